@@ -1,0 +1,329 @@
+#include "app/ui/drafts/drafts_page.h"
+
+#include "app/core/controllers/settings_controller.h"
+#include "app/keywords/drafts/chosen_export.h"
+#include "app/keywords/drafts/draft_labels.h"
+#include "app/keywords/drafts/drafts_page_controller.h"
+#include "app/keywords/workspace/workspace_controller.h"
+#include "app/sources/markets/market_tables.h"
+#include "app/texts/translation_settings.h"
+#include "app/texts/translations.h"
+#include "app/ui/adding/find_keywords_dialog.h"
+#include "app/ui/core/value_builder.h"
+#include "app/ui/drafts/drafts_page_layout.h"
+#include "app/ui/drafts/drafts_page_notes.h"
+#include "app/ui/keywords/market_label.h"
+#include "app/ui/keywords/page_pill.h"
+
+#include <QLabel>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace quorvel {
+
+namespace {
+
+const texts::DraftsTexts &draftsTexts()
+{
+    return texts::currentTranslations().drafts();
+}
+
+QWidget *gap(int height)
+{
+    auto *spacer = new QWidget;
+    spacer->setFixedHeight(height);
+    return spacer;
+}
+
+// The language of the page and, with a draft, its market and when it was written.
+QString headLine(const QString &marketCode, const std::optional<ListingDraft> &draft)
+{
+    const QString language = marketLanguageLabel(marketCode);
+    if (!draft)
+        return draftsTexts().nothingYet({.language = language});
+    const QString date = QLocale().toString(draft->createdAt.toLocalTime(), QLocale::ShortFormat);
+    return draftsTexts().writtenFor(
+        {.language = language, .country = marketFlagAndName(draft->marketCode), .date = date});
+}
+
+// A column that shows the kept pieces in the order given.
+class PieceColumn : public QWidget
+{
+public:
+    PieceColumn()
+    {
+        auto *column = new QVBoxLayout(this);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(8);
+    }
+    void setPieces(const QList<QWidget *> &pieces)
+    {
+        auto *column = static_cast<QVBoxLayout *>(layout());
+        for (int i = 0; i < pieces.size(); ++i) {
+            if (column->indexOf(pieces[i]) == i)
+                continue;
+            column->removeWidget(pieces[i]);
+            column->insertWidget(i, pieces[i]);
+            pieces[i]->show();
+        }
+    }
+};
+
+} // namespace
+
+DraftsPage::DraftsPage(std::shared_ptr<DraftsPageController> controller, DraftsPageParts parts,
+                       DraftsPageActions actions, QWidget *parent)
+    : QWidget(parent)
+    , m_controller(std::move(controller))
+    , m_parts(std::move(parts))
+    , m_actions(std::move(actions))
+{
+    setObjectName(QStringLiteral("draftsPage"));
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    m_scroll = new QScrollArea(this);
+    m_scroll->setObjectName(QStringLiteral("draftsScroll"));
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    outer->addWidget(m_scroll);
+    auto *content = new QWidget(m_scroll);
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(24, 20, 24, 24);
+    WorkspaceController &w = m_controller->workspace();
+    DraftsPageController &c = *m_controller;
+    QList<SharedValueBase *> sources{&w.openApp,      &w.marketCode,     &w.marketRows,      &c.draft,
+                                     &c.savedListing, &c.evaluation,     &c.activeDraftTask, &c.editedVariant,
+                                     &c.directions,   &c.pickedDirection};
+    if (SettingsController *settings = c.services().settings)
+        sources.prepend(&settings->settings());
+    m_builder = new SharedValueListBuilder(
+        sources, [this](BuildScope &scope) { build(scope); }, content);
+    m_builder->setObjectName(QStringLiteral("draftsBuilder"));
+    column->addWidget(m_builder);
+    column->addStretch(1);
+    m_scroll->setWidget(content);
+}
+
+DraftsPage::~DraftsPage()
+{
+    m_controller->dispose();
+}
+
+QWidget *DraftsPage::piece(const QString &key) const
+{
+    if (QWidget *card = m_cards.value(key))
+        return card;
+    return m_builder->childByKey(key);
+}
+
+QWidget *DraftsPage::keptCard(const QString &key, const std::function<QWidget *(QWidget *)> &update)
+{
+    m_claimedCards.insert(key);
+    QPointer<QWidget> &kept = m_cards[key];
+    QWidget *made = update(kept.data());
+    if (made != kept.data()) {
+        delete kept.data();
+        kept = made;
+        made->setObjectName(key);
+    }
+    return made;
+}
+
+DraftsPageHeadState DraftsPage::headState(const TrackedApp &app) const
+{
+    DraftsPageHeadState state;
+    state.isIdea = app.kind == EAppKind::idea;
+    state.hasDraft = m_controller->draft.value().has_value();
+    state.line = headLine(m_controller->workspace().marketCode.value(), m_controller->draft.value());
+    state.task = m_controller->activeDraftTask.value();
+    state.severalLanguages = groupMarketsByListingKey(app.markets).size() > 1;
+    return state;
+}
+
+void DraftsPage::build(BuildScope &scope)
+{
+    m_claimedCards.clear();
+    const std::optional<TrackedApp> app = m_controller->workspace().openApp.value();
+    if (app && !m_controller->isDisposed()) {
+        SettingsController *settings = m_controller->services().settings;
+        if (!settings || !hasSmartAiConnection(settings->settings().value())) {
+            scope.child<QWidget>(QStringLiteral("noAi"), m_parts.noSmartAiState);
+        } else {
+            auto *head = scope.child<DraftsPageHead>(QStringLiteral("head"),
+                                                     [this] { return new DraftsPageHead(m_actions.head); });
+            head->setState(headState(*app));
+            if (app->kind == EAppKind::idea) {
+                QPointer<DraftsPageController> page = m_controller.get();
+                QWidget *picker = scope.child<QWidget>(QStringLiteral("direction"), [this, page] {
+                    return m_parts.directionPicker([page](std::optional<int> index) {
+                        if (page)
+                            page->pickDirection(index);
+                    });
+                });
+                m_parts.updateDirectionPicker(
+                    picker, {m_controller->directions.value(), m_controller->pickedDirection.value()});
+            }
+            scope.child<QWidget>(QStringLiteral("headGap"), [] { return gap(16); });
+            if (const std::optional<ListingDraft> &draft = m_controller->draft.value())
+                buildDraft(scope, *app, *draft);
+            else
+                scope.child<QWidget>(QStringLiteral("ahead"), [this] { return m_parts.draftsAhead(*m_controller); });
+        }
+    }
+    for (auto it = m_cards.begin(); it != m_cards.end();) {
+        if (m_claimedCards.contains(it.key())) {
+            ++it;
+            continue;
+        }
+        if (it.value())
+            it.value()->deleteLater();
+        it = m_cards.erase(it);
+    }
+}
+
+void DraftsPage::buildDraft(BuildScope &scope, const TrackedApp &app, const ListingDraft &draft)
+{
+    const DraftsPageController &c = *m_controller;
+    const bool isIdea = app.kind == EAppKind::idea;
+    const EStore store = storeOfMarketCode(c.workspace().marketCode.value());
+    const std::optional<DraftEvaluation> &evaluation = c.evaluation.value();
+    const std::optional<DraftVariant> &edited = c.editedVariant.value();
+    const std::optional<QString> editedId = edited ? std::optional(edited->id) : std::nullopt;
+
+    DraftNotesInput notes;
+    notes.draft = draft;
+    notes.evaluation = evaluation;
+    notes.listing = c.savedListing.value();
+    notes.isIdea = isIdea;
+    notes.marketLeft = draftMarketLeft(c);
+    notes.languageMarkets = listingMarketsOfApp(c);
+    notes.appMarkets = app.markets;
+    scope.child<DraftsPageNotes>(QStringLiteral("notes"), [] { return new DraftsPageNotes; })
+        ->setNotes(draftPageNotes(notes));
+
+    const DraftVariantClasses classes = classifyDraftVariants(draft, evaluation, editedId);
+    const auto cardOf = [&](const PlacedVariant &placed) {
+        VariantCardInput input;
+        const DraftVariant &variant = *placed.variant;
+        input.variant = editedId == variant.id ? *edited : variant;
+        input.position = placed.position;
+        if (evaluation) {
+            if (const auto found = evaluation->variants.find(variant.id); found != evaluation->variants.end()) {
+                input.assessment = found->second;
+                input.similarTo = variantPosition(draft, found->second.similarTo);
+            }
+            input.listingCoverage = evaluation->listingCoverage;
+            input.recommended = evaluation->recommendedId == variant.id;
+        }
+        input.chosen = draft.chosen == variant.id;
+        input.editing = editedId == variant.id;
+        input.taskRunning = c.activeDraftTask.value().has_value();
+        input.store = store;
+        input.isIdea = isIdea;
+        return keptCard(QStringLiteral("card:") + variant.id,
+                        [&](QWidget *existing) { return m_parts.variantCard(existing, input); });
+    };
+
+    QList<QWidget *> cards;
+    if (!isIdea && c.savedListing.value()) {
+        ListingCardInput input{*c.savedListing.value(), draft, std::nullopt, {}, store};
+        if (evaluation) {
+            input.coverage = evaluation->listingCoverage;
+            input.findings = evaluation->listingFindings;
+        }
+        cards << keptCard(QStringLiteral("listingNow"),
+                          [&](QWidget *existing) { return m_parts.listingNowCard(existing, input); });
+    }
+    for (const PlacedVariant &placed : classes.shown)
+        cards << cardOf(placed);
+    m_parts.setGridCards(scope.child<QWidget>(QStringLiteral("cards"), m_parts.cardGrid), cards);
+
+    for (const PlacedVariant &placed : classes.repeats) {
+        const VariantAssessment *assessment =
+            evaluation ? &evaluation->variants.at(placed.variant->id) : nullptr; // repeats are all assessed
+        SameVariantInput input{draftGoalLabel(placed.variant->goal, isIdea), std::nullopt};
+        if (assessment && !assessment->sameAsListing)
+            input.sameAs = variantPosition(draft, assessment->duplicateOf);
+        QWidget *line = scope.child<QWidget>(QStringLiteral("repeat:") + placed.variant->id,
+                                             [&] { return m_parts.sameVariantLine(nullptr, input); });
+        m_parts.sameVariantLine(line, input);
+    }
+
+    PagePillLook addLook;
+    addLook.icon = AppIcon::edit;
+    addLook.expandMark = false;
+    addLook.bare = true;
+    addLook.filled = false;
+    auto *addOwn = scope.child<PagePill>(QStringLiteral("addOwn"), [this, addLook] {
+        return new PagePill(draftsTexts().addOwn(), addLook, [this] {
+            if (m_actions.addOwnVariant)
+                m_actions.addOwnVariant();
+        });
+    });
+    addOwn->setEnabled(!edited);
+
+    if (!classes.notBetter.empty()) {
+        QList<QWidget *> hidden;
+        for (const PlacedVariant &placed : classes.notBetter)
+            hidden << cardOf(placed);
+        QWidget *grid = nullptr;
+        QWidget *block = scope.child<QWidget>(QStringLiteral("notBetter"), [this, &grid] {
+            grid = m_parts.cardGrid();
+            return m_parts.titledBlock(QStringLiteral("notBetter"), grid);
+        });
+        if (!grid)
+            grid = block->property("draftsBlockContent").value<QWidget *>();
+        block->setProperty("draftsBlockContent", QVariant::fromValue(grid));
+        m_parts.updateTitledBlock(block, draftsTexts().notBetter({.variants = int(hidden.size())}),
+                                  PaletteRole::scoreMid);
+        m_parts.setGridCards(grid, hidden);
+    }
+
+    if (!draft.dropped.empty()) {
+        PieceColumn *rows = nullptr;
+        QWidget *block = scope.child<QWidget>(QStringLiteral("dropped"), [this, &rows] {
+            rows = new PieceColumn;
+            return m_parts.titledBlock(QStringLiteral("dropped"), rows);
+        });
+        if (!rows)
+            rows = static_cast<PieceColumn *>(block->property("draftsBlockContent").value<QWidget *>());
+        block->setProperty("draftsBlockContent", QVariant::fromValue<QWidget *>(rows));
+        m_parts.updateTitledBlock(block, draftsTexts().dropped({.count = int(draft.dropped.size())}),
+                                  PaletteRole::textSecondary);
+        QList<QWidget *> dropped;
+        for (const DraftVariant &variant : draft.dropped) {
+            DroppedVariantInput input{variant, {}, store, isIdea};
+            if (evaluation)
+                if (const auto found = evaluation->dropped.find(variant.id); found != evaluation->dropped.end())
+                    input.findings = found->second.findings;
+            QWidget *row = keptCard(QStringLiteral("dropped:") + variant.id,
+                                    [&](QWidget *existing) { return m_parts.droppedVariantCard(existing, input); });
+            row->setParent(rows);
+            dropped << row;
+        }
+        rows->setPieces(dropped);
+    }
+
+    scope.child<QWidget>(QStringLiteral("planGap"), [] { return gap(16); });
+    auto *heading = scope.child<QLabel>(QStringLiteral("planHeading"), [] {
+        auto *label = new QLabel;
+        label->setTextFormat(Qt::PlainText);
+        QFont font = label->font();
+        font.setPixelSize(13);
+        font.setWeight(QFont::DemiBold);
+        label->setFont(font);
+        return label;
+    });
+    heading->setText(draftsTexts().measuredIn({.country = marketFlagAndName(draft.marketCode)}));
+    PlanTableInput plan{draft, evaluation, isIdea, {}};
+    for (const PlacedVariant &placed : classes.shown)
+        plan.variants.push_back({placed.variant->goal, placed.variant->id, placed.position});
+    for (const PlacedVariant &placed : classes.notBetter)
+        plan.variants.push_back({placed.variant->goal, placed.variant->id, placed.position});
+    std::sort(plan.variants.begin(), plan.variants.end(),
+              [](const PlanVariantEntry &a, const PlanVariantEntry &b) { return a.position < b.position; });
+    QWidget *table = scope.child<QWidget>(QStringLiteral("plan"), [&] { return m_parts.planTable(nullptr, plan); });
+    m_parts.planTable(table, plan);
+}
+
+} // namespace quorvel

@@ -1,0 +1,109 @@
+#pragma once
+// The pieces the drafts page places: what each is given, and the makers that make one or
+// bring an earlier one up to date in place (keyed by the page, so that an editor inside a
+// card is never replaced while one types).
+#include "app/core/records/domain_records.h"
+#include "app/keywords/directions/directions_report.h"
+#include "app/keywords/drafts/draft_evaluation.h"
+#include "app/keywords/drafts/draft_records.h"
+#include "app/ui/core/palette.h"
+
+#include <QList>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+namespace quorvel {
+
+class DraftsPageController;
+
+// A variant card's values.
+struct VariantCardInput
+{
+    DraftVariant variant; // the edited one while it is being edited
+    int position = 0; // from 1, in the draft's list
+    std::optional<VariantAssessment> assessment;
+    std::optional<ListingCoverage> listingCoverage;
+    bool recommended = false;
+    bool chosen = false;
+    bool editing = false;
+    std::optional<int> similarTo; // the position of the variant it almost repeats
+    bool taskRunning = false;
+    EStore store = EStore::appStore;
+    bool isIdea = false;
+};
+
+// The card of the listing now, beside the variants.
+struct ListingCardInput
+{
+    StoreListing listing;
+    ListingDraft draft;
+    std::optional<ListingCoverage> coverage;
+    QList<ListingFinding> findings;
+    EStore store = EStore::appStore;
+};
+
+// A variant that repeats the listing now (sameAs none) or variant number sameAs.
+struct SameVariantInput
+{
+    QString goalLabel;
+    std::optional<int> sameAs;
+};
+
+struct DroppedVariantInput
+{
+    DraftVariant variant;
+    QList<ListingFinding> findings;
+    EStore store = EStore::appStore;
+    bool isIdea = false;
+};
+
+struct DirectionPickerInput
+{
+    std::optional<DirectionsReport> report;
+    std::optional<int> selected;
+};
+
+// One entry of the phrase plan table's variant columns.
+struct PlanVariantEntry
+{
+    EDraftGoal goal = EDraftGoal::reach;
+    QString id;
+    int position = 0;
+};
+struct PlanTableInput
+{
+    ListingDraft draft;
+    std::optional<DraftEvaluation> evaluation;
+    bool isIdea = false;
+    std::vector<PlanVariantEntry> variants;
+};
+
+// Makes the piece when `existing` is null, else brings `existing` (made by the same
+// maker) up to the input and gives it back.
+template <typename Input>
+using PartMaker = std::function<QWidget *(QWidget *existing, const Input &input)>;
+
+struct DraftsPageParts
+{
+    std::function<QWidget *()> noSmartAiState;
+    // The state before the first draft: the listing now and the goals to come.
+    std::function<QWidget *(DraftsPageController &)> draftsAhead;
+    // Calls the page's choice with the index picked, none for "no direction".
+    std::function<QWidget *(std::function<void(std::optional<int>)> onSelect)> directionPicker;
+    std::function<void(QWidget *picker, const DirectionPickerInput &)> updateDirectionPicker;
+    PartMaker<ListingCardInput> listingNowCard;
+    PartMaker<VariantCardInput> variantCard;
+    PartMaker<SameVariantInput> sameVariantLine;
+    PartMaker<DroppedVariantInput> droppedVariantCard;
+    PartMaker<PlanTableInput> planTable;
+    // A collapsible block under its key, its title in the colour; it holds the content.
+    std::function<QWidget *(const QString &key, QWidget *content)> titledBlock;
+    std::function<void(QWidget *block, const QString &title, PaletteRole colour)> updateTitledBlock;
+    // The grid of the cards, as wide as the page lets it; given the cards in order.
+    std::function<QWidget *()> cardGrid;
+    std::function<void(QWidget *grid, const QList<QWidget *> &cards)> setGridCards;
+};
+
+} // namespace quorvel

@@ -1,0 +1,313 @@
+// The drafts page over the real container and a real database file, offscreen: what it
+// shows when, and that its keyed pieces stay the same widgets while the values change.
+
+#include "app/core/controllers/settings_controller.h"
+#include "app/core/tasks/task_record.h"
+#include "app/keywords/drafts/draft_store.h"
+#include "app/keywords/workspace/workspace_controller.h"
+#include "app/texts/translation_settings.h"
+#include "app/texts/translations.h"
+#include "app/ui/core/value_builder.h"
+#include "app/ui/drafts/drafts_page.h"
+#include "app/ui/drafts/drafts_page_notes.h"
+#include "app/ui/drafts/variant_actions.h"
+#include "app/ui/keywords/market_label.h"
+#include "app/ui/keywords/page_pill.h"
+#include "app/ui/marks/task_progress_row.h"
+
+#include "tests/app/keywords/drafts/drafts_page_world.h"
+#include "tests/support/await_task.h"
+
+#include <QLabel>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+namespace quorvel {
+namespace {
+
+using test::spinUntil;
+
+AppSettings smartAiSettings()
+{
+    AppSettings settings;
+    settings.aiMode = EAiMode::ai;
+    AiConnection connection;
+    connection.id = QStringLiteral("standin");
+    connection.service = EAiService::otherService;
+    connection.name = QStringLiteral("Stand-in");
+    connection.address = QStringLiteral("http://127.0.0.1:9/v1");
+    settings.aiConnections = {connection};
+    settings.aiSmart = AiRoleChoice{QStringLiteral("standin"), QStringLiteral("m-1"), EAiEffort::auto_};
+    return settings;
+}
+
+// Stand-ins for the pieces the page places: labels that say what they were given, and
+// count how often each was made.
+struct PartCounts
+{
+    std::map<QString, int> made;
+};
+
+template <typename Input>
+PartMaker<Input> labelPart(std::shared_ptr<PartCounts> counts, QString kind, std::function<QString(const Input &)> text)
+{
+    return [counts, kind, text](QWidget *existing, const Input &input) -> QWidget * {
+        auto *label = static_cast<QLabel *>(existing);
+        if (!label) {
+            label = new QLabel;
+            label->setProperty("part", kind);
+            ++counts->made[kind];
+        }
+        label->setText(text(input));
+        return label;
+    };
+}
+
+DraftsPageParts standInParts(std::shared_ptr<PartCounts> counts)
+{
+    DraftsPageParts parts;
+    const auto plain = [counts](const char *kind) {
+        return [counts, kind] {
+            auto *label = new QLabel(QString::fromLatin1(kind));
+            label->setProperty("part", QString::fromLatin1(kind));
+            ++counts->made[QString::fromLatin1(kind)];
+            return label;
+        };
+    };
+    parts.noSmartAiState = plain("noAi");
+    parts.draftsAhead = [plain](DraftsPageController &) { return plain("ahead")(); };
+    parts.directionPicker = [plain](std::function<void(std::optional<int>)>) { return plain("direction")(); };
+    parts.updateDirectionPicker = [](QWidget *picker, const DirectionPickerInput &input) {
+        static_cast<QLabel *>(picker)->setText(input.selected ? QString::number(*input.selected) : QStringLiteral("-"));
+    };
+    parts.listingNowCard = labelPart<ListingCardInput>(counts, QStringLiteral("listingNow"),
+                                                       [](const ListingCardInput &in) { return in.listing.name; });
+    parts.variantCard = labelPart<VariantCardInput>(counts, QStringLiteral("variant"), [](const VariantCardInput &in) {
+        return QString::number(in.position) + QLatin1Char(' ') + in.variant.name +
+            (in.editing ? QStringLiteral(" editing") : QString()) +
+            (in.chosen ? QStringLiteral(" chosen") : QString()) +
+            (in.recommended ? QStringLiteral(" recommended") : QString());
+    });
+    parts.sameVariantLine = labelPart<SameVariantInput>(counts, QStringLiteral("same"), [](const SameVariantInput &in) {
+        return in.goalLabel + (in.sameAs ? QString::number(*in.sameAs) : QStringLiteral(" now"));
+    });
+    parts.droppedVariantCard = labelPart<DroppedVariantInput>(
+        counts, QStringLiteral("dropped"), [](const DroppedVariantInput &in) { return in.variant.name; });
+    parts.planTable = labelPart<PlanTableInput>(counts, QStringLiteral("plan"), [](const PlanTableInput &in) {
+        QStringList ids;
+        for (const PlanVariantEntry &entry : in.variants)
+            ids << entry.id;
+        return ids.join(QLatin1Char(','));
+    });
+    parts.titledBlock = [counts](const QString &key, QWidget *content) {
+        auto *block = new QWidget;
+        block->setProperty("part", key);
+        auto *column = new QVBoxLayout(block);
+        column->addWidget(new QLabel);
+        column->addWidget(content);
+        ++counts->made[QStringLiteral("block")];
+        return block;
+    };
+    parts.updateTitledBlock = [](QWidget *block, const QString &title, PaletteRole) {
+        block->findChild<QLabel *>()->setText(title);
+    };
+    parts.cardGrid = [] {
+        auto *grid = new QWidget;
+        new QVBoxLayout(grid);
+        return grid;
+    };
+    parts.setGridCards = [](QWidget *grid, const QList<QWidget *> &cards) {
+        auto *column = static_cast<QVBoxLayout *>(grid->layout());
+        for (int i = 0; i < cards.size(); ++i) {
+            column->removeWidget(cards[i]);
+            column->insertWidget(i, cards[i]);
+        }
+    };
+    return parts;
+}
+
+struct DraftsPageScreen : ::testing::Test
+{
+    void open(QStringList markets, EAppKind kind = EAppKind::mine, bool smartAi = true, bool withDraft = true,
+              const QString &appId = QStringLiteral("app"))
+    {
+        w.container->resolve<SettingsController>().settings().set(smartAi ? smartAiSettings() : defaultSettings());
+        app = w.addApp(appId, markets, kind);
+        if (withDraft)
+            w.save(test::pageDraft(app.id, markets[0]));
+        workspace = w.openWorkspace(app);
+        workspace->selectMarket(markets[0]);
+        controller = w.openPage(workspace);
+        DraftsPageActions actions;
+        actions.head.write = [this] { ++writes; };
+        actions.head.exportChosen = [this] { ++exports; };
+        actions.addOwnVariant = [this] { ++ownAdded; };
+        page = std::make_unique<DraftsPage>(controller, standInParts(counts), std::move(actions));
+        page->resize(1280, 800);
+        page->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
+        settle();
+    }
+    // Lets the builder's pending rebuild run.
+    void settle()
+    {
+        const int builds = page->builder()->buildCount();
+        QCoreApplication::processEvents();
+        spinUntil([&] { return page->builder()->buildCount() > builds; }, std::chrono::milliseconds(200));
+        QCoreApplication::processEvents();
+    }
+    QStringList builtKeys() const
+    {
+        QStringList keys;
+        for (const char *key : {"noAi", "head", "direction", "ahead", "notes", "cards", "addOwn", "notBetter",
+                                "dropped", "planHeading", "plan"})
+            if (page->piece(QString::fromLatin1(key)))
+                keys << QString::fromLatin1(key);
+        return keys;
+    }
+    QString pieceText(const QString &key) const
+    {
+        auto *label = qobject_cast<QLabel *>(page->piece(key));
+        return label ? label->text() : QString();
+    }
+    void TearDown() override
+    {
+        page.reset();
+        if (workspace)
+            workspace->dispose();
+    }
+
+    test::DraftsPageWorld w;
+    std::shared_ptr<PartCounts> counts = std::make_shared<PartCounts>();
+    QStringList markets = test::twoMarketsOfOneLanguage();
+    TrackedApp app;
+    std::shared_ptr<WorkspaceController> workspace;
+    std::shared_ptr<DraftsPageController> controller;
+    std::unique_ptr<DraftsPage> page;
+    int writes = 0;
+    int exports = 0;
+    int ownAdded = 0;
+};
+
+TEST_F(DraftsPageScreen, ShowsWhatItsValuesHoldInTheirOrder)
+{
+    struct Case
+    {
+        const char *name;
+        EAppKind kind;
+        bool smartAi;
+        bool withDraft;
+        QStringList keys;
+    };
+    const std::vector<Case> cases = {
+        {"no smart AI, even with a draft", EAppKind::mine, false, true, {"noAi"}},
+        {"no draft yet", EAppKind::mine, true, false, {"head", "ahead"}},
+        {"a draft", EAppKind::mine, true, true, {"head", "notes", "cards", "addOwn", "planHeading", "plan"}},
+        {"an idea's draft",
+         EAppKind::idea,
+         true,
+         true,
+         {"head", "direction", "notes", "cards", "addOwn", "planHeading", "plan"}},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        open({markets[0]}, c.kind, c.smartAi, c.withDraft, QStringLiteral("app") + QString::number(++n));
+        EXPECT_EQ(builtKeys(), c.keys);
+        if (c.withDraft && c.smartAi) {
+            // Three AI variants, the first recommended; an app never read has no listing card.
+            EXPECT_EQ(pieceText(QStringLiteral("card:v1")).section(QLatin1Char(' '), 0, 0), QStringLiteral("1"));
+            EXPECT_FALSE(page->piece(QStringLiteral("listingNow")));
+            EXPECT_EQ(pieceText(QStringLiteral("plan")), QStringLiteral("v1,v2,v3"));
+        }
+    }
+}
+
+TEST_F(DraftsPageScreen, KeepsItsCardsWhileAVariantIsEdited)
+{
+    open({markets[0]});
+    QWidget *first = page->piece(QStringLiteral("card:v1"));
+    QWidget *second = page->piece(QStringLiteral("card:v2"));
+    ASSERT_TRUE(first && second);
+    const int made = counts->made[QStringLiteral("variant")];
+    auto *addOwn = qobject_cast<PagePill *>(page->piece(QStringLiteral("addOwn")));
+    ASSERT_TRUE(addOwn);
+    EXPECT_TRUE(addOwn->isEnabled());
+
+    startVariantEdit(*controller, controller->draft.value()->variants[1]);
+    settle();
+    for (const QString &name : {QStringLiteral("Habit Tracker Pro"), QStringLiteral("Habit Tracker Pro Max")}) {
+        liveEditVariant(*controller, {name, QStringLiteral("Daily"), QStringLiteral("garden"), {}, std::nullopt});
+        settle();
+        EXPECT_TRUE(
+            pieceText(QStringLiteral("card:v2")).startsWith(QStringLiteral("2 ") + name + QStringLiteral(" editing")))
+            << pieceText(QStringLiteral("card:v2")).toStdString();
+    }
+    EXPECT_EQ(page->piece(QStringLiteral("card:v1")), first);
+    EXPECT_EQ(page->piece(QStringLiteral("card:v2")), second);
+    EXPECT_EQ(counts->made[QStringLiteral("variant")], made);
+    // The own variant is added from the listing, not beside an open edit.
+    EXPECT_FALSE(addOwn->isEnabled());
+
+    cancelVariantEdit(*controller);
+    settle();
+    EXPECT_EQ(pieceText(QStringLiteral("card:v2")).section(QLatin1Char(' '), 0, 2), QStringLiteral("2 Habit Tracker"));
+    EXPECT_TRUE(addOwn->isEnabled());
+    QTest::mouseClick(addOwn, Qt::LeftButton);
+    EXPECT_EQ(ownAdded, 1);
+}
+
+TEST_F(DraftsPageScreen, PutsTheTaskRowInPlaceOfTheWriteButtons)
+{
+    open(markets);
+    auto *head = qobject_cast<DraftsPageHead *>(page->piece(QStringLiteral("head")));
+    ASSERT_TRUE(head);
+    // Two markets of one language: one listing, no drafting of all languages.
+    EXPECT_TRUE(head->writeButton()->isVisible());
+    EXPECT_TRUE(head->moreButton()->isVisible());
+    EXPECT_FALSE(head->allLanguagesButton()->isVisible());
+    EXPECT_FALSE(head->taskRow());
+    QTest::mouseClick(head->writeButton(), Qt::LeftButton);
+    EXPECT_EQ(writes, 1);
+
+    TaskRecord task;
+    task.id = QStringLiteral("draft-1");
+    task.kind = ETaskKind::draftListing;
+    task.appId = app.id;
+    task.markets = {markets[1]};
+    controller->activeDraftTask.set(task);
+    settle();
+    EXPECT_FALSE(head->writeButton()->isVisible());
+    EXPECT_FALSE(head->moreButton()->isVisible());
+    ASSERT_TRUE(head->taskRow());
+    EXPECT_TRUE(head->taskRow()->isVisible());
+    EXPECT_TRUE(head->exportButton()->isVisible());
+    QWidget *row = head->taskRow();
+    controller->activeDraftTask.set(task); // the same task again: the same row
+    settle();
+    EXPECT_EQ(head->taskRow(), row);
+
+    controller->activeDraftTask.set(std::nullopt);
+    settle();
+    EXPECT_FALSE(head->taskRow());
+    EXPECT_TRUE(head->writeButton()->isVisible());
+    QTest::mouseClick(head->exportButton(), Qt::LeftButton);
+    EXPECT_EQ(exports, 1);
+}
+
+TEST_F(DraftsPageScreen, OffersAllLanguagesForAnAppOfSeveral)
+{
+    open({markets[0], test::marketOfAnotherLanguage(markets[0])}, EAppKind::mine, true, false);
+    auto *head = qobject_cast<DraftsPageHead *>(page->piece(QStringLiteral("head")));
+    ASSERT_TRUE(head);
+    EXPECT_TRUE(head->allLanguagesButton()->isVisible());
+    EXPECT_FALSE(head->moreButton()->isVisible());
+    EXPECT_EQ(head->line()->text(),
+              texts::currentTranslations().drafts().nothingYet({.language = marketLanguageLabel(markets[0])}));
+}
+
+} // namespace
+} // namespace quorvel
