@@ -164,10 +164,13 @@ void DraftsPage::build(BuildScope &scope)
                     picker, {m_controller->directions.value(), m_controller->pickedDirection.value()});
             }
             scope.child<QWidget>(QStringLiteral("headGap"), [] { return gap(16); });
-            if (const std::optional<ListingDraft> &draft = m_controller->draft.value())
+            if (const std::optional<ListingDraft> &draft = m_controller->draft.value()) {
                 buildDraft(scope, *app, *draft);
-            else
-                scope.child<QWidget>(QStringLiteral("ahead"), [this] { return m_parts.draftsAhead(*m_controller); });
+            } else {
+                QWidget *ahead = scope.child<QWidget>(QStringLiteral("ahead"),
+                                                      [this] { return m_parts.draftsAhead(nullptr, *m_controller); });
+                m_parts.draftsAhead(ahead, *m_controller);
+            }
         }
     }
     for (auto it = m_cards.begin(); it != m_cards.end();) {

@@ -89,7 +89,7 @@ struct DraftsPageParts
 {
     std::function<QWidget *()> noSmartAiState;
     // The state before the first draft: the listing now and the goals to come.
-    std::function<QWidget *(DraftsPageController &)> draftsAhead;
+    std::function<QWidget *(QWidget *existing, const DraftsPageController &)> draftsAhead;
     // Calls the page's choice with the index picked, none for "no direction".
     std::function<QWidget *(std::function<void(std::optional<int>)> onSelect)> directionPicker;
     std::function<void(QWidget *picker, const DirectionPickerInput &)> updateDirectionPicker;

@@ -77,7 +77,9 @@ DraftsPageParts standInParts(std::shared_ptr<PartCounts> counts)
         };
     };
     parts.noSmartAiState = plain("noAi");
-    parts.draftsAhead = [plain](DraftsPageController &) { return plain("ahead")(); };
+    parts.draftsAhead = [plain](QWidget *existing, const DraftsPageController &) {
+        return existing ? existing : plain("ahead")();
+    };
     parts.directionPicker = [plain](std::function<void(std::optional<int>)>) { return plain("direction")(); };
     parts.updateDirectionPicker = [](QWidget *picker, const DirectionPickerInput &input) {
         static_cast<QLabel *>(picker)->setText(input.selected ? QString::number(*input.selected) : QStringLiteral("-"));
