@@ -26,12 +26,13 @@ DroppedVariantCard::DroppedVariantCard(const DraftVariant &variant, const QList<
     column->setSpacing(8);
     outer->addWidget(new SurfacePanel(content, {.padding = QMargins(16, 14, 16, 14), .lightThemeBorder = true}, this));
 
-    m_goal = cardLabel(draftGoalLabel(variant.goal, isIdea), {.colour = paletteText(this), .weight = QFont::Bold},
-                       content);
+    m_goal =
+        cardLabel(draftGoalLabel(variant.goal, isIdea), {.colour = paletteText(this), .weight = QFont::Bold}, content);
     column->addWidget(m_goal);
     const StoreFieldLimits limits = fieldLimitsOfStore(store);
-    for (const auto &[label, value, limit] : {std::tuple{nameFieldLabel(store), variant.name, limits.name},
-                                              std::tuple{subtitleFieldLabel(store), variant.subtitle, limits.subtitle}}) {
+    for (const auto &[label, value, limit] :
+         {std::tuple{nameFieldLabel(store), variant.name, limits.name},
+          std::tuple{subtitleFieldLabel(store), variant.subtitle, limits.subtitle}}) {
         auto *row = new ListingFieldRow(label, value, limit, {}, store, nullptr, content);
         m_rows.append(row);
         column->addWidget(row);

@@ -43,11 +43,13 @@ ReviewFixLine::ReviewFixLine(const DraftChange &change, const std::optional<FixA
     small.padding = QMarginsF(8, 3, 8, 3);
     switch (state->state) {
     case EFixState::applied:
-        m_action = new PillButton(review.undo(), [this] { emit applyRequested(false); }, small, holder);
+        m_action = new PillButton(
+            review.undo(), [this] { emit applyRequested(false); }, small, holder);
         row->addWidget(m_action);
         break;
     case EFixState::open:
-        m_action = new PillButton(review.apply(), [this] { emit applyRequested(true); }, small, holder);
+        m_action = new PillButton(
+            review.apply(), [this] { emit applyRequested(true); }, small, holder);
         row->addWidget(m_action);
         break;
     case EFixState::refused: {
@@ -60,14 +62,14 @@ ReviewFixLine::ReviewFixLine(const DraftChange &change, const std::optional<FixA
         break;
     }
     case EFixState::stale:
-        m_status = cardLabel(review.stale(), {.colour = paletteMuted(this)}, holder);
+        m_status = cardLabel(review.stale(), {.colour = paletteMuted(this), .wrap = false}, holder);
         row->addWidget(m_status);
         break;
     }
     if (state->state == EFixState::open && state->comparison) {
         const CoverageComparison &cost = *state->comparison;
         const auto addCost = [&](const QString &text, const QColor &colour) {
-            QLabel *label = cardLabel(text, {.colour = colour}, holder);
+            QLabel *label = cardLabel(text, {.colour = colour, .wrap = false}, holder);
             m_costs.append(label);
             row->addWidget(label);
         };

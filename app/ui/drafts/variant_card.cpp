@@ -25,7 +25,10 @@ namespace quorvel {
 
 namespace {
 
-const texts::Translations &strings() { return texts::currentTranslations(); }
+const texts::Translations &strings()
+{
+    return texts::currentTranslations();
+}
 
 // Drops what the area showed and gives it an empty column.
 QVBoxLayout *emptiedColumn(QWidget *area, int spacing)
@@ -104,7 +107,8 @@ VariantCard::VariantCard(const VariantCardValues &values, NoticeService *notices
     m_details->setObjectName(QStringLiteral("variantDetails"));
     for (QWidget *area : {m_heading, m_actions, m_fields, m_details})
         column->addWidget(area);
-    outer->addWidget(new SurfacePanel(m_content, {.padding = QMargins(16, 14, 16, 14), .lightThemeBorder = true}, this));
+    outer->addWidget(
+        new SurfacePanel(m_content, {.padding = QMargins(16, 14, 16, 14), .lightThemeBorder = true}, this));
 
     m_hasDescription = values.variant.description.has_value();
     buildHeading();
@@ -132,8 +136,8 @@ void VariantCard::setValues(const VariantCardValues &values)
     // The texts the heading and actions show barely change while one types; rebuild them
     // only when they do, so a keystroke redraws little.
     const auto headingOf = [](const VariantCardValues &v) {
-        return std::tuple{v.ordinal, v.variant.goal, v.isIdea, v.recommended, v.chosen, v.variant.edited,
-                          v.similarOrdinal};
+        return std::tuple{v.ordinal, v.variant.goal,   v.isIdea,        v.recommended,
+                          v.chosen,  v.variant.edited, v.similarOrdinal};
     };
     if (headingOf(before) != headingOf(values))
         buildHeading();
@@ -163,10 +167,10 @@ void VariantCard::buildHeading()
     auto *row = new WrapLayout(8, 6, holder);
     row->setContentsMargins(0, 0, 0, 0);
     const auto &drafts = strings().drafts();
-    m_title = cardLabel(QString::number(m_values.ordinal) + QStringLiteral(" · ") +
-                            draftGoalLabel(m_values.variant.goal, m_values.isIdea),
-                        {.colour = paletteText(this), .pixelSize = 15, .weight = QFont::DemiBold, .wrap = false},
-                        holder);
+    m_title =
+        cardLabel(QString::number(m_values.ordinal) + QStringLiteral(" · ") +
+                      draftGoalLabel(m_values.variant.goal, m_values.isIdea),
+                  {.colour = paletteText(this), .pixelSize = 15, .weight = QFont::DemiBold, .wrap = false}, holder);
     m_title->setObjectName(QStringLiteral("variantTitle"));
     row->addWidget(m_title);
     m_badges.clear();
@@ -207,7 +211,8 @@ void VariantCard::buildActions()
     const auto &drafts = strings().drafts();
     const auto &common = strings().common();
     if (m_values.editing) {
-        add(QStringLiteral("save"), common.save(), [this, id] { emit saveRequested(id); }, smallButton(true));
+        add(
+            QStringLiteral("save"), common.save(), [this, id] { emit saveRequested(id); }, smallButton(true));
         add(QStringLiteral("cancel"), common.cancel(), [this, id] { emit cancelRequested(id); });
     } else {
         if (m_values.chosen)
@@ -216,7 +221,7 @@ void VariantCard::buildActions()
             add(QStringLiteral("choose"), drafts.choose(), [this, id] { emit chooseRequested(id); });
         if (!m_values.isIdea)
             add(QStringLiteral("tryInListing"), drafts.tryInListing(), [this, id] { emit tryInListingRequested(id); });
-        add(QStringLiteral("copy"), QStringLiteral("\u2398 ") + drafts.copy(), [this, id] { emit copyRequested(id); });
+        add(QStringLiteral("copy"), drafts.copy(), [this, id] { emit copyRequested(id); });
         PillButton *edit = add(QStringLiteral("edit"), drafts.edit(), [this, id] { emit editRequested(id); });
         edit->setEnabled(!m_values.otherEditing);
         if (m_values.variant.goal == EDraftGoal::own)
@@ -274,7 +279,9 @@ void VariantCard::buildEditors()
     add({.label = subtitleFieldLabel(store), .limit = limits.subtitle}, variant.subtitle,
         fieldFindings(m_values.assessment, EListingField::subtitle));
     if (store == EStore::appStore)
-        add({.label = strings().fields().keywords(), .limit = limits.keywords, .hint = strings().listing().keywordsHint()},
+        add({.label = strings().fields().keywords(),
+             .limit = limits.keywords,
+             .hint = strings().listing().keywordsHint()},
             variant.keywords, fieldFindings(m_values.assessment, EListingField::keywords));
     else
         add({.label = strings().drafts().forDescription(), .hint = strings().drafts().phrasesHint()},
@@ -303,8 +310,8 @@ VariantEditorTexts VariantCard::editorTexts() const
     VariantEditorTexts result;
     const DraftVariant &variant = m_values.variant;
     if (m_editors.size() < 3) {
-        result = {variant.name, variant.subtitle, variant.keywords, variant.descriptionPhrases.join(QStringLiteral(", ")),
-                  variant.description};
+        result = {variant.name, variant.subtitle, variant.keywords,
+                  variant.descriptionPhrases.join(QStringLiteral(", ")), variant.description};
         return result;
     }
     result.name = m_editors[0]->text();
@@ -321,7 +328,10 @@ VariantEditorTexts VariantCard::editorTexts() const
     return result;
 }
 
-void VariantCard::onEditorChanged() { emit edited(m_values.variant.id, editorTexts()); }
+void VariantCard::onEditorChanged()
+{
+    emit edited(m_values.variant.id, editorTexts());
+}
 
 void VariantCard::buildDetails()
 {
@@ -380,9 +390,9 @@ void VariantCard::buildDetails()
     if (m_values.editing)
         return;
     const QString id = variant.id;
-    for (QWidget *piece : reviewSection(variant, assessment, store,
-                                        [this, id](int index, bool apply) { emit fixRequested(id, index, apply); },
-                                        m_details))
+    for (QWidget *piece : reviewSection(
+             variant, assessment, store, [this, id](int index, bool apply) { emit fixRequested(id, index, apply); },
+             m_details))
         column->addWidget(piece);
     buildDescription(column);
 }
@@ -399,15 +409,15 @@ void VariantCard::buildDescription(QVBoxLayout *column)
         header->addWidget(
             cardLabel(described.title(), {.colour = paletteText(this), .weight = QFont::DemiBold}, m_details));
         const int length = codePointLength(description);
-        QLabel *count = cardLabel(QString::number(length) + QLatin1Char('/') + QString::number(descriptionLimit),
-                                  {.colour = length > descriptionLimit ? paletteScoreLow(this) : paletteMuted(this),
-                                   .wrap = false},
-                                  m_details);
+        QLabel *count =
+            cardLabel(QString::number(length) + QLatin1Char('/') + QString::number(descriptionLimit),
+                      {.colour = length > descriptionLimit ? paletteScoreLow(this) : paletteMuted(this), .wrap = false},
+                      m_details);
         count->setObjectName(QStringLiteral("descriptionCount"));
         header->addWidget(count);
         header->addStretch(1);
         auto *copy = new PillButton(
-            QStringLiteral("\u2398"), [description, notices = m_notices] { copyWithNotice(description, notices); },
+            strings().common().copy(), [description, notices = m_notices] { copyWithNotice(description, notices); },
             smallButton(), m_details);
         copy->setObjectName(QStringLiteral("copyDescription"));
         copy->setToolTip(strings().common().copy());
@@ -435,9 +445,9 @@ void VariantCard::buildDescription(QVBoxLayout *column)
     row->setSpacing(10);
     const bool rewrite = variant.description.has_value();
     const QString id = variant.id;
-    auto *write = new PillButton(QStringLiteral("\u2728 ") + (rewrite ? described.rewrite() : described.write()),
-                                 [this, id, rewrite] { emit writeDescriptionRequested(id, rewrite); }, smallButton(),
-                                 m_details);
+    auto *write = new PillButton(
+        QStringLiteral("\u2728 ") + (rewrite ? described.rewrite() : described.write()),
+        [this, id, rewrite] { emit writeDescriptionRequested(id, rewrite); }, smallButton(), m_details);
     write->setObjectName(QStringLiteral("writeDescription"));
     write->setEnabled(!m_values.busy);
     row->addWidget(write, 0, Qt::AlignTop);

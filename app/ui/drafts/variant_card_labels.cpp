@@ -25,6 +25,9 @@ QLabel *cardLabel(const QString &text, const CardLabelLook &look, QWidget *paren
     return label;
 }
 
-QColor cardLabelColour(const QLabel *label) { return label->palette().color(QPalette::WindowText); }
+QColor cardLabelColour(const QLabel *label)
+{
+    return label->palette().color(QPalette::WindowText);
+}
 
 } // namespace quorvel

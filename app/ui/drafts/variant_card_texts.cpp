@@ -12,7 +12,10 @@ namespace quorvel {
 
 namespace {
 
-const texts::Translations &strings() { return texts::currentTranslations(); }
+const texts::Translations &strings()
+{
+    return texts::currentTranslations();
+}
 
 QString numberOrDash(const std::optional<int> &value)
 {
@@ -57,7 +60,10 @@ QString spotLabel(PhrasePlace spot, EStore store)
     return {};
 }
 
-QString quotedPhrase(const QString &phrase) { return strings().common().quoted({.text = phrase}); }
+QString quotedPhrase(const QString &phrase)
+{
+    return strings().common().quoted({.text = phrase});
+}
 
 QString phraseListText(const QStringList &phrases)
 {
@@ -76,7 +82,7 @@ QString phraseChangeLine(const PhraseMove &change, EStore store)
         const QString numbers =
             changes.numbers({.volume = numberOrDash(change.volume), .difficulty = numberOrDash(change.difficulty)});
         return changes.gained({.phrase = phrase, .after = spotLabel(*change.after, store)}) + QStringLiteral(" (") +
-               numbers + QLatin1Char(')');
+            numbers + QLatin1Char(')');
     }
     if (change.before && !change.after)
         return changes.lost({.phrase = phrase, .before = spotLabel(*change.before, store)});
@@ -97,8 +103,8 @@ QString coverageLine(const ListingCoverage &numbers, const std::optional<Listing
     QString heldPart = coverage.held({.count = held});
     if (numbersNow) {
         const auto difference = [](qint64 delta) { return signedNumberText(double(delta)); };
-        reachPart += QStringLiteral(" (") +
-                     coverage.versus({.value = difference(reach - roundedReach(*numbersNow))}) + QLatin1Char(')');
+        reachPart += QStringLiteral(" (") + coverage.versus({.value = difference(reach - roundedReach(*numbersNow))}) +
+            QLatin1Char(')');
         winnablePart += QStringLiteral(" (") + difference(winnable - roundedWinnable(*numbersNow)) + QLatin1Char(')');
         heldPart += QStringLiteral(" (") + difference(held - qint64(numbersNow->places.size())) + QLatin1Char(')');
     }

@@ -72,7 +72,10 @@ VariantFieldEditor::VariantFieldEditor(const VariantFieldEditorLook &look, const
     setFindings(findings);
 }
 
-QString VariantFieldEditor::text() const { return m_line ? m_line->text() : m_text->toPlainText(); }
+QString VariantFieldEditor::text() const
+{
+    return m_line ? m_line->text() : m_text->toPlainText();
+}
 
 QWidget *VariantFieldEditor::field() const
 {

@@ -21,11 +21,9 @@ QWidget *remarksBlock(const QStringList &remarks, QWidget *parent)
     auto *column = new QVBoxLayout(block);
     column->setContentsMargins(0, 6, 0, 0);
     column->setSpacing(0);
-    column->addWidget(cardLabel(texts::currentTranslations().drafts().review().noticed(),
-                                {.colour = paletteTextSecondary(block),
-                                 .pixelSize = reviewTextSize,
-                                 .weight = QFont::DemiBold},
-                                block));
+    column->addWidget(cardLabel(
+        texts::currentTranslations().drafts().review().noticed(),
+        {.colour = paletteTextSecondary(block), .pixelSize = reviewTextSize, .weight = QFont::DemiBold}, block));
     for (const QString &remark : remarks) {
         QLabel *line = cardLabel(QStringLiteral("\u2022 ") + remark,
                                  {.colour = paletteText(block), .pixelSize = reviewTextSize}, block);
@@ -44,9 +42,8 @@ ReviewFixList::ReviewFixList(const QString &title, QWidget *parent) : QWidget(pa
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 6, 0, 0);
     column->setSpacing(8);
-    QLabel *heading =
-        cardLabel(title, {.colour = paletteTextSecondary(this), .pixelSize = reviewTextSize, .weight = QFont::DemiBold},
-                  this);
+    QLabel *heading = cardLabel(
+        title, {.colour = paletteTextSecondary(this), .pixelSize = reviewTextSize, .weight = QFont::DemiBold}, this);
     heading->setObjectName(QStringLiteral("reviewFixTitle"));
     column->addWidget(heading);
 }
@@ -78,8 +75,7 @@ QList<QWidget *> reviewSection(const DraftVariant &variant, const std::optional<
         break;
     }
     if (variant.fixes.empty() && variant.remarks.isEmpty()) {
-        QLabel *line =
-            cardLabel(review.clean(), {.colour = paletteMuted(parent), .pixelSize = reviewTextSize}, parent);
+        QLabel *line = cardLabel(review.clean(), {.colour = paletteMuted(parent), .pixelSize = reviewTextSize}, parent);
         line->setContentsMargins(0, 8, 0, 0);
         line->setObjectName(QStringLiteral("reviewClean"));
         pieces.append(line);

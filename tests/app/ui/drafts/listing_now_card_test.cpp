@@ -129,18 +129,18 @@ TEST(DroppedVariantCard, ShowsTheGoalFieldsAndOnlyViolations)
     variant.goal = EDraftGoal::brand;
     variant.name = QString(51, QLatin1Char('a'));
     variant.subtitle = QStringLiteral("Sub");
-    DroppedVariantCard warned(variant, {finding(EListingSeverity::warning, EListingField::name)}, EStore::ruStore, false,
-                              &window);
+    DroppedVariantCard warned(variant, {finding(EListingSeverity::warning, EListingField::name)}, EStore::ruStore,
+                              false, &window);
     EXPECT_EQ(warned.goal()->text(), "Careful with the brand");
     EXPECT_TRUE(warned.violations().isEmpty());
     ASSERT_EQ(warned.rows().size(), 2);
     EXPECT_EQ(warned.rows()[0]->counter()->text(), "51/50");
     EXPECT_TRUE(warned.rows()[0]->findingLines().isEmpty());
 
-    DroppedVariantCard broken(variant,
-                              {finding(EListingSeverity::violation, EListingField::name),
-                               finding(EListingSeverity::warning, std::nullopt)},
-                              EStore::ruStore, true, &window);
+    DroppedVariantCard broken(
+        variant,
+        {finding(EListingSeverity::violation, EListingField::name), finding(EListingSeverity::warning, std::nullopt)},
+        EStore::ruStore, true, &window);
     EXPECT_EQ(broken.goal()->text(), "With the working name");
     EXPECT_EQ(broken.violations().size(), 1);
 }

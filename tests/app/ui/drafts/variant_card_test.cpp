@@ -65,7 +65,8 @@ struct Window
     }
     // A card made inside the themed window, so its colours are the theme's.
     VariantCard *card(const VariantCardValues &values) { return hold(new VariantCard(values, nullptr, &window)); }
-    template <typename Piece> Piece *hold(Piece *piece)
+    template <typename Piece>
+    Piece *hold(Piece *piece)
     {
         column->addWidget(piece);
         window.show();
@@ -92,7 +93,8 @@ QStringList buttonNames(const VariantCard &card)
     return names;
 }
 
-template <typename T> T *named(QWidget *area, const QString &name)
+template <typename T>
+T *named(QWidget *area, const QString &name)
 {
     for (T *child : area->findChildren<T *>(name))
         if (child->isVisibleTo(area->window()) || !area->window()->isVisible())
@@ -116,7 +118,8 @@ TEST(VariantCard, BadgesFollowTheValues)
     ownEdited.edited = true;
     const std::vector<Case> cases{
         {"plain", {.variant = variant()}, {}},
-        {"recommended and chosen", {.variant = variant(), .recommended = true, .chosen = true},
+        {"recommended and chosen",
+         {.variant = variant(), .recommended = true, .chosen = true},
          {"recommendedBadge", "chosenBadge"}},
         {"edited by the user", {.variant = edited}, {"editedBadge"}},
         {"an own variant never shows the edited badge", {.variant = ownEdited}, {}},
@@ -155,7 +158,8 @@ TEST(VariantCard, ActionsFollowTheVariantAndEmitTheirSignals)
         {"an app's AI variant", {.variant = variant()}, {"choose", "tryInListing", "copy", "edit"}},
         {"chosen", {.variant = variant(), .chosen = true}, {"clearChoice", "tryInListing", "copy", "edit"}},
         {"an idea has no try in the listing", {.variant = variant(), .isIdea = true}, {"choose", "copy", "edit"}},
-        {"own variants alone offer delete", {.variant = variant(EDraftGoal::own)},
+        {"own variants alone offer delete",
+         {.variant = variant(EDraftGoal::own)},
          {"choose", "tryInListing", "copy", "edit", "delete"}},
         {"editing", {.variant = variant(), .editing = true}, {"save", "cancel"}},
     };
@@ -204,6 +208,26 @@ TEST(VariantCard, ActionsFollowTheVariantAndEmitTheirSignals)
     EXPECT_EQ(cancelled.count(), 1);
 }
 
+TEST(VariantCard, ANewValueFromTheButtonsOwnSignalRebuildsSafely)
+{
+    // The page answers a press at once with new values: the pressed button goes away
+    // while its press is still being handled.
+    Window window;
+    VariantCard *card = window.card({.variant = variant()});
+    QObject::connect(card, &VariantCard::chooseRequested, card,
+                     [card] { card->setValues({.variant = variant(), .chosen = true}); });
+    QObject::connect(card, &VariantCard::clearChoiceRequested, card,
+                     [card] { card->setValues({.variant = variant()}); });
+    PillButton *choose = card->actionButton("choose");
+    QTest::mouseClick(choose, Qt::LeftButton, {}, choose->rect().center());
+    PillButton *clear = card->actionButton("clearChoice");
+    ASSERT_NE(clear, nullptr);
+    EXPECT_EQ(badgeNames(*card), QStringList{"chosenBadge"});
+    QTest::mouseClick(clear, Qt::LeftButton, {}, clear->rect().center());
+    EXPECT_NE(card->actionButton("choose"), nullptr);
+    EXPECT_TRUE(card->badges().isEmpty());
+}
+
 TEST(VariantCard, FieldRowsFollowTheStore)
 {
     DraftVariant phrased = variant();
@@ -221,7 +245,10 @@ TEST(VariantCard, FieldRowsFollowTheStore)
     const std::vector<Case> cases{
         {"App Store with its keyword field", variant(), EStore::appStore, {"Name", "Subtitle", "Keywords"}},
         {"the App Store never shows phrases", phrased, EStore::appStore, {"Name", "Subtitle", "Keywords"}},
-        {"Google Play with phrases", phrased, EStore::googlePlay, {"Title", "Short description", "For the description"}},
+        {"Google Play with phrases",
+         phrased,
+         EStore::googlePlay,
+         {"Title", "Short description", "For the description"}},
         {"Google Play without phrases", plain, EStore::googlePlay, {"Title", "Short description"}},
         {"RuStore without phrases", plain, EStore::ruStore, {"Name", "Short description"}},
     };
@@ -377,8 +404,7 @@ TEST(VariantCard, EditorsOfOtherStoresAndTheDescription)
     described.descriptionPhrases = {"meal plan", "grocery list"};
     described.description = QStringLiteral("Plan <b>meals</b> & more");
     Window window;
-    VariantCard *card =
-        window.card({.variant = described, .editing = true, .store = EStore::googlePlay});
+    VariantCard *card = window.card({.variant = described, .editing = true, .store = EStore::googlePlay});
     ASSERT_EQ(card->editors().size(), 4);
     EXPECT_EQ(card->editors()[2]->text(), "meal plan, grocery list");
     EXPECT_EQ(card->editors()[2]->counter(), nullptr);
@@ -464,8 +490,8 @@ TEST(ReviewFixLine, ShowsTheActionOrStatusOfEachState)
     Window window;
     QWidget *host = window.hold(new QWidget);
 
-    ReviewFixLine open(change, FixAssessment{.state = EFixState::open, .comparison = CoverageComparison{}}, EStore::appStore,
-                       host);
+    ReviewFixLine open(change, FixAssessment{.state = EFixState::open, .comparison = CoverageComparison{}},
+                       EStore::appStore, host);
     EXPECT_EQ(open.changeText()->text(), "Subtitle: “Old” → “New”");
     EXPECT_EQ(cardLabelColour(open.changeText()), paletteTextSecondary(host));
     EXPECT_EQ(open.reason()->text(), "Shorter");
@@ -486,19 +512,21 @@ TEST(ReviewFixLine, ShowsTheActionOrStatusOfEachState)
     undo.actionButton()->click();
     EXPECT_FALSE(undone.at(0).at(0).toBool());
 
-    ReviewFixLine costly(change,
-                         FixAssessment{.state = EFixState::open,
-                                       .comparison = CoverageComparison{CoverageVerdict::worse, {"a"}, {"b", "c"}, -4, -9}},
-                         EStore::appStore, host);
+    ReviewFixLine costly(
+        change,
+        FixAssessment{.state = EFixState::open,
+                      .comparison = CoverageComparison{CoverageVerdict::worse, {"a"}, {"b", "c"}, -4, -9}},
+        EStore::appStore, host);
     QStringList costs;
     for (QLabel *cost : costly.costs())
         costs.append(cost->text());
-    EXPECT_EQ(costs, (QStringList{"loses from the top ten: “a”", "weakens phrases of the top ten: “b”, “c”",
-                                  "within reach −4", "all reach −9"}));
+    EXPECT_EQ(costs,
+              (QStringList{"loses from the top ten: “a”", "weakens phrases of the top ten: “b”, “c”", "within reach −4",
+                           "all reach −9"}));
 
     const ListingFinding first = finding(EListingSeverity::violation, EListingField::subtitle);
-    const ListingFinding second = finding(EListingSeverity::violation, EListingField::subtitle,
-                                          EListingIssueKind::price);
+    const ListingFinding second =
+        finding(EListingSeverity::violation, EListingField::subtitle, EListingIssueKind::price);
     ReviewFixLine refused(change, FixAssessment{.state = EFixState::refused, .violations = {first, second}},
                           EStore::appStore, host);
     EXPECT_EQ(refused.actionButton(), nullptr);

@@ -17,7 +17,10 @@ const QString minus = QString(QChar(0x2212));
 
 PhraseMove move(std::optional<PhrasePlace> before, std::optional<PhrasePlace> after)
 {
-    return {.phrase = QStringLiteral("recipe book"), .volume = 40, .difficulty = std::nullopt, .before = before,
+    return {.phrase = QStringLiteral("recipe book"),
+            .volume = 40,
+            .difficulty = std::nullopt,
+            .before = before,
             .after = after};
 }
 
@@ -49,8 +52,8 @@ struct RussianTexts
 
 TEST(VariantCardTexts, SignedNumbersRoundAndUseTheMinusSign)
 {
-    const std::vector<std::pair<double, QString>> cases{
-        {0.4, "0"}, {-0.4, "0"}, {-2.6, minus + "3"}, {12, "+12"}, {0, "0"}, {2.5, "+3"}};
+    const std::vector<std::pair<double, QString>> cases{{0.4, "0"},  {-0.4, "0"}, {-2.6, minus + "3"},
+                                                        {12, "+12"}, {0, "0"},    {2.5, "+3"}};
     for (const auto &[n, text] : cases)
         EXPECT_EQ(signedNumberText(n), text) << n;
 }
@@ -69,8 +72,8 @@ TEST(VariantCardTexts, SpotsAndPhraseMovesNameTheStoresFields)
          "“recipe book”: name → subtitle"},
         {"gained in the App Store keyword field", move(std::nullopt, PhrasePlace::field), EStore::appStore,
          "+ “recipe book” → keywords (volume 40, difficulty –)"},
-        {"the same spot on Google Play is the description", move(std::nullopt, PhrasePlace::field),
-         EStore::googlePlay, "+ “recipe book” → full description (volume 40, difficulty –)"},
+        {"the same spot on Google Play is the description", move(std::nullopt, PhrasePlace::field), EStore::googlePlay,
+         "+ “recipe book” → full description (volume 40, difficulty –)"},
         {"lost from both lines", move(PhrasePlace::lines, std::nullopt), EStore::googlePlay,
          "− “recipe book” (was: title and short description)"},
         {"no spot on either side", move(std::nullopt, std::nullopt), EStore::appStore, "“recipe book”"},
@@ -112,9 +115,9 @@ TEST(VariantCardTexts, VersusLineGivesTheVerdictAndItsReasonsInOrder)
          compared({.verdict = CoverageVerdict::better, .winnableGain = 5},
                   {move(PhrasePlace::name, PhrasePlace::field)}),
          "Better than the listing now: within reach +5"},
-        {"better whose moves only gain", compared({.verdict = CoverageVerdict::better, .winnableGain = 5},
-                                                  {move(PhrasePlace::field, PhrasePlace::name),
-                                                   move(std::nullopt, PhrasePlace::lines)}),
+        {"better whose moves only gain",
+         compared({.verdict = CoverageVerdict::better, .winnableGain = 5},
+                  {move(PhrasePlace::field, PhrasePlace::name), move(std::nullopt, PhrasePlace::lines)}),
          "Better than the listing now: within reach +5; loses nothing"},
     };
     for (const Case &c : cases) {
@@ -137,8 +140,12 @@ TEST(VariantCardTexts, RenameGainShowsTheRatioOnlyWhenKnownAndTheBarAsPercent)
 TEST(VariantCardTexts, PhraseCountsFallIntoTheirBands)
 {
     const std::vector<std::pair<int, QString>> cases{
-        {0, "run — not in the text"},   {1, "run — 1 time"},  {2, "run — 2 times ✓"},
-        {4, "run — 4 times ✓"},         {5, "run — 5 times"}, {6, "run — 6 times"},
+        {0, "run — not in the text"},
+        {1, "run — 1 time"},
+        {2, "run — 2 times ✓"},
+        {4, "run — 4 times ✓"},
+        {5, "run — 5 times"},
+        {6, "run — 6 times"},
         {7, "run — 7 times: reads as stuffing"},
     };
     for (const auto &[count, text] : cases)
