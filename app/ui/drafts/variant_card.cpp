@@ -123,6 +123,32 @@ VariantCard::VariantCard(const VariantCardValues &values, NoticeService *notices
 
 VariantCard::~VariantCard() = default;
 
+void VariantCard::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // The theme in force is known once the card is in its window.
+    const ThemeScope *scope = ThemeScope::nearest(this);
+    if (scope == m_scope)
+        return;
+    disconnect(m_scopeWatch);
+    m_scope = scope;
+    if (scope)
+        m_scopeWatch = connect(scope, &ThemeScope::themeChanged, this, &VariantCard::followTheme);
+}
+
+void VariantCard::followTheme()
+{
+    buildHeading();
+    buildActions();
+    if (m_values.editing) {
+        for (VariantFieldEditor *editor : m_editors)
+            editor->followTheme();
+    } else {
+        buildFieldRows();
+    }
+    buildDetails();
+}
+
 void VariantCard::setValues(const VariantCardValues &values)
 {
     if (values == m_values)

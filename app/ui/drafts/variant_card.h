@@ -21,6 +21,7 @@ namespace quorvel {
 class NoticeService;
 class PillButton;
 class TagBadge;
+class ThemeScope;
 class VariantFieldEditor;
 
 // What the page knows of one variant. While it is edited, variant is the page's edited
@@ -97,7 +98,12 @@ signals:
     // An editor's text changed; the page runs its live edit with these texts.
     void edited(const QString &variantId, const VariantEditorTexts &texts);
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
+    // Everything but the editors drawn again in the colours of the theme now in force.
+    void followTheme();
     void buildHeading();
     void buildActions();
     void buildFieldRows();
@@ -120,6 +126,8 @@ private:
     QList<TagBadge *> m_badges;
     QList<PillButton *> m_actionButtons;
     QList<VariantFieldEditor *> m_editors;
+    const ThemeScope *m_scope = nullptr;
+    QMetaObject::Connection m_scopeWatch;
 };
 
 } // namespace quorvel

@@ -35,10 +35,10 @@ VariantFieldEditor::VariantFieldEditor(const VariantFieldEditorLook &look, const
 
     auto *heading = new QHBoxLayout;
     heading->setSpacing(8);
-    auto *label = new QLabel(look.label, this);
-    label->setTextFormat(Qt::PlainText);
-    setTextColour(label, paletteMuted(this));
-    heading->addWidget(label, 1);
+    m_label = new QLabel(look.label, this);
+    m_label->setTextFormat(Qt::PlainText);
+    setTextColour(m_label, paletteMuted(this));
+    heading->addWidget(m_label, 1);
     if (m_limit) {
         m_counter = new QLabel(this);
         m_counter->setTextFormat(Qt::PlainText);
@@ -86,7 +86,7 @@ QWidget *VariantFieldEditor::field() const
 
 void VariantFieldEditor::setFindings(const QList<ListingFinding> &findings)
 {
-    if (findings == m_findings && m_lines.size() == findings.size())
+    if (findings == m_findings)
         return;
     m_findings = findings;
     qDeleteAll(m_lines);
@@ -96,6 +96,15 @@ void VariantFieldEditor::setFindings(const QList<ListingFinding> &findings)
         m_findingBox->addWidget(line);
         m_lines.append(line);
     }
+}
+
+void VariantFieldEditor::followTheme()
+{
+    setTextColour(m_label, paletteMuted(this));
+    updateCounter();
+    const QList<ListingFinding> findings = m_findings;
+    m_findings.clear();
+    setFindings(findings);
 }
 
 void VariantFieldEditor::onTextChanged()

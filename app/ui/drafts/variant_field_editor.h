@@ -38,6 +38,8 @@ public:
     QString text() const;
     // Only what differs is redrawn.
     void setFindings(const QList<ListingFinding> &findings);
+    // The label, counter and findings in the colours of the theme now in force.
+    void followTheme();
 
     QLineEdit *lineEdit() const { return m_line; } // null for a multi-line field
     QPlainTextEdit *textEdit() const { return m_text; } // null for a single line
@@ -56,6 +58,7 @@ private:
     EStore m_store;
     QLineEdit *m_line = nullptr;
     QPlainTextEdit *m_text = nullptr;
+    QLabel *m_label;
     QLabel *m_counter = nullptr;
     QVBoxLayout *m_findingBox;
     QList<ListingFinding> m_findings;

@@ -59,7 +59,7 @@ struct Window
 {
     explicit Window(bool dark = false)
     {
-        ThemeScope::install(&window, buildAppTheme(dark, false));
+        scope = ThemeScope::install(&window, buildAppTheme(dark, false));
         column = new QVBoxLayout(&window);
         window.resize(600, 900);
     }
@@ -74,6 +74,7 @@ struct Window
         return piece;
     }
     QWidget window;
+    ThemeScope *scope;
     QVBoxLayout *column;
 };
 
@@ -395,6 +396,26 @@ TEST(VariantCard, EditorsStayInPlaceWhileOneTypesAndNewValuesArrive)
         card->setValues({.variant = variant()});
         EXPECT_TRUE(card->editors().isEmpty());
     }
+}
+
+TEST(VariantCard, FollowsAThemeSwitchAndKeepsItsEditors)
+{
+    Window window(false);
+    VariantCard *card = window.card({.variant = variant(), .recommended = true, .editing = true});
+    VariantFieldEditor *name = card->nameEditor();
+    name->lineEdit()->setText(QString(31, QLatin1Char('x')));
+    QTest::keyClick(name->lineEdit(), Qt::Key_Backspace);
+    QTest::keyClick(name->lineEdit(), Qt::Key_X);
+    const QColor lightLow = paletteScoreLow(card);
+    EXPECT_EQ(cardLabelColour(name->counter()), lightLow);
+
+    window.scope->setTheme(buildAppTheme(true, false));
+    EXPECT_NE(paletteScoreLow(card), lightLow);
+    EXPECT_EQ(card->nameEditor(), name);
+    EXPECT_EQ(name->text(), QString(31, QLatin1Char('x')));
+    EXPECT_EQ(cardLabelColour(name->counter()), paletteScoreLow(card));
+    ASSERT_EQ(card->badges().size(), 1);
+    EXPECT_EQ(card->badges()[0]->colour().rgb(), paletteScoreHigh(card).rgb());
 }
 
 TEST(VariantCard, EditorsOfOtherStoresAndTheDescription)
