@@ -111,8 +111,12 @@ int main(int argc, char **argv)
     better.fixes = {FixAssessment{.state = EFixState::open,
                                   .comparison = CoverageComparison{CoverageVerdict::worse, {"dinner"}, {}, -12, -30}},
                     FixAssessment{.state = EFixState::stale}};
-    auto *v1 = new VariantCard({.variant = recommended, .ordinal = 1, .assessment = better,
-                                .listingCoverage = nowCoverage, .recommended = true, .chosen = true},
+    auto *v1 = new VariantCard({.variant = recommended,
+                                .ordinal = 1,
+                                .assessment = better,
+                                .listingCoverage = nowCoverage,
+                                .recommended = true,
+                                .chosen = true},
                                nullptr, page);
     row->addWidget(v1, 1, Qt::AlignTop);
 
@@ -125,8 +129,12 @@ int main(int argc, char **argv)
     lower.renameGain = RenameGain{.gain = 12, .ratio = 0.04, .margin = 0.1, .enough = false};
     lower.findings = {overName()};
     lower.moves = {PhraseMove{"recipe book", 500, 62, PhrasePlace::name, std::nullopt}};
-    auto *v2 = new VariantCard({.variant = worse, .ordinal = 2, .assessment = lower, .listingCoverage = nowCoverage,
-                                .editing = true, .similarOrdinal = 1},
+    auto *v2 = new VariantCard({.variant = worse,
+                                .ordinal = 2,
+                                .assessment = lower,
+                                .listingCoverage = nowCoverage,
+                                .editing = true,
+                                .similarOrdinal = 1},
                                nullptr, page);
     row->addWidget(v2, 1, Qt::AlignTop);
 
@@ -138,9 +146,9 @@ int main(int argc, char **argv)
     same.coverage = nowCoverage;
     same.comparison = CoverageComparison{.verdict = CoverageVerdict::same};
     same.descriptionCounts = {{"meal plan", 3}, {"grocery list", 0}, {"cook", 1}};
-    auto *v3 = new VariantCard({.variant = own, .ordinal = 3, .assessment = same, .listingCoverage = nowCoverage,
-                                .otherEditing = true},
-                               nullptr, page);
+    auto *v3 = new VariantCard(
+        {.variant = own, .ordinal = 3, .assessment = same, .listingCoverage = nowCoverage, .otherEditing = true},
+        nullptr, page);
     row->addWidget(v3, 1, Qt::AlignTop);
 
     window.show();

@@ -147,6 +147,37 @@ TEST(VariantCard, BadgesFollowTheValues)
     EXPECT_EQ(card->title()->text(), "3 · Wider reach");
 }
 
+TEST(VariantCard, PaintsItsBorderAndBadgesInTheThemesColours)
+{
+    const auto near = [](QColor a, QColor b) {
+        return std::abs(a.red() - b.red()) <= 4 && std::abs(a.green() - b.green()) <= 4 &&
+            std::abs(a.blue() - b.blue()) <= 4;
+    };
+    const auto blend = [](QColor ground, QColor colour, double share) {
+        return QColor::fromRgbF(ground.redF() + (colour.redF() - ground.redF()) * share,
+                                ground.greenF() + (colour.greenF() - ground.greenF()) * share,
+                                ground.blueF() + (colour.blueF() - ground.blueF()) * share);
+    };
+    for (bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        Window window(dark);
+        VariantCard *card = window.card({.variant = variant(), .recommended = true, .chosen = true});
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window.window));
+        const QImage cardImage = card->grab().toImage();
+        const QColor edge = cardImage.pixelColor(cardImage.width() / 2, 0);
+        const QColor inside = cardImage.pixelColor(cardImage.width() / 2, 6);
+        EXPECT_TRUE(near(inside, paletteSurface(card))) << inside.name().toStdString();
+        if (!dark)
+            EXPECT_TRUE(near(edge, paletteBorder(card))) << edge.name().toStdString();
+        for (TagBadge *badge : card->badges()) {
+            const QPoint probe = badge->mapTo(card, QPoint(3, badge->height() / 2));
+            const QColor fill = cardImage.pixelColor(probe);
+            EXPECT_TRUE(near(fill, blend(paletteSurface(card), badge->colour(), 0.14)))
+                << badge->objectName().toStdString() << " " << fill.name().toStdString();
+        }
+    }
+}
+
 TEST(VariantCard, ActionsFollowTheVariantAndEmitTheirSignals)
 {
     struct Case
