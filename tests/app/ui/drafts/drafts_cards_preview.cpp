@@ -1,5 +1,7 @@
 // A window of the drafts tab's cards with sample values, in the theme the first argument
-// names ("dark" or "light"), for people to look at under an X server.
+// names ("dark" or "light") and, with "ru" as the second, in Russian, for people to look
+// at under an X server.
+#include "app/texts/translation_settings.h"
 #include "app/ui/core/theme.h"
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/drafts/dropped_variant_card.h"
@@ -11,6 +13,8 @@
 #include <QHBoxLayout>
 #include <QScrollArea>
 #include <QVBoxLayout>
+
+#include <qcoro/qcorotask.h>
 
 using namespace quorvel;
 
@@ -55,6 +59,8 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     const bool dark = app.arguments().value(1) != QStringLiteral("light");
+    if (app.arguments().value(2) == QStringLiteral("ru"))
+        QCoro::waitFor(texts::TranslationSettings::instance().setAppLanguage(texts::AppLocale::ru));
     QWidget window;
     ThemeScope::install(&window, buildAppTheme(dark, false));
     window.setAutoFillBackground(true);
