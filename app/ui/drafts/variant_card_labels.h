@@ -1,0 +1,27 @@
+#pragma once
+// The plain-text labels the variant cards are made of: never markup, never a shortcut mark.
+#include <QColor>
+#include <QFont>
+#include <QString>
+
+#include <optional>
+
+class QLabel;
+class QWidget;
+
+namespace quorvel {
+
+struct CardLabelLook
+{
+    QColor colour = {};
+    std::optional<int> pixelSize = std::nullopt;
+    std::optional<QFont::Weight> weight = std::nullopt;
+    bool wrap = true;
+    bool selectable = false;
+};
+
+QLabel *cardLabel(const QString &text, const CardLabelLook &look, QWidget *parent);
+// The colour the label's text is drawn in.
+QColor cardLabelColour(const QLabel *label);
+
+} // namespace quorvel

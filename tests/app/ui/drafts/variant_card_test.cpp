@@ -1,0 +1,615 @@
+// The variant card offscreen, dark and light: its badges, actions and their signals, its
+// fields and editors, the editor kept in place while one types and new values come in,
+// the description with its count and write button, the review section and its fix
+// lines, the same-text line; texts with markup characters shown as stored.
+#include "app/keywords/listings/listing_check.h"
+#include "app/texts/translation_settings.h"
+#include "app/ui/controls/pill_button.h"
+#include "app/ui/core/theme.h"
+#include "app/ui/core/theme_scope.h"
+#include "app/ui/drafts/review_fix_line.h"
+#include "app/ui/drafts/same_variant_line.h"
+#include "app/ui/drafts/variant_card.h"
+#include "app/ui/drafts/variant_card_labels.h"
+#include "app/ui/drafts/variant_field_editor.h"
+#include "app/ui/drafts/variant_review_section.h"
+#include "app/ui/listing/listing_field_row.h"
+#include "app/ui/marks/placeholders.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <qcoro/qcorotask.h>
+
+#include <gtest/gtest.h>
+
+using namespace quorvel;
+
+namespace {
+
+DraftVariant variant(EDraftGoal goal = EDraftGoal::reach)
+{
+    DraftVariant v;
+    v.id = QStringLiteral("v1");
+    v.goal = goal;
+    v.name = QStringLiteral("Recipe Book");
+    v.subtitle = QStringLiteral("Cook at home");
+    v.keywords = QStringLiteral("meal,plan");
+    return v;
+}
+
+ListingFinding finding(EListingSeverity severity, std::optional<EListingField> field,
+                       EListingIssueKind kind = EListingIssueKind::overLimit)
+{
+    ListingFinding issue;
+    issue.kind = kind;
+    issue.severity = severity;
+    issue.field = field;
+    issue.length = 31;
+    issue.limit = 30;
+    return issue;
+}
+
+// A themed window holding one piece, shown offscreen.
+struct Window
+{
+    explicit Window(bool dark = false)
+    {
+        scope = ThemeScope::install(&window, buildAppTheme(dark, false));
+        column = new QVBoxLayout(&window);
+        window.resize(600, 900);
+    }
+    // A card made inside the themed window, so its colours are the theme's.
+    VariantCard *card(const VariantCardValues &values) { return hold(new VariantCard(values, nullptr, &window)); }
+    template <typename Piece>
+    Piece *hold(Piece *piece)
+    {
+        column->addWidget(piece);
+        window.show();
+        window.activateWindow();
+        return piece;
+    }
+    QWidget window;
+    ThemeScope *scope;
+    QVBoxLayout *column;
+};
+
+QStringList badgeNames(const VariantCard &card)
+{
+    QStringList names;
+    for (TagBadge *badge : card.badges())
+        names.append(badge->objectName());
+    return names;
+}
+
+QStringList buttonNames(const VariantCard &card)
+{
+    QStringList names;
+    for (PillButton *button : card.actionButtons())
+        names.append(button->objectName());
+    return names;
+}
+
+template <typename T>
+T *named(QWidget *area, const QString &name)
+{
+    for (T *child : area->findChildren<T *>(name))
+        if (child->isVisibleTo(area->window()) || !area->window()->isVisible())
+            return child;
+    return nullptr;
+}
+
+} // namespace
+
+TEST(VariantCard, BadgesFollowTheValues)
+{
+    struct Case
+    {
+        const char *name;
+        VariantCardValues values;
+        QStringList badges;
+    };
+    DraftVariant edited = variant();
+    edited.edited = true;
+    DraftVariant ownEdited = variant(EDraftGoal::own);
+    ownEdited.edited = true;
+    const std::vector<Case> cases{
+        {"plain", {.variant = variant()}, {}},
+        {"recommended and chosen",
+         {.variant = variant(), .recommended = true, .chosen = true},
+         {"recommendedBadge", "chosenBadge"}},
+        {"edited by the user", {.variant = edited}, {"editedBadge"}},
+        {"an own variant never shows the edited badge", {.variant = ownEdited}, {}},
+        {"almost like another", {.variant = variant(), .similarOrdinal = 2}, {"similarBadge"}},
+    };
+    for (bool dark : {false, true}) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (dark ? " dark" : " light"));
+            Window window(dark);
+            VariantCard *card = window.card(c.values);
+            EXPECT_EQ(badgeNames(*card), c.badges);
+            for (TagBadge *badge : card->badges()) {
+                if (badge->objectName() == "recommendedBadge")
+                    EXPECT_EQ(badge->colour().rgb(), paletteScoreHigh(card).rgb());
+                if (badge->objectName() == "chosenBadge")
+                    EXPECT_EQ(badge->colour().rgb(), paletteText(card).rgb());
+                if (badge->objectName() == "similarBadge")
+                    EXPECT_EQ(badge->colour().rgb(), paletteScoreMid(card).rgb());
+            }
+        }
+    }
+    Window window;
+    VariantCard *card = window.card({.variant = variant(), .ordinal = 3});
+    EXPECT_EQ(card->title()->text(), "3 · Wider reach");
+}
+
+TEST(VariantCard, PaintsItsBorderAndBadgesInTheThemesColours)
+{
+    const auto near = [](QColor a, QColor b) {
+        return std::abs(a.red() - b.red()) <= 4 && std::abs(a.green() - b.green()) <= 4 &&
+            std::abs(a.blue() - b.blue()) <= 4;
+    };
+    const auto blend = [](QColor ground, QColor colour, double share) {
+        return QColor::fromRgbF(ground.redF() + (colour.redF() - ground.redF()) * share,
+                                ground.greenF() + (colour.greenF() - ground.greenF()) * share,
+                                ground.blueF() + (colour.blueF() - ground.blueF()) * share);
+    };
+    for (bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        Window window(dark);
+        VariantCard *card = window.card({.variant = variant(), .recommended = true, .chosen = true});
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window.window));
+        const QImage cardImage = card->grab().toImage();
+        const QColor edge = cardImage.pixelColor(cardImage.width() / 2, 0);
+        const QColor inside = cardImage.pixelColor(cardImage.width() / 2, 6);
+        EXPECT_TRUE(near(inside, paletteSurface(card))) << inside.name().toStdString();
+        if (!dark)
+            EXPECT_TRUE(near(edge, paletteBorder(card))) << edge.name().toStdString();
+        for (TagBadge *badge : card->badges()) {
+            const QPoint probe = badge->mapTo(card, QPoint(3, badge->height() / 2));
+            const QColor fill = cardImage.pixelColor(probe);
+            EXPECT_TRUE(near(fill, blend(paletteSurface(card), badge->colour(), 0.14)))
+                << badge->objectName().toStdString() << " " << fill.name().toStdString();
+        }
+    }
+}
+
+TEST(VariantCard, ActionsFollowTheVariantAndEmitTheirSignals)
+{
+    struct Case
+    {
+        const char *name;
+        VariantCardValues values;
+        QStringList buttons;
+    };
+    const std::vector<Case> cases{
+        {"an app's AI variant", {.variant = variant()}, {"choose", "tryInListing", "copy", "edit"}},
+        {"chosen", {.variant = variant(), .chosen = true}, {"clearChoice", "tryInListing", "copy", "edit"}},
+        {"an idea has no try in the listing", {.variant = variant(), .isIdea = true}, {"choose", "copy", "edit"}},
+        {"own variants alone offer delete",
+         {.variant = variant(EDraftGoal::own)},
+         {"choose", "tryInListing", "copy", "edit", "delete"}},
+        {"editing", {.variant = variant(), .editing = true}, {"save", "cancel"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Window window;
+        VariantCard *card = window.card(c.values);
+        EXPECT_EQ(buttonNames(*card), c.buttons);
+    }
+
+    Window window;
+    VariantCard *card = window.card({.variant = variant(EDraftGoal::own)});
+    QSignalSpy chosen(card, &VariantCard::chooseRequested);
+    QSignalSpy tried(card, &VariantCard::tryInListingRequested);
+    QSignalSpy copied(card, &VariantCard::copyRequested);
+    QSignalSpy editing(card, &VariantCard::editRequested);
+    QSignalSpy deleted(card, &VariantCard::deleteRequested);
+    for (const char *name : {"choose", "tryInListing", "copy", "edit", "delete"}) {
+        PillButton *button = card->actionButton(name);
+        ASSERT_NE(button, nullptr) << name;
+        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    }
+    for (QSignalSpy *spy : {&chosen, &tried, &copied, &editing, &deleted}) {
+        ASSERT_EQ(spy->count(), 1);
+        EXPECT_EQ(spy->at(0).at(0).toString(), "v1");
+    }
+
+    // Choosing turns the button into clearing it, on the same card.
+    card->setValues({.variant = variant(EDraftGoal::own), .chosen = true});
+    QSignalSpy cleared(card, &VariantCard::clearChoiceRequested);
+    PillButton *clear = card->actionButton("clearChoice");
+    ASSERT_NE(clear, nullptr);
+    QTest::mouseClick(clear, Qt::LeftButton, {}, clear->rect().center());
+    EXPECT_EQ(cleared.count(), 1);
+
+    card->setValues({.variant = variant(EDraftGoal::own), .otherEditing = true});
+    EXPECT_FALSE(card->actionButton("edit")->isEnabled());
+
+    card->setValues({.variant = variant(EDraftGoal::own), .editing = true});
+    EXPECT_TRUE(card->actionButton("save")->isFilled());
+    QSignalSpy saved(card, &VariantCard::saveRequested);
+    QSignalSpy cancelled(card, &VariantCard::cancelRequested);
+    card->actionButton("save")->click();
+    card->actionButton("cancel")->click();
+    EXPECT_EQ(saved.count(), 1);
+    EXPECT_EQ(cancelled.count(), 1);
+}
+
+TEST(VariantCard, ANewValueFromTheButtonsOwnSignalRebuildsSafely)
+{
+    // The page answers a press at once with new values: the pressed button goes away
+    // while its press is still being handled.
+    Window window;
+    VariantCard *card = window.card({.variant = variant()});
+    QObject::connect(card, &VariantCard::chooseRequested, card,
+                     [card] { card->setValues({.variant = variant(), .chosen = true}); });
+    QObject::connect(card, &VariantCard::clearChoiceRequested, card,
+                     [card] { card->setValues({.variant = variant()}); });
+    PillButton *choose = card->actionButton("choose");
+    QTest::mouseClick(choose, Qt::LeftButton, {}, choose->rect().center());
+    PillButton *clear = card->actionButton("clearChoice");
+    ASSERT_NE(clear, nullptr);
+    EXPECT_EQ(badgeNames(*card), QStringList{"chosenBadge"});
+    QTest::mouseClick(clear, Qt::LeftButton, {}, clear->rect().center());
+    EXPECT_NE(card->actionButton("choose"), nullptr);
+    EXPECT_TRUE(card->badges().isEmpty());
+}
+
+TEST(VariantCard, FieldRowsFollowTheStore)
+{
+    DraftVariant phrased = variant();
+    phrased.keywords.clear();
+    phrased.descriptionPhrases = {"meal plan", "grocery list"};
+    DraftVariant plain = phrased;
+    plain.descriptionPhrases.clear();
+    struct Case
+    {
+        const char *name;
+        DraftVariant variant;
+        EStore store;
+        QStringList labels;
+    };
+    const std::vector<Case> cases{
+        {"App Store with its keyword field", variant(), EStore::appStore, {"Name", "Subtitle", "Keywords"}},
+        {"the App Store never shows phrases", phrased, EStore::appStore, {"Name", "Subtitle", "Keywords"}},
+        {"Google Play with phrases",
+         phrased,
+         EStore::googlePlay,
+         {"Title", "Short description", "For the description"}},
+        {"Google Play without phrases", plain, EStore::googlePlay, {"Title", "Short description"}},
+        {"RuStore without phrases", plain, EStore::ruStore, {"Name", "Short description"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Window window;
+        VariantCard *card = window.card({.variant = c.variant, .store = c.store});
+        QStringList labels;
+        for (ListingFieldRow *row : card->fieldsArea()->findChildren<ListingFieldRow *>())
+            labels.append(row->label()->text());
+        EXPECT_EQ(labels, c.labels);
+    }
+}
+
+TEST(VariantCard, WithoutAnAssessmentShowsNoEvaluation)
+{
+    DraftVariant described = variant();
+    described.description = QStringLiteral("Text");
+    Window window;
+    VariantCard *card = window.card({.variant = described});
+    for (const char *name : {"versusLine", "renameGainLine", "coverageLine", "variantMoves", "descriptionCounts"})
+        EXPECT_EQ(card->detailsArea()->findChild<QWidget *>(name), nullptr) << name;
+    EXPECT_TRUE(card->detailsArea()->findChildren<ListingFindingLine *>().isEmpty());
+
+    VariantAssessment assessment;
+    assessment.comparison = CoverageComparison{.verdict = CoverageVerdict::worse, .winnableGain = -3};
+    assessment.renameGain = RenameGain{.gain = 5, .margin = 0.1, .enough = false};
+    assessment.moves = {PhraseMove{.phrase = "meal", .before = PhrasePlace::name}};
+    assessment.findings = {finding(EListingSeverity::warning, std::nullopt, EListingIssueKind::price)};
+    assessment.descriptionCounts = {{"meal", 3}, {"plan", 0}, {"list", 5}};
+    card->setValues({.variant = described, .assessment = assessment});
+    QWidget *details = card->detailsArea();
+    auto *versus = details->findChild<QLabel *>("versusLine");
+    ASSERT_NE(versus, nullptr);
+    EXPECT_EQ(cardLabelColour(versus), paletteScoreLow(card));
+    EXPECT_EQ(cardLabelColour(details->findChild<QLabel *>("renameGainLine")), paletteScoreMid(card));
+    EXPECT_EQ(cardLabelColour(details->findChild<QLabel *>("coverageLine")), paletteTextSecondary(card));
+    ASSERT_NE(details->findChild<QWidget *>("variantMoves"), nullptr);
+    EXPECT_EQ(details->findChildren<ListingFindingLine *>().size(), 1);
+    QList<TagBadge *> chips = details->findChild<QWidget *>("descriptionCounts")->findChildren<TagBadge *>();
+    ASSERT_EQ(chips.size(), 3);
+    EXPECT_EQ(chips[0]->colour().rgb(), paletteScoreHigh(card).rgb());
+    EXPECT_EQ(chips[1]->colour().rgb(), paletteScoreMid(card).rgb());
+    EXPECT_EQ(chips[2]->colour().rgb(), paletteTextSecondary(card).rgb());
+}
+
+TEST(VariantCard, DescriptionCountsCodePointsAndTheWriteButtonGoesWithTheChoice)
+{
+    struct Case
+    {
+        const char *name;
+        QString description;
+        QString count;
+        bool low;
+    };
+    const std::vector<Case> cases{
+        {"at the limit", QString(4000, QLatin1Char('a')), "4000/4000", false},
+        {"one over", QString(4001, QLatin1Char('a')), "4001/4000", true},
+        {"an astral emoji counts one", QString(3999, QLatin1Char('a')) + QStringLiteral("\U0001F600"), "4000/4000",
+         false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        DraftVariant described = variant();
+        described.description = c.description;
+        Window window;
+        VariantCard *card = window.card({.variant = described});
+        auto *count = card->detailsArea()->findChild<QLabel *>("descriptionCount");
+        ASSERT_NE(count, nullptr);
+        EXPECT_EQ(count->text(), c.count);
+        EXPECT_EQ(cardLabelColour(count), c.low ? paletteScoreLow(card) : paletteMuted(card));
+    }
+
+    Window window;
+    VariantCard *card = window.card({.variant = variant()});
+    EXPECT_EQ(card->detailsArea()->findChild<PillButton *>("writeDescription"), nullptr);
+    card->setValues({.variant = variant(), .chosen = true, .busy = true});
+    auto *write = card->detailsArea()->findChild<PillButton *>("writeDescription");
+    ASSERT_NE(write, nullptr);
+    EXPECT_FALSE(write->isEnabled());
+    EXPECT_TRUE(write->text().endsWith("Write the description"));
+
+    DraftVariant described = variant();
+    described.description = QStringLiteral("Text");
+    card->setValues({.variant = described, .chosen = true, .store = EStore::googlePlay});
+    write = card->detailsArea()->findChild<PillButton *>("writeDescription");
+    ASSERT_TRUE(write && write->isEnabled());
+    EXPECT_TRUE(write->text().endsWith("Write it anew"));
+    EXPECT_TRUE(card->detailsArea()->findChild<QLabel *>("descriptionNote")->text().startsWith("Google Play"));
+    QSignalSpy asked(card, &VariantCard::writeDescriptionRequested);
+    write->click();
+    ASSERT_EQ(asked.count(), 1);
+    EXPECT_EQ(asked.at(0).at(1).toBool(), true);
+}
+
+TEST(VariantCard, EditorsStayInPlaceWhileOneTypesAndNewValuesArrive)
+{
+    for (bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        Window window(dark);
+        VariantCard *card = window.card({.variant = variant()});
+        EXPECT_TRUE(card->editors().isEmpty());
+        card->setValues({.variant = variant(), .editing = true});
+        ASSERT_EQ(card->editors().size(), 3); // no description: no description editor
+        VariantFieldEditor *name = card->nameEditor();
+        QLineEdit *line = name->lineEdit();
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(name->counter()->text(), "11 / 30");
+
+        QSignalSpy edits(card, &VariantCard::edited);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window.window));
+        line->setFocus();
+        line->selectAll();
+        QTest::keyClicks(line, QString(31, QLatin1Char('x')));
+        EXPECT_EQ(edits.count(), 31);
+        const auto texts = edits.last().at(1).value<VariantEditorTexts>();
+        EXPECT_EQ(texts.name, QString(31, QLatin1Char('x')));
+        EXPECT_EQ(texts.keywords, "meal,plan");
+        EXPECT_EQ(name->counter()->text(), "31 / 30");
+        EXPECT_EQ(cardLabelColour(name->counter()), paletteScoreLow(card));
+
+        // The page's new evaluation of the edited copy comes back: the finding shows, the
+        // editor is the same with its text, caret, undo and focus.
+        line->setCursorPosition(12);
+        DraftVariant typed = variant();
+        typed.name = QString(31, QLatin1Char('x'));
+        typed.edited = true;
+        VariantAssessment assessment;
+        assessment.findings = {finding(EListingSeverity::violation, EListingField::name)};
+        assessment.comparison = CoverageComparison{.verdict = CoverageVerdict::worse};
+        card->setValues({.variant = typed, .assessment = assessment, .editing = true});
+        EXPECT_EQ(card->nameEditor(), name);
+        EXPECT_EQ(name->lineEdit(), line);
+        EXPECT_EQ(line->text(), QString(31, QLatin1Char('x')));
+        EXPECT_EQ(line->cursorPosition(), 12);
+        EXPECT_TRUE(line->isUndoAvailable());
+        EXPECT_TRUE(line->hasFocus());
+        EXPECT_EQ(name->findingLines().size(), 1);
+        EXPECT_EQ(badgeNames(*card), QStringList{"editedBadge"});
+        auto *versus = card->detailsArea()->findChild<QLabel *>("versusLine");
+        ASSERT_NE(versus, nullptr);
+        EXPECT_TRUE(versus->text().startsWith("Worse"));
+
+        card->setValues({.variant = variant()});
+        EXPECT_TRUE(card->editors().isEmpty());
+    }
+}
+
+TEST(VariantCard, FollowsAThemeSwitchAndKeepsItsEditors)
+{
+    Window window(false);
+    VariantCard *card = window.card({.variant = variant(), .recommended = true, .editing = true});
+    VariantFieldEditor *name = card->nameEditor();
+    name->lineEdit()->setText(QString(31, QLatin1Char('x')));
+    QTest::keyClick(name->lineEdit(), Qt::Key_Backspace);
+    QTest::keyClick(name->lineEdit(), Qt::Key_X);
+    const QColor lightLow = paletteScoreLow(card);
+    EXPECT_EQ(cardLabelColour(name->counter()), lightLow);
+
+    window.scope->setTheme(buildAppTheme(true, false));
+    EXPECT_NE(paletteScoreLow(card), lightLow);
+    EXPECT_EQ(card->nameEditor(), name);
+    EXPECT_EQ(name->text(), QString(31, QLatin1Char('x')));
+    EXPECT_EQ(cardLabelColour(name->counter()), paletteScoreLow(card));
+    ASSERT_EQ(card->badges().size(), 1);
+    EXPECT_EQ(card->badges()[0]->colour().rgb(), paletteScoreHigh(card).rgb());
+}
+
+TEST(VariantCard, EditorsOfOtherStoresAndTheDescription)
+{
+    DraftVariant described = variant();
+    described.keywords.clear();
+    described.descriptionPhrases = {"meal plan", "grocery list"};
+    described.description = QStringLiteral("Plan <b>meals</b> & more");
+    Window window;
+    VariantCard *card = window.card({.variant = described, .editing = true, .store = EStore::googlePlay});
+    ASSERT_EQ(card->editors().size(), 4);
+    EXPECT_EQ(card->editors()[2]->text(), "meal plan, grocery list");
+    EXPECT_EQ(card->editors()[2]->counter(), nullptr);
+    QPlainTextEdit *text = card->editors()[3]->textEdit();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->toPlainText(), "Plan <b>meals</b> & more");
+    EXPECT_EQ(card->editors()[3]->counter()->text(), "24 / 4000");
+
+    QSignalSpy edits(card, &VariantCard::edited);
+    text->setFocus();
+    text->moveCursor(QTextCursor::End);
+    QTest::keyClicks(text, "!");
+    ASSERT_EQ(edits.count(), 1);
+    const auto texts = edits.last().at(1).value<VariantEditorTexts>();
+    EXPECT_EQ(texts.description, "Plan <b>meals</b> & more!");
+    EXPECT_EQ(texts.descriptionPhrases, "meal plan, grocery list");
+}
+
+TEST(VariantCard, TextsShowAsStored)
+{
+    DraftVariant odd = variant();
+    odd.name = QStringLiteral("<b>Bold</b> & &Co \u05E9\u05DC\u05D5\u05DD \U0001F600");
+    odd.rationale = QStringLiteral("<i>why</i>");
+    Window window;
+    VariantCard *card = window.card({.variant = odd});
+    ListingFieldRow *name = card->fieldsArea()->findChildren<ListingFieldRow *>().value(0);
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->value()->text(), odd.name);
+    EXPECT_EQ(name->value()->textFormat(), Qt::PlainText);
+    auto *rationale = card->detailsArea()->findChild<QLabel *>("rationale");
+    ASSERT_NE(rationale, nullptr);
+    EXPECT_EQ(rationale->text(), "<i>why</i>");
+    EXPECT_EQ(rationale->textFormat(), Qt::PlainText);
+}
+
+TEST(VariantReviewSection, FollowsTheReviewState)
+{
+    DraftVariant failed = variant();
+    failed.review = EDraftReview::failed;
+    failed.reviewTrouble = QStringLiteral("timeout");
+    failed.fixes = {DraftChange{.field = EListingField::name, .before = "a", .after = "b"}};
+    DraftVariant clean = variant();
+    clean.review = EDraftReview::done;
+    DraftVariant full = clean;
+    full.fixes = {DraftChange{.field = EListingField::name, .before = "a", .after = "b"},
+                  DraftChange{.field = EListingField::subtitle, .before = "c", .after = "d"}};
+    full.remarks = {"Short", "Plain"};
+    Window window;
+    QWidget *host = window.hold(new QWidget);
+
+    const QList<QWidget *> failedPieces = reviewSection(failed, std::nullopt, EStore::appStore, {}, host);
+    ASSERT_EQ(failedPieces.size(), 1);
+    EXPECT_EQ(failedPieces[0]->objectName(), "reviewFailed");
+    EXPECT_EQ(static_cast<QLabel *>(failedPieces[0])->text(), "Not reviewed by the AI: timeout");
+    EXPECT_EQ(cardLabelColour(static_cast<QLabel *>(failedPieces[0])), paletteScoreMid(host));
+
+    EXPECT_TRUE(reviewSection(variant(), std::nullopt, EStore::appStore, {}, host).isEmpty());
+
+    const QList<QWidget *> cleanPieces = reviewSection(clean, std::nullopt, EStore::appStore, {}, host);
+    ASSERT_EQ(cleanPieces.size(), 1);
+    EXPECT_EQ(static_cast<QLabel *>(cleanPieces[0])->text(), "The AI found nothing to fix.");
+
+    VariantAssessment assessment;
+    assessment.fixes = {FixAssessment{.state = EFixState::open}}; // fewer than the fixes
+    std::vector<std::pair<int, bool>> asked;
+    const QList<QWidget *> pieces = reviewSection(
+        full, assessment, EStore::appStore, [&](int index, bool apply) { asked.emplace_back(index, apply); }, host);
+    ASSERT_EQ(pieces.size(), 2);
+    auto *fixes = qobject_cast<ReviewFixList *>(pieces[0]);
+    ASSERT_NE(fixes, nullptr);
+    EXPECT_EQ(fixes->title(), "The AI review: 2 changes");
+    ASSERT_EQ(fixes->lines().size(), 2);
+    EXPECT_EQ(fixes->lines()[1]->actionButton(), nullptr); // no state: no action
+    fixes->lines()[0]->actionButton()->click();
+    EXPECT_EQ(asked, (std::vector<std::pair<int, bool>>{{0, true}}));
+    EXPECT_EQ(pieces[1]->findChildren<QLabel *>("reviewRemark").size(), 2);
+    EXPECT_EQ(pieces[1]->findChildren<QLabel *>("reviewRemark")[0]->text(), "• Short");
+}
+
+TEST(ReviewFixLine, ShowsTheActionOrStatusOfEachState)
+{
+    const DraftChange change{.field = EListingField::subtitle, .before = "Old", .after = "New", .reason = "Shorter"};
+    Window window;
+    QWidget *host = window.hold(new QWidget);
+
+    ReviewFixLine open(change, FixAssessment{.state = EFixState::open, .comparison = CoverageComparison{}},
+                       EStore::appStore, host);
+    EXPECT_EQ(open.changeText()->text(), "Subtitle: “Old” → “New”");
+    EXPECT_EQ(cardLabelColour(open.changeText()), paletteTextSecondary(host));
+    EXPECT_EQ(open.reason()->text(), "Shorter");
+    ASSERT_NE(open.actionButton(), nullptr);
+    EXPECT_EQ(open.actionButton()->text(), "Apply");
+    EXPECT_TRUE(open.costs().isEmpty());
+    QSignalSpy applied(&open, &ReviewFixLine::applyRequested);
+    open.actionButton()->click();
+    ASSERT_EQ(applied.count(), 1);
+    EXPECT_TRUE(applied.at(0).at(0).toBool());
+
+    DraftChange done = change;
+    done.applied = true;
+    ReviewFixLine undo(done, FixAssessment{.state = EFixState::applied}, EStore::appStore, host);
+    EXPECT_EQ(undo.actionButton()->text(), "Undo");
+    EXPECT_EQ(cardLabelColour(undo.changeText()), paletteText(host));
+    QSignalSpy undone(&undo, &ReviewFixLine::applyRequested);
+    undo.actionButton()->click();
+    EXPECT_FALSE(undone.at(0).at(0).toBool());
+
+    ReviewFixLine costly(
+        change,
+        FixAssessment{.state = EFixState::open,
+                      .comparison = CoverageComparison{CoverageVerdict::worse, {"a"}, {"b", "c"}, -4, -9}},
+        EStore::appStore, host);
+    QStringList costs;
+    for (QLabel *cost : costly.costs())
+        costs.append(cost->text());
+    EXPECT_EQ(costs,
+              (QStringList{"loses from the top ten: “a”", "weakens phrases of the top ten: “b”, “c”", "within reach −4",
+                           "all reach −9"}));
+
+    const ListingFinding first = finding(EListingSeverity::violation, EListingField::subtitle);
+    const ListingFinding second =
+        finding(EListingSeverity::violation, EListingField::subtitle, EListingIssueKind::price);
+    ReviewFixLine refused(change, FixAssessment{.state = EFixState::refused, .violations = {first, second}},
+                          EStore::appStore, host);
+    EXPECT_EQ(refused.actionButton(), nullptr);
+    EXPECT_TRUE(refused.status()->text().startsWith("not applied: "));
+    EXPECT_EQ(refused.status()->text().count("; "), 1);
+    EXPECT_EQ(cardLabelColour(refused.status()), paletteScoreLow(host));
+
+    ReviewFixLine stale(change, FixAssessment{.state = EFixState::stale}, EStore::appStore, host);
+    EXPECT_EQ(stale.status()->text(), "the field changed since");
+    EXPECT_EQ(cardLabelColour(stale.status()), paletteMuted(host));
+}
+
+TEST(SameVariantLine, NamesTheListingOrTheOtherVariant)
+{
+    Window window;
+    QWidget *host = window.hold(new QWidget);
+    SameVariantLine now("Wider reach", std::nullopt, host);
+    EXPECT_EQ(now.text()->text(),
+              "Wider reach — the same as the listing now: for this goal the AI found nothing to improve");
+    SameVariantLine other("Top of the results", 2, host);
+    EXPECT_EQ(other.text()->text(), "Top of the results — the same text as variant 2");
+}
+
+TEST(VariantCard, RussianTexts)
+{
+    QCoro::waitFor(texts::TranslationSettings::instance().setAppLanguage(texts::AppLocale::ru));
+    {
+        Window window;
+        VariantCard *card = window.card({.variant = variant(), .ordinal = 2});
+        EXPECT_EQ(card->title()->text(), "2 · Шире охват");
+        EXPECT_NE(card->actionButton("choose")->text(), "Choose for export");
+    }
+    QCoro::waitFor(texts::TranslationSettings::instance().setAppLanguage(texts::AppLocale::en));
+}
