@@ -206,25 +206,26 @@ void DraftsPage::buildDraft(BuildScope &scope, const TrackedApp &app, const List
 
     const DraftVariantClasses classes = classifyDraftVariants(draft, evaluation, editedId);
     const auto cardOf = [&](const PlacedVariant &placed) {
-        VariantCardInput input;
+        VariantCardValues values;
         const DraftVariant &variant = *placed.variant;
-        input.variant = editedId == variant.id ? *edited : variant;
-        input.position = placed.position;
+        values.variant = editedId == variant.id ? *edited : variant;
+        values.ordinal = placed.position;
         if (evaluation) {
             if (const auto found = evaluation->variants.find(variant.id); found != evaluation->variants.end()) {
-                input.assessment = found->second;
-                input.similarTo = variantPosition(draft, found->second.similarTo);
+                values.assessment = found->second;
+                values.similarOrdinal = variantPosition(draft, found->second.similarTo);
             }
-            input.listingCoverage = evaluation->listingCoverage;
-            input.recommended = evaluation->recommendedId == variant.id;
+            values.listingCoverage = evaluation->listingCoverage;
+            values.recommended = evaluation->recommendedId == variant.id;
         }
-        input.chosen = draft.chosen == variant.id;
-        input.editing = editedId == variant.id;
-        input.taskRunning = c.activeDraftTask.value().has_value();
-        input.store = store;
-        input.isIdea = isIdea;
+        values.chosen = draft.chosen == variant.id;
+        values.editing = editedId == variant.id;
+        values.otherEditing = editedId && editedId != variant.id;
+        values.busy = c.activeDraftTask.value().has_value();
+        values.store = store;
+        values.isIdea = isIdea;
         return keptCard(QStringLiteral("card:") + variant.id,
-                        [&](QWidget *existing) { return m_parts.variantCard(existing, input); });
+                        [&](QWidget *existing) { return m_parts.variantCard(existing, values); });
     };
 
     QList<QWidget *> cards;

@@ -7,6 +7,7 @@
 #include "app/keywords/drafts/draft_evaluation.h"
 #include "app/keywords/drafts/draft_records.h"
 #include "app/ui/core/palette.h"
+#include "app/ui/drafts/variant_card.h"
 
 #include <QList>
 #include <QWidget>
@@ -18,22 +19,6 @@ namespace quorvel {
 
 class DraftsPageController;
 
-// A variant card's values.
-struct VariantCardInput
-{
-    DraftVariant variant; // the edited one while it is being edited
-    int position = 0; // from 1, in the draft's list
-    std::optional<VariantAssessment> assessment;
-    std::optional<ListingCoverage> listingCoverage;
-    bool recommended = false;
-    bool chosen = false;
-    bool editing = false;
-    std::optional<int> similarTo; // the position of the variant it almost repeats
-    bool taskRunning = false;
-    EStore store = EStore::appStore;
-    bool isIdea = false;
-};
-
 // The card of the listing now, beside the variants.
 struct ListingCardInput
 {
@@ -42,6 +27,7 @@ struct ListingCardInput
     std::optional<ListingCoverage> coverage;
     QList<ListingFinding> findings;
     EStore store = EStore::appStore;
+    bool operator==(const ListingCardInput &) const = default;
 };
 
 // A variant that repeats the listing now (sameAs none) or variant number sameAs.
@@ -49,6 +35,7 @@ struct SameVariantInput
 {
     QString goalLabel;
     std::optional<int> sameAs;
+    bool operator==(const SameVariantInput &) const = default;
 };
 
 struct DroppedVariantInput
@@ -57,6 +44,7 @@ struct DroppedVariantInput
     QList<ListingFinding> findings;
     EStore store = EStore::appStore;
     bool isIdea = false;
+    bool operator==(const DroppedVariantInput &) const = default;
 };
 
 struct DirectionPickerInput
@@ -94,7 +82,7 @@ struct DraftsPageParts
     std::function<QWidget *(std::function<void(std::optional<int>)> onSelect)> directionPicker;
     std::function<void(QWidget *picker, const DirectionPickerInput &)> updateDirectionPicker;
     PartMaker<ListingCardInput> listingNowCard;
-    PartMaker<VariantCardInput> variantCard;
+    PartMaker<VariantCardValues> variantCard;
     PartMaker<SameVariantInput> sameVariantLine;
     PartMaker<DroppedVariantInput> droppedVariantCard;
     PartMaker<PlanTableInput> planTable;

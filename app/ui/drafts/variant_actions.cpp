@@ -28,7 +28,7 @@ void liveEditVariant(DraftsPageController &page, const VariantEditorTexts &typed
     if (!editing)
         return;
     page.editedVariant.set(editedVariant(*editing, typed.name, typed.subtitle, typed.keywords,
-                                         descriptionPhrasesOfText(typed.phrases), typed.description));
+                                         descriptionPhrasesOfText(typed.descriptionPhrases), typed.description));
     refreshDraftEvaluation(page);
 }
 

@@ -4,6 +4,7 @@
 // fixes. Changes of the stored draft run through the page's `runDraftChange`.
 #include "app/keywords/drafts/drafts_page_controller.h"
 #include "app/keywords/listings/listing_page_model.h"
+#include "app/ui/drafts/variant_card.h"
 
 #include <QPointer>
 
@@ -18,15 +19,6 @@ namespace quorvel {
 void startVariantEdit(DraftsPageController &page, const DraftVariant &variant);
 // Drops the edit; the stored variant is weighed again.
 void cancelVariantEdit(DraftsPageController &page);
-// The texts of the variant editor as they stand.
-struct VariantEditorTexts
-{
-    QString name;
-    QString subtitle;
-    QString keywords;
-    QString phrases; // the description phrases, split at ","
-    std::optional<QString> description; // none when the editor shows no description field
-};
 // Puts the editor's texts in the variant being edited and weighs them, as one types;
 // nothing is stored. Nothing while no variant is being edited.
 void liveEditVariant(DraftsPageController &page, const VariantEditorTexts &typed);

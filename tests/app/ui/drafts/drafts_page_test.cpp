@@ -86,12 +86,13 @@ DraftsPageParts standInParts(std::shared_ptr<PartCounts> counts)
     };
     parts.listingNowCard = labelPart<ListingCardInput>(counts, QStringLiteral("listingNow"),
                                                        [](const ListingCardInput &in) { return in.listing.name; });
-    parts.variantCard = labelPart<VariantCardInput>(counts, QStringLiteral("variant"), [](const VariantCardInput &in) {
-        return QString::number(in.position) + QLatin1Char(' ') + in.variant.name +
-            (in.editing ? QStringLiteral(" editing") : QString()) +
-            (in.chosen ? QStringLiteral(" chosen") : QString()) +
-            (in.recommended ? QStringLiteral(" recommended") : QString());
-    });
+    parts.variantCard =
+        labelPart<VariantCardValues>(counts, QStringLiteral("variant"), [](const VariantCardValues &in) {
+            return QString::number(in.ordinal) + QLatin1Char(' ') + in.variant.name +
+                (in.editing ? QStringLiteral(" editing") : QString()) +
+                (in.chosen ? QStringLiteral(" chosen") : QString()) +
+                (in.recommended ? QStringLiteral(" recommended") : QString());
+        });
     parts.sameVariantLine = labelPart<SameVariantInput>(counts, QStringLiteral("same"), [](const SameVariantInput &in) {
         return in.goalLabel + (in.sameAs ? QString::number(*in.sameAs) : QStringLiteral(" now"));
     });
