@@ -8,9 +8,15 @@
 #include "app/texts/translation_settings.h"
 #include "app/texts/translations.h"
 #include "app/ui/core/value_builder.h"
+#include "app/ui/drafts/drafts_card_pieces.h"
 #include "app/ui/drafts/drafts_page.h"
 #include "app/ui/drafts/drafts_page_notes.h"
 #include "app/ui/drafts/variant_actions.h"
+#include "app/ui/drafts/variant_card.h"
+#include "app/ui/drafts/variant_field_editor.h"
+#include "app/ui/controls/pill_button.h"
+#include "app/ui/core/theme_scope.h"
+#include "app/keywords/drafts/draft_store.h"
 #include "app/ui/keywords/market_label.h"
 #include "app/ui/keywords/page_pill.h"
 #include "app/ui/marks/task_progress_row.h"
@@ -19,6 +25,7 @@
 #include "tests/support/await_task.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -131,10 +138,19 @@ DraftsPageParts standInParts(std::shared_ptr<PartCounts> counts)
     return parts;
 }
 
+// The draft as stored now.
+struct DraftsPageStoreProbe
+{
+    DraftStore &store;
+    QString appId;
+    QString market;
+    ListingDraft stored() const { return *test::awaitTask(store.readSavedDraft(appId, market)); }
+};
+
 struct DraftsPageScreen : ::testing::Test
 {
     void open(QStringList markets, EAppKind kind = EAppKind::mine, bool smartAi = true, bool withDraft = true,
-              const QString &appId = QStringLiteral("app"))
+              const QString &appId = QStringLiteral("app"), bool realCards = false)
     {
         w.container->resolve<SettingsController>().settings().set(smartAi ? smartAiSettings() : defaultSettings());
         app = w.addApp(appId, markets, kind);
@@ -147,7 +163,10 @@ struct DraftsPageScreen : ::testing::Test
         actions.head.write = [this] { ++writes; };
         actions.head.exportChosen = [this] { ++exports; };
         actions.addOwnVariant = [this] { ++ownAdded; };
-        page = std::make_unique<DraftsPage>(controller, standInParts(counts), std::move(actions));
+        DraftsPageParts parts = standInParts(counts);
+        if (realCards)
+            addCardParts(parts, controller.get(), {});
+        page = std::make_unique<DraftsPage>(controller, std::move(parts), std::move(actions));
         page->resize(1280, 800);
         page->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
@@ -310,6 +329,58 @@ TEST_F(DraftsPageScreen, OffersAllLanguagesForAnAppOfSeveral)
     EXPECT_FALSE(head->moreButton()->isVisible());
     EXPECT_EQ(head->line()->text(),
               texts::currentTranslations().drafts().nothingYet({.language = marketLanguageLabel(markets[0])}));
+}
+
+// The real cards: Change opens the editors, typing weighs each keystroke without replacing
+// the editor, Save stores the trimmed texts, and choosing marks the stored draft.
+TEST_F(DraftsPageScreen, TheCardsEditAndChooseThroughThePage)
+{
+    open({markets[0]}, EAppKind::mine, true, true, QStringLiteral("app"), true);
+    auto *card = qobject_cast<VariantCard *>(page->piece(QStringLiteral("card:v2")));
+    ASSERT_TRUE(card);
+    QTest::mouseClick(card->actionButton(QStringLiteral("edit")), Qt::LeftButton);
+    settle();
+    ASSERT_EQ(page->piece(QStringLiteral("card:v2")), card);
+    ASSERT_TRUE(card->nameEditor());
+    QLineEdit *name = card->nameEditor()->lineEdit();
+    ASSERT_TRUE(name);
+    QApplication::setActiveWindow(page.get());
+    name->setFocus();
+    name->end(false);
+    const DraftsPageStoreProbe probe{w.container->resolve<DraftStore>(), app.id, markets[0]};
+    // "Habit Tracker" (13) past the limit of 30, one keystroke at a time.
+    for (const QChar c : QStringLiteral(" for the daily gardens")) {
+        QTest::keyClick(name, c.toLatin1());
+        settle();
+        ASSERT_EQ(card->nameEditor()->lineEdit(), name) << "the editor was replaced";
+    }
+    EXPECT_EQ(name->text().size(), 35);
+    EXPECT_EQ(name->cursorPosition(), 35);
+    EXPECT_TRUE(name->hasFocus());
+    EXPECT_EQ(controller->editedVariant.value()->name, name->text());
+    EXPECT_EQ(card->nameEditor()->counter()->palette().color(QPalette::WindowText),
+              paletteOf(card).colour(PaletteRole::scoreLow));
+    EXPECT_FALSE(card->nameEditor()->findingLines().isEmpty());
+    EXPECT_EQ(probe.stored().variants[1].name, QStringLiteral("Habit Tracker")) << "typing stores nothing";
+
+    // Back to 30 with a blank at the end, then Save: the name stored trimmed.
+    name->selectAll();
+    QTest::keyClicks(name, QStringLiteral("Habit Tracker for the garden  "));
+    settle();
+    QTest::mouseClick(card->actionButton(QStringLiteral("save")), Qt::LeftButton);
+    ASSERT_TRUE(spinUntil([&] { return !controller->editedVariant.value(); }));
+    EXPECT_EQ(probe.stored().variants[1].name, QStringLiteral("Habit Tracker for the garden"));
+    EXPECT_TRUE(probe.stored().variants[1].edited);
+
+    settle();
+    auto *first = qobject_cast<VariantCard *>(page->piece(QStringLiteral("card:v1")));
+    ASSERT_TRUE(first);
+    QTest::mouseClick(first->actionButton(QStringLiteral("choose")), Qt::LeftButton);
+    ASSERT_TRUE(spinUntil([&] { return probe.stored().chosen == QStringLiteral("v1"); }));
+    settle();
+    EXPECT_TRUE(first->values().chosen);
+    QTest::mouseClick(first->actionButton(QStringLiteral("clearChoice")), Qt::LeftButton);
+    ASSERT_TRUE(spinUntil([&] { return !probe.stored().chosen; }));
 }
 
 } // namespace
