@@ -25,9 +25,7 @@ void paintIdeaIcon(QPainter &painter, const QRectF &box, const QWidget *themed)
     painter.restore();
 }
 
-IdeaIcon::IdeaIcon(int side, QWidget *parent)
-    : QWidget(parent)
-    , m_side(side)
+IdeaIcon::IdeaIcon(int side, QWidget *parent) : QWidget(parent), m_side(side)
 {
     setFixedSize(side, side);
 }

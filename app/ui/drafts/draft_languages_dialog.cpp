@@ -17,6 +17,7 @@
 #include "app/ui/settings_page/wrapped_label.h"
 
 #include <QCheckBox>
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
 #include <QStyle>
@@ -25,7 +26,6 @@
 namespace quorvel {
 
 namespace {
-
 
 WrappedLabel *textLine(const QString &text, double pixels, int weight, PaletteRole role, double lineHeight,
                        const char *name)
@@ -41,8 +41,9 @@ WrappedLabel *textLine(const QString &text, double pixels, int weight, PaletteRo
 QString baseVariantSummary(const ChosenVariant &variant, bool isIdea, const QStringList &appMarkets)
 {
     const QStringList sameLanguage = marketsOfSameListingLanguage(appMarkets, variant.marketCode);
-    return texts::currentTranslations().drafts().all().anchorOption(
-        {.variant = draftGoalLabel(variant.goal, isIdea), .locale = countryNamesText(sameLanguage), .name = variant.name});
+    return texts::currentTranslations().drafts().all().anchorOption({.variant = draftGoalLabel(variant.goal, isIdea),
+                                                                     .locale = countryNamesText(sameLanguage),
+                                                                     .name = variant.name});
 }
 
 QString draftTimeText(const QDateTime &stamp, const QDate &today)
@@ -104,12 +105,13 @@ DraftLanguagesDialog::DraftLanguagesDialog(DraftLanguagesInputs inputs, QWidget 
     auto *faceRow = new QHBoxLayout(face);
     faceRow->setContentsMargins(0, 0, 0, 0);
     faceRow->setSpacing(4);
-    m_basePill = new PillButton(baseText(), {}, PillButtonOptions{.selected = false, .filled = true,
-                                                                  .padding = {12, 6, 12, 6}, .hint = {}});
+    m_basePill = new PillButton(
+        QString(), {}, PillButtonOptions{.selected = false, .filled = true, .padding = {12, 6, 12, 6}, .hint = {}});
     m_basePill->setObjectName(QStringLiteral("basePill"));
     // The menu button beneath takes the clicks.
     m_basePill->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_basePill->setMaximumWidth(dialogWidth - 90);
+    m_basePill->setMaximumWidth(basePillWidth);
+    showBase();
     faceRow->addWidget(m_basePill);
     faceRow->addWidget(new DraftGlyph(AppIcon::dropDown, 16, PaletteRole::textSecondary));
     auto *picker = new MenuButton(
@@ -190,8 +192,7 @@ void DraftLanguagesDialog::pickBase(std::optional<int> index)
     if (index && (*index < 0 || *index >= int(m_chosen.size())))
         index.reset();
     m_base = index;
-    if (m_basePill)
-        m_basePill->setText(baseText());
+    showBase();
     if (auto *picker = findChild<MenuButton *>(QStringLiteral("basePicker")))
         picker->setMenuOptions(MenuOptions{.current = m_base ? QVariant(*m_base) : QVariant(-1), .maxSize = {}});
 }
@@ -208,6 +209,13 @@ void DraftLanguagesDialog::setTicked(const QString &key, bool ticked)
             row->setChecked(ticked);
     if (before != canStart())
         emit canStartChanged(canStart());
+}
+
+void DraftLanguagesDialog::showBase()
+{
+    // One line: a long name is cut with an ellipsis inside the pill's padding.
+    const QFontMetricsF metrics(m_basePill->font());
+    m_basePill->setText(metrics.elidedText(baseText(), Qt::ElideRight, basePillWidth - 24 - 4));
 }
 
 DraftLanguagesResult DraftLanguagesDialog::result() const
@@ -247,8 +255,7 @@ DialogLayer *buildDraftLanguagesDialog(QWidget *context, DraftLanguagesInputs in
     return layer;
 }
 
-QCoro::Task<std::optional<DraftLanguagesResult>> showDraftLanguagesDialog(QWidget *context,
-                                                                          DraftLanguagesInputs inputs)
+QCoro::Task<std::optional<DraftLanguagesResult>> showDraftLanguagesDialog(QWidget *context, DraftLanguagesInputs inputs)
 {
     if (!context)
         co_return std::nullopt;

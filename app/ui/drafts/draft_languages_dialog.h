@@ -54,6 +54,7 @@ class DraftLanguagesDialog : public QWidget
     Q_OBJECT
 public:
     static constexpr int dialogWidth = 520;
+    static constexpr int basePillWidth = 420;
 
     explicit DraftLanguagesDialog(DraftLanguagesInputs inputs, QWidget *parent = nullptr);
 
@@ -64,7 +65,9 @@ public:
     QList<QCheckBox *> rows() const { return m_rows; }
     // The row's subtitle, empty when it has none.
     QString rowSubtitle(int row) const;
+    // The base as text, whole; the pill shows it cut to one line.
     QString baseText() const;
+    PillButton *basePill() const { return m_basePill; }
     DraftLanguagesResult result() const;
     bool canStart() const { return !m_ticked.isEmpty(); }
 
@@ -76,6 +79,8 @@ signals:
     void canStartChanged(bool canStart);
 
 private:
+    void showBase();
+
     DraftLanguagesInputs m_inputs;
     std::vector<std::pair<QString, QStringList>> m_groups;
     std::vector<ChosenVariant> m_chosen;

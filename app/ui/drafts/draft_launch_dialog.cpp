@@ -139,8 +139,9 @@ DraftLaunchDialog::DraftLaunchDialog(DraftLaunchInputs inputs, DraftLaunchKind k
         wrap->setContentsMargins(0, 0, 0, 0);
         for (const QString &code : std::as_const(m_inputs.markets)) {
             const auto count = m_inputs.keywordCounts.find(code);
-            auto *pill = new MarketChip(marketFlagAndName(code), count == m_inputs.keywordCounts.end() ? 0 : count->second,
-                                        QString(), code == m_market, [this, code] { pickMarket(code); });
+            auto *pill =
+                new MarketChip(marketFlagAndName(code), count == m_inputs.keywordCounts.end() ? 0 : count->second,
+                               QString(), code == m_market, [this, code] { pickMarket(code); });
             pill->setProperty("marketCode", code);
             m_pills.append(pill);
             wrap->addWidget(pill);
@@ -191,26 +192,26 @@ DraftLaunchDialog::DraftLaunchDialog(DraftLaunchInputs inputs, DraftLaunchKind k
 
 void DraftLaunchDialog::buildHint()
 {
-    while (QLayoutItem *item = m_hintColumn->takeAt(0)) {
-        if (QWidget *widget = item->widget())
-            widget->deleteLater();
-        delete item;
-    }
+    delete m_hintContent;
+    m_hintContent = nullptr;
     if (!needsAboutHint(m_inputs.openApp, m_inputs.listing)) {
         m_hint->hide();
         return;
     }
     const auto &texts = texts::currentTranslations();
     const bool idea = isIdea(m_inputs.openApp);
+    m_hintContent = new QWidget;
+    auto *column = new QVBoxLayout(m_hintContent);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
     auto *row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(6);
-    auto *icon = new DraftGlyph(AppIcon::info, 15, PaletteRole::scoreMid);
-    row->addWidget(icon, 0, Qt::AlignTop);
+    row->addWidget(new DraftGlyph(AppIcon::info, 15, PaletteRole::scoreMid), 0, Qt::AlignTop);
     const QString hint = idea ? texts.drafts().launch().knowsLittleIdea() : texts.drafts().launch().knowsLittle();
     row->addWidget(textLine(hint, 12.5, 400, PaletteRole::scoreMid, 1.45, "aboutHintText"), 1);
-    m_hintColumn->addLayout(row);
-    m_hintColumn->addSpacing(6);
+    column->addLayout(row);
+    column->addSpacing(6);
     auto *edit = new PillButton(
         texts.workspace().menu().about(),
         [this] {
@@ -219,8 +220,9 @@ void DraftLaunchDialog::buildHint()
         },
         PillButtonOptions{.selected = false, .filled = false, .padding = {0, 2, 0, 2}, .hint = {}});
     edit->setObjectName(QStringLiteral("editAboutButton"));
-    m_hintColumn->addWidget(edit, 0, Qt::AlignLeft);
-    m_hintColumn->addSpacing(6);
+    column->addWidget(edit, 0, Qt::AlignLeft);
+    column->addSpacing(6);
+    m_hintColumn->addWidget(m_hintContent);
     m_hint->show();
 }
 

@@ -100,14 +100,14 @@ private:
     QString m_market;
     QWidget *m_hint;
     QVBoxLayout *m_hintColumn;
+    QWidget *m_hintContent = nullptr;
     QList<MarketChip *> m_pills;
     QButtonGroup *m_goals = nullptr;
     DraftInstructionsField *m_instructions = nullptr;
 };
 
 // The dialog in its layer over the context's window, not yet shown.
-DialogLayer *buildDraftLaunchDialog(QWidget *context, DraftLaunchInputs inputs, DraftLaunchKind kind,
-                                    bool replacing);
+DialogLayer *buildDraftLaunchDialog(QWidget *context, DraftLaunchInputs inputs, DraftLaunchKind kind, bool replacing);
 // Shows the dialog with the instructions field focused; the result, or none.
 QCoro::Task<std::optional<DraftLaunchResult>> showDraftLaunchDialog(QWidget *context, DraftLaunchInputs inputs,
                                                                     DraftLaunchKind kind, bool replacing);

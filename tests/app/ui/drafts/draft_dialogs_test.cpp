@@ -106,7 +106,10 @@ struct DialogWindow
         ASSERT_NE(button, nullptr) << name;
         QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
     }
-    bool answered() { return spinUntil([&] { return answer->has_value(); }); }
+    bool answered()
+    {
+        return spinUntil([&] { return answer->has_value(); });
+    }
     static QCoro::Task<void> keep(QCoro::Task<std::optional<Result>> shown,
                                   std::shared_ptr<std::optional<std::optional<Result>>> into)
     {
@@ -137,11 +140,10 @@ TEST(DraftLaunchTexts, TitlesAndGoalLinesInBothLanguages)
     EnglishAfter english;
     for (const texts::AppLocale language : {texts::AppLocale::en, texts::AppLocale::ru}) {
         useLanguage(language);
-        const QStringList titles{draftLaunchTitle(DraftLaunchKind::variants, false),
-                                 draftLaunchTitle(DraftLaunchKind::variants, true),
-                                 draftLaunchTitle(DraftLaunchKind::more, false),
-                                 draftLaunchTitle(DraftLaunchKind::description, false),
-                                 draftLaunchTitle(DraftLaunchKind::description, true)};
+        const QStringList titles{
+            draftLaunchTitle(DraftLaunchKind::variants, false), draftLaunchTitle(DraftLaunchKind::variants, true),
+            draftLaunchTitle(DraftLaunchKind::more, false), draftLaunchTitle(DraftLaunchKind::description, false),
+            draftLaunchTitle(DraftLaunchKind::description, true)};
         if (language == texts::AppLocale::en) {
             EXPECT_EQ(QSet<QString>(titles.begin(), titles.end()).size(), 5);
         }
@@ -250,15 +252,40 @@ TEST(DraftLaunchDialog, StartGivesWhatTheKindAsks)
         DraftLaunchResult expected;
     };
     const std::vector<Case> cases{
-        {"variants, one market", DraftLaunchKind::variants, {"us"}, nullptr, nullptr, "  ",
+        {"variants, one market",
+         DraftLaunchKind::variants,
+         {"us"},
+         nullptr,
+         nullptr,
+         "  ",
          {std::nullopt, QStringLiteral("us"), QString()}},
-        {"variants, two markets", DraftLaunchKind::variants, {"de", "at"}, "at", nullptr, " Short, warm. ",
+        {"variants, two markets",
+         DraftLaunchKind::variants,
+         {"de", "at"},
+         "at",
+         nullptr,
+         " Short, warm. ",
          {std::nullopt, QStringLiteral("at"), QStringLiteral("Short, warm.")}},
-        {"more, the first goal", DraftLaunchKind::more, {"de", "at"}, nullptr, nullptr, "",
+        {"more, the first goal",
+         DraftLaunchKind::more,
+         {"de", "at"},
+         nullptr,
+         nullptr,
+         "",
          {EDraftGoal::reach, std::nullopt, QString()}},
-        {"more, another goal", DraftLaunchKind::more, {"us"}, nullptr, "goal_top", "x",
+        {"more, another goal",
+         DraftLaunchKind::more,
+         {"us"},
+         nullptr,
+         "goal_top",
+         "x",
          {EDraftGoal::top, std::nullopt, QStringLiteral("x")}},
-        {"description", DraftLaunchKind::description, {"de", "at"}, nullptr, nullptr, "<b>&</b>",
+        {"description",
+         DraftLaunchKind::description,
+         {"de", "at"},
+         nullptr,
+         nullptr,
+         "<b>&</b>",
          {std::nullopt, std::nullopt, QStringLiteral("<b>&</b>")}},
     };
     for (const Case &c : cases) {
@@ -267,7 +294,8 @@ TEST(DraftLaunchDialog, StartGivesWhatTheKindAsks)
         DraftLaunchInputs inputs = launchInputs(appOf(EAppKind::mine, c.markets, QStringLiteral("About")), c.markets);
         inputs.draft = draftOf("de", {variantOf("a", EDraftGoal::reach)}, std::nullopt);
         inputs.keywordCounts = {{QStringLiteral("de"), 12}};
-        auto *dialog = shown.template await<DraftLaunchDialog>(showDraftLaunchDialog(shown.host, inputs, c.kind, false));
+        auto *dialog =
+            shown.template await<DraftLaunchDialog>(showDraftLaunchDialog(shown.host, inputs, c.kind, false));
         ASSERT_NE(dialog, nullptr);
         EXPECT_EQ(dialog->marketPills().size(), c.kind == DraftLaunchKind::variants && c.markets.size() > 1 ? 2 : 0);
         EXPECT_EQ(dialog->findChild<QWidget *>(QStringLiteral("draftMarketLine")) != nullptr,
@@ -374,8 +402,9 @@ TEST(DraftLanguagesDialog, GroupsBaseAndTickedLanguages)
     ASSERT_EQ(dialog->rows().size(), 2);
     EXPECT_TRUE(dialog->rows()[0]->isChecked());
     EXPECT_FALSE(dialog->rows()[1]->isChecked()) << "the base's own language";
-    EXPECT_EQ(dialog->rowSubtitle(0), QStringLiteral("shared with ") + marketFlag(QStringLiteral("at")) +
-                                          QStringLiteral(" · draft of today, 12:00"));
+    EXPECT_EQ(dialog->rowSubtitle(0),
+              QStringLiteral("shared with ") + marketFlag(QStringLiteral("at")) +
+                  QStringLiteral(" · draft of today, 12:00"));
     EXPECT_TRUE(dialog->rowSubtitle(1).contains(QStringLiteral("today, 12:00")));
     EXPECT_EQ(dialog->chosenVariants().size(), 1u) << "a draft without a choice gives no base";
     EXPECT_EQ(dialog->baseText(), QStringLiteral("variant “Top of the results” of United States: Notes <b>&</b>"));
@@ -421,7 +450,8 @@ TEST(DraftLanguagesDialog, OneLanguageAndNoDrafts)
         const std::vector<Case> cases{
             {"no drafts", {}, true},
             {"the page's language has a chosen variant",
-             {draftOf("de", {variantOf("d", EDraftGoal::brand)}, QStringLiteral("d"))}, false},
+             {draftOf("de", {variantOf("d", EDraftGoal::brand)}, QStringLiteral("d"))},
+             false},
         };
         for (const Case &c : cases) {
             SCOPED_TRACE(c.what);
@@ -437,7 +467,8 @@ TEST(DraftLanguagesDialog, OneLanguageAndNoDrafts)
             EXPECT_EQ(dialog->rows()[0]->isChecked(), c.startsTicked);
             EXPECT_EQ(dialog->baseIndex().has_value(), !c.startsTicked);
             EXPECT_EQ(shown.layer->findChild<PillButton *>(QStringLiteral("startButton"))->isEnabled(), c.startsTicked);
-            EXPECT_EQ(dialog->rowSubtitle(0).contains(draftTimeText(inputs.drafts.empty() ? QDateTime() : inputs.drafts[0].createdAt, inputs.today)),
+            EXPECT_EQ(dialog->rowSubtitle(0).contains(draftTimeText(
+                          inputs.drafts.empty() ? QDateTime() : inputs.drafts[0].createdAt, inputs.today)),
                       !c.drafts.empty());
             EXPECT_TRUE(dialog->findChild<DraftInstructionsField *>()->editor()->hasFocus());
             QTest::keyClick(dialog->findChild<DraftInstructionsField *>()->editor(), Qt::Key_Escape);
@@ -445,6 +476,27 @@ TEST(DraftLanguagesDialog, OneLanguageAndNoDrafts)
             EXPECT_FALSE(shown.answer->value().has_value());
         }
     }
+}
+
+// A name of 10,000 characters with emoji, right-to-left text and markup: the pill shows one
+// cut line, the summary keeps it whole and as typed.
+TEST(DraftLanguagesDialog, ALongBaseNameIsCutInThePill)
+{
+    DialogWindow<DraftLanguagesResult> shown;
+    const QString name = QString::fromUtf8("\U0001F4DD שלום <b>&amp;</b> ") + QString(10000, QLatin1Char('n'));
+    DraftLanguagesInputs inputs;
+    inputs.app = appOf(EAppKind::mine, {"us", "de"});
+    inputs.drafts = {
+        draftOf("us", {variantOf("u", EDraftGoal::reach, false, name.toUtf8().constData())}, QStringLiteral("u"))};
+    inputs.pageMarket = QStringLiteral("us");
+    inputs.today = QDate(2026, 3, 20);
+    auto *dialog = shown.template await<DraftLanguagesDialog>(showDraftLanguagesDialog(shown.host, inputs));
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->baseText().endsWith(name));
+    EXPECT_TRUE(dialog->basePill()->text().endsWith(QChar(0x2026)));
+    EXPECT_LE(dialog->basePill()->width(), DraftLanguagesDialog::basePillWidth);
+    shown.press("cancelButton");
+    ASSERT_TRUE(shown.answered());
 }
 
 // Two markets without a known language never share a row.
@@ -471,8 +523,9 @@ TEST(DraftsLanguageChips, OneChipPerLanguage)
     installMarketLanguageLookup();
     const std::map<QString, int> counts{{QStringLiteral("de"), 3}, {QStringLiteral("at"), 4}};
     const LanguageChipFace german = languageChipFace({"de", "at"}, counts, QStringLiteral("at"));
-    EXPECT_EQ(german.label, marketFlag(QStringLiteral("de")) + marketFlag(QStringLiteral("at")) + QStringLiteral("  ") +
-                                marketLanguageLabel(QStringLiteral("de")));
+    EXPECT_EQ(german.label,
+              marketFlag(QStringLiteral("de")) + marketFlag(QStringLiteral("at")) + QStringLiteral("  ") +
+                  marketLanguageLabel(QStringLiteral("de")));
     EXPECT_EQ(german.count, 7);
     EXPECT_TRUE(german.selected);
     EXPECT_EQ(german.tapMarket, QStringLiteral("at"));
