@@ -2,11 +2,9 @@
 
 #include "app/texts/translation_settings.h"
 #include "app/texts/translations.h"
-#include "app/ui/core/plain_text_label.h"
-#include "app/ui/core/theme_scope.h"
+#include "app/ui/settings_page/wrapped_label.h"
 
 #include <QFontMetricsF>
-#include <QLabel>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
@@ -26,7 +24,8 @@ DraftInstructionsField::DraftInstructionsField(const QString &text, QWidget *par
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
-    QLabel *label = plainTextLabel(nullptr, launch.notesLabel(), 12, 600, paletteTextSecondary(parent));
+    auto *label = new WrappedLabel(12, 600, PaletteRole::textSecondary);
+    label->setRichText(launch.notesLabel().toHtmlEscaped());
     label->setObjectName(QStringLiteral("instructionsLabel"));
     column->addWidget(label);
 
@@ -41,7 +40,6 @@ DraftInstructionsField::DraftInstructionsField(const QString &text, QWidget *par
     const double frame = 2 * m_editor->document()->documentMargin() + 2 * m_editor->frameWidth();
     m_editor->setMinimumHeight(int(std::ceil(metrics.lineSpacing() * minimumLines + frame)));
     m_editor->setMaximumHeight(int(std::ceil(metrics.lineSpacing() * maximumLines + frame)));
-    label->setBuddy(m_editor);
     column->addWidget(m_editor);
 }
 

@@ -10,6 +10,7 @@
 #include "app/ui/controls/app_dialog.h"
 #include "app/ui/controls/menu_button.h"
 #include "app/ui/controls/pill_button.h"
+#include "app/ui/core/app_fonts.h"
 #include "app/ui/core/count_texts.h"
 #include "app/ui/drafts/draft_glyph.h"
 #include "app/ui/drafts/draft_instructions_field.h"
@@ -27,7 +28,8 @@ namespace quorvel {
 
 namespace {
 
-WrappedLabel *textLine(const QString &text, double pixels, int weight, PaletteRole role, double lineHeight,
+// Whole pixel sizes: the wrapped label draws its font unscaled.
+WrappedLabel *textLine(const QString &text, int pixels, int weight, PaletteRole role, double lineHeight,
                        const char *name)
 {
     auto *label = new WrappedLabel(pixels, weight, role, lineHeight);
@@ -96,7 +98,7 @@ DraftLanguagesDialog::DraftLanguagesDialog(DraftLanguagesInputs inputs, QWidget 
             column->addSpacing(12);
         }
     }
-    column->addWidget(textLine(all.note(), 12.5, 400, PaletteRole::textSecondary, 1.45, "languagesNote"));
+    column->addWidget(textLine(all.note(), 13, 400, PaletteRole::textSecondary, 1.45, "languagesNote"));
     column->addSpacing(14);
     column->addWidget(textLine(all.anchor(), 12, 600, PaletteRole::textSecondary, 1, "baseHeading"));
     column->addSpacing(6);
@@ -158,7 +160,7 @@ DraftLanguagesDialog::DraftLanguagesDialog(DraftLanguagesInputs inputs, QWidget 
         const QString subtitle = parts.join(QStringLiteral(" · "));
         m_subtitles.append(subtitle);
         if (!subtitle.isEmpty()) {
-            WrappedLabel *line = textLine(subtitle, 11.5, 400, PaletteRole::muted, 1.3, "languageRowSubtitle");
+            WrappedLabel *line = textLine(subtitle, 12, 400, PaletteRole::muted, 1.3, "languageRowSubtitle");
             line->setContentsMargins(row->style()->pixelMetric(QStyle::PM_IndicatorWidth) + 6, 0, 0, 2);
             column->addWidget(line);
         }
@@ -172,7 +174,7 @@ DraftLanguagesDialog::DraftLanguagesDialog(DraftLanguagesInputs inputs, QWidget 
     column->addWidget(m_instructions);
     column->addSpacing(6);
     column->addWidget(
-        textLine(texts.drafts().launch().notesNote(), 11.5, 400, PaletteRole::muted, 1.4, "instructionsHint"));
+        textLine(texts.drafts().launch().notesNote(), 12, 400, PaletteRole::muted, 1.4, "instructionsHint"));
 }
 
 QString DraftLanguagesDialog::rowSubtitle(int row) const
@@ -213,8 +215,9 @@ void DraftLanguagesDialog::setTicked(const QString &key, bool ticked)
 
 void DraftLanguagesDialog::showBase()
 {
-    // One line: a long name is cut with an ellipsis inside the pill's padding.
-    const QFontMetricsF metrics(m_basePill->font());
+    // One line: a long name is cut with an ellipsis inside the pill's padding, measured in
+    // the pill's label font.
+    const QFontMetricsF metrics(LogicalFont(13, 600).font());
     m_basePill->setText(metrics.elidedText(baseText(), Qt::ElideRight, basePillWidth - 24 - 4));
 }
 

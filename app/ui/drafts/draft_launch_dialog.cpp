@@ -30,7 +30,8 @@ namespace quorvel {
 
 namespace {
 
-WrappedLabel *textLine(const QString &text, double pixels, int weight, PaletteRole role, double lineHeight,
+// Whole pixel sizes: the wrapped label draws its font unscaled.
+WrappedLabel *textLine(const QString &text, int pixels, int weight, PaletteRole role, double lineHeight,
                        const char *name)
 {
     auto *label = new WrappedLabel(pixels, weight, role, lineHeight);
@@ -125,7 +126,7 @@ DraftLaunchDialog::DraftLaunchDialog(DraftLaunchInputs inputs, DraftLaunchKind k
     buildHint();
 
     if (m_kind == DraftLaunchKind::variants && m_replacing && hasUneditedChosenVariant(m_inputs.draft)) {
-        column->addWidget(textLine(drafts.rewriteNote(), 12.5, 400, PaletteRole::textSecondary, 1.45, "rewriteNote"));
+        column->addWidget(textLine(drafts.rewriteNote(), 13, 400, PaletteRole::textSecondary, 1.45, "rewriteNote"));
         column->addSpacing(12);
     }
 
@@ -154,7 +155,7 @@ DraftLaunchDialog::DraftLaunchDialog(DraftLaunchInputs inputs, DraftLaunchKind k
 
     if (m_kind != DraftLaunchKind::variants && severalMarkets && m_inputs.draft) {
         column->addWidget(textLine(launch.draftCountry({.country = marketFlagCountryLabel(m_inputs.draft->marketCode)}),
-                                   12.5, 400, PaletteRole::textSecondary, 1.45, "draftMarketLine"));
+                                   13, 400, PaletteRole::textSecondary, 1.45, "draftMarketLine"));
         column->addSpacing(12);
     }
 
@@ -187,7 +188,7 @@ DraftLaunchDialog::DraftLaunchDialog(DraftLaunchInputs inputs, DraftLaunchKind k
     m_instructions = new DraftInstructionsField(m_inputs.lastInstructions);
     column->addWidget(m_instructions);
     column->addSpacing(6);
-    column->addWidget(textLine(launch.notesNote(), 11.5, 400, PaletteRole::muted, 1.4, "instructionsHint"));
+    column->addWidget(textLine(launch.notesNote(), 12, 400, PaletteRole::muted, 1.4, "instructionsHint"));
 }
 
 void DraftLaunchDialog::buildHint()
@@ -209,7 +210,7 @@ void DraftLaunchDialog::buildHint()
     row->setSpacing(6);
     row->addWidget(new DraftGlyph(AppIcon::info, 15, PaletteRole::scoreMid), 0, Qt::AlignTop);
     const QString hint = idea ? texts.drafts().launch().knowsLittleIdea() : texts.drafts().launch().knowsLittle();
-    row->addWidget(textLine(hint, 12.5, 400, PaletteRole::scoreMid, 1.45, "aboutHintText"), 1);
+    row->addWidget(textLine(hint, 13, 400, PaletteRole::scoreMid, 1.45, "aboutHintText"), 1);
     column->addLayout(row);
     column->addSpacing(6);
     auto *edit = new PillButton(

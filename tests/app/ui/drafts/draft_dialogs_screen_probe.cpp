@@ -2,7 +2,7 @@
 // launch dialog of new variants (two markets, the about hint, the rewrite note) or of one
 // more variant, or the dialog of several languages, over a row of language chips and an
 // idea's icon. Prints "ready" once the dialog is up and runs until "quit" on its input.
-// Usage: draft_dialogs_screen_probe launch|more|languages [dark] [ru]
+// Usage: draft_dialogs_screen_probe launch|more|languages|chips [dark] [ru]
 #include "app/sources/markets/listing_locales.h"
 #include "app/texts/translation_settings.h"
 #include "app/ui/app_images/app_icon.h"
@@ -73,7 +73,7 @@ int main(int argc, char **argv)
     TrackedApp idea;
     idea.id = QStringLiteral("app-1");
     idea.name = QStringLiteral("Pocket Plan");
-    idea.kind = mode == QLatin1String("launch") ? EAppKind::idea : EAppKind::mine;
+    idea.kind = mode == QLatin1String("launch") || mode == QLatin1String("chips") ? EAppKind::idea : EAppKind::mine;
     idea.markets = {QStringLiteral("de"), QStringLiteral("us"), QStringLiteral("at"), QStringLiteral("gb")};
     strip->addWidget(new app_images::TrackedAppIcon(idea, 40));
     auto *chips = new DraftsLanguageChips([](const QString &) {});
@@ -97,7 +97,7 @@ int main(int argc, char **argv)
         inputs.lastInstructions = QStringLiteral("Keep the tone calm");
         inputs.today = now.date();
         showDraftLanguagesDialog(host, inputs);
-    } else {
+    } else if (mode != QLatin1String("chips")) {
         DraftLaunchInputs inputs;
         inputs.openApp = idea;
         inputs.markets = {QStringLiteral("de"), QStringLiteral("at")};

@@ -192,7 +192,9 @@ TEST_F(LaunchActions, AllLanguagesQueueOrReportTheUnreadableDraft)
     ASSERT_TRUE(spinUntil([&] { return activeTasks().isEmpty(); }));
 
     world.container->resolve<LocalDatabase>()
-        .run([](SqliteSession &s) { s.execute(QStringLiteral("UPDATE d_b_proposal_items SET payload = '{\"appId\": 7'")); })
+        .run([](SqliteSession &s) {
+            s.execute(QStringLiteral("UPDATE d_b_proposal_items SET payload = '{\"appId\": 7'"));
+        })
         .waitForFinished();
     world.notices.clear();
     done = run(launchAllLanguages(page.get(), host, requests, {}, clock));
@@ -234,7 +236,8 @@ TEST_F(LaunchActions, OwnVariantIsAppendedAndOpened)
     ASSERT_FALSE(world.notices.empty());
     EXPECT_EQ(world.notices[0].kind, NoticeKind::plain);
     EXPECT_EQ(world.notices[0].length, NoticeLength::longTime);
-    ASSERT_TRUE(spinUntil([&] { return page->draft.value() && page->draft.value()->critique == QStringLiteral("newer"); }));
+    ASSERT_TRUE(
+        spinUntil([&] { return page->draft.value() && page->draft.value()->critique == QStringLiteral("newer"); }));
     EXPECT_EQ(page->draft.value()->variants.size(), anew.variants.size());
 }
 
