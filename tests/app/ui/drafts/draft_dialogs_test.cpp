@@ -380,6 +380,39 @@ TEST(DraftLaunchDialog, AboutHintAndRewriteNote)
     }
 }
 
+// Per theme: the panel is dark on dark and light on light, and the chosen market's pill is
+// filled while the other is not.
+TEST(DraftLaunchDialog, PanelAndChosenPillFollowTheTheme)
+{
+    std::vector<int> panelLightness;
+    for (const bool dark : {true, false}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        DialogWindow<DraftLaunchResult> shown(dark);
+        auto *dialog = shown.template await<DraftLaunchDialog>(showDraftLaunchDialog(
+            shown.host, launchInputs(appOf(EAppKind::mine, {"de", "at"}, QStringLiteral("About")), {"de", "at"}),
+            DraftLaunchKind::variants, false));
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_EQ(dialog->marketPills().size(), 2);
+        shown.window.advance(1000);
+        MarketChip *chosen = dialog->marketPills()[0];
+        MarketChip *other = dialog->marketPills()[1];
+        const QPointF inside(4, chosen->height() / 2.0);
+        const QRgb selectedFill = shown.window.pixelOf(chosen, inside);
+        const QRgb plain = shown.window.pixelOf(other, inside);
+        EXPECT_NE(selectedFill, plain);
+        QTest::mouseClick(other, Qt::LeftButton, {}, other->rect().center());
+        shown.window.advance(1000);
+        EXPECT_EQ(dialog->chosenMarket(), QStringLiteral("at"));
+        EXPECT_EQ(shown.window.pixelOf(other, inside), selectedFill) << "the tapped pill takes the fill";
+        EXPECT_EQ(shown.window.pixelOf(chosen, inside), plain);
+        panelLightness.push_back(QColor(shown.window.pixelOf(dialog, QPointF(dialog->width() - 2, 2))).lightness());
+        shown.press("cancelButton");
+        ASSERT_TRUE(shown.answered());
+    }
+    EXPECT_LT(panelLightness[0], 100);
+    EXPECT_GT(panelLightness[1], 150);
+}
+
 // Markets de, us, at: two groups, (de, at) first; the page's language has a chosen variant,
 // so it is the base and its own group starts unticked.
 TEST(DraftLanguagesDialog, GroupsBaseAndTickedLanguages)

@@ -133,6 +133,52 @@ TEST_F(LaunchActions, WritingDraftsTheMarketTheDialogGave)
     EXPECT_EQ(lastDraftInstructions(app.id), QStringLiteral("warm"));
 }
 
+// An app without an about or a listing: the hint shows; its button opens the about editor,
+// Save stores the trimmed text and the hint goes once the open app has it.
+TEST_F(LaunchActions, TheAboutHintOpensTheEditorThatSavesTheAbout)
+{
+    const TrackedApp app = world.addApp(QStringLiteral("app-h"), {QStringLiteral("us")});
+    auto workspace = world.openWorkspace(app);
+    auto page = world.openPage(workspace);
+    AppsRepository *apps = &world.container->resolve<AppsRepository>();
+    DraftLaunchWiring wiring;
+    QPointer<WorkspaceController> guarded(workspace.get());
+    wiring.aboutEditing.openApp = [guarded]() -> std::optional<TrackedApp> {
+        return guarded ? guarded->openApp.value() : std::nullopt;
+    };
+    wiring.aboutEditing.updateApp = [apps](TrackedApp changed) { return apps->updateApp(std::move(changed)); };
+    wiring.aboutEditing.notices = &world.container->resolve<NoticeService>();
+
+    const auto done = run(launchDraftWriting(page.get(), host, false, requests, wiring));
+    DialogLayer *launch = openedDialog();
+    ASSERT_NE(launch, nullptr);
+    auto *dialog = launch->findChild<DraftLaunchDialog *>();
+    ASSERT_TRUE(dialog->aboutHint()->isVisible());
+    press(launch, "editAboutButton");
+    DialogLayer *editor = nullptr;
+    ASSERT_TRUE(spinUntil([&] {
+        for (DialogLayer *layer : window.widget()->findChildren<DialogLayer *>())
+            if (layer != launch && layer->findChild<QPlainTextEdit *>(QStringLiteral("aboutField")))
+                editor = layer;
+        return editor != nullptr;
+    }));
+    auto *field = editor->findChild<QPlainTextEdit *>(QStringLiteral("aboutField"));
+    field->setFocus();
+    QTest::keyClicks(field, QStringLiteral("  A planner for busy days  "));
+    press(editor, "saveButton");
+    ASSERT_TRUE(spinUntil([&] {
+        return workspace->openApp.value() &&
+            workspace->openApp.value()->about == QStringLiteral("A planner for busy days");
+    }));
+    EXPECT_EQ(sqliteShell(world.home.filePath(QStringLiteral("quorvel_app_db.sqlite")),
+                          QStringLiteral("SELECT about FROM d_b_app_items WHERE id = 'app-h';")),
+              QStringLiteral("A planner for busy days"));
+    ASSERT_TRUE(spinUntil([&] { return !dialog->aboutHint()->isVisible(); }));
+    press(launch, "cancelButton");
+    ASSERT_TRUE(spinUntil([&] { return *done; }));
+    EXPECT_TRUE(activeTasks().isEmpty());
+}
+
 // One more variant: Cancel queues nothing and keeps the last instructions; a goal picked
 // queues a variant task for the draft's market.
 TEST_F(LaunchActions, OneMoreVariantOnlyWithAGoal)
