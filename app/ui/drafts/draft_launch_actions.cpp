@@ -7,6 +7,7 @@
 #include "app/keywords/workspace/workspace_controller.h"
 #include "app/ui/drafts/draft_languages_dialog.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace quorvel {
