@@ -22,7 +22,7 @@ QString fittedLines(const QLabel *label, const QString &text, int width, int lin
     const QFontMetrics metrics = label->fontMetrics();
     const auto fits = [&](const QString &candidate) {
         return metrics.boundingRect(QRect(0, 0, width, 1 << 20), Qt::TextWordWrap, candidate).height() <=
-               metrics.lineSpacing() * lines;
+            metrics.lineSpacing() * lines;
     };
     if (fits(text))
         return text;

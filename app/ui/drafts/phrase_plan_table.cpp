@@ -26,8 +26,8 @@ namespace quorvel {
 namespace {
 
 constexpr int fixedColumnsWidth = PlanPhraseTable::starWidth + PlanPhraseTable::volumeWidth +
-                                  PlanPhraseTable::difficultyWidth + PlanPhraseTable::chanceWidth +
-                                  PlanPhraseTable::rankWidth + PlanPhraseTable::gapWidth;
+    PlanPhraseTable::difficultyWidth + PlanPhraseTable::chanceWidth + PlanPhraseTable::rankWidth +
+    PlanPhraseTable::gapWidth;
 
 std::optional<double> chanceOf(const std::optional<DraftEvaluation> &evaluation, const QString &phrase)
 {
@@ -42,9 +42,7 @@ std::optional<double> chanceOf(const std::optional<DraftEvaluation> &evaluation,
 std::optional<double> numberOf(const PhrasePlanRow &row, PlanSortColumn column,
                                const std::optional<DraftEvaluation> &evaluation)
 {
-    const auto real = [](std::optional<int> value) {
-        return value ? std::optional<double>(*value) : std::nullopt;
-    };
+    const auto real = [](std::optional<int> value) { return value ? std::optional<double>(*value) : std::nullopt; };
     switch (column) {
     case PlanSortColumn::volume:
         return real(row.volume);
@@ -66,7 +64,7 @@ std::optional<PhrasePlace> placeIn(const QHash<QString, PhrasePlace> &places, co
     return found == places.constEnd() ? std::nullopt : std::optional<PhrasePlace>(*found);
 }
 
-template<typename T>
+template <typename T>
 int threeWay(const T &a, const T &b)
 {
     return a < b ? -1 : (b < a ? 1 : 0);
@@ -258,7 +256,7 @@ void PlanPhraseTable::tapHeader(PlanSortColumn column)
 
 bool PlanPhraseTable::scrollsSideways() const
 {
-    return m_body && m_body->width() > m_scroll->viewport()->width();
+    return m_body && m_body->width() > width();
 }
 
 QStringList PlanPhraseTable::shownPhrases() const
@@ -298,7 +296,7 @@ void PlanPhraseTable::rebuild()
     m_bodyLayout->addWidget(new PlanRule(m_body));
     const auto &marks = texts::currentTranslations().drafts().marks();
     const QString legend = QStringLiteral("\u25CF ") + marks.whole() + QStringLiteral("   \u25CB ") + marks.words() +
-                           QStringLiteral("   \u2013 ") + marks.none();
+        QStringLiteral("   \u2013 ") + marks.none();
     m_legend = plainTextLabel(m_body, legend, 12, 400, paletteMuted(this));
     m_legend->setContentsMargins(sideInset, 8, sideInset, 4);
     m_bodyLayout->addWidget(m_legend);
@@ -316,8 +314,8 @@ QWidget *PlanPhraseTable::headerRow()
     m_headers.resize(5);
     const auto sortable = [&](PlanSortColumn column, const QString &label, int width, bool rightAligned) {
         const bool active = m_sort.column == column;
-        auto *header = new SortableHeader(label, active, m_sort.ascending, [this, column] { tapHeader(column); },
-                                          rightAligned);
+        auto *header = new SortableHeader(
+            label, active, m_sort.ascending, [this, column] { tapHeader(column); }, rightAligned);
         m_headers[int(column)] = header;
         if (width > 0) {
             layout->addWidget(cell(row, header, width, Qt::AlignRight));
@@ -362,9 +360,7 @@ QWidget *PlanPhraseTable::phraseRow(const PhrasePlanRow &phrase)
     layout->addWidget(cell(row, star, starWidth, Qt::AlignCenter));
     layout->addWidget(new ElidedPhrase(phrase.phrase, row), 1);
 
-    const auto score = [](std::optional<int> value) {
-        return value ? std::optional<double>(*value) : std::nullopt;
-    };
+    const auto score = [](std::optional<int> value) { return value ? std::optional<double>(*value) : std::nullopt; };
     auto *volume = new ScoreGauge(QvMetricKind::volume, score(phrase.volume), std::nullopt,
                                   scoreColour(this, score(phrase.volume)).rgba());
     layout->addWidget(cell(row, volume, volumeWidth, Qt::AlignRight));

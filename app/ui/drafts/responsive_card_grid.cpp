@@ -10,8 +10,8 @@ namespace quorvel {
 int cardGridColumns(int width, int cardCount)
 {
     int columns = width >= ResponsiveCardGrid::widthForColumns
-                      ? (width + ResponsiveCardGrid::gap) / ResponsiveCardGrid::columnPitch
-                      : 1;
+        ? (width + ResponsiveCardGrid::gap) / ResponsiveCardGrid::columnPitch
+        : 1;
     columns = std::max(columns, 1);
     return std::max(1, std::min(columns, cardCount));
 }
@@ -62,7 +62,7 @@ int ResponsiveCardGrid::layOut(int width, bool place) const
             QWidget *card = shown[i];
             const int w = int(cellWidth);
             const int h = card->hasHeightForWidth() ? card->heightForWidth(w) : card->sizeHint().height();
-            rowHeight = std::max({rowHeight, h, card->minimumSizeHint().height()});
+            rowHeight = std::max({rowHeight, h, card->minimumSizeHint().height(), card->minimumHeight()});
         }
         if (place) {
             for (int i = first; i < end; ++i) {

@@ -86,7 +86,8 @@ void TitledBlockHeading::paintEvent(QPaintEvent *)
 TitledBlock::TitledBlock(const QString &title, const QList<QWidget *> &content, std::optional<QColor> colour,
                          QWidget *parent)
     : QWidget(parent)
-    , m_heading(new TitledBlockHeading(title, [this] { toggle(); }, this))
+    , m_heading(new TitledBlockHeading(
+          title, [this] { toggle(); }, this))
     , m_contentArea(new QWidget(this))
     , m_contentLayout(new QVBoxLayout(m_contentArea))
     , m_reveal(new Animation(std::chrono::milliseconds(openMilliseconds), CubicCurve{0.2, 0, 0, 1}, 0, this))

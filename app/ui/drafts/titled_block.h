@@ -51,8 +51,8 @@ public:
     static constexpr int contentIndent = 22;
     static constexpr int openMilliseconds = 180;
 
-    TitledBlock(const QString &title, const QList<QWidget *> &content = {},
-                std::optional<QColor> colour = std::nullopt, QWidget *parent = nullptr);
+    TitledBlock(const QString &title, const QList<QWidget *> &content = {}, std::optional<QColor> colour = std::nullopt,
+                QWidget *parent = nullptr);
 
     void setTitle(const QString &title);
     // The colour of the chevron and the title; none for the secondary text colour.
