@@ -20,7 +20,7 @@ NoSmartAiState::NoSmartAiState(QWidget *parent) : QWidget(parent)
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->addStretch(1);
-    column->addWidget(m_state, 0, Qt::AlignHCenter);
+    column->addWidget(m_state);
     column->addStretch(1);
 }
 

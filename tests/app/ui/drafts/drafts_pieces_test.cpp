@@ -100,7 +100,9 @@ TEST(ResponsiveCardGrid, CardsTakeEqualSharesAndTheLastRowKeepsTheWidth)
         QList<QRect> expected;
     } cases[] = {
         {"two side by side at 1600", 1600, 2, {QRect(0, 0, 794, 60), QRect(806, 0, 794, 60)}},
-        {"five at 1300: a row of four and one", 1300, 5,
+        {"five at 1300: a row of four and one",
+         1300,
+         5,
          {QRect(0, 0, 316, 60), QRect(328, 0, 316, 60), QRect(656, 0, 316, 60), QRect(984, 0, 316, 60),
           QRect(0, 72, 316, 60)}},
         {"one column at 1199", 1199, 2, {QRect(0, 0, 1199, 60), QRect(0, 72, 1199, 60)}},
@@ -149,13 +151,23 @@ TEST(DraftsAhead, AppAndIdeaInBothLanguages)
         QStringList titles;
         QString footer;
     } cases[] = {
-        {"app, English", texts::AppLocale::en, false, true,
+        {"app, English",
+         texts::AppLocale::en,
+         false,
+         true,
          {"Wider reach", "Top of the results", "Careful with the brand"},
          "Three variants will appear here — each weighed against the listing now"},
-        {"idea, English", texts::AppLocale::en, true, false,
+        {"idea, English",
+         texts::AppLocale::en,
+         true,
+         false,
          {"Wider reach", "Top of the results", "With the working name"},
          "Three variants of the first listing of the idea will appear here — for the direction picked above"},
-        {"idea, Russian", texts::AppLocale::ru, true, false, {"Шире охват", "Верх выдачи", "С рабочим названием"},
+        {"idea, Russian",
+         texts::AppLocale::ru,
+         true,
+         false,
+         {"Шире охват", "Верх выдачи", "С рабочим названием"},
          "Здесь появятся три варианта первых метаданных идеи — для направления, выбранного выше"},
         {"app, Russian", texts::AppLocale::ru, false, true, {"Шире охват", "Верх выдачи", "Бережно к бренду"}, {}},
     };
@@ -202,8 +214,8 @@ TEST(GoalPreviewCard, BorderBarsAndTexts)
 {
     for (const bool dark : {true, false}) {
         ThemedWindow window(dark, false);
-        auto *card = new GoalPreviewCard(QStringLiteral("Wider reach"), QStringLiteral("A & <b>note</b>"),
-                                         window.widget());
+        auto *card =
+            new GoalPreviewCard(QStringLiteral("Wider reach"), QStringLiteral("A & <b>note</b>"), window.widget());
         card->setGeometry(10, 10, 300, 140);
         ASSERT_TRUE(window.show(QSize(320, 160)));
         EXPECT_EQ(card->noteLabel()->text(), QStringLiteral("A & <b>note</b>"));
@@ -254,7 +266,8 @@ TEST(DirectionPicker, ShowsTheSelectedDirectionAndPassesNoneForNone)
 
 TEST(DirectionPicker, WithoutDirectionsAMutedLineAndALongTitleInTwoLines)
 {
-    for (const std::optional<DirectionsReport> &report : {std::optional<DirectionsReport>(), std::optional(reportOf({}))}) {
+    for (const std::optional<DirectionsReport> &report :
+         {std::optional<DirectionsReport>(), std::optional(reportOf({}))}) {
         DirectionPicker picker(report, 0, {});
         EXPECT_TRUE(picker.noReportLine()->isVisibleTo(&picker));
         EXPECT_FALSE(picker.dropDown()->isVisibleTo(&picker));

@@ -88,7 +88,7 @@ QStringList marksOf(const HoverRow *row)
     return marks;
 }
 
-template<typename T>
+template <typename T>
 T *childNamed(const QWidget *parent, const char *name)
 {
     return parent->findChild<T *>(QString::fromLatin1(name));
@@ -145,11 +145,17 @@ TEST(PlanRowOrder, HeaderTapsFlipTheColumnOrStartItsOwnWay)
         {"same column flips", {PlanSortColumn::volume, false}, PlanSortColumn::volume, {PlanSortColumn::volume, true}},
         {"phrase starts ascending", {}, PlanSortColumn::phrase, {PlanSortColumn::phrase, true}},
         {"rank starts ascending", {}, PlanSortColumn::rank, {PlanSortColumn::rank, true}},
-        {"difficulty starts descending", {PlanSortColumn::rank, true}, PlanSortColumn::difficulty,
+        {"difficulty starts descending",
+         {PlanSortColumn::rank, true},
+         PlanSortColumn::difficulty,
          {PlanSortColumn::difficulty, false}},
-        {"chance starts descending", {PlanSortColumn::phrase, true}, PlanSortColumn::chance,
+        {"chance starts descending",
+         {PlanSortColumn::phrase, true},
+         PlanSortColumn::chance,
          {PlanSortColumn::chance, false}},
-        {"volume starts descending", {PlanSortColumn::phrase, true}, PlanSortColumn::volume,
+        {"volume starts descending",
+         {PlanSortColumn::phrase, true},
+         PlanSortColumn::volume,
          {PlanSortColumn::volume, false}},
     };
     for (const auto &c : cases)
