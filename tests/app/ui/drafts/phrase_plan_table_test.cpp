@@ -352,3 +352,30 @@ TEST(PlanPhraseTable, RussianHeadersLegendAndTooltips)
     // An idea's brand goal has its own wording.
     EXPECT_EQ(headerTooltips, QStringList{QStringLiteral("С рабочим названием")});
 }
+
+TEST(PlanPhraseTable, OutsideTextsShowAsStoredAndNeverWidenTheTable)
+{
+    const QStringList texts{QStringLiteral("\U0001F680 rocket"), QStringLiteral("\u062A\u0637\u0628\u064A\u0642 \u0646\u062C\u0648\u0645"),
+                            QStringLiteral("stars & planets"), QStringLiteral("<b>bold</b> sky"), QString(10000, u'x')};
+    std::vector<PhrasePlanRow> rows;
+    for (int i = 0; i < texts.size(); ++i)
+        rows.push_back(phrase(texts[i].toUtf8().constData(), 90 - i * 10, 20, i + 1));
+    ThemedWindow window(true, false);
+    PlanPhraseTable table(draftOf(rows), std::nullopt, {}, false, window.widget());
+    ASSERT_TRUE(window.show(QSize(1000, 500)));
+    const int needed = planTableWidth(false, 0);
+    table.setGeometry(0, 0, needed, table.sizeHint().height());
+    EXPECT_EQ(table.shownPhrases(), texts);
+    EXPECT_FALSE(table.scrollsSideways());
+    EXPECT_EQ(table.body()->width(), needed);
+    for (HoverRow *row : table.rows()) {
+        EXPECT_LE(row->width(), needed);
+        bool named = false;
+        for (const QWidget *piece : row->findChildren<QWidget *>())
+            named = named || piece->accessibleName() == row->property("phrase").toString();
+        EXPECT_TRUE(named) << row->property("phrase").toString().left(20).toStdString();
+        // No outside text becomes a label that might read it as markup.
+        for (const QLabel *label : row->findChildren<QLabel *>())
+            EXPECT_FALSE(texts.contains(label->text()));
+    }
+}
