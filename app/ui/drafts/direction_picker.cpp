@@ -3,18 +3,53 @@
 #include "app/texts/translation_settings.h"
 #include "app/texts/translations.h"
 #include "app/ui/controls/menu_button.h"
+#include "app/ui/core/app_icons.h"
 #include "app/ui/core/plain_text_label.h"
 #include "app/ui/core/theme_scope.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QVBoxLayout>
+#include <QPainter>
 
 namespace quorvel {
 
 namespace {
 
 constexpr int noneValue = -1;
+constexpr int markSide = 16;
+
+// Labels take their colour when made; a new theme or parent gives them its own.
+void setTextColour(QLabel *label, const QColor &colour)
+{
+    QPalette colours = label->palette();
+    colours.setColor(QPalette::WindowText, colour);
+    label->setPalette(colours);
+}
+
+bool takesNewColours(const QEvent *event)
+{
+    return event->type() == QEvent::PaletteChange || event->type() == QEvent::ParentChange;
+}
+
+// The drop-down's expand mark after the title.
+class ExpandMark : public QWidget
+{
+public:
+    explicit ExpandMark(QWidget *parent) : QWidget(parent)
+    {
+        setFixedSize(markSide, markSide);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        paintIcon(painter, AppIcon::dropDown, QRectF(rect()), paletteTextSecondary(this));
+    }
+};
 
 // The text cut to the label's lines at its width, with an ellipsis.
 QString fittedLines(const QLabel *label, const QString &text, int width, int lines)
@@ -41,11 +76,17 @@ DirectionPicker::DirectionPicker(const std::optional<DirectionsReport> &report, 
 {
     const auto &direction = texts::currentTranslations().drafts().direction();
     m_caption = plainTextLabel(this, direction.label(), 13, 700, paletteTextSecondary(this));
-    m_shown = plainTextLabel(this, QString(), 13, 500, paletteText(this), true);
+    auto *face = new QWidget(this);
+    face->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_shown = plainTextLabel(face, QString(), 13, 500, paletteText(this), true);
     m_shown->setFixedWidth(labelWidth);
-    m_shown->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto *faceRow = new QHBoxLayout(face);
+    faceRow->setContentsMargins(8, 4, 6, 4);
+    faceRow->setSpacing(4);
+    faceRow->addWidget(m_shown);
+    faceRow->addWidget(new ExpandMark(face), 0, Qt::AlignVCenter);
     m_dropDown = new MenuButton(
-        m_shown,
+        face,
         [this] {
             QList<MenuEntry> menu;
             for (const auto &[title, value] : entries())
@@ -101,6 +142,16 @@ void DirectionPicker::pick(int value)
     if (!m_onSelect)
         return;
     m_onSelect(value < 0 ? std::nullopt : std::optional<int>(value));
+}
+
+void DirectionPicker::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (!takesNewColours(event))
+        return;
+    setTextColour(m_caption, paletteTextSecondary(this));
+    setTextColour(m_shown, paletteText(this));
+    setTextColour(m_noReport, paletteMuted(this));
 }
 
 void DirectionPicker::refresh()

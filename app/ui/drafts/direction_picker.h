@@ -40,6 +40,9 @@ public:
     MenuButton *dropDown() const { return m_dropDown; }
     QLabel *noReportLine() const { return m_noReport; }
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
     void refresh();
 

@@ -6,6 +6,7 @@
 #include "app/ui/core/plain_text_label.h"
 #include "app/ui/core/theme_scope.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -16,6 +17,19 @@ namespace quorvel {
 namespace {
 
 constexpr int iconSide = 18;
+
+// Labels take their colour when made; a new theme or parent gives them its own.
+void setTextColour(QLabel *label, const QColor &colour)
+{
+    QPalette colours = label->palette();
+    colours.setColor(QPalette::WindowText, colour);
+    label->setPalette(colours);
+}
+
+bool takesNewColours(const QEvent *event)
+{
+    return event->type() == QEvent::PaletteChange || event->type() == QEvent::ParentChange;
+}
 
 // The mark at the start of the note, in the middle-score colour.
 class BetaMark : public QWidget
@@ -55,6 +69,15 @@ QColor DraftBetaNote::tint() const
     QColor colour = paletteScoreMid(this);
     colour.setAlphaF(colour.alphaF() * tintOpacity);
     return colour;
+}
+
+void DraftBetaNote::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (!takesNewColours(event))
+        return;
+    setTextColour(m_title, paletteText(this));
+    setTextColour(m_note, paletteTextSecondary(this));
 }
 
 void DraftBetaNote::paintEvent(QPaintEvent *)

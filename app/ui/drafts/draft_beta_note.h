@@ -22,6 +22,7 @@ public:
     QColor tint() const;
 
 protected:
+    void changeEvent(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:

@@ -12,6 +12,7 @@
 #include "app/ui/drafts/responsive_card_grid.h"
 #include "app/ui/listing/listing_now_preview.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -81,6 +82,14 @@ void DraftsAhead::setInput(const DraftsAheadInput &input)
     rebuild();
 }
 
+void DraftsAhead::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    // The cards hold no editors: a new theme builds them anew in its colours.
+    if (event->type() == QEvent::PaletteChange)
+        rebuild();
+}
+
 void DraftsAhead::rebuild()
 {
     const auto &drafts = texts::currentTranslations().drafts();
@@ -91,6 +100,9 @@ void DraftsAhead::rebuild()
         cards.append(new GoalPreviewCard(draftGoalLabel(goal, m_input.isIdea), goalNote(goal, m_input.isIdea), m_grid));
     m_grid->setCards(cards);
     m_footer->setText(m_input.isIdea ? drafts.aheadIdea() : drafts.ahead());
+    QPalette colours = m_footer->palette();
+    colours.setColor(QPalette::WindowText, paletteTextSecondary(this));
+    m_footer->setPalette(colours);
 }
 
 } // namespace quorvel

@@ -42,6 +42,9 @@ public:
     ResponsiveCardGrid *grid() const { return m_grid; }
     QLabel *footer() const { return m_footer; }
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
     void rebuild();
 

@@ -4,11 +4,29 @@
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/marks/placeholders.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
 
 namespace quorvel {
+
+namespace {
+
+// Labels take their colour when made; a new theme or parent gives them its own.
+void setTextColour(QLabel *label, const QColor &colour)
+{
+    QPalette colours = label->palette();
+    colours.setColor(QPalette::WindowText, colour);
+    label->setPalette(colours);
+}
+
+bool takesNewColours(const QEvent *event)
+{
+    return event->type() == QEvent::PaletteChange || event->type() == QEvent::ParentChange;
+}
+
+} // namespace
 
 GoalPreviewCard::GoalPreviewCard(const QString &title, const QString &note, QWidget *parent)
     : QWidget(parent)
@@ -28,6 +46,15 @@ GoalPreviewCard::GoalPreviewCard(const QString &title, const QString &note, QWid
         column->addWidget(bar);
     }
     column->addStretch(1);
+}
+
+void GoalPreviewCard::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (!takesNewColours(event))
+        return;
+    setTextColour(m_title, paletteText(this));
+    setTextColour(m_note, paletteTextSecondary(this));
 }
 
 void GoalPreviewCard::paintEvent(QPaintEvent *)

@@ -21,6 +21,7 @@ public:
     QList<QWidget *> bars() const { return m_bars; }
 
 protected:
+    void changeEvent(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:

@@ -11,6 +11,7 @@
 #include "app/ui/keywords/keyword_view_helpers.h"
 #include "app/ui/marks/score_gauge.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -429,6 +430,14 @@ QSize PlanPhraseTable::sizeHint() const
 QSize PlanPhraseTable::minimumSizeHint() const
 {
     return QSize(0, minimumHeight());
+}
+
+void PlanPhraseTable::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    // The rows hold no editors: a new theme builds them anew in its colours.
+    if (event->type() == QEvent::PaletteChange && m_body)
+        rebuild();
 }
 
 void PlanPhraseTable::resizeEvent(QResizeEvent *event)

@@ -326,3 +326,25 @@ TEST(NoSmartAiState, SaysWhyAndOffersTheSettingsInBothLanguages)
         EXPECT_TRUE(state->settingsButton()->hasAction());
     }
 }
+
+TEST(DraftsPieces, TakeTheColoursOfANewTheme)
+{
+    ThemedWindow window(true, false);
+    auto *card = new GoalPreviewCard(QStringLiteral("Wider reach"), QStringLiteral("note"), window.widget());
+    auto *note = new DraftBetaNote(window.widget());
+    auto *picker = new DirectionPicker(std::nullopt, std::nullopt, {}, window.widget());
+    auto *ahead = new DraftsAhead(appInput(), window.widget());
+    ASSERT_TRUE(window.show(QSize(600, 400)));
+    const QColor darkText = paletteText(card);
+
+    ThemeScope::install(window.widget(), buildAppTheme(false, false));
+    ASSERT_NE(paletteText(card), darkText);
+    EXPECT_EQ(card->titleLabel()->palette().color(QPalette::WindowText), paletteText(card));
+    EXPECT_EQ(card->noteLabel()->palette().color(QPalette::WindowText), paletteTextSecondary(card));
+    EXPECT_EQ(note->titleLabel()->palette().color(QPalette::WindowText), paletteText(note));
+    EXPECT_EQ(picker->noReportLine()->palette().color(QPalette::WindowText), paletteMuted(picker));
+    EXPECT_EQ(ahead->footer()->palette().color(QPalette::WindowText), paletteTextSecondary(ahead));
+    auto *goal = qobject_cast<GoalPreviewCard *>(ahead->grid()->cards().last());
+    ASSERT_NE(goal, nullptr);
+    EXPECT_EQ(goal->titleLabel()->palette().color(QPalette::WindowText), paletteText(ahead));
+}

@@ -43,7 +43,7 @@ ListingDraft threeVariantDraft()
     ListingDraft draft;
     draft.appId = QStringLiteral("app-1");
     draft.marketCode = QStringLiteral("us");
-    draft.evidence = {phrase("star map", 72, 55, 4),       phrase("night sky", 64, 38, std::nullopt),
+    draft.evidence = {phrase("star map", 72, 55, 4), phrase("night sky", 64, 38, std::nullopt),
                       phrase("astronomy app", 58, 71, 23), phrase("constellations", 41, 30, 9),
                       phrase("planet finder", 35, 22, std::nullopt)};
     return draft;
@@ -67,8 +67,11 @@ DraftEvaluation threeVariantEvaluation()
         evaluation.variants.emplace(QStringLiteral("v%1").arg(i + 1), assessment);
     }
     evaluation.strongMissing = {QStringLiteral("astronomy app")};
-    evaluation.chances = {{"star map", 1.0},        {"night sky", 0.42},    {"astronomy app", 0.005},
-                          {"constellations", 1.0}, {"planet finder", 0.125}};
+    evaluation.chances = {{"star map", 1.0},
+                          {"night sky", 0.42},
+                          {"astronomy app", 0.005},
+                          {"constellations", 1.0},
+                          {"planet finder", 0.125}};
     return evaluation;
 }
 
@@ -105,9 +108,9 @@ TEST(DraftsPlanScreen, ThePiecesInBothThemes)
         auto *table = new PlanPhraseTable(threeVariantDraft(), threeVariantEvaluation(), columns, false, page);
         table->setGeometry(20, 300, 860, table->sizeHint().height());
 
-        auto *block = new TitledBlock(QStringLiteral("What changes"),
-                                      {new QLabel(QStringLiteral("+ night sky")), new QLabel(QStringLiteral("− star map"))},
-                                      std::nullopt, page);
+        auto *block = new TitledBlock(
+            QStringLiteral("What changes"),
+            {new QLabel(QStringLiteral("+ night sky")), new QLabel(QStringLiteral("− star map"))}, std::nullopt, page);
         block->setGeometry(20, 300 + table->height() + 16, 400, 90);
         block->setOpen(true);
         window.advance(TitledBlock::openMilliseconds * 2);

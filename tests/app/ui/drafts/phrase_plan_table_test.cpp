@@ -355,7 +355,8 @@ TEST(PlanPhraseTable, RussianHeadersLegendAndTooltips)
 
 TEST(PlanPhraseTable, OutsideTextsShowAsStoredAndNeverWidenTheTable)
 {
-    const QStringList texts{QStringLiteral("\U0001F680 rocket"), QStringLiteral("\u062A\u0637\u0628\u064A\u0642 \u0646\u062C\u0648\u0645"),
+    const QStringList texts{QStringLiteral("\U0001F680 rocket"),
+                            QStringLiteral("\u062A\u0637\u0628\u064A\u0642 \u0646\u062C\u0648\u0645"),
                             QStringLiteral("stars & planets"), QStringLiteral("<b>bold</b> sky"), QString(10000, u'x')};
     std::vector<PhrasePlanRow> rows;
     for (int i = 0; i < texts.size(); ++i)
@@ -378,4 +379,18 @@ TEST(PlanPhraseTable, OutsideTextsShowAsStoredAndNeverWidenTheTable)
         for (const QLabel *label : row->findChildren<QLabel *>())
             EXPECT_FALSE(texts.contains(label->text()));
     }
+}
+
+TEST(PlanPhraseTable, ANewThemeRecoloursTheRowsAndKeepsTheSort)
+{
+    ThemedWindow window(true, false);
+    PlanPhraseTable table(draftOf(fourPhrases()), evaluationOfFour(), {}, false, window.widget());
+    ASSERT_TRUE(window.show(QSize(900, 400)));
+    table.tapHeader(PlanSortColumn::phrase);
+    const QColor darkLow = paletteScoreLow(&table);
+    ThemeScope::install(window.widget(), buildAppTheme(false, false));
+    ASSERT_NE(paletteScoreLow(&table), darkLow);
+    EXPECT_EQ(childNamed<QLabel>(rowOf(table, "alpha"), "planChance")->palette().color(QPalette::WindowText),
+              paletteScoreLow(&table));
+    EXPECT_EQ(table.shownPhrases(), (QStringList{"alpha", "bravo", "charlie", "delta"}));
 }
