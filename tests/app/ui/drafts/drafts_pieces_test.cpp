@@ -5,6 +5,7 @@
 
 #include "app/texts/translation_settings.h"
 #include "app/ui/adding/text_button.h"
+#include "app/ui/controls/app_menu.h"
 #include "app/ui/controls/menu_button.h"
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/drafts/direction_picker.h"
@@ -15,6 +16,7 @@
 #include "app/ui/drafts/responsive_card_grid.h"
 #include "app/ui/listing/listing_now_preview.h"
 #include "app/ui/marks/empty_states.h"
+#include "tests/support/test_support.h"
 
 #include <QLabel>
 #include <QTest>
@@ -347,4 +349,30 @@ TEST(DraftsPieces, TakeTheColoursOfANewTheme)
     auto *goal = qobject_cast<GoalPreviewCard *>(ahead->grid()->cards().last());
     ASSERT_NE(goal, nullptr);
     EXPECT_EQ(goal->titleLabel()->palette().color(QPalette::WindowText), paletteText(ahead));
+}
+
+TEST(DirectionPicker, ClickingTheMenusEntriesPassesTheirIndexAndNoneForNone)
+{
+    ThemedWindow window(false, false);
+    std::vector<std::optional<int>> picked;
+    auto *picker = new DirectionPicker(
+        reportOf({"Hikers", "Skiers"}), 1, [&picked](std::optional<int> index) { picked.push_back(index); },
+        window.widget());
+    picker->setGeometry(10, 10, 460, 60);
+    ASSERT_TRUE(window.show(QSize(500, 400)));
+    const auto choose = [&](int row) {
+        MenuButton *button = picker->dropDown();
+        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+        MenuLayer *menu = MenuLayer::openIn(window.widget());
+        ASSERT_NE(menu, nullptr);
+        ASSERT_EQ(menu->body()->rows().size(), 3);
+        MenuEntryRow *entry = menu->body()->rows().at(row);
+        QTest::mouseClick(entry, Qt::LeftButton, {}, entry->rect().center());
+        ASSERT_TRUE(spinUntil([&] { return !MenuLayer::openIn(window.widget()); }));
+    };
+    choose(0);
+    ASSERT_TRUE(spinUntil([&] { return picked.size() == 1; }));
+    choose(1);
+    ASSERT_TRUE(spinUntil([&] { return picked.size() == 2; }));
+    EXPECT_EQ(picked, (std::vector<std::optional<int>>{std::nullopt, 0}));
 }
