@@ -230,31 +230,33 @@ bool copyChosenVariants(const DraftsExportBody &body, const DraftsExportServices
 
 namespace {
 
-// Writes the metadata folder of the picks; true when it was written.
-QCoro::Task<bool> writeFolder(QPointer<QWidget> host, QPointer<DraftsExportBody> body, DraftsExportServices services,
-                              std::shared_ptr<CancelToken> token)
+// Writes the metadata folder of the picks and closes the dialog once it was written.
+QCoro::Task<void> writeFolder(QPointer<QWidget> host, QPointer<DialogLayer> layer, QPointer<DraftsExportBody> body,
+                              DraftsExportServices services, std::shared_ptr<CancelToken> token)
 {
     const std::optional<std::vector<ExportPair>> pairs = resolvedOrShown(*body, services.notices);
     if (!pairs)
-        co_return false;
+        co_return;
     std::vector<TextFile> files;
     try {
         files = metadataFolderFiles(body->plan().store, *pairs);
     } catch (const OperationError &error) {
         services.notices->showErrorNotice(error.message(), true);
-        co_return false;
+        co_return;
     }
     const std::optional<QString> folder = co_await pickExportFolder(host, services.files);
     if (!folder || !host || !body)
-        co_return false;
+        co_return;
     body->setBusy(true);
     try {
         auto writing = writeTextFilesOnWorker(*folder, std::move(files), token);
         const int count = co_await writing;
         if (!host)
-            co_return false;
+            co_return;
         services.notices->showSuccessNotice(dialogTexts().written({.count = qint64(count), .folder = *folder}), true);
-        co_return true;
+        if (layer)
+            layer->finish(std::nullopt);
+        co_return;
     } catch (const ExportCancelled &) {
     } catch (const FileSystemError &error) {
         if (host)
@@ -265,30 +267,32 @@ QCoro::Task<bool> writeFolder(QPointer<QWidget> host, QPointer<DraftsExportBody>
     }
     if (body)
         body->setBusy(false);
-    co_return false;
+    co_return;
 }
 
-// Saves the table of the picks; true when it was saved.
-QCoro::Task<bool> writeTable(QPointer<QWidget> host, QPointer<DraftsExportBody> body, DraftsExportServices services,
-                             EExportFormat format, std::shared_ptr<CancelToken> token)
+// Saves the table of the picks and closes the dialog once it was saved.
+QCoro::Task<void> writeTable(QPointer<QWidget> host, QPointer<DialogLayer> layer, QPointer<DraftsExportBody> body,
+                             DraftsExportServices services, EExportFormat format, std::shared_ptr<CancelToken> token)
 {
     const std::optional<std::vector<ExportPair>> pairs = resolvedOrShown(*body, services.notices);
     if (!pairs || !services.files)
-        co_return false;
+        co_return;
     SheetTable table = draftExportTable(
         body->plan(), *pairs, format == EExportFormat::xlsx ? ExportTableForm::workbook : ExportTableForm::machine);
     const std::optional<QString> path = co_await services.files->pickSaveFile(
         host, dialogTexts().title(), suggestedTablePath(format), tableFilter(format));
     if (!path || !host || !body)
-        co_return false;
+        co_return;
     body->setBusy(true);
     try {
         auto writing = writeTableOnWorker(std::move(table), format, *path, token);
         const QString written = co_await writing;
         if (!host)
-            co_return false;
+            co_return;
         services.notices->showSuccessNotice(dialogTexts().saved({.path = written}), true);
-        co_return true;
+        if (layer)
+            layer->finish(std::nullopt);
+        co_return;
     } catch (const ExportCancelled &) {
     } catch (const FileSystemError &error) {
         if (host)
@@ -299,7 +303,7 @@ QCoro::Task<bool> writeTable(QPointer<QWidget> host, QPointer<DraftsExportBody> 
     }
     if (body)
         body->setBusy(false);
-    co_return false;
+    co_return;
 }
 
 } // namespace
@@ -324,17 +328,25 @@ QCoro::Task<void> openDraftsExportDialog(QWidget *host, ChosenExportPlan plan, D
     QPointer<QWidget> shownHost = host;
     QPointer<DraftsExportBody> shownBody = body;
     QPointer<DialogLayer> shownLayer = layer;
-    auto finishWhen = [shownLayer](bool done) {
-        if (done && shownLayer)
+    // The dialog belongs to its page: it goes when the page goes, a turn later, once the
+    // page is wholly gone (closing moves the focus, and not onto a page half destroyed).
+    QObject::connect(
+        host, &QObject::destroyed, layer,
+        [shownLayer] {
+            if (shownLayer)
+                shownLayer->finish(std::nullopt);
+        },
+        Qt::QueuedConnection);
+    QObject::connect(body, &DraftsExportBody::copyRequested, layer, [=] {
+        if (copyChosenVariants(*shownBody, services) && shownLayer)
             shownLayer->finish(std::nullopt);
-    };
-    QObject::connect(body, &DraftsExportBody::copyRequested, layer,
-                     [=] { finishWhen(copyChosenVariants(*shownBody, services)); });
-    QObject::connect(body, &DraftsExportBody::folderRequested, layer, [=]() -> QCoro::Task<void> {
-        finishWhen(co_await writeFolder(shownHost, shownBody, services, token));
     });
-    QObject::connect(body, &DraftsExportBody::tableRequested, layer, [=](EExportFormat format) -> QCoro::Task<void> {
-        finishWhen(co_await writeTable(shownHost, shownBody, services, format, token));
+    // The writes are coroutines of their own that hold copies: they may outlive the
+    // dialog and the connection that started them.
+    QObject::connect(body, &DraftsExportBody::folderRequested, layer,
+                     [=] { writeFolder(shownHost, shownLayer, shownBody, services, token); });
+    QObject::connect(body, &DraftsExportBody::tableRequested, layer, [=](EExportFormat format) {
+        writeTable(shownHost, shownLayer, shownBody, services, format, token);
     });
 
     const PendingResult<QVariant> result = layer->result();

@@ -15,6 +15,7 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 
 using namespace quorvel;
 using namespace quorvel::test;
@@ -65,14 +66,16 @@ struct DialogFixture
                     return clipboardWorks;
                 }};
     }
-    DialogLayer *open(ChosenExportPlan plan)
+    DialogLayer *open(ChosenExportPlan plan, QWidget *host = nullptr)
     {
         if (!window.show(QSize(1000, 800)))
             return nullptr;
+        if (!host)
+            host = window.widget();
         [](QCoro::Task<void> task, std::shared_ptr<bool> flag) -> QCoro::Task<void> {
             co_await std::move(task);
             *flag = true;
-        }(openDraftsExportDialog(window.widget(), std::move(plan), services()), done);
+        }(openDraftsExportDialog(host, std::move(plan), services()), done);
         DialogLayer *layer = nullptr;
         spinUntil([&] { return (layer = DialogLayer::openIn(window.widget())) != nullptr; });
         return layer;
@@ -213,4 +216,27 @@ TEST(DraftsExportDialog, RuStoreAndAnEmptyPlan)
               QStringList{"No country has a chosen variant that passes the store's rules yet."});
     EXPECT_FALSE(layer->findChild<PillButton *>("copyText")->isEnabled());
     EXPECT_FALSE(layer->findChild<PillButton *>("tableCsv")->isEnabled());
+}
+
+TEST(DraftsExportDialog, APageClosedDuringAWriteGetsNoNotice)
+{
+    QTemporaryDir folder;
+    DialogFixture f;
+    auto *page = new QWidget(f.window.widget());
+    page->resize(1000, 800);
+    page->show();
+    ChosenExportPlan plan = twoGroupPlan();
+    plan.groups.pop_back();
+    DialogLayer *layer = f.open(plan, page);
+    ASSERT_NE(layer, nullptr);
+    f.chooser.answer = folder.path();
+    f.click(layer->findChild<PillButton *>("fastlane"));
+    delete page;
+    EXPECT_TRUE(spinUntil([&] { return *f.done; }));
+    // The worker ends, stopped or done; its answer finds no page to tell.
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(f.shown.empty());
+    const QStringList written = QDir(folder.filePath("en-US")).entryList(QDir::Files | QDir::Hidden);
+    EXPECT_TRUE(written.isEmpty() || written.size() == 4) << written.join(",").toStdString();
 }
