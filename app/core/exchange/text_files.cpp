@@ -7,28 +7,42 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <memory>
+
 #include <unistd.h>
 
 namespace quorvel {
 
-FileWriteResult writeFileText(const QString &path, const QString &text, WriteFileOptions options)
+namespace {
+
+// Writes the text into the file's temporary; the error text when that failed.
+std::optional<QString> stageText(QSaveFile &file, const QString &text, WriteFileOptions options)
 {
-    QSaveFile file(path);
     // Without the fallback a folder that refuses new files fails instead of writing in place.
     file.setDirectWriteFallback(false);
     if (!file.open(QIODevice::WriteOnly))
-        return {path, file.errorString()};
+        return file.errorString();
     const QByteArray bytes = text.toUtf8();
     if (file.write(bytes) != bytes.size() || !file.flush()) {
         const QString error = file.errorString();
         file.cancelWriting();
-        return {path, error};
+        return error;
     }
     if (options.flush && ::fsync(file.handle()) != 0) {
         const QString error = QString::fromLocal8Bit(strerror(errno));
         file.cancelWriting();
-        return {path, error};
+        return error;
     }
+    return std::nullopt;
+}
+
+} // namespace
+
+FileWriteResult writeFileText(const QString &path, const QString &text, WriteFileOptions options)
+{
+    QSaveFile file(path);
+    if (std::optional<QString> error = stageText(file, text, options))
+        return {path, error};
     if (!file.commit())
         return {path, file.errorString()};
     return {path, std::nullopt};
@@ -74,16 +88,27 @@ int writeTextFilesBelow(const QString &folder, const std::vector<TextFile> &file
     paths.reserve(files.size());
     for (const TextFile &file : files)
         paths.push_back(checkedPathBelow(dir, file.relativePath));
-    int written = 0;
+    // Every file goes to its temporary first and all are renamed at the end: a stop or a
+    // failure before that leaves each older file as it was.
+    std::vector<std::unique_ptr<QSaveFile>> staged;
+    staged.reserve(files.size());
     for (size_t i = 0; i < files.size(); ++i) {
         if (cancel && cancel->isCancelled())
             throw ExportCancelled();
         const QString parent = QFileInfo(paths[i]).absolutePath();
         if (!QDir().mkpath(parent))
             throw FileSystemError(QStringLiteral("Cannot create the folder"), parent);
-        const FileWriteResult result = writeFileText(paths[i], files[i].text, options);
-        if (!result.ok())
-            throw FileSystemError(*result.error, result.path);
+        auto file = std::make_unique<QSaveFile>(paths[i]);
+        if (std::optional<QString> error = stageText(*file, files[i].text, options))
+            throw FileSystemError(*error, paths[i]);
+        staged.push_back(std::move(file));
+    }
+    if (cancel && cancel->isCancelled())
+        throw ExportCancelled();
+    int written = 0;
+    for (const auto &file : staged) {
+        if (!file->commit())
+            throw FileSystemError(file->errorString(), file->fileName());
         ++written;
     }
     return written;

@@ -39,8 +39,9 @@ struct TextFile
 
 // Writes each file below the folder, creating its subfolders; the folder itself must
 // exist. Every path is checked first: a part that is no plain name or a path that
-// leaves the folder writes nothing. Raises FileSystemError naming the file, and
-// ExportCancelled when the token is set between two files (those written stay whole).
+// leaves the folder writes nothing. All files are written beside their targets before
+// any is renamed over one, so a stop (ExportCancelled) or a failed write
+// (FileSystemError naming the file) leaves the older files as they were.
 // Gives the number of files written.
 int writeTextFilesBelow(const QString &folder, const std::vector<TextFile> &files, const CancelToken *cancel = nullptr,
                         WriteFileOptions options = {});

@@ -173,8 +173,11 @@ TEST(TextFiles, AFailedWriteNamesTheFileAndKeepsTheOlderOne)
     SmallDisk full(QStringLiteral("size=64k"));
     if (!full.mounted())
         GTEST_SKIP() << "no tmpfs can be mounted here";
+    putFile(full.path() + "/en-US/name.txt", "Older name");
     putFile(full.path() + "/en-US/description.txt", "Older");
-    const std::vector<TextFile> big{{"en-US/description.txt", QString(200000, QLatin1Char('x'))}};
+    // The name fits, the description does not: neither file changes.
+    const std::vector<TextFile> big{{"en-US/name.txt", "New name"},
+                                    {"en-US/description.txt", QString(200000, QLatin1Char('x'))}};
     try {
         writeTextFilesBelow(full.path(), big);
         ADD_FAILURE() << "wrote past the disk";
@@ -183,9 +186,11 @@ TEST(TextFiles, AFailedWriteNamesTheFileAndKeepsTheOlderOne)
         EXPECT_FALSE(error.message().isEmpty());
     }
     EXPECT_EQ(fileBytes(full.path() + "/en-US/description.txt"), "Older");
-    EXPECT_EQ(QDir(full.path() + "/en-US").entryList(QDir::Files | QDir::Hidden), QStringList{"description.txt"});
+    EXPECT_EQ(fileBytes(full.path() + "/en-US/name.txt"), "Older name");
+    EXPECT_EQ(QDir(full.path() + "/en-US").entryList(QDir::Files | QDir::Hidden),
+              (QStringList{"description.txt", "name.txt"}));
 
-    const FileWriteResult result = writeFileText(full.path() + "/en-US/description.txt", big[0].text, {.flush = true});
+    const FileWriteResult result = writeFileText(full.path() + "/en-US/description.txt", big[1].text, {.flush = true});
     EXPECT_FALSE(result.ok());
     EXPECT_EQ(result.path, full.path() + "/en-US/description.txt");
 
