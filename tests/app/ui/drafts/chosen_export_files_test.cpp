@@ -3,7 +3,9 @@
 #include "app/core/util/failures.h"
 #include "app/core/util/operation_error.h"
 #include "app/keywords/drafts/chosen_export_files.h"
+#include "app/sources/markets/listing_locales.h"
 #include "tests/app/core/exchange/python_reader.h"
+#include "tests/app/keywords/drafts/draft_fixtures.h"
 #include "tests/app/ui/drafts/drafts_export_world.h"
 #include "tests/support/await_task.h"
 
@@ -15,6 +17,8 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+
+#include <cmath>
 
 using namespace quorvel;
 using namespace quorvel::test;
@@ -263,4 +267,38 @@ TEST(DraftsTable, ReadByOtherProgramsWithGuardedCells)
     EXPECT_EQ(sheet[1][3], nlohmann::json::parse(R"({"text": "=1+1 🔥"})"));
     EXPECT_EQ(sheet[1][4], nlohmann::json::parse(R"({"number": 6})"));
     EXPECT_EQ(sheet[1][11], nlohmann::json::parse(R"({"number": 1234})"));
+}
+
+TEST(DraftsTable, APlannedExportGivesTheReachOfTheDraftsOwnMarket)
+{
+    installMarketLanguageLookup();
+    TrackedApp app;
+    app.id = QStringLiteral("app-1");
+    app.markets = {QStringLiteral("us"), QStringLiteral("de")};
+    ListingDraft draft;
+    draft.appId = app.id;
+    draft.marketCode = QStringLiteral("us");
+    draft.evidence = {planPhrase(QStringLiteral("habit"), 100, 30)};
+    const DraftVariant v = exportVariant("v-us", "Habit tracker", "Daily", "streak");
+    draft.variants = {v};
+    draft.chosen = v.id;
+    const DraftEvaluator evaluate(
+        [] {
+            VerdictRules rules;
+            rules.topRank = 10;
+            rules.hardDifficulty = 60;
+            rules.calibration.nearDifficulty = 20;
+            rules.calibration.reachNear = 1.0;
+            rules.calibration.reachFar = 0.25;
+            return rules;
+        },
+        [] { return 10; });
+    const ChosenExportPlan plan = planChosenExport(app, {draft}, {}, evaluate);
+    ASSERT_EQ(plan.readyItems.size(), 1u);
+    ASSERT_TRUE(plan.readyItems[0].coverage);
+    const SheetTable table = draftExportTable(plan, resolveExportPicks(plan.groups, {}), ExportTableForm::machine);
+    ASSERT_EQ(table.rows.size(), 1u);
+    const qint64 reach = std::get<qint64>(table.rows[0][size_t(table.heads.indexOf("reach"))]);
+    EXPECT_GT(reach, 0); // "habit" stands whole in the name
+    EXPECT_EQ(reach, std::llround(plan.readyItems[0].coverage->reach));
 }
