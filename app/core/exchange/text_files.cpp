@@ -2,6 +2,8 @@
 
 #include "app/core/tasks/cancel_token.h"
 #include "app/core/util/failures.h"
+#include "app/texts/translation_settings.h"
+#include "app/texts/translations.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -61,18 +63,23 @@ bool isPlainFileName(const QString &name)
 
 namespace {
 
+const texts::DraftsExportDialogTexts &folderTexts()
+{
+    return texts::currentTranslations().drafts().exportDialog();
+}
+
 // The file's full path, or FileSystemError when a part of it is no plain name.
 QString checkedPathBelow(const QDir &folder, const QString &relativePath)
 {
     const QStringList parts = relativePath.split(QLatin1Char('/'));
     for (const QString &part : parts) {
         if (!isPlainFileName(part))
-            throw FileSystemError(QStringLiteral("Not a plain file name"), relativePath);
+            throw FileSystemError(folderTexts().outsideFolder(), relativePath);
     }
     const QString root = QDir::cleanPath(folder.absolutePath());
     const QString path = QDir::cleanPath(folder.absoluteFilePath(relativePath));
     if (!path.startsWith(root + QLatin1Char('/')))
-        throw FileSystemError(QStringLiteral("Outside the chosen folder"), relativePath);
+        throw FileSystemError(folderTexts().outsideFolder(), relativePath);
     return path;
 }
 
@@ -83,7 +90,7 @@ int writeTextFilesBelow(const QString &folder, const std::vector<TextFile> &file
 {
     const QDir dir(folder);
     if (!QFileInfo(folder).isDir())
-        throw FileSystemError(QStringLiteral("No such folder"), folder);
+        throw FileSystemError(folderTexts().noFolder(), folder);
     std::vector<QString> paths;
     paths.reserve(files.size());
     for (const TextFile &file : files)
@@ -97,7 +104,7 @@ int writeTextFilesBelow(const QString &folder, const std::vector<TextFile> &file
             throw ExportCancelled();
         const QString parent = QFileInfo(paths[i]).absolutePath();
         if (!QDir().mkpath(parent))
-            throw FileSystemError(QStringLiteral("Cannot create the folder"), parent);
+            throw FileSystemError(folderTexts().folderNotMade(), parent);
         auto file = std::make_unique<QSaveFile>(paths[i]);
         if (std::optional<QString> error = stageText(*file, files[i].text, options))
             throw FileSystemError(*error, paths[i]);

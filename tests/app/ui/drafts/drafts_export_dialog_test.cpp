@@ -193,7 +193,7 @@ TEST(DraftsExportDialog, AFailedWriteIsAnErrorAndTheDialogStays)
     f.click(layer->findChild<PillButton *>("fastlane"));
     ASSERT_TRUE(spinUntil([&] { return !f.shown.empty(); }));
     EXPECT_EQ(f.shown[0].kind, NoticeKind::error);
-    EXPECT_TRUE(f.shown[0].text.endsWith(folder.filePath("removed")));
+    EXPECT_EQ(f.shown[0].text, "There is no such folder: " + folder.filePath("removed"));
     EXPECT_EQ(DialogLayer::openIn(f.window.widget()), layer);
     EXPECT_FALSE(*f.done);
     // The buttons come back for another try.
