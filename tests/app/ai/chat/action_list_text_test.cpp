@@ -33,7 +33,8 @@ TEST(ActionListText, SchemaTypesReadAsWords)
         {{{"type", "array"}}, "list"},
         {{{"type", "array"}, {"items", {{"type", "string"}}}}, "list of strings"},
         {{{"type", "array"},
-          {"items", {{"type", "object"}, {"properties", {{"phrase", {{"type", "string"}}}, {"market", Json::object()}}}}}},
+          {"items",
+           {{"type", "object"}, {"properties", {{"phrase", {{"type", "string"}}}, {"market", Json::object()}}}}}},
          "list of {phrase, market}"},
         {{{"type", "object"}, {"additionalProperties", {{"type", "number"}}}}, "object of numbers by name"},
         {{{"type", "object"}}, "object"},
@@ -41,8 +42,9 @@ TEST(ActionListText, SchemaTypesReadAsWords)
     };
     for (const auto &[schema, words] : cases)
         EXPECT_EQ(schemaTypeWords(schema), QString::fromUtf8(words)) << schema.dump();
-    EXPECT_EQ(argumentLine(QStringLiteral("days"), {{"type", "integer"}, {"minimum", 0}, {"description", " Days back. "}}),
-              QStringLiteral("days (whole number from 0): Days back."));
+    EXPECT_EQ(
+        argumentLine(QStringLiteral("days"), {{"type", "integer"}, {"minimum", 0}, {"description", " Days back. "}}),
+        QStringLiteral("days (whole number from 0): Days back."));
     EXPECT_EQ(argumentLine(QStringLiteral("days"), {{"type", "integer"}, {"description", ""}}),
               QStringLiteral("days (whole number)"));
 }
@@ -98,9 +100,11 @@ TEST(ActionListText, MarksAreExplainedOnlyWhenAnActionHasOne)
     EXPECT_EQ(actionListText({&plain, &ai}),
               QStringLiteral("What the marks after an action mean:\n    (spends AI): ") + spendsAiNote() +
                   QStringLiteral("\n\n- apps_list: Does apps_list.\n- meanings_fill (spends AI): Does meanings_fill."));
-    EXPECT_TRUE(actionListText({&both}).startsWith(QStringLiteral("What the marks after an action mean:\n    (sources): ") +
-                                                  asksSourcesNote() + QStringLiteral("\n    (spends AI): ")));
-    EXPECT_TRUE(actionListText({&both}).endsWith(QStringLiteral("\n- store_search (sources) (spends AI): Does store_search.")));
+    EXPECT_TRUE(
+        actionListText({&both}).startsWith(QStringLiteral("What the marks after an action mean:\n    (sources): ") +
+                                           asksSourcesNote() + QStringLiteral("\n    (spends AI): ")));
+    EXPECT_TRUE(
+        actionListText({&both}).endsWith(QStringLiteral("\n- store_search (sources) (spends AI): Does store_search.")));
 }
 
 TEST(ActionListText, TheCatalogueListsAreMadeOnce)

@@ -43,14 +43,15 @@ TEST_F(ChatSystemText, WithNeitherSwitchItHoldsTheOpeningTheDataLineAndTheReply)
     EXPECT_TRUE(lines[0].startsWith(QStringLiteral("You are the assistant in Quorvel, a desktop app that tracks")));
     EXPECT_TRUE(lines[0].endsWith(QStringLiteral("Answer with JSON only, following the schema.")));
     const QStringList rest = lines.mid(1);
-    EXPECT_EQ(rest, (QStringList{QString(), QStringLiteral("Numbers:"),
-                                 QStringLiteral("- You do not see the data of Quorvel here: its apps, keywords, places, "
-                                                "demand, difficulty, verdicts, listings. Never state any of them as "
-                                                "if you knew them; when the answer needs them, say that with the "
-                                                "tools on — the switch under the field — you would read them."),
-                                 QString(), QStringLiteral("The reply:"),
-                                 QStringLiteral("- In the language of the owner's last message."),
-                                 QStringLiteral("- In Markdown: short paragraphs, lists, and tables where they help.")}));
+    EXPECT_EQ(rest,
+              (QStringList{QString(), QStringLiteral("Numbers:"),
+                           QStringLiteral("- You do not see the data of Quorvel here: its apps, keywords, places, "
+                                          "demand, difficulty, verdicts, listings. Never state any of them as "
+                                          "if you knew them; when the answer needs them, say that with the "
+                                          "tools on — the switch under the field — you would read them."),
+                           QString(), QStringLiteral("The reply:"),
+                           QStringLiteral("- In the language of the owner's last message."),
+                           QStringLiteral("- In Markdown: short paragraphs, lists, and tables where they help.")}));
 }
 
 TEST_F(ChatSystemText, ExpertGivesOneBlockPerStoreOfTheTrackedAppsInTheFixedOrder)
