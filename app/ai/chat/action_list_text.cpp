@@ -117,7 +117,8 @@ std::vector<std::pair<QString, Json>> sharedArguments(const std::vector<const To
                 names << name;
             auto &texts = counts[name];
             const std::string text = schema.dump();
-            auto found = std::find_if(texts.begin(), texts.end(), [&](const auto &entry) { return entry.first == text; });
+            auto found =
+                std::find_if(texts.begin(), texts.end(), [&](const auto &entry) { return entry.first == text; });
             if (found == texts.end())
                 texts.emplace_back(text, 1);
             else
@@ -151,7 +152,8 @@ QString actionListText(const std::vector<const ToolCatalogEntry *> &actions)
     const auto shared = sharedArguments(actions);
     std::map<QString, std::string> sharedTexts;
     if (!shared.empty()) {
-        lines << QStringLiteral("Arguments many actions take, the same in each \u2014 an action below names them alone:");
+        lines << QStringLiteral(
+            "Arguments many actions take, the same in each \u2014 an action below names them alone:");
         for (const auto &[name, schema] : shared) {
             lines << indent + argumentLine(name, schema);
             sharedTexts[name] = schema.dump();

@@ -14,8 +14,8 @@ QString schemaTypeWords(const nlohmann::ordered_json &schema);
 QString argumentLine(const QString &name, const nlohmann::ordered_json &schema);
 // The arguments at least three of the actions take with the very same schema, in the
 // order their names are first met.
-std::vector<std::pair<QString, nlohmann::ordered_json>> sharedArguments(
-    const std::vector<const ToolCatalogEntry *> &actions);
+std::vector<std::pair<QString, nlohmann::ordered_json>>
+sharedArguments(const std::vector<const ToolCatalogEntry *> &actions);
 // The actions as the model reads them: the marks' legend, the shared arguments, then
 // one line per action with its arguments under it.
 QString actionListText(const std::vector<const ToolCatalogEntry *> &actions);

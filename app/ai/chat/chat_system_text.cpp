@@ -31,9 +31,12 @@ QStringList howYouWorkLines()
     return {
         QStringLiteral("Each question comes with what the window shows and the list of every app Quorvel tracks. "
                        "Anything else you read yourself with the read actions below."),
-        QStringLiteral(R"~(To read, put actions into "reads" and leave "reply" and "proposals" empty: Quorvel runs them and asks you again with what they gave. Read only what the question needs, at most 5 actions at a time; prefer filters, sorting and small pages (limit 30) to whole lists.)~"),
-        QStringLiteral(R"~(When you have what you need, leave "reads" empty and write "reply". You get 6 rounds at most; in the last one you cannot read any more.)~"),
-        QStringLiteral("The store_* reads and source_info ask the stores themselves: at most 10 of them for one answer."),
+        QStringLiteral(
+            R"~(To read, put actions into "reads" and leave "reply" and "proposals" empty: Quorvel runs them and asks you again with what they gave. Read only what the question needs, at most 5 actions at a time; prefer filters, sorting and small pages (limit 30) to whole lists.)~"),
+        QStringLiteral(
+            R"~(When you have what you need, leave "reads" empty and write "reply". You get 6 rounds at most; in the last one you cannot read any more.)~"),
+        QStringLiteral(
+            "The store_* reads and source_info ask the stores themselves: at most 10 of them for one answer."),
         QStringLiteral("A read that failed says why: give other arguments and read again, or tell the owner what is "
                        "missing."),
     };
@@ -42,13 +45,15 @@ QStringList howYouWorkLines()
 QStringList searchLines()
 {
     QStringList lines = keywordFormRules(std::nullopt);
-    lines << QStringLiteral("A phrase is written in the language of its market, the way people there search: a "
-                            "natural local phrase rather than a literal translation from another language.")
-          << brandDefinition(std::nullopt)
-          << QStringLiteral(R"~(Which phrases to go for: fit to what the app does first; then, among the phrases the app can win — verdict "target", "push" or "hold" — the most searched; a smaller phrase the app can win comes before a bigger "hard" one held by far larger apps. Never drop a phrase the app is in the top 10 for that the current listing holds.)~")
-          << QStringLiteral("A rule marked with its source — Apple, Google, RuStore, a guideline, a policy, a law — is "
-                            "the store's own; the rest is the practice and the tests of QV services. Say so when an "
-                            "answer rests on it.");
+    lines
+        << QStringLiteral("A phrase is written in the language of its market, the way people there search: a "
+                          "natural local phrase rather than a literal translation from another language.")
+        << brandDefinition(std::nullopt)
+        << QStringLiteral(
+               R"~(Which phrases to go for: fit to what the app does first; then, among the phrases the app can win — verdict "target", "push" or "hold" — the most searched; a smaller phrase the app can win comes before a bigger "hard" one held by far larger apps. Never drop a phrase the app is in the top 10 for that the current listing holds.)~")
+        << QStringLiteral("A rule marked with its source — Apple, Google, RuStore, a guideline, a policy, a law — is "
+                          "the store's own; the rest is the practice and the tests of QV services. Say so when an "
+                          "answer rests on it.");
     return lines;
 }
 
@@ -65,10 +70,12 @@ QStringList numberLines(const ChatMode &mode)
                                 "answer needs them, say that with the tools on — the switch under the field — you "
                                 "would read them.");
     if (mode.expert || mode.tools)
-        lines << QStringLiteral(R"~(Verdicts: "target" — searched, and the top can be entered; "push" — the app is in the top 10; "hold" — the app is in the top 3; "hard" — searched, but the apps at the top are far stronger; "maybe" — some demand; "keep", "swap", "review", "dead" — little or no demand; "unclear" — nothing to judge by. Volume is an estimate from the apps the store answers with, not a count of searches.)~")
-              << QStringLiteral(R"~("unchecked": not measured yet, so nothing to judge by.)~")
-              << QStringLiteral("Difficulty is how large the apps at the top of the search are: their ratings in the "
-                                "App Store, their installs in Google Play and RuStore.");
+        lines
+            << QStringLiteral(
+                   R"~(Verdicts: "target" — searched, and the top can be entered; "push" — the app is in the top 10; "hold" — the app is in the top 3; "hard" — searched, but the apps at the top are far stronger; "maybe" — some demand; "keep", "swap", "review", "dead" — little or no demand; "unclear" — nothing to judge by. Volume is an estimate from the apps the store answers with, not a count of searches.)~")
+            << QStringLiteral(R"~("unchecked": not measured yet, so nothing to judge by.)~")
+            << QStringLiteral("Difficulty is how large the apps at the top of the search are: their ratings in the "
+                              "App Store, their installs in Google Play and RuStore.");
     if (mode.tools)
         lines << QStringLiteral("Demand and difficulty are Quorvel's own estimates unless the owner chose another "
                                 "source or a formula to lead them: keywords_list then names it (volumeLead, "
@@ -79,8 +86,10 @@ QStringList numberLines(const ChatMode &mode)
 QStringList changeLines()
 {
     return {
-        QStringLiteral(R"~(You change nothing yourself. To change data, put actions into "proposals": the owner sees each of them as a card with its exact arguments, and applies it with a button or rejects it.)~"),
-        QStringLiteral(R"~(One action per proposal, at most 5 in one answer, and only the ones that follow from the conversation. "why": one or two sentences, in the language of the reply.)~"),
+        QStringLiteral(
+            R"~(You change nothing yourself. To change data, put actions into "proposals": the owner sees each of them as a card with its exact arguments, and applies it with a button or rejects it.)~"),
+        QStringLiteral(
+            R"~(One action per proposal, at most 5 in one answer, and only the ones that follow from the conversation. "why": one or two sentences, in the language of the reply.)~"),
         QStringLiteral("A phrase Quorvel does not track has no measured demand. Before you propose one — to track, or "
                        "in a listing — check with store_hints that the store suggests it, or say plainly that its "
                        "demand is not known."),
@@ -115,8 +124,7 @@ std::vector<StorefrontGroup> multiLanguageStorefronts(const std::vector<TrackedA
     for (const QString &code : codes)
         if (std::optional<Market> market = marketByCode(code); market && market->languages.size() >= 2)
             markets.push_back(std::move(*market));
-    std::stable_sort(markets.begin(), markets.end(),
-                     [](const Market &a, const Market &b) { return a.code < b.code; });
+    std::stable_sort(markets.begin(), markets.end(), [](const Market &a, const Market &b) { return a.code < b.code; });
     std::vector<StorefrontGroup> groups;
     QStringList keys;
     for (Market &market : markets) {
@@ -204,7 +212,8 @@ QString chatSystemText(const std::vector<TrackedApp> &apps, const ChatMode &mode
     if (mode.tools)
         lines << QString() << QStringLiteral("How you work:") << bulletLines(howYouWorkLines());
     if (mode.expert) {
-        lines << QString() << QStringLiteral("Search and keywords — what Quorvel goes by:") << bulletLines(searchLines());
+        lines << QString() << QStringLiteral("Search and keywords — what Quorvel goes by:")
+              << bulletLines(searchLines());
         for (EStore store : storesOfTrackedApps(apps)) {
             lines << QString() << storeDisplayName(store) + QLatin1Char(':') << bulletLines(chatStoreRules(store));
             if (store == EStore::appStore)
@@ -218,10 +227,12 @@ QString chatSystemText(const std::vector<TrackedApp> &apps, const ChatMode &mode
           << bulletLines({QStringLiteral("In the language of the owner's last message."),
                           QStringLiteral("In Markdown: short paragraphs, lists, and tables where they help.")});
     if (mode.tools)
-        lines << QString()
-              << QStringLiteral(R"~("arguments": a JSON object written as a string, with the arguments of the action as listed below (* marks the required ones), such as "{\"app\": \"Fitness Pro\", \"market\": \"us\"}". An action without arguments takes "{}".)~")
-              << QString() << QStringLiteral("Read actions — you run them:") << readActionsText() << QString()
-              << QStringLiteral("Change actions — only as proposals:") << changeActionsText();
+        lines
+            << QString()
+            << QStringLiteral(
+                   R"~("arguments": a JSON object written as a string, with the arguments of the action as listed below (* marks the required ones), such as "{\"app\": \"Fitness Pro\", \"market\": \"us\"}". An action without arguments takes "{}".)~")
+            << QString() << QStringLiteral("Read actions — you run them:") << readActionsText() << QString()
+            << QStringLiteral("Change actions — only as proposals:") << changeActionsText();
     return lines.join(QLatin1Char('\n'));
 }
 

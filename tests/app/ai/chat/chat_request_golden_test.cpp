@@ -82,8 +82,8 @@ void expectGolden(const QString &name, const QByteArray &text)
 // the instructions only with the store rules on; without them one set stands for all.
 TEST(ChatRequestGoldens, EveryModeAndSetOfAppsAsksWithItsGoldenBodies)
 {
-    for (const ChatMode mode : {ChatMode{false, false}, ChatMode{true, false}, ChatMode{false, true},
-                                ChatMode{true, true}}) {
+    for (const ChatMode mode :
+         {ChatMode{false, false}, ChatMode{true, false}, ChatMode{false, true}, ChatMode{true, true}}) {
         for (const AppSet &set : appSets()) {
             if (!mode.expert && QByteArray(set.name) != "three-stores")
                 continue;
@@ -104,8 +104,8 @@ TEST(ChatRequestGoldens, ReadsAndProblemsStandInTheNextRounds)
     AnswerWorld w;
     w.apps = {appOf("a", EStore::appStore, {QStringLiteral("us")})};
     const Json wrong = Json::array({{{"action", "keywords_star"}, {"arguments", "{}"}, {"why", "Star it."}}});
-    w.rounds({modelSays(answerWith(Json::array({readOf("apps_list"), readOf("no_such_read"),
-                                                {{"action", "keywords_list"}, {"arguments", "x"}}}))),
+    w.rounds({modelSays(answerWith(Json::array(
+                  {readOf("apps_list"), readOf("no_such_read"), {{"action", "keywords_list"}, {"arguments", "x"}}}))),
               modelSays(answerWith(Json::array(), "Star it?", wrong)),
               modelSays(answerWith(Json::array(), "Left it out."))});
     w.answer(ChatMode{false, true});
@@ -125,13 +125,21 @@ TEST(ChatRequestGoldens, TheAnswerSchemasCompileUnderAjvStrict)
          {{{"reply", "Hi."}}, {{"reply", "Hi."}, {"reads", nlohmann::json::array()}}, {{"reply", 1}}},
          {true, false, false}},
         {ChatMode{false, true},
-         {{{"reads", {{{"action", "apps_list"}, {"arguments", "{}"}}}}, {"reply", ""}, {"proposals", nlohmann::json::array()}},
+         {{{"reads", {{{"action", "apps_list"}, {"arguments", "{}"}}}},
+           {"reply", ""},
+           {"proposals", nlohmann::json::array()}},
           {{"reads", nlohmann::json::array()},
            {"reply", "Star it."},
            {"proposals", {{{"action", "keywords_star"}, {"arguments", "{\"app\": \"a\"}"}, {"why", "w"}}}}},
-          {{"reads", {{{"action", "keywords_star"}, {"arguments", "{}"}}}}, {"reply", ""}, {"proposals", nlohmann::json::array()}},
-          {{"reads", {{{"action", "apps_list"}, {"arguments", nlohmann::json::object()}}}}, {"reply", ""}, {"proposals", nlohmann::json::array()}},
-          {{"reads", nlohmann::json::array()}, {"reply", ""}, {"proposals", {{{"action", "backup_restore"}, {"arguments", "{}"}, {"why", "w"}}}}},
+          {{"reads", {{{"action", "keywords_star"}, {"arguments", "{}"}}}},
+           {"reply", ""},
+           {"proposals", nlohmann::json::array()}},
+          {{"reads", {{{"action", "apps_list"}, {"arguments", nlohmann::json::object()}}}},
+           {"reply", ""},
+           {"proposals", nlohmann::json::array()}},
+          {{"reads", nlohmann::json::array()},
+           {"reply", ""},
+           {"proposals", {{{"action", "backup_restore"}, {"arguments", "{}"}, {"why", "w"}}}}},
           {{"reply", "no lists"}}},
          {true, true, false, false, false, false}},
     };
