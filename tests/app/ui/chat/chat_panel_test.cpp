@@ -10,6 +10,7 @@
 #include "app/ai/clients/ai_gateway.h"
 #include "app/core/controllers/chat_controller.h"
 #include "app/core/tasks/cancel_token.h"
+#include "app/sources/calls/wait_clock.h"
 #include "app/ui/chat/chat_composer.h"
 #include "app/ui/chat/chat_feed.h"
 #include "app/ui/chat/chat_look.h"
@@ -558,4 +559,71 @@ TEST(ChatPanel, AnAppliedCardListsTheTasksItStartedWhileTheyRun)
         const auto lines = screen.card(0)->findChildren<ChatText *>(QStringLiteral("taskLine"));
         return std::none_of(lines.begin(), lines.end(), [](ChatText *line) { return line->isVisible(); });
     }));
+}
+
+// A busy service and one that never answers: the failure the gateway names is stored and
+// shown in the feed, and Retry asks again. The time-out runs on the manual clock.
+TEST(ChatPanel, ABusyServiceAndATimeOutShowTheirFailureAndRetryAnswers)
+{
+    const struct
+    {
+        const char *name;
+        AiStandIn::Reply first;
+        const char *says;
+        int asks; // before Retry: the gateway asks a busy service once more
+    } cases[] = {
+        {"503", AiStandIn::json(Json{{"error", {{"message", "overloaded"}}}}, 503),
+         "Stand-in is temporarily unavailable. Repeat a little later.", 2},
+        {"time-out", AiStandIn::Reply{.hold = true}, "Stopped after 5 minutes without an answer.", 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto clock = std::make_shared<ManualWaitClock>(1'000'000);
+        const std::shared_ptr<WaitClock> previous = setWaitClock(clock);
+        {
+            PanelWorld w;
+            // The service fails every ask, the gateway's own retries too, until Retry.
+            bool failing = true;
+            const AiStandIn::Reply first = c.first;
+            w.ai.setScenario([&failing, first](const AiStandIn::Request &) {
+                return failing
+                    ? first
+                    : modelSays(Json{{"reads", Json::array()}, {"reply", "Here."}, {"proposals", Json::array()}});
+            });
+            Screen screen(w.chat.get(), true);
+            ASSERT_TRUE(screen.show());
+            ComposerBox *box = nullptr;
+            ASSERT_TRUE(spinUntil([&] { return (box = screen.panel->composer()->box()) != nullptr; }));
+            box->field()->setFocus();
+            QTest::keyClicks(box->field(), QStringLiteral("Why?"));
+            QTest::keyClick(box->field(), Qt::Key_Return);
+            if (c.first.hold) {
+                // The service holds the question; nothing fails before its time is up.
+                ASSERT_TRUE(spinUntil([&] { return w.ai.requests().size() == 1 && clock->nextMoment(); }));
+                EXPECT_EQ(screen.panel->findChild<FailureMessageView *>(), nullptr);
+                clock->set(*clock->nextMoment());
+            }
+            // The gateway's pause before its one retry passes; a request's time-out,
+            // minutes away, does not.
+            ASSERT_TRUE(spinUntil([&] {
+                if (const auto next = clock->nextMoment(); next && *next - clock->nowMicros() <= 60'000'000)
+                    clock->set(*next);
+                return screen.panel->findChild<FailureMessageView *>() != nullptr;
+            }));
+            const QString shown = screen.panel->findChild<FailureMessageView *>()->text()->text();
+            EXPECT_EQ(shown, QString::fromUtf8(c.says));
+            EXPECT_EQ(w.ai.requests().size(), c.asks);
+            EXPECT_EQ(w.sql("SELECT content FROM d_b_chat_message_items WHERE role = 'failure'"), shown);
+            NoAnswerRow *row = nullptr;
+            ASSERT_TRUE(spinUntil([&] { return (row = screen.panel->findChild<NoAnswerRow *>()) != nullptr; }));
+            ASSERT_TRUE(spinUntil([&] { return row->retryButton()->isEnabled(); }));
+            failing = false;
+            screen.click(row->retryButton());
+            ASSERT_TRUE(spinUntil([&] { return screen.answer() != nullptr; }));
+            EXPECT_EQ(w.sql("SELECT group_concat(role) FROM d_b_chat_message_items ORDER BY position"),
+                      QStringLiteral("user,failure,assistant"));
+            EXPECT_TRUE(w.errors.isEmpty()) << w.errors.join('\n').toStdString();
+        }
+        setWaitClock(previous);
+    }
 }
