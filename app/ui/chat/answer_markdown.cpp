@@ -40,7 +40,27 @@ void AnswerMarkdown::setAnswer(const QString &markdown)
         markdown,
         QTextDocument::MarkdownFeatures(QTextDocument::MarkdownDialectGitHub | QTextDocument::MarkdownNoHTML));
     replaceImagesByText();
+    colourLinks();
     fitHeight();
+}
+
+void AnswerMarkdown::colourLinks()
+{
+    // The Markdown reader gives links the application's link colour; ours is the theme's.
+    // Collected first: a format change may join the fragments being walked.
+    QList<std::pair<int, int>> links;
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next())
+        for (auto it = block.begin(); !it.atEnd(); ++it)
+            if (it.fragment().charFormat().isAnchor())
+                links.append({it.fragment().position(), it.fragment().length()});
+    QTextCharFormat link;
+    link.setForeground(paletteTarget(this));
+    for (const auto &[position, length] : links) {
+        QTextCursor cursor(document());
+        cursor.setPosition(position);
+        cursor.setPosition(position + length, QTextCursor::KeepAnchor);
+        cursor.mergeCharFormat(link);
+    }
 }
 
 void AnswerMarkdown::replaceImagesByText()
@@ -103,6 +123,7 @@ void AnswerMarkdown::showEvent(QShowEvent *event)
     colours.setColor(QPalette::Text, paletteText(this));
     colours.setColor(QPalette::Link, paletteTarget(this));
     setPalette(colours);
+    colourLinks();
     fitHeight();
 }
 

@@ -191,11 +191,11 @@ TEST(FinderPrompts, BothQuestionsWholeAsTheTextsGiveThem)
     const Row rows[] = {
         {"ideas for an App Store app",
          ideas,
-         {QStringLiteral("You optimise App Store listings for search (QV). You work with App Store search: people type a "
-                         "phrase, the store ranks apps by their name, subtitle and hidden keyword field. Answer with "
-                         "JSON only, following the schema."),
-          QString(),
-          QStringLiteral("Task: propose search keywords for the app in United States."),
+         {QStringLiteral(
+              "You optimise App Store listings for search (QV). You work with App Store search: people type a "
+              "phrase, the store ranks apps by their name, subtitle and hidden keyword field. Answer with "
+              "JSON only, following the schema."),
+          QString(), QStringLiteral("Task: propose search keywords for the app in United States."),
           QStringLiteral("- Each keyword is a single search query, written the way people type it into the App Store "
                          "search."),
           QStringLiteral("- Phrases are lowercase, 1 to 4 words, without punctuation."),
@@ -204,8 +204,7 @@ TEST(FinderPrompts, BothQuestionsWholeAsTheTextsGiveThem)
           QStringLiteral("- Phrases with the app's own name may be among them."),
           QStringLiteral("- No phrase with the name of another app, company or product, nor with an Apple product "
                          "name."),
-          brandField,
-          QStringLiteral("- The app's own name, when it has one, is one of the \"held\" phrases."),
+          brandField, QStringLiteral("- The app's own name, when it has one, is one of the \"held\" phrases."),
           QStringLiteral("- Write every phrase in English, the way people in United States search: a natural local "
                          "phrase rather than a literal translation from another language."),
           QStringLiteral("- kind \"held\": the phrases the current listing targets, 6 to 12 as a rule. Build them from "
@@ -217,17 +216,11 @@ TEST(FinderPrompts, BothQuestionsWholeAsTheTextsGiveThem)
           QStringLiteral("- \"meaning\": what the phrase means, in German — a few plain words in lowercase. When the "
                          "phrase is already written in German, repeat the phrase.")},
          {QStringLiteral("App: Budget Buddy by Money Mind (Finance)"),
-          QStringLiteral("What the owner says about it: Envelopes for every month."),
-          QString(),
+          QStringLiteral("What the owner says about it: Envelopes for every month."), QString(),
           QStringLiteral("Listing in United States: name=\"Budget Buddy\" subtitle=\"Track spending\" "
                          "keywords=\"budget,money\" description (not searched) starts with \"Plan every coin.\""),
-          QString(),
-          QStringLiteral("The owner steers this search: envelopes."),
-          QString(),
-          QStringLiteral("Already tracked:"),
-          QStringLiteral("- budget"),
-          QStringLiteral("- savings"),
-          QString(),
+          QString(), QStringLiteral("The owner steers this search: envelopes."), QString(),
+          QStringLiteral("Already tracked:"), QStringLiteral("- budget"), QStringLiteral("- savings"), QString(),
           QStringLiteral("The owner does not go for these (the reason follows where given). Propose neither them nor "
                          "phrases that mean the same:"),
           QStringLiteral("- tax (old)")},
@@ -243,23 +236,17 @@ TEST(FinderPrompts, BothQuestionsWholeAsTheTextsGiveThem)
           QStringLiteral("- Choose only from the list and give each phrase back exactly as it stands there. Add no "
                          "phrase of your own."),
           QStringLiteral("- Choose a phrase when somebody who types it could be looking for what this app does."),
-          QStringLiteral("- Leave out phrases about other things."),
-          QStringLiteral("- ") + brandLine,
+          QStringLiteral("- Leave out phrases about other things."), QStringLiteral("- ") + brandLine,
           QStringLiteral("- No phrase with the app's own name."),
-          QStringLiteral("- No phrase with the name of another app, company or product."),
-          brandField,
+          QStringLiteral("- No phrase with the name of another app, company or product."), brandField,
           QStringLiteral("- At most 40 phrases, the most fitting first."),
           QStringLiteral("- \"meaning\": what the phrase means, in English — a few plain words in lowercase. When the "
                          "phrase is already written in English, repeat the phrase.")},
          {QStringLiteral("An app idea, not in any store yet: Budget Buddy"),
-          QStringLiteral("What the app would do: Envelopes."),
-          QString(),
+          QStringLiteral("What the app would do: Envelopes."), QString(),
           QStringLiteral("The owner does not go for these (the reason follows where given). Choose neither them nor "
                          "phrases that mean the same:"),
-          QStringLiteral("- tax"),
-          QString(),
-          QStringLiteral("Suggested by the store:"),
-          QStringLiteral("- бюджет"),
+          QStringLiteral("- tax"), QString(), QStringLiteral("Suggested by the store:"), QStringLiteral("- бюджет"),
           QStringLiteral("- учет расходов")},
          R"({"type":"object","additionalProperties":false,"required":["keywords"],"properties":{"keywords":{"type":"array","items":{"type":"object","additionalProperties":false,"required":["phrase","brand","meaning"],"properties":{"phrase":{"type":"string"},"brand":{"type":"string","enum":["none","own","other"]},"meaning":{"type":"string"}}}}}})"},
     };

@@ -11,6 +11,7 @@
 #include "app/core/controllers/chat_controller.h"
 #include "app/core/tasks/cancel_token.h"
 #include "app/sources/calls/wait_clock.h"
+#include "app/ui/chat/answer_markdown.h"
 #include "app/ui/chat/chat_composer.h"
 #include "app/ui/chat/chat_feed.h"
 #include "app/ui/chat/chat_look.h"
@@ -625,5 +626,29 @@ TEST(ChatPanel, ABusyServiceAndATimeOutShowTheirFailureAndRetryAnswers)
             EXPECT_TRUE(w.errors.isEmpty()) << w.errors.join('\n').toStdString();
         }
         setWaitClock(previous);
+    }
+}
+
+// Links of an answer are drawn in the theme's target colour, dark and light.
+TEST(ChatPanel, AnswerLinksAreDrawnInTheTargetColour)
+{
+    for (const bool dark : {true, false}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        ThemedWindow window(dark, false);
+        auto *view = new AnswerMarkdown({}, window.widget());
+        auto *layout = new QVBoxLayout(window.widget());
+        layout->addWidget(view);
+        view->setAnswer(QStringLiteral("See [**████████**](https://example.com) here"));
+        ASSERT_TRUE(window.show(QSize(420, 120)));
+        const QColor target = paletteTarget(view);
+        QTextCursor cursor(view->document());
+        cursor.setPosition(6); // inside the link's text
+        EXPECT_EQ(cursor.charFormat().foreground().color(), target);
+        // The block characters fill their cell: the middle of the link is the colour.
+        const QRect rect = view->cursorRect(cursor);
+        const QPoint middle = view->viewport()->mapTo(view, rect.center());
+        const QRgb drawn = window.pixelOf(view, QPointF(middle.x() + 0.5, middle.y() + 0.5));
+        EXPECT_TRUE(nearColour(drawn, target.rgb(), 24))
+            << colourText(drawn).toStdString() << " vs " << colourText(target.rgb()).toStdString();
     }
 }
