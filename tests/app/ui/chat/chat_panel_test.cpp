@@ -36,6 +36,7 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -470,7 +471,7 @@ TEST(ChatPanel, ALongChatShowsItsNewestPageAndTheEarlierOnesOnTheWayUp)
     ASSERT_TRUE(spinUntil([&] { return feed->verticalScrollBar()->value() == feed->verticalScrollBar()->maximum(); }));
     // Up to the top: the page before comes in, what was on screen stays in place.
     feed->verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMinimum);
-    ASSERT_TRUE(spinUntil([&] { return laidOut() == 2 * ChatFeed::pageSize; }));
+    ASSERT_TRUE(spinUntil([&] { return laidOut() == 2 * ChatFeed::pageSize; })) << laidOut();
     EXPECT_TRUE(spinUntil([&] { return feed->verticalScrollBar()->value() > 0; }));
     feed->verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMinimum);
     ASSERT_TRUE(spinUntil([&] { return laidOut() == total; }));
@@ -651,4 +652,34 @@ TEST(ChatPanel, AnswerLinksAreDrawnInTheTargetColour)
         EXPECT_TRUE(nearColour(drawn, target.rgb(), 24))
             << colourText(drawn).toStdString() << " vs " << colourText(target.rgb()).toStdString();
     }
+}
+
+// The wheel up at the top brings the earlier page in, also when the page is too short
+// to scroll.
+TEST(ChatPanel, TheWheelUpAtTheTopBringsTheEarlierMessages)
+{
+    PanelWorld w;
+    const ChatMessage first =
+        awaitTask(AddUserMessageUseCase{&w.store}(std::nullopt, QStringLiteral("Q"), Json::object()));
+    const int total = ChatFeed::pageSize + 5;
+    for (int i = 1; i < total; ++i)
+        awaitTask(w.store.storeChatMessage(first.chatId, QStringLiteral("m%1").arg(i),
+                                           i % 2 ? EChatRole::assistant : EChatRole::user, QStringLiteral("ok"),
+                                           Json::object(), {}, ChatMode{true, true}, {}, std::nullopt,
+                                           QDateTime::currentDateTime()));
+    w.chat->openChat(first.chatId);
+    Screen screen(w.chat.get(), false);
+    ASSERT_TRUE(screen.show());
+    ChatFeed *feed = screen.panel->feed();
+    auto laidOut = [&] {
+        return screen.panel->findChildren<OwnerMessageBubble *>().size() +
+            screen.panel->findChildren<AssistantMessageView *>().size();
+    };
+    ASSERT_TRUE(spinUntil([&] { return laidOut() == ChatFeed::pageSize; }));
+    feed->verticalScrollBar()->setValue(0);
+    const QPoint at = feed->viewport()->rect().center();
+    QWheelEvent wheel(at, feed->viewport()->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(feed->viewport(), &wheel);
+    EXPECT_TRUE(spinUntil([&] { return laidOut() == total; })) << laidOut();
 }
