@@ -1,0 +1,291 @@
+// The assistant chat in the real program on a private X display (xcb, no window manager),
+// as a new user meets it: Ctrl+J opens the panel's welcome, a click on an example asks the
+// played AI (an OpenAI-style stand-in on loopback), the model reads the keywords, answers
+// and proposes to star one; Apply stars it (the sqlite3 program reads it back) and a
+// second press runs nothing twice. After a restart over the same home the panel and the
+// open chat come back (jq reads the preferences). ImageMagick's import takes the screens
+// (into QUORVEL_SHOT_DIR when set); the screen is waited on shot by shot, never by time.
+#include "app/core/db/apps_repository.h"
+#include "app/core/db/keyword_stores.h"
+#include "app/core/db/local_database.h"
+#include "app/ui/core/theme.h"
+#include "tests/app/ai/clients/ai_standin.h"
+#include "tests/app/core/db/db_test_support.h"
+#include "tests/program/program_settings.h"
+#include "tests/program/screen_driver.h"
+#include "tests/program/x_display.h"
+#include "tests/support/test_support.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <cmath>
+
+#include <nlohmann/json.hpp>
+
+#include <gtest/gtest.h>
+
+using namespace quorvel;
+using namespace quorvel::test;
+using Json = nlohmann::ordered_json;
+
+namespace {
+
+AiStandIn::Reply modelSays(const Json &answer)
+{
+    return AiStandIn::json(Json{{"choices", Json::array({{{"message", {{"content", answer.dump()}}}}})}});
+}
+
+// The model reads the app's keywords first, then answers with a proposal to star one.
+AiStandIn::Reply playedModel(const AiStandIn::Request &request)
+{
+    const std::string user = request.json().at("messages").back().at("content").get<std::string>();
+    if (user.find("What you read for this answer:") == std::string::npos)
+        return modelSays(Json{{"reads", Json::array({{{"action", "keywords_list"},
+                                                      {"arguments", R"({"app": "Budget Buddy", "market": "us"})"}}})},
+                              {"reply", ""},
+                              {"proposals", Json::array()}});
+    return modelSays(
+        Json{{"reads", Json::array()},
+             {"reply", "You track **2** keywords in the United States."},
+             {"proposals",
+              Json::array({{{"action", "keywords_star"},
+                            {"arguments", R"({"app": "Budget Buddy", "keywords": [{"keyword": "budget planner", "market": "us"}]})"},
+                            {"why", "It is the phrase the listing holds best."}}})}});
+}
+
+// "Budget Buddy" in the App Store us with two tracked phrases; the AI on the stand-in.
+void seedHome(const QString &home, const QString &aiAddress)
+{
+    const QByteArray previous = qgetenv("QUORVEL_HOME");
+    qputenv("QUORVEL_HOME", home.toUtf8());
+    {
+        LocalDatabase db(LocalDatabase::defaultFilePath());
+        AppsRepository apps(db);
+        KeywordsStore keywords(db);
+        TrackedApp app;
+        app.id = QStringLiteral("a1");
+        app.storeId = QStringLiteral("1006");
+        app.name = QStringLiteral("Budget Buddy");
+        app.developer = QStringLiteral("Money Mind");
+        app.markets = {QStringLiteral("us")};
+        app.since = QDateTime::fromSecsSinceEpoch(100);
+        await(apps.addApp(app));
+        std::vector<TrackedKeyword> rows;
+        const QStringList phrases = {QStringLiteral("budget planner"), QStringLiteral("money")};
+        for (int i = 0; i < phrases.size(); ++i) {
+            TrackedKeyword keyword;
+            keyword.uid = QStringLiteral("k%1").arg(i + 1);
+            keyword.appId = QStringLiteral("a1");
+            keyword.marketCode = QStringLiteral("us");
+            keyword.phrase = phrases[i];
+            keyword.since = QDateTime::fromSecsSinceEpoch(200 + i);
+            rows.push_back(keyword);
+        }
+        await(keywords.addKeywordRows(std::move(rows)));
+    }
+    qputenv("QUORVEL_HOME", previous);
+    AppSettings settings;
+    routeEveryStore(settings);
+    settings.themeMode = EThemeMode::dark;
+    AiConnection connection;
+    connection.id = QStringLiteral("played");
+    connection.service = EAiService::otherService;
+    connection.name = QStringLiteral("Played");
+    connection.address = aiAddress;
+    connection.context = 200000;
+    settings.aiMode = EAiMode::ai;
+    settings.aiConnections = {connection};
+    settings.aiSmart = AiRoleChoice{QStringLiteral("played"), QStringLiteral("m1"), EAiEffort::auto_};
+    ASSERT_TRUE(writeHomeSettings(home, settings));
+    markOnboardingDone(home);
+}
+
+class Program
+{
+public:
+    Program(const XDisplay &display, const QString &home, const QString &units)
+    {
+        QProcessEnvironment environment = onDisplay(display);
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        environment.insert(QStringLiteral("QUORVEL_HOME"), home);
+        environment.insert(QStringLiteral("QUORVEL_SYSTEMD_USER_DIR"), units);
+        environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+        m_process.setProcessEnvironment(environment);
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start(QStringLiteral(QUORVEL_PROGRAM), QStringList());
+    }
+    ~Program() { stop(); }
+    void stop()
+    {
+        if (m_process.state() == QProcess::NotRunning)
+            return;
+        m_process.terminate();
+        if (!m_process.waitForFinished(10000)) {
+            m_process.kill();
+            m_process.waitForFinished(3000);
+        }
+    }
+    bool isRunning() const { return m_process.state() == QProcess::Running; }
+
+private:
+    QProcess m_process;
+};
+
+// The program's window at 0, 0 in 1280 x 800, focused; its id.
+QString placeWindow(const XDisplay &display)
+{
+    if (!spinUntil(
+            [&] {
+                const auto window = display.windowNamed(QStringLiteral("Quorvel"));
+                return window && window->viewable;
+            },
+            std::chrono::seconds(30)))
+        return {};
+    const QString id = runOnDisplay(display, QStringLiteral("xdotool"),
+                                    {QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral("^Quorvel$")})
+                           .split(QLatin1Char('\n'))
+                           .value(0);
+    xdotool(display, {QStringLiteral("windowmove"), id, QStringLiteral("0"), QStringLiteral("0")});
+    xdotool(display, {QStringLiteral("windowsize"), id, QStringLiteral("1280"), QStringLiteral("800")});
+    spinUntil(
+        [&] {
+            const auto info = display.windowNamed(QStringLiteral("Quorvel"));
+            return info && info->x == 0 && info->y == 0 && info->width == 1280 && info->height == 800;
+        },
+        std::chrono::seconds(10));
+    xdotool(display, {QStringLiteral("windowfocus"), QStringLiteral("--sync"), id});
+    return id;
+}
+
+QString jqOf(const QString &file, const QString &filter)
+{
+    QProcess process;
+    process.start(QStringLiteral("jq"), {QStringLiteral("-c"), filter, file});
+    process.waitForFinished(15000);
+    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+// Places on the 1280 x 800 window (no frame) with the panel open.
+const QPoint firstExample(1089, 550);
+const QPoint panelGround(1100, 200);
+const QPoint bubbleInside(1001, 405); // left of the question's text, inside its bubble
+const int appliedDrop = 18; // the buttons' row less the outcome line
+const QPoint readsFold(956, 469);
+const QPoint applyButton(962, 651);
+const QRect answerLine(912, 430, 320, 22); // the answer's one line of text
+const int readLine = 18; // the height of one read's line, open
+
+bool near(QRgb a, QRgb b, int within = 6)
+{
+    return std::abs(qRed(a) - qRed(b)) <= within && std::abs(qGreen(a) - qGreen(b)) <= within &&
+        std::abs(qBlue(a) - qBlue(b)) <= within;
+}
+
+// The colour `top` (with its alpha) laid over the opaque `bottom`.
+QRgb over(QRgb top, QRgb bottom)
+{
+    const double a = qAlpha(top) / 255.0;
+    const auto mix = [a](int t, int b) { return int(std::lround(t * a + b * (1 - a))); };
+    return qRgb(mix(qRed(top), qRed(bottom)), mix(qGreen(top), qGreen(bottom)), mix(qBlue(top), qBlue(bottom)));
+}
+
+} // namespace
+
+TEST(ChatProgram, ANewUserAsksAppliesAProposalAndFindsTheChatAfterARestart)
+{
+    XDisplay display(1280, 800);
+    ASSERT_TRUE(display.isRunning());
+    AiStandIn ai(&playedModel);
+    QTemporaryDir home;
+    QTemporaryDir units;
+    seedHome(home.path(), ai.address());
+    const QString shots =
+        qEnvironmentVariableIsSet("QUORVEL_SHOT_DIR") ? qEnvironmentVariable("QUORVEL_SHOT_DIR") : home.path();
+    const QString shot = QDir(shots).filePath(QStringLiteral("chat_program.png"));
+    const auto keep = [&](const QString &name) {
+        const QString to = QDir(shots).filePath(QStringLiteral("chat_%1.png").arg(name));
+        QFile::remove(to);
+        QFile::copy(shot, to);
+    };
+    const QString database = QDir(home.path()).filePath(QStringLiteral("quorvel_app_db.sqlite"));
+    const QString preferences = QDir(home.path()).filePath(QStringLiteral("preferences.json"));
+
+    auto program = std::make_unique<Program>(display, home.path(), units.path());
+    ASSERT_FALSE(placeWindow(display).isEmpty());
+    QImage screen;
+    ASSERT_TRUE(settles(display, shot, screen));
+    keep(QStringLiteral("shell"));
+    const QImage shell = screen;
+
+    // Ctrl+J: the panel opens on the right with its welcome.
+    pressKey(display, QStringLiteral("ctrl+j"));
+    ASSERT_TRUE(shows(display, shot, [&](const QImage &now) { return now.pixel(1200, 400) != shell.pixel(1200, 400); }));
+    ASSERT_TRUE(settles(display, shot, screen));
+    keep(QStringLiteral("welcome"));
+
+    // One click on the first example asks; the model reads, then answers with a card.
+    clickAt(display, firstExample);
+    ASSERT_TRUE(spinUntil([&] { return ai.requests().size() == 2; }, std::chrono::seconds(60)));
+    ASSERT_TRUE(settles(display, shot, screen));
+    keep(QStringLiteral("answer"));
+    EXPECT_EQ(sqliteShell(database, QStringLiteral("SELECT group_concat(role) FROM d_b_chat_message_items")),
+              QStringLiteral("user,assistant"));
+    // The question's bubble on the selected fill, laid over the panel's ground.
+    const Palette palette = buildAppTheme(true, false).palette;
+    const QRgb ground = screen.pixel(panelGround);
+    const QRgb bubbleFill = over(palette.rgba(PaletteRole::selectedFill), ground);
+    ASSERT_FALSE(near(bubbleFill, ground));
+    EXPECT_TRUE(near(screen.pixel(bubbleInside), bubbleFill)) << std::hex << screen.pixel(bubbleInside);
+
+    // The reads fold open under the answer.
+    const QImage folded = screen;
+    clickAt(display, readsFold);
+    ASSERT_TRUE(shows(display, shot, [&](const QImage &now) { return now != folded; }));
+    ASSERT_TRUE(settles(display, shot, screen));
+    keep(QStringLiteral("reads"));
+    // The read's line came in above the card: the answer's text stands one line higher.
+    EXPECT_EQ(screen.copy(answerLine.translated(0, -readLine)), folded.copy(answerLine));
+    EXPECT_NE(screen.copy(answerLine), folded.copy(answerLine));
+    clickAt(display, readsFold - QPoint(0, readLine));
+    ASSERT_TRUE(
+        shows(display, shot, [&](const QImage &now) { return now.copy(answerLine) == folded.copy(answerLine); }));
+
+    // Apply stars the phrase; a second press on the same place runs nothing again.
+    clickAt(display, applyButton);
+    ASSERT_TRUE(spinUntil(
+        [&] {
+            return sqliteShell(database, QStringLiteral("SELECT favorite FROM d_b_keyword_items WHERE uid = 'k1'")) ==
+                QLatin1String("1");
+        },
+        std::chrono::seconds(30)));
+    ASSERT_TRUE(settles(display, shot, screen));
+    keep(QStringLiteral("applied"));
+    EXPECT_EQ(sqliteShell(database, QStringLiteral("SELECT state FROM d_b_chat_proposal_items")),
+              QStringLiteral("applied"));
+    const QString outcome = sqliteShell(database, QStringLiteral("SELECT updated_at FROM d_b_chat_proposal_items"));
+    clickAt(display, applyButton);
+    ASSERT_TRUE(settles(display, shot, screen));
+    EXPECT_EQ(sqliteShell(database, QStringLiteral("SELECT updated_at FROM d_b_chat_proposal_items")), outcome);
+    EXPECT_EQ(sqliteShell(database, QStringLiteral("SELECT favorite FROM d_b_keyword_items WHERE uid = 'k2'")),
+              QStringLiteral("0"));
+    EXPECT_EQ(ai.requests().size(), 2);
+
+    // A restart over the same home: the panel open on the same chat.
+    const QString chatId = sqliteShell(database, QStringLiteral("SELECT id FROM d_b_chat_items"));
+    EXPECT_EQ(jqOf(preferences, QStringLiteral("[.chatOpen.value, .chat.value]")),
+              QStringLiteral("[true,\"%1\"]").arg(chatId));
+    program->stop();
+    program = std::make_unique<Program>(display, home.path(), units.path());
+    ASSERT_FALSE(placeWindow(display).isEmpty());
+    // The card is shorter once applied: the question stands lower.
+    ASSERT_TRUE(shows(display, shot, [&](const QImage &now) {
+        return near(now.pixel(bubbleInside + QPoint(0, appliedDrop)), bubbleFill);
+    }));
+    ASSERT_TRUE(settles(display, shot, screen));
+    keep(QStringLiteral("restarted"));
+    EXPECT_TRUE(program->isRunning());
+}
