@@ -44,17 +44,40 @@ AiStandIn::Reply playedModel(const AiStandIn::Request &request)
 {
     const std::string user = request.json().at("messages").back().at("content").get<std::string>();
     if (user.find("What you read for this answer:") == std::string::npos)
-        return modelSays(Json{{"reads", Json::array({{{"action", "keywords_list"},
-                                                      {"arguments", R"({"app": "Budget Buddy", "market": "us"})"}}})},
-                              {"reply", ""},
-                              {"proposals", Json::array()}});
-    return modelSays(
-        Json{{"reads", Json::array()},
-             {"reply", "You track **2** keywords in the United States."},
-             {"proposals",
-              Json::array({{{"action", "keywords_star"},
-                            {"arguments", R"({"app": "Budget Buddy", "keywords": [{"keyword": "budget planner", "market": "us"}]})"},
-                            {"why", "It is the phrase the listing holds best."}}})}});
+        return modelSays(Json{
+            {"reads",
+             Json::array({{{"action", "keywords_list"}, {"arguments", R"({"app": "Budget Buddy", "market": "us"})"}}})},
+            {"reply", ""},
+            {"proposals", Json::array()}});
+    return modelSays(Json{
+        {"reads", Json::array()},
+        {"reply", "You track **2** keywords in the United States."},
+        {"proposals",
+         Json::array(
+             {{{"action", "keywords_star"},
+               {"arguments", R"({"app": "Budget Buddy", "keywords": [{"keyword": "budget planner", "market": "us"}]})"},
+               {"why", "It is the phrase the listing holds best."}}})}});
+}
+
+// An answer with three cards: a star to reject, a removal to cancel, and a listing whose
+// name is one character over the App Store's 30.
+AiStandIn::Reply cardsModel(const AiStandIn::Request &)
+{
+    const auto card = [](const char *action, const char *arguments, const char *why) {
+        return Json{{"action", action}, {"arguments", arguments}, {"why", why}};
+    };
+    return modelSays(Json{
+        {"reads", Json::array()},
+        {"reply", "Three changes."},
+        {"proposals",
+         Json::array(
+             {card("keywords_star", R"({"app": "Budget Buddy", "keywords": [{"keyword": "money", "market": "us"}]})",
+                   "Star it."),
+              card("keywords_remove", R"({"app": "Budget Buddy", "keywords": [{"keyword": "money", "market": "us"}]})",
+                   "It brings nothing."),
+              card("listing_save",
+                   R"({"app": "Budget Buddy", "market": "us", "name": "Budget Buddy Planner Pro Max XL"})",
+                   "A longer name.")})}});
 }
 
 // "Budget Buddy" in the App Store us with two tracked phrases; the AI on the stand-in.
@@ -179,10 +202,40 @@ const QPoint applyButton(962, 651);
 const QRect answerLine(912, 430, 320, 22); // the answer's one line of text
 const int readLine = 18; // the height of one read's line, open
 
+// Cards of the three-card answer, scrolled to the bottom.
+const QRect nameCount(926, 546, 72, 14);
+const QRect checkLine(926, 608, 280, 16);
+const QRect starValue(926, 118, 160, 18);
+const QRect starApply(934, 152, 56, 22);
+const QRect panelEmpty(1100, 150, 100, 30);
+const QPoint starReject(1040, 163);
+const QPoint removeApply(962, 367);
+const QPoint confirmCancel(720, 475);
+const QPoint dialogTitle(460, 318);
+
 bool near(QRgb a, QRgb b, int within = 6)
 {
     return std::abs(qRed(a) - qRed(b)) <= within && std::abs(qGreen(a) - qGreen(b)) <= within &&
         std::abs(qBlue(a) - qBlue(b)) <= within;
+}
+
+bool hasInk(const QImage &shot, QRect area, QRgb colour)
+{
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (near(shot.pixel(x, y), colour, 24))
+                return true;
+    return false;
+}
+
+// The lightness of the lightest pixel of the area.
+int brightest(const QImage &shot, QRect area)
+{
+    int most = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            most = std::max(most, qGray(shot.pixel(x, y)));
+    return most;
 }
 
 // The colour `top` (with its alpha) laid over the opaque `bottom`.
@@ -223,7 +276,8 @@ TEST(ChatProgram, ANewUserAsksAppliesAProposalAndFindsTheChatAfterARestart)
 
     // Ctrl+J: the panel opens on the right with its welcome.
     pressKey(display, QStringLiteral("ctrl+j"));
-    ASSERT_TRUE(shows(display, shot, [&](const QImage &now) { return now.pixel(1200, 400) != shell.pixel(1200, 400); }));
+    ASSERT_TRUE(
+        shows(display, shot, [&](const QImage &now) { return now.pixel(1200, 400) != shell.pixel(1200, 400); }));
     ASSERT_TRUE(settles(display, shot, screen));
     keep(QStringLiteral("welcome"));
 
@@ -288,4 +342,66 @@ TEST(ChatProgram, ANewUserAsksAppliesAProposalAndFindsTheChatAfterARestart)
     ASSERT_TRUE(settles(display, shot, screen));
     keep(QStringLiteral("restarted"));
     EXPECT_TRUE(program->isRunning());
+}
+
+TEST(ChatProgram, CardsAreRejectedConfirmedAndCheckedAsTheyAsk)
+{
+    XDisplay display(1280, 800);
+    ASSERT_TRUE(display.isRunning());
+    AiStandIn ai(&cardsModel);
+    QTemporaryDir home;
+    QTemporaryDir units;
+    seedHome(home.path(), ai.address());
+    const QString shots =
+        qEnvironmentVariableIsSet("QUORVEL_SHOT_DIR") ? qEnvironmentVariable("QUORVEL_SHOT_DIR") : home.path();
+    const QString shot = QDir(shots).filePath(QStringLiteral("chat_program_cards.png"));
+    const auto keep = [&](const QString &name) {
+        const QString to = QDir(shots).filePath(QStringLiteral("chat_cards_%1.png").arg(name));
+        QFile::remove(to);
+        QFile::copy(shot, to);
+    };
+    const QString database = QDir(home.path()).filePath(QStringLiteral("quorvel_app_db.sqlite"));
+    Program program(display, home.path(), units.path());
+    ASSERT_FALSE(placeWindow(display).isEmpty());
+    QImage screen;
+    ASSERT_TRUE(settles(display, shot, screen));
+    pressKey(display, QStringLiteral("ctrl+j"));
+    ASSERT_TRUE(settles(display, shot, screen));
+    clickAt(display, firstExample);
+    ASSERT_TRUE(spinUntil([&] { return ai.requests().size() == 1; }, std::chrono::seconds(60)));
+    ASSERT_TRUE(spinUntil(
+        [&] { return sqliteShell(database, QStringLiteral("SELECT count(*) FROM d_b_chat_proposal_items")) == "3"; }));
+    ASSERT_TRUE(settles(display, shot, screen));
+    keep(QStringLiteral("answer"));
+    const Palette palette = buildAppTheme(true, false).palette;
+
+    // The listing's name is over the limit: its count in the low score's colour, and the
+    // store rules' check line under it.
+    EXPECT_TRUE(hasInk(screen, nameCount, palette.rgba(PaletteRole::scoreLow) | 0xFF000000u));
+    EXPECT_TRUE(hasInk(screen, checkLine, palette.rgba(PaletteRole::scoreLow) | 0xFF000000u));
+
+    // Reject: the card fades, its Apply stays.
+    const int brightBefore = brightest(screen, starValue);
+    clickAt(display, starReject);
+    ASSERT_TRUE(spinUntil([&] {
+        return sqliteShell(database, QStringLiteral("SELECT state FROM d_b_chat_proposal_items WHERE position = 0")) ==
+            "rejected";
+    }));
+    ASSERT_TRUE(settles(display, shot, screen));
+    keep(QStringLiteral("rejected"));
+    EXPECT_LT(brightest(screen, starValue), brightBefore - 20);
+    EXPECT_GT(brightest(screen, starApply), brightest(screen, panelEmpty) + 40);
+
+    // Removing asks first; Cancel changes nothing.
+    clickAt(display, removeApply);
+    ASSERT_TRUE(settles(display, shot, screen));
+    keep(QStringLiteral("confirm"));
+    const QImage asking = screen;
+    clickAt(display, confirmCancel);
+    ASSERT_TRUE(
+        shows(display, shot, [&](const QImage &now) { return now.pixel(dialogTitle) != asking.pixel(dialogTitle); }));
+    ASSERT_TRUE(settles(display, shot, screen));
+    EXPECT_EQ(sqliteShell(database, QStringLiteral("SELECT count(*) FROM d_b_keyword_items")), QStringLiteral("2"));
+    EXPECT_EQ(sqliteShell(database, QStringLiteral("SELECT state FROM d_b_chat_proposal_items WHERE position = 1")),
+              QStringLiteral("proposed"));
 }
