@@ -81,7 +81,7 @@ AiStandIn::Reply cardsModel(const AiStandIn::Request &)
 }
 
 // "Budget Buddy" in the App Store us with two tracked phrases; the AI on the stand-in.
-void seedHome(const QString &home, const QString &aiAddress)
+void seedHome(const QString &home, const QString &aiAddress, EThemeMode theme = EThemeMode::dark)
 {
     const QByteArray previous = qgetenv("QUORVEL_HOME");
     qputenv("QUORVEL_HOME", home.toUtf8());
@@ -113,7 +113,7 @@ void seedHome(const QString &home, const QString &aiAddress)
     qputenv("QUORVEL_HOME", previous);
     AppSettings settings;
     routeEveryStore(settings);
-    settings.themeMode = EThemeMode::dark;
+    settings.themeMode = theme;
     AiConnection connection;
     connection.id = QStringLiteral("played");
     connection.service = EAiService::otherService;
@@ -206,8 +206,9 @@ const int readLine = 18; // the height of one read's line, open
 const QRect nameCount(926, 546, 72, 14);
 const QRect checkLine(926, 608, 280, 16);
 const QRect starValue(926, 118, 160, 18);
+// Rejected, the card has a line more: the feed's bottom stays, what is above it rises.
+const QRect starValueRejected = starValue.translated(0, -22);
 const QRect starApply(934, 152, 56, 22);
-const QRect panelEmpty(1100, 150, 100, 30);
 const QPoint starReject(1040, 163);
 const QPoint removeApply(962, 367);
 const QPoint confirmCancel(720, 475);
@@ -236,6 +237,15 @@ int brightest(const QImage &shot, QRect area)
         for (int x = area.left(); x <= area.right(); ++x)
             most = std::max(most, qGray(shot.pixel(x, y)));
     return most;
+}
+
+int darkest(const QImage &shot, QRect area)
+{
+    int least = 255;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            least = std::min(least, qGray(shot.pixel(x, y)));
+    return least;
 }
 
 // The colour `top` (with its alpha) laid over the opaque `bottom`.
@@ -346,62 +356,73 @@ TEST(ChatProgram, ANewUserAsksAppliesAProposalAndFindsTheChatAfterARestart)
 
 TEST(ChatProgram, CardsAreRejectedConfirmedAndCheckedAsTheyAsk)
 {
-    XDisplay display(1280, 800);
-    ASSERT_TRUE(display.isRunning());
-    AiStandIn ai(&cardsModel);
-    QTemporaryDir home;
-    QTemporaryDir units;
-    seedHome(home.path(), ai.address());
-    const QString shots =
-        qEnvironmentVariableIsSet("QUORVEL_SHOT_DIR") ? qEnvironmentVariable("QUORVEL_SHOT_DIR") : home.path();
-    const QString shot = QDir(shots).filePath(QStringLiteral("chat_program_cards.png"));
-    const auto keep = [&](const QString &name) {
-        const QString to = QDir(shots).filePath(QStringLiteral("chat_cards_%1.png").arg(name));
-        QFile::remove(to);
-        QFile::copy(shot, to);
-    };
-    const QString database = QDir(home.path()).filePath(QStringLiteral("quorvel_app_db.sqlite"));
-    Program program(display, home.path(), units.path());
-    ASSERT_FALSE(placeWindow(display).isEmpty());
-    QImage screen;
-    ASSERT_TRUE(settles(display, shot, screen));
-    pressKey(display, QStringLiteral("ctrl+j"));
-    ASSERT_TRUE(settles(display, shot, screen));
-    clickAt(display, firstExample);
-    ASSERT_TRUE(spinUntil([&] { return ai.requests().size() == 1; }, std::chrono::seconds(60)));
-    ASSERT_TRUE(spinUntil(
-        [&] { return sqliteShell(database, QStringLiteral("SELECT count(*) FROM d_b_chat_proposal_items")) == "3"; }));
-    ASSERT_TRUE(settles(display, shot, screen));
-    keep(QStringLiteral("answer"));
-    const Palette palette = buildAppTheme(true, false).palette;
+    for (const bool dark : {true, false}) {
+        const QString theme = QLatin1String(dark ? "dark" : "light");
+        SCOPED_TRACE(theme.toStdString());
+        XDisplay display(1280, 800);
+        ASSERT_TRUE(display.isRunning());
+        AiStandIn ai(&cardsModel);
+        QTemporaryDir home;
+        QTemporaryDir units;
+        seedHome(home.path(), ai.address(), dark ? EThemeMode::dark : EThemeMode::light);
+        const QString shots =
+            qEnvironmentVariableIsSet("QUORVEL_SHOT_DIR") ? qEnvironmentVariable("QUORVEL_SHOT_DIR") : home.path();
+        const QString shot = QDir(shots).filePath(QStringLiteral("chat_program_cards_%1.png").arg(theme));
+        const auto keep = [&](const QString &name) {
+            const QString to = QDir(shots).filePath(QStringLiteral("chat_cards_%1_%2.png").arg(theme, name));
+            QFile::remove(to);
+            QFile::copy(shot, to);
+        };
+        const QString database = QDir(home.path()).filePath(QStringLiteral("quorvel_app_db.sqlite"));
+        Program program(display, home.path(), units.path());
+        ASSERT_FALSE(placeWindow(display).isEmpty());
+        QImage screen;
+        ASSERT_TRUE(settles(display, shot, screen));
+        pressKey(display, QStringLiteral("ctrl+j"));
+        ASSERT_TRUE(settles(display, shot, screen));
+        clickAt(display, firstExample);
+        ASSERT_TRUE(spinUntil([&] { return ai.requests().size() == 1; }, std::chrono::seconds(60)));
+        ASSERT_TRUE(spinUntil([&] {
+            return sqliteShell(database, QStringLiteral("SELECT count(*) FROM d_b_chat_proposal_items")) == "3";
+        }));
+        ASSERT_TRUE(settles(display, shot, screen));
+        keep(QStringLiteral("answer"));
+        const Palette palette = buildAppTheme(dark, false).palette;
 
-    // The listing's name is over the limit: its count in the low score's colour, and the
-    // store rules' check line under it.
-    EXPECT_TRUE(hasInk(screen, nameCount, palette.rgba(PaletteRole::scoreLow) | 0xFF000000u));
-    EXPECT_TRUE(hasInk(screen, checkLine, palette.rgba(PaletteRole::scoreLow) | 0xFF000000u));
+        // The listing's name is over the limit: its count in the low score's colour, and the
+        // store rules' check line under it.
+        EXPECT_TRUE(hasInk(screen, nameCount, palette.rgba(PaletteRole::scoreLow) | 0xFF000000u));
+        EXPECT_TRUE(hasInk(screen, checkLine, palette.rgba(PaletteRole::scoreLow) | 0xFF000000u));
 
-    // Reject: the card fades, its Apply stays.
-    const int brightBefore = brightest(screen, starValue);
-    clickAt(display, starReject);
-    ASSERT_TRUE(spinUntil([&] {
-        return sqliteShell(database, QStringLiteral("SELECT state FROM d_b_chat_proposal_items WHERE position = 0")) ==
-            "rejected";
-    }));
-    ASSERT_TRUE(settles(display, shot, screen));
-    keep(QStringLiteral("rejected"));
-    EXPECT_LT(brightest(screen, starValue), brightBefore - 20);
-    EXPECT_GT(brightest(screen, starApply), brightest(screen, panelEmpty) + 40);
+        // Reject: the card fades, its Apply stays.
+        const int brightBefore = brightest(screen, starValue);
+        const int darkestBefore = darkest(screen, starValue);
+        clickAt(display, starReject);
+        ASSERT_TRUE(spinUntil([&] {
+            return sqliteShell(database,
+                               QStringLiteral("SELECT state FROM d_b_chat_proposal_items WHERE position = 0")) ==
+                "rejected";
+        }));
+        ASSERT_TRUE(settles(display, shot, screen));
+        keep(QStringLiteral("rejected"));
+        // Dark text fades towards the light ground, light text towards the dark one.
+        if (dark)
+            EXPECT_LT(brightest(screen, starValueRejected), brightBefore - 20);
+        else
+            EXPECT_GT(darkest(screen, starValueRejected), darkestBefore + 20);
+        EXPECT_GT(std::abs(brightest(screen, starApply) - darkest(screen, starApply)), 40); // its label is drawn
 
-    // Removing asks first; Cancel changes nothing.
-    clickAt(display, removeApply);
-    ASSERT_TRUE(settles(display, shot, screen));
-    keep(QStringLiteral("confirm"));
-    const QImage asking = screen;
-    clickAt(display, confirmCancel);
-    ASSERT_TRUE(
-        shows(display, shot, [&](const QImage &now) { return now.pixel(dialogTitle) != asking.pixel(dialogTitle); }));
-    ASSERT_TRUE(settles(display, shot, screen));
-    EXPECT_EQ(sqliteShell(database, QStringLiteral("SELECT count(*) FROM d_b_keyword_items")), QStringLiteral("2"));
-    EXPECT_EQ(sqliteShell(database, QStringLiteral("SELECT state FROM d_b_chat_proposal_items WHERE position = 1")),
-              QStringLiteral("proposed"));
+        // Removing asks first; Cancel changes nothing.
+        clickAt(display, removeApply);
+        ASSERT_TRUE(settles(display, shot, screen));
+        keep(QStringLiteral("confirm"));
+        const QImage asking = screen;
+        clickAt(display, confirmCancel);
+        ASSERT_TRUE(shows(display, shot,
+                          [&](const QImage &now) { return now.pixel(dialogTitle) != asking.pixel(dialogTitle); }));
+        ASSERT_TRUE(settles(display, shot, screen));
+        EXPECT_EQ(sqliteShell(database, QStringLiteral("SELECT count(*) FROM d_b_keyword_items")), QStringLiteral("2"));
+        EXPECT_EQ(sqliteShell(database, QStringLiteral("SELECT state FROM d_b_chat_proposal_items WHERE position = 1")),
+                  QStringLiteral("proposed"));
+    }
 }
