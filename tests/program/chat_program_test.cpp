@@ -194,6 +194,9 @@ QString jqOf(const QString &file, const QString &filter)
 
 // Places on the 1280 x 800 window (no frame) with the panel open.
 const QPoint firstExample(1089, 550);
+const QRect toggle(1228, 6, 44, 40); // the chat's toggle, the panel shut
+const QRect toggleDot(1254, 8, 12, 12);
+const QPoint firstAppName(110, 148);
 const QPoint panelGround(1100, 200);
 const QPoint bubbleInside(1001, 405); // left of the question's text, inside its bubble
 const int appliedDrop = 18; // the buttons' row less the outcome line
@@ -425,4 +428,59 @@ TEST(ChatProgram, CardsAreRejectedConfirmedAndCheckedAsTheyAsk)
         EXPECT_EQ(sqliteShell(database, QStringLiteral("SELECT state FROM d_b_chat_proposal_items WHERE position = 1")),
                   QStringLiteral("proposed"));
     }
+}
+
+// The panel shut while the model thinks: the toggle shows the answer running, then, with
+// the answer stored, its unread dot.
+TEST(ChatProgram, AnAnswerGoesOnWithThePanelShutAndLeavesADot)
+{
+    XDisplay display(1280, 800);
+    ASSERT_TRUE(display.isRunning());
+    QTemporaryDir home;
+    QTemporaryDir units;
+    const QString shots =
+        qEnvironmentVariableIsSet("QUORVEL_SHOT_DIR") ? qEnvironmentVariable("QUORVEL_SHOT_DIR") : home.path();
+    const QString shot = QDir(shots).filePath(QStringLiteral("chat_program_shut.png"));
+    const auto keep = [&](const QString &name) {
+        const QString to = QDir(shots).filePath(QStringLiteral("chat_shut_%1.png").arg(name));
+        QFile::remove(to);
+        QFile::copy(shot, to);
+    };
+    QImage idle;
+    bool ringSeen = false;
+    // The model's one answer waits until the test has seen the toggle while it runs.
+    AiStandIn ai([&](const AiStandIn::Request &) {
+        pressKey(display, QStringLiteral("ctrl+j"));
+        ringSeen = shows(display, shot, [&](const QImage &now) { return now.copy(toggle) != idle.copy(toggle); });
+        keep(QStringLiteral("ring"));
+        return modelSays(Json{{"reads", Json::array()}, {"reply", "Done."}, {"proposals", Json::array()}});
+    });
+    seedHome(home.path(), ai.address());
+    const QString database = QDir(home.path()).filePath(QStringLiteral("quorvel_app_db.sqlite"));
+    Program program(display, home.path(), units.path());
+    ASSERT_FALSE(placeWindow(display).isEmpty());
+    ASSERT_TRUE(shows(display, shot, [](const QImage &now) { return now.pixel(firstAppName) != now.pixel(5, 5); }));
+    ASSERT_TRUE(settles(display, shot, idle));
+    keep(QStringLiteral("idle"));
+    pressKey(display, QStringLiteral("ctrl+j"));
+    QImage screen;
+    ASSERT_TRUE(settles(display, shot, screen));
+    clickAt(display, firstExample);
+    ASSERT_TRUE(spinUntil(
+        [&] {
+            return sqliteShell(database, QStringLiteral("SELECT group_concat(role) FROM d_b_chat_message_items")) ==
+                "user,assistant";
+        },
+        std::chrono::seconds(60)));
+    EXPECT_TRUE(ringSeen);
+    // The dot stands still where the ring turned.
+    ASSERT_TRUE(settles(display, shot, screen));
+    keep(QStringLiteral("dot"));
+    EXPECT_NE(screen.copy(toggle), idle.copy(toggle));
+    EXPECT_GT(brightest(screen, toggleDot), brightest(idle, toggleDot) + 60);
+    // Opening the panel reads the answer: the dot goes.
+    pressKey(display, QStringLiteral("ctrl+j"));
+    ASSERT_TRUE(settles(display, shot, screen));
+    pressKey(display, QStringLiteral("ctrl+j"));
+    ASSERT_TRUE(shows(display, shot, [&](const QImage &now) { return now.copy(toggle) == idle.copy(toggle); }));
 }
