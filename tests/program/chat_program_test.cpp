@@ -81,7 +81,8 @@ AiStandIn::Reply cardsModel(const AiStandIn::Request &)
 }
 
 // "Budget Buddy" in the App Store us with two tracked phrases; the AI on the stand-in.
-void seedHome(const QString &home, const QString &aiAddress, EThemeMode theme = EThemeMode::dark)
+void seedHome(const QString &home, const QString &aiAddress, EThemeMode theme = EThemeMode::dark,
+              EAiMode aiMode = EAiMode::ai)
 {
     const QByteArray previous = qgetenv("QUORVEL_HOME");
     qputenv("QUORVEL_HOME", home.toUtf8());
@@ -120,7 +121,7 @@ void seedHome(const QString &home, const QString &aiAddress, EThemeMode theme = 
     connection.name = QStringLiteral("Played");
     connection.address = aiAddress;
     connection.context = 200000;
-    settings.aiMode = EAiMode::ai;
+    settings.aiMode = aiMode;
     settings.aiConnections = {connection};
     settings.aiSmart = AiRoleChoice{QStringLiteral("played"), QStringLiteral("m1"), EAiEffort::auto_};
     ASSERT_TRUE(writeHomeSettings(home, settings));
@@ -194,9 +195,14 @@ QString jqOf(const QString &file, const QString &filter)
 
 // Places on the 1280 x 800 window (no frame) with the panel open.
 const QPoint firstExample(1089, 550);
+const QRect firstExampleText(975, 542, 230, 16);
+const QRect welcomeHeading(990, 394, 200, 20); // "Ask about your apps", with the AI ready
+const QRect offNoticeTitle(914, 688, 100, 18);
 const QRect toggle(1228, 6, 44, 40); // the chat's toggle, the panel shut
 const QRect toggleDot(1254, 8, 12, 12);
-const QPoint firstAppName(110, 148);
+const QPoint openSettings(978, 769);
+const QPoint aiSectionRow(300, 364); // in the settings' list of sections, right of the names
+const int sectionRowStep = 44;
 const QPoint panelGround(1100, 200);
 const QPoint bubbleInside(1001, 405); // left of the question's text, inside its bubble
 const int appliedDrop = 18; // the buttons' row less the outcome line
@@ -251,6 +257,19 @@ int darkest(const QImage &shot, QRect area)
     return least;
 }
 
+// Whether text is drawn in the area: ink that stands out of its ground.
+bool hasText(const QImage &shot, QRect area)
+{
+    return brightest(shot, area) - darkest(shot, area) > 100;
+}
+
+// The shell drawn whole: the sidebar's app and the overview's first card. Keys go to the
+// program only once it is.
+bool shellShown(const QImage &now)
+{
+    return hasText(now, QRect(60, 140, 100, 16)) && hasText(now, QRect(305, 140, 70, 16));
+}
+
 // The colour `top` (with its alpha) laid over the opaque `bottom`.
 QRgb over(QRgb top, QRgb bottom)
 {
@@ -283,18 +302,21 @@ TEST(ChatProgram, ANewUserAsksAppliesAProposalAndFindsTheChatAfterARestart)
     auto program = std::make_unique<Program>(display, home.path(), units.path());
     ASSERT_FALSE(placeWindow(display).isEmpty());
     QImage screen;
+    ASSERT_TRUE(shows(display, shot, shellShown));
     ASSERT_TRUE(settles(display, shot, screen));
     keep(QStringLiteral("shell"));
     const QImage shell = screen;
 
     // Ctrl+J: the panel opens on the right with its welcome.
     pressKey(display, QStringLiteral("ctrl+j"));
-    ASSERT_TRUE(
-        shows(display, shot, [&](const QImage &now) { return now.pixel(1200, 400) != shell.pixel(1200, 400); }));
+    ASSERT_TRUE(shows(display, shot, [](const QImage &now) { return hasText(now, welcomeHeading); }));
+    EXPECT_FALSE(hasText(shell, welcomeHeading));
     ASSERT_TRUE(settles(display, shot, screen));
     keep(QStringLiteral("welcome"));
 
     // One click on the first example asks; the model reads, then answers with a card.
+    ASSERT_TRUE(shows(display, shot, [](const QImage &now) { return hasText(now, firstExampleText); }));
+    ASSERT_TRUE(settles(display, shot, screen));
     clickAt(display, firstExample);
     ASSERT_TRUE(spinUntil([&] { return ai.requests().size() == 2; }, std::chrono::seconds(60)));
     ASSERT_TRUE(settles(display, shot, screen));
@@ -380,8 +402,11 @@ TEST(ChatProgram, CardsAreRejectedConfirmedAndCheckedAsTheyAsk)
         Program program(display, home.path(), units.path());
         ASSERT_FALSE(placeWindow(display).isEmpty());
         QImage screen;
+        ASSERT_TRUE(shows(display, shot, shellShown));
         ASSERT_TRUE(settles(display, shot, screen));
         pressKey(display, QStringLiteral("ctrl+j"));
+        ASSERT_TRUE(shows(display, shot, [](const QImage &now) { return hasText(now, welcomeHeading); }));
+        ASSERT_TRUE(shows(display, shot, [](const QImage &now) { return hasText(now, firstExampleText); }));
         ASSERT_TRUE(settles(display, shot, screen));
         clickAt(display, firstExample);
         ASSERT_TRUE(spinUntil([&] { return ai.requests().size() == 1; }, std::chrono::seconds(60)));
@@ -459,11 +484,13 @@ TEST(ChatProgram, AnAnswerGoesOnWithThePanelShutAndLeavesADot)
     const QString database = QDir(home.path()).filePath(QStringLiteral("quorvel_app_db.sqlite"));
     Program program(display, home.path(), units.path());
     ASSERT_FALSE(placeWindow(display).isEmpty());
-    ASSERT_TRUE(shows(display, shot, [](const QImage &now) { return now.pixel(firstAppName) != now.pixel(5, 5); }));
+    ASSERT_TRUE(shows(display, shot, shellShown));
     ASSERT_TRUE(settles(display, shot, idle));
     keep(QStringLiteral("idle"));
     pressKey(display, QStringLiteral("ctrl+j"));
     QImage screen;
+    ASSERT_TRUE(shows(display, shot, [](const QImage &now) { return hasText(now, welcomeHeading); }));
+    ASSERT_TRUE(shows(display, shot, [](const QImage &now) { return hasText(now, firstExampleText); }));
     ASSERT_TRUE(settles(display, shot, screen));
     clickAt(display, firstExample);
     ASSERT_TRUE(spinUntil(
@@ -483,4 +510,44 @@ TEST(ChatProgram, AnAnswerGoesOnWithThePanelShutAndLeavesADot)
     ASSERT_TRUE(settles(display, shot, screen));
     pressKey(display, QStringLiteral("ctrl+j"));
     ASSERT_TRUE(shows(display, shot, [&](const QImage &now) { return now.copy(toggle) == idle.copy(toggle); }));
+}
+
+// With the AI off the panel says so, and its button opens the settings at AI.
+TEST(ChatProgram, WithTheAiOffTheNoticeOpensTheSettingsAtAi)
+{
+    XDisplay display(1280, 800);
+    ASSERT_TRUE(display.isRunning());
+    AiStandIn ai;
+    QTemporaryDir home;
+    QTemporaryDir units;
+    seedHome(home.path(), ai.address(), EThemeMode::dark, EAiMode::manual);
+    const QString shots =
+        qEnvironmentVariableIsSet("QUORVEL_SHOT_DIR") ? qEnvironmentVariable("QUORVEL_SHOT_DIR") : home.path();
+    const QString shot = QDir(shots).filePath(QStringLiteral("chat_program_off.png"));
+    const auto keep = [&](const QString &name) {
+        const QString to = QDir(shots).filePath(QStringLiteral("chat_off_%1.png").arg(name));
+        QFile::remove(to);
+        QFile::copy(shot, to);
+    };
+    Program program(display, home.path(), units.path());
+    ASSERT_FALSE(placeWindow(display).isEmpty());
+    ASSERT_TRUE(shows(display, shot, shellShown));
+    QImage screen;
+    ASSERT_TRUE(settles(display, shot, screen));
+    pressKey(display, QStringLiteral("ctrl+j"));
+    ASSERT_TRUE(shows(display, shot, [](const QImage &now) { return hasText(now, offNoticeTitle); }));
+    ASSERT_TRUE(settles(display, shot, screen));
+    keep(QStringLiteral("notice"));
+    // No example is offered to ask with: the welcome has no buttons.
+    EXPECT_EQ(screen.copy(QRect(920, 540, 340, 120)).pixel(170, 10), screen.pixel(panelGround));
+    const QImage notice = screen;
+    clickAt(display, openSettings);
+    ASSERT_TRUE(shows(display, shot, [&](const QImage &now) { return now.pixel(700, 300) != notice.pixel(700, 300); }));
+    ASSERT_TRUE(settles(display, shot, screen));
+    keep(QStringLiteral("settings"));
+    // The settings stand at AI: its row of the section list is the marked one.
+    EXPECT_NE(screen.pixel(aiSectionRow), screen.pixel(aiSectionRow - QPoint(0, sectionRowStep)));
+    EXPECT_EQ(screen.pixel(aiSectionRow - QPoint(0, sectionRowStep)),
+              screen.pixel(aiSectionRow - QPoint(0, 2 * sectionRowStep)));
+    EXPECT_EQ(ai.requests().size(), 0);
 }
