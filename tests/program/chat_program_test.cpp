@@ -1,7 +1,8 @@
 // The assistant chat in the real program on a private X display (xcb, no window manager),
 // as a new user meets it: Ctrl+J opens the panel's welcome, a click on an example asks the
-// played AI (an OpenAI-style stand-in on loopback), the model reads the keywords, answers
-// and proposes to star one; Apply stars it (the sqlite3 program reads it back) and a
+// played AI (an OpenAI-style stand-in on loopback), the model reads the keywords (the
+// thinking row stands while it is asked again), answers and proposes to star one, the
+// reads fold open; Apply stars it (the sqlite3 program reads it back) and a
 // second press runs nothing twice. After a restart over the same home the panel and the
 // open chat come back (jq reads the preferences). ImageMagick's import takes the screens
 // (into QUORVEL_SHOT_DIR when set); the screen is waited on shot by shot, never by time.
@@ -196,6 +197,7 @@ QString jqOf(const QString &file, const QString &filter)
 // Places on the 1280 x 800 window (no frame) with the panel open.
 const QPoint firstExample(1089, 550);
 const QRect firstExampleText(975, 542, 230, 16);
+const QRect thinkingRow(914, 640, 340, 40); // above the composer, while an answer runs
 const QRect welcomeHeading(990, 394, 200, 20); // "Ask about your apps", with the AI ready
 const QRect offNoticeTitle(914, 688, 100, 18);
 const QRect toggle(1228, 6, 44, 40); // the chat's toggle, the panel shut
@@ -284,10 +286,8 @@ TEST(ChatProgram, ANewUserAsksAppliesAProposalAndFindsTheChatAfterARestart)
 {
     XDisplay display(1280, 800);
     ASSERT_TRUE(display.isRunning());
-    AiStandIn ai(&playedModel);
     QTemporaryDir home;
     QTemporaryDir units;
-    seedHome(home.path(), ai.address());
     const QString shots =
         qEnvironmentVariableIsSet("QUORVEL_SHOT_DIR") ? qEnvironmentVariable("QUORVEL_SHOT_DIR") : home.path();
     const QString shot = QDir(shots).filePath(QStringLiteral("chat_program.png"));
@@ -296,6 +296,17 @@ TEST(ChatProgram, ANewUserAsksAppliesAProposalAndFindsTheChatAfterARestart)
         QFile::remove(to);
         QFile::copy(shot, to);
     };
+    // The second round waits for the test to see the running answer: the thinking row with
+    // its round and Stop, above the composer.
+    bool readingSeen = false;
+    AiStandIn ai([&](const AiStandIn::Request &request) {
+        if (ai.requests().size() == 2) {
+            readingSeen = shows(display, shot, [](const QImage &now) { return hasText(now, thinkingRow); });
+            keep(QStringLiteral("reading"));
+        }
+        return playedModel(request);
+    });
+    seedHome(home.path(), ai.address());
     const QString database = QDir(home.path()).filePath(QStringLiteral("quorvel_app_db.sqlite"));
     const QString preferences = QDir(home.path()).filePath(QStringLiteral("preferences.json"));
 
@@ -321,6 +332,7 @@ TEST(ChatProgram, ANewUserAsksAppliesAProposalAndFindsTheChatAfterARestart)
     ASSERT_TRUE(spinUntil([&] { return ai.requests().size() == 2; }, std::chrono::seconds(60)));
     ASSERT_TRUE(settles(display, shot, screen));
     keep(QStringLiteral("answer"));
+    EXPECT_TRUE(readingSeen);
     EXPECT_EQ(sqliteShell(database, QStringLiteral("SELECT group_concat(role) FROM d_b_chat_message_items")),
               QStringLiteral("user,assistant"));
     // The question's bubble on the selected fill, laid over the panel's ground.
