@@ -1,11 +1,15 @@
 // The assistant chat in the real program on a private X display (xcb, no window manager),
-// as a new user meets it: Ctrl+J opens the panel's welcome, a click on an example asks the
-// played AI (an OpenAI-style stand-in on loopback), the model reads the keywords (the
-// thinking row stands while it is asked again), answers and proposes to star one, the
-// reads fold open; Apply stars it (the sqlite3 program reads it back) and a
-// second press runs nothing twice. After a restart over the same home the panel and the
-// open chat come back (jq reads the preferences). ImageMagick's import takes the screens
-// (into QUORVEL_SHOT_DIR when set); the screen is waited on shot by shot, never by time.
+// as a new user meets it, against an OpenAI-style stand-in played on loopback:
+// - Ctrl+J opens the panel's welcome; a click on an example asks; the model reads the
+//   keywords (the thinking row stands while it is asked again), answers with a card; the
+//   reads fold open; Apply stars the phrase (sqlite3 reads it), a second press runs
+//   nothing; after a restart the panel and the open chat come back (jq);
+// - cards rejected (faded, Apply still offered), a removal that asks first and is
+//   cancelled, a listing whose name is over the limit, in dark and light;
+// - the panel shut while the answer runs: the toggle's ring, then its dot;
+// - the AI off: the notice, whose button opens the settings at AI.
+// ImageMagick's import takes the screens (into QUORVEL_SHOT_DIR when set); the screen is
+// waited on shot by shot, never by time.
 #include "app/core/db/apps_repository.h"
 #include "app/core/db/keyword_stores.h"
 #include "app/core/db/local_database.h"
