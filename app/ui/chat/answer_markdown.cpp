@@ -22,12 +22,14 @@ AnswerMarkdown::AnswerMarkdown(LinkOpener opener, QWidget *parent) : QTextBrowse
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // Transparent by the palette: a style sheet would give each answer a style of its own.
     viewport()->setAutoFillBackground(false);
-    setStyleSheet(QStringLiteral("QTextBrowser { background: transparent; }"));
+    setAutoFillBackground(false);
     QFont font = this->font();
     font.setPixelSize(14);
     setFont(font);
     document()->setDocumentMargin(0);
+    document()->setUndoRedoEnabled(false);
     connect(this, &QTextBrowser::anchorClicked, this, [this](const QUrl &url) {
         if (opensLink(url) && m_opener)
             m_opener(url);
@@ -122,6 +124,7 @@ void AnswerMarkdown::showEvent(QShowEvent *event)
     QPalette colours = palette();
     colours.setColor(QPalette::Text, paletteText(this));
     colours.setColor(QPalette::Link, paletteTarget(this));
+    colours.setColor(QPalette::Base, Qt::transparent);
     setPalette(colours);
     colourLinks();
     fitHeight();
