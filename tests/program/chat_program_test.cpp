@@ -7,7 +7,8 @@
 // - cards rejected (faded, Apply still offered), a removal that asks first and is
 //   cancelled, a listing whose name is over the limit, in dark and light;
 // - the panel shut while the answer runs: the toggle's ring, then its dot;
-// - the AI off: the notice, whose button opens the settings at AI.
+// - the AI off: the notice, whose button opens the settings at AI;
+// - a failed answer said in the low score's colour, the composer's edge on focus.
 // ImageMagick's import takes the screens (into QUORVEL_SHOT_DIR when set); the screen is
 // waited on shot by shot, never by time.
 #include "app/core/db/apps_repository.h"
@@ -204,6 +205,9 @@ const QRect firstExampleText(975, 542, 230, 16);
 const QRect thinkingRow(914, 640, 340, 40); // above the composer, while an answer runs
 const QRect welcomeHeading(990, 394, 200, 20); // "Ask about your apps", with the AI ready
 const QRect offNoticeTitle(914, 688, 100, 18);
+const QPoint composerField(1000, 720);
+const QRect composerTopEdge(960, 700, 240, 4);
+const QRect feedBottom(912, 560, 350, 130); // the feed's last lines, above the composer
 const QRect toggle(1228, 6, 44, 40); // the chat's toggle, the panel shut
 const QRect toggleDot(1254, 8, 12, 12);
 const QPoint openSettings(978, 769);
@@ -566,4 +570,52 @@ TEST(ChatProgram, WithTheAiOffTheNoticeOpensTheSettingsAtAi)
     EXPECT_EQ(screen.pixel(aiSectionRow - QPoint(0, sectionRowStep)),
               screen.pixel(aiSectionRow - QPoint(0, 2 * sectionRowStep)));
     EXPECT_EQ(ai.requests().size(), 0);
+}
+
+// A failed answer is said in the feed in the low score's colour; the composer's edge is
+// strong while it has the focus.
+TEST(ChatProgram, AFailureIsSaidInTheFeedAndTheFocusedComposerShowsIt)
+{
+    XDisplay display(1280, 800);
+    ASSERT_TRUE(display.isRunning());
+    AiStandIn ai([](const AiStandIn::Request &) {
+        return AiStandIn::json(Json{{"error", {{"message", "no such model"}}}}, 400);
+    });
+    QTemporaryDir home;
+    QTemporaryDir units;
+    seedHome(home.path(), ai.address());
+    const QString shots =
+        qEnvironmentVariableIsSet("QUORVEL_SHOT_DIR") ? qEnvironmentVariable("QUORVEL_SHOT_DIR") : home.path();
+    const QString shot = QDir(shots).filePath(QStringLiteral("chat_program_failure.png"));
+    const auto keep = [&](const QString &name) {
+        const QString to = QDir(shots).filePath(QStringLiteral("chat_failure_%1.png").arg(name));
+        QFile::remove(to);
+        QFile::copy(shot, to);
+    };
+    const QString database = QDir(home.path()).filePath(QStringLiteral("quorvel_app_db.sqlite"));
+    Program program(display, home.path(), units.path());
+    ASSERT_FALSE(placeWindow(display).isEmpty());
+    ASSERT_TRUE(shows(display, shot, shellShown));
+    QImage screen;
+    ASSERT_TRUE(settles(display, shot, screen));
+    pressKey(display, QStringLiteral("ctrl+j"));
+    ASSERT_TRUE(shows(display, shot, [](const QImage &now) { return hasText(now, welcomeHeading); }));
+    ASSERT_TRUE(settles(display, shot, screen));
+    const QImage unfocused = screen;
+    clickAt(display, composerField);
+    ASSERT_TRUE(shows(display, shot,
+                      [&](const QImage &now) { return now.copy(composerTopEdge) != unfocused.copy(composerTopEdge); }));
+    typeText(display, QStringLiteral("Why?"));
+    pressKey(display, QStringLiteral("Return"));
+    ASSERT_TRUE(spinUntil(
+        [&] {
+            return sqliteShell(database, QStringLiteral("SELECT group_concat(role) FROM d_b_chat_message_items")) ==
+                "user,failure";
+        },
+        std::chrono::seconds(60)));
+    ASSERT_TRUE(settles(display, shot, screen));
+    keep(QStringLiteral("said"));
+    const Palette palette = buildAppTheme(true, false).palette;
+    EXPECT_TRUE(hasInk(screen, feedBottom, palette.rgba(PaletteRole::scoreLow) | 0xFF000000u));
+    EXPECT_FALSE(hasInk(unfocused, feedBottom, palette.rgba(PaletteRole::scoreLow) | 0xFF000000u));
 }
