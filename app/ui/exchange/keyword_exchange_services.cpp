@@ -3,6 +3,8 @@
 #include "app/core/db/keyword_stores.h"
 #include "app/core/services/service_container.h"
 #include "app/core/settings/notice_service.h"
+#include "app/core/settings/settings_store.h"
+#include "app/ui/exchange/number_columns_ai.h"
 #include "app/ui/settings_page/file_chooser_service.h"
 
 #include <QClipboard>
@@ -21,6 +23,9 @@ KeywordExchangeServices keywordExchangeServicesOf(ServiceContainer &services)
         const QClipboard *clipboard = QGuiApplication::clipboard();
         return clipboard ? clipboard->text(QClipboard::Clipboard) : QString();
     };
+    made.numbers = services.find<NumbersStore>();
+    made.settings = services.find<SettingsStore>();
+    made.columnReader = [&services] { return services.make<NumberColumnReader>(); };
     return made;
 }
 

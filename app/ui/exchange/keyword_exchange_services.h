@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QWidget;
@@ -17,7 +18,10 @@ namespace quorvel {
 class FileChooserService;
 class KeywordsStore;
 class NoticeService;
+class NumberColumnReader;
+class NumbersStore;
 class ServiceContainer;
+class SettingsStore;
 
 struct KeywordExchangeServices
 {
@@ -27,6 +31,11 @@ struct KeywordExchangeServices
     RowHistorySources history;
     // The text of the clipboard (CLIPBOARD), plain; empty when it holds none.
     std::function<QString()> clipboardText;
+    // The numbers import: where the numbers and the file's source go, and the AI's reading
+    // of the columns (none while the AI is not ready).
+    NumbersStore *numbers = nullptr;
+    SettingsStore *settings = nullptr;
+    std::function<std::shared_ptr<NumberColumnReader>()> columnReader;
 };
 
 KeywordExchangeServices keywordExchangeServicesOf(ServiceContainer &services);
