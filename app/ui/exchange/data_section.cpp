@@ -9,6 +9,7 @@
 #include "app/core/settings/settings_store.h"
 #include "app/core/util/failures.h"
 #include "app/core/exchange/backup_service.h"
+#include "app/keywords/export/exchange_use_cases.h"
 #include "app/core/tasks/cancel_token.h"
 #include "app/core/util/worker_result.h"
 #include "app/texts/translation_settings.h"
@@ -127,6 +128,7 @@ QCoro::Task<void> restoreBackup(QPointer<QWidget> screen, ServiceContainer *serv
     auto *notices = services->find<NoticeService>();
     if (!files || !notices || !screen)
         co_return;
+    const std::shared_ptr<BackupUseCases> backups = services->make<BackupUseCases>();
     const std::optional<QString> path =
         co_await files->pickOpenFile(screen, texts.settings().data().restore(), backupFilter(texts));
     if (!path || !screen || services->isDisposed())
@@ -134,8 +136,7 @@ QCoro::Task<void> restoreBackup(QPointer<QWidget> screen, ServiceContainer *serv
     std::exception_ptr failure;
     Json header;
     try {
-        QFuture<Json> reading = QtConcurrent::run([file = *path] { return readBackupFile(file).header; });
-        auto checking = awaitWorkerResult(std::move(reading));
+        auto checking = (*backups->summary)(*path);
         header = co_await checking;
     } catch (...) {
         failure = std::current_exception();
@@ -147,10 +148,10 @@ QCoro::Task<void> restoreBackup(QPointer<QWidget> screen, ServiceContainer *serv
     const std::optional<bool> withSettings = co_await askRestoreConfirmation(screen, questionOf(header));
     if (!withSettings || services->isDisposed())
         co_return;
-    BackupService backups(services->resolve<LocalDatabase>(), services->resolve<SettingsStore>());
-    RestoreOutcome outcome;
+    RestoreAndRebuildOutcome outcome;
     try {
-        auto restoring = backups.restore(*path, *withSettings);
+        // The services are built anew over the restored data; the loading screen shows meanwhile.
+        auto restoring = (*backups->restoreAndRebuild)(*path, *withSettings, texts.settings().data().restoring());
         outcome = co_await restoring;
     } catch (...) {
         failure = std::current_exception();
@@ -159,18 +160,13 @@ QCoro::Task<void> restoreBackup(QPointer<QWidget> screen, ServiceContainer *serv
         tellFailure(*notices, texts, failure);
         co_return;
     }
-    // The services are built anew over the restored data; the loading screen shows meanwhile.
-    RebuildOptions options;
-    options.loadingText = texts.settings().data().restoring();
     const QString restoredText = texts.settings().data().restored({createdDate(header)});
     int leftOut = 0;
-    for (auto it = outcome.leftOut.cbegin(); it != outcome.leftOut.cend(); ++it)
+    for (auto it = outcome.restored.leftOut.cbegin(); it != outcome.restored.leftOut.cend(); ++it)
         leftOut += it.value();
     const QString leftOutText = leftOut > 0 ? texts.settings().data().leftOut({qint64(leftOut)}) : QString();
-    auto rebuilding = rebuildServices(std::move(options));
-    const RebuildOutcome rebuilt = co_await rebuilding;
     // Told by the new services, once they are published and their screens show notices.
-    if (NoticeService *fresh = rebuilt.services ? rebuilt.services->find<NoticeService>() : nullptr) {
+    if (NoticeService *fresh = outcome.services ? outcome.services->find<NoticeService>() : nullptr) {
         fresh->showSuccessNotice(restoredText, true);
         if (!leftOutText.isEmpty())
             fresh->showNotice(leftOutText, true);
@@ -193,14 +189,12 @@ QCoro::Task<void> saveBackup(QPointer<QWidget> screen, ServiceContainer *service
     auto *notices = services->find<NoticeService>();
     if (!files || !notices || !screen)
         co_return;
-    const QString suggested =
-        QDir::home().filePath(QStringLiteral("Quorvel ") + QDate::currentDate().toString(Qt::ISODate) +
-                              QLatin1Char('.') + QString::fromLatin1(backupExtension));
+    const std::shared_ptr<BackupUseCases> backups = services->make<BackupUseCases>();
+    const QString suggested = (*backups->suggestedPath)(QDate::currentDate());
     const std::optional<QString> path =
         co_await files->pickSaveFile(screen, texts.settings().data().backup(), suggested, backupFilter(texts));
     if (!path || !screen || services->isDisposed())
         co_return;
-    BackupService backups(services->resolve<LocalDatabase>(), services->resolve<SettingsStore>());
     const auto token = std::make_shared<CancelToken>();
     // Read by the database's thread between rows.
     const auto stop = std::make_shared<std::atomic<bool>>(false);
@@ -210,10 +204,11 @@ QCoro::Task<void> saveBackup(QPointer<QWidget> screen, ServiceContainer *service
     working->show();
     std::exception_ptr failure;
     try {
-        auto saving = backups.save(
+        auto saving = (*backups->save)(
             *path, [stop] { return stop->load(); }, [percent](int share) { percent->store(share); });
         const QString written = co_await saving;
-        const Json header = readBackupFile(written).header;
+        auto summing = (*backups->summary)(written);
+        const Json header = co_await summing;
         notices->showSuccessNotice(
             texts.settings().data().saved({countIn(header, "d_b_app_items") - header.value("ideas", qint64(0)),
                                            header.value("ideas", qint64(0)), countIn(header, "d_b_keyword_items"),

@@ -4,7 +4,9 @@
 #include "app/core/services/service_container.h"
 #include "app/core/settings/notice_service.h"
 #include "app/core/settings/settings_store.h"
+#include "app/keywords/export/exchange_use_cases.h"
 #include "app/ui/exchange/number_columns_ai.h"
+#include "app/ui/exchange/number_import.h"
 #include "app/ui/settings_page/file_chooser_service.h"
 
 #include <QClipboard>
@@ -23,7 +25,8 @@ KeywordExchangeServices keywordExchangeServicesOf(ServiceContainer &services)
         const QClipboard *clipboard = QGuiApplication::clipboard();
         return clipboard ? clipboard->text(QClipboard::Clipboard) : QString();
     };
-    made.numbers = services.find<NumbersStore>();
+    made.importNumbers = services.make<ImportNumbersFileUseCase>();
+    made.exportKeywords = services.make<KeywordExportUseCase>();
     made.settings = services.find<SettingsStore>();
     made.columnReader = [&services] { return services.make<NumberColumnReader>(); };
     return made;

@@ -19,7 +19,8 @@ class FileChooserService;
 class KeywordsStore;
 class NoticeService;
 class NumberColumnReader;
-class NumbersStore;
+struct ImportNumbersFileUseCase;
+struct KeywordExportUseCase;
 class ServiceContainer;
 class SettingsStore;
 
@@ -29,11 +30,12 @@ struct KeywordExchangeServices
     NoticeService *notices = nullptr;
     FileChooserService *files = nullptr;
     RowHistorySources history;
+    std::shared_ptr<KeywordExportUseCase> exportKeywords;
     // The text of the clipboard (CLIPBOARD), plain; empty when it holds none.
     std::function<QString()> clipboardText;
     // The numbers import: where the numbers and the file's source go, and the AI's reading
     // of the columns (none while the AI is not ready).
-    NumbersStore *numbers = nullptr;
+    std::shared_ptr<ImportNumbersFileUseCase> importNumbers;
     SettingsStore *settings = nullptr;
     std::function<std::shared_ptr<NumberColumnReader>()> columnReader;
 };

@@ -1,10 +1,7 @@
 #include "app/ui/exchange/keyword_import_dialog.h"
 
-#include "app/core/db/keyword_stores.h"
 #include "app/core/settings/notice_service.h"
 #include "app/core/settings/settings_store.h"
-#include "app/core/util/clock.h"
-#include "app/sources/routing/day_key.h"
 #include "app/ui/exchange/number_import_body.h"
 #include "app/core/util/failures.h"
 #include "app/sources/markets/market_names.h"
@@ -308,7 +305,7 @@ QCoro::Task<void> importNumbersFromFile(QWidget *context, TrackedApp app, QStrin
 QCoro::Task<void> showNumberImportDialog(QWidget *context, TrackedApp app, ParsedKeywordFile file, QString fileName,
                                          QString sourceName, KeywordExchangeServices services)
 {
-    if (!context || !services.numbers || !services.settings || !services.keywords || !services.notices)
+    if (!context || !services.importNumbers || !services.settings || !services.keywords || !services.notices)
         co_return;
     const auto &texts = texts::currentTranslations();
     const auto &import = texts.exchange().import();
@@ -357,18 +354,9 @@ QCoro::Task<void> showNumberImportDialog(QWidget *context, TrackedApp app, Parse
     if (!co_await result)
         co_return;
     try {
-        // The source is listed before its numbers are kept, so no number is of an unknown source.
-        const AppSettings current = services.settings->current();
-        co_await services.settings->saveSettings(
-            settingsWithNumberFile(current, confirmed->source, confirmed->heads, confirmed->columns));
-        const QDateTime now = appClock().now();
-        const QString day = dayKey(current, now);
-        for (PhraseNumber &number : confirmed->numbers.numbers) {
-            number.day = day;
-            number.readAt = now;
-        }
-        const qint64 kept = qint64(confirmed->numbers.numbers.size());
-        co_await storePhraseNumbers(*services.numbers, std::move(confirmed->numbers.numbers));
+        auto keeping = (*services.importNumbers)(confirmed->source, confirmed->heads, confirmed->columns,
+                                                 std::move(confirmed->numbers.numbers));
+        const qint64 kept = co_await keeping;
         QStringList told{import.numbersDone({kept, confirmed->source})};
         if (!confirmed->onlyNumbers) {
             auto importing = importKeywordPlan(*services.keywords, app, confirmed->phrases);

@@ -1,9 +1,12 @@
 #include "app/ui/exchange/number_import.h"
 
 #include "app/core/db/keyword_stores.h"
+#include "app/core/settings/settings_store.h"
+#include "app/core/util/clock.h"
 #include "app/keywords/ops/keyword_phrase.h"
 #include "app/sources/calls/numbers_answers.h"
 #include "app/sources/markets/market_tables.h"
+#include "app/sources/routing/day_key.h"
 #include "app/texts/translation_settings.h"
 #include "app/texts/translation_table.h"
 #include "app/texts/translations.h"
@@ -234,6 +237,22 @@ QCoro::Task<void> storePhraseNumbers(NumbersStore &numbers, std::vector<PhraseNu
         co_return;
     co_await numbers.savePhraseNumbers(std::move(rows));
     numbers.announceNumbersChanged();
+}
+
+QCoro::Task<int> ImportNumbersFileUseCase::operator()(QString sourceName, QStringList heads,
+                                                      NumberImportColumns columns, std::vector<PhraseNumber> rows) const
+{
+    const AppSettings current = settings->current();
+    co_await settings->saveSettings(settingsWithNumberFile(current, sourceName, heads, columns));
+    const QDateTime now = appClock().now();
+    const QString day = dayKey(current, now);
+    for (PhraseNumber &number : rows) {
+        number.day = day;
+        number.readAt = now;
+    }
+    const int kept = int(rows.size());
+    co_await storePhraseNumbers(*numbers, std::move(rows));
+    co_return kept;
 }
 
 } // namespace quorvel

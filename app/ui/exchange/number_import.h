@@ -15,6 +15,7 @@
 namespace quorvel {
 
 class NumbersStore;
+class SettingsStore;
 
 // The columns of a numbers table and the scales of its number columns.
 struct NumberImportColumns
@@ -66,5 +67,15 @@ AppSettings settingsWithNumberFile(const AppSettings &settings, const QString &s
 
 // Writes the numbers in one batch and tells the numbers' listeners; nothing for none.
 QCoro::Task<void> storePhraseNumbers(NumbersStore &numbers, std::vector<PhraseNumber> rows);
+
+// The numbers of a file kept: the source listed with its layout first, so that no number
+// is of an unknown source, then the numbers stamped with today's day; gives how many.
+struct ImportNumbersFileUseCase
+{
+    SettingsStore *settings = nullptr;
+    NumbersStore *numbers = nullptr;
+    QCoro::Task<int> operator()(QString sourceName, QStringList heads, NumberImportColumns columns,
+                                std::vector<PhraseNumber> rows) const;
+};
 
 } // namespace quorvel

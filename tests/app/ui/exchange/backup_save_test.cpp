@@ -6,6 +6,7 @@
 #include "app/core/settings/settings_store.h"
 #include "app/ui/controls/pill_button.h"
 #include "app/ui/exchange/data_section.h"
+#include "app/ui/exchange/exchange_service_rows.h"
 #include "app/ui/settings_page/file_chooser_service.h"
 
 #include <gtest/gtest.h>
@@ -42,8 +43,9 @@ std::shared_ptr<T> unowned(T &object)
 
 struct BackupSaveFixture : RowServicesFixture
 {
-    std::shared_ptr<PreferencesAccess> preferences = std::make_shared<PreferencesAccess>(std::make_shared<PreferenceStore>(
-        PreferenceStore::load(db.home.filePath(QString::fromLatin1(PreferenceStore::fileName)))));
+    std::shared_ptr<PreferencesAccess> preferences =
+        std::make_shared<PreferencesAccess>(std::make_shared<PreferenceStore>(
+            PreferenceStore::load(db.home.filePath(QString::fromLatin1(PreferenceStore::fileName)))));
     SettingsStore settings{preferences, &notices};
     SaveChooser chooser;
     ServiceContainer services;
@@ -55,6 +57,11 @@ struct BackupSaveFixture : RowServicesFixture
         services.add(unowned(settings));
         services.add<FileChooserService>(unowned(chooser));
         services.add(unowned(notices));
+        // The backup rows as the app registers them.
+        ServiceSeeds seeds;
+        addExchangeRows(seeds);
+        for (const int row : {145, 217, 218, 219, 220, 259, 260, 281})
+            seeds.areaRows.at(row)(services);
         chooser.answer = db.home.filePath(QStringLiteral("copies/today"));
         QDir().mkpath(db.home.filePath(QStringLiteral("copies")));
     }

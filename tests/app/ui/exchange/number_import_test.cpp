@@ -277,7 +277,7 @@ struct NumbersDialogFixture : RowServicesFixture
         KeywordExchangeServices made;
         made.keywords = &db.keywords;
         made.notices = &notices;
-        made.numbers = &numbers;
+        made.importNumbers = std::make_shared<ImportNumbersFileUseCase>(ImportNumbersFileUseCase{&settings, &numbers});
         made.settings = &settings;
         made.columnReader = [this] { return reader; };
         return made;
