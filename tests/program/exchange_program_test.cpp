@@ -85,10 +85,10 @@ bool placeWindow(const XDisplay &display)
             return window && window->viewable;
         }))
         return false;
-    const QString id =
-        runOnDisplay(display, QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral("^Quorvel$")})
-            .split(QLatin1Char('\n'))
-            .value(0);
+    const QString id = runOnDisplay(display, QStringLiteral("xdotool"),
+                                    {QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral("^Quorvel$")})
+                           .split(QLatin1Char('\n'))
+                           .value(0);
     if (id.isEmpty())
         return false;
     xdotool(display, {QStringLiteral("windowmove"), id, QStringLiteral("0"), QStringLiteral("0")});
@@ -126,6 +126,46 @@ const QPoint restoreCopy(1071, 299);
 const QRect confirmArea(410, 271, 460, 257);
 const QPoint replaceButton(807, 493);
 const QRect sidebarApps(12, 140, 236, 140);
+const QPoint keywordsTab(550, 26);
+const QRect firstRow(375, 286, 200, 20);
+const QPoint firstRowAt(450, 296);
+// The row menu opens at the pointer: "Export…" is its eighth entry.
+const QPoint exportEntry(494, 570);
+const QPoint allKeywords(427, 182);
+const QPoint csvFormat(427, 548);
+const QPoint exportSave(824, 725);
+const QPoint findKeywords(1107, 168);
+const QPoint fromAFile(1052, 284);
+const QRect importDialog(410, 90, 460, 620);
+const QPoint importButton(776, 675);
+
+// What python3 reads of a keyword export's ZIP: the rows of "keywords.csv", head first.
+QStringList pythonCsvRows(const QString &zip)
+{
+    QProcess python;
+    python.start(QStringLiteral("python3"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import csv, io, sys, zipfile\n"
+                                 "text = zipfile.ZipFile(sys.argv[1]).read('keywords.csv').decode('utf-8-sig')\n"
+                                 "for row in csv.reader(io.StringIO(text)): print('|'.join(row[:3]))"),
+                  zip});
+    if (!python.waitForFinished(30000))
+        return {};
+    return QString::fromUtf8(python.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+bool writePythonCsv(const QString &path)
+{
+    QProcess python;
+    python.start(QStringLiteral("python3"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import csv, sys\n"
+                                 "w = csv.writer(open(sys.argv[1], 'w', newline='', encoding='utf-8'))\n"
+                                 "w.writerows([['Keyword', 'Country'], ['fresh chess idea', 'United States'], "
+                                 "['neues schach', 'de'], ['far away', 'Atlantis']])"),
+                  path});
+    return python.waitForFinished(30000) && python.exitCode() == 0;
+}
 
 } // namespace
 
@@ -149,9 +189,8 @@ TEST(ExchangeProgram, ACopySavedFromTheDataSectionRestoresIntoAFreshHome)
     sizes.recipePhrases = 10;
     sizes.hiddenRecipePhrases = 2;
     seed::writeHeavyUser(firstFile, sizes);
-    AppSettings values = defaultSettings();
-    routeEveryStore(values);
-    ASSERT_TRUE(writeHomeSettings(first.path(), values));
+    // Its store unrouted: the keywords page shows the strip of a store nothing reads.
+    ASSERT_TRUE(writeHomeSettings(first.path(), defaultSettings()));
     const QString backup = QDir(files.path()).filePath(QStringLiteral("copy"));
     const QString keywordsBySql = QStringLiteral("SELECT phrase, market_code FROM d_b_keyword_items ORDER BY 1, 2");
     const QString keywords = rows(firstFile, keywordsBySql);
@@ -206,5 +245,47 @@ TEST(ExchangeProgram, ACopySavedFromTheDataSectionRestoresIntoAFreshHome)
                   rows(firstFile, QStringLiteral("SELECT count(*) FROM ") + QLatin1String(table)))
             << table;
     ASSERT_TRUE(shows(display, shot, inkAt(sidebarApps)));
+
+    // There, every keyword exported as CSV from the first row's menu.
+    clickAt(display, keywordsTab);
+    ASSERT_TRUE(shows(display, shot, inkAt(firstRow)));
+    QImage table;
+    ASSERT_TRUE(settles(display, shot, table));
+    xdotool(display, {QStringLiteral("mousemove"), QString::number(firstRowAt.x()), QString::number(firstRowAt.y())});
+    xdotool(display, {QStringLiteral("click"), QStringLiteral("3")});
+    ASSERT_TRUE(shows(display, shot, changedAt(table, QRect(exportEntry - QPoint(20, 10), QSize(120, 20)))));
+    clickAt(display, exportEntry);
+    ASSERT_TRUE(shows(display, shot, changedAt(table, QRect(allKeywords, QSize(200, 12)))));
+    clickAt(display, allKeywords);
+    clickAt(display, csvFormat);
+    clickAt(display, exportSave);
+    const QString exported = QDir(files.path()).filePath(QStringLiteral("keywords"));
+    ASSERT_TRUE(answerFileDialog(display, QStringLiteral("Export keywords — Quorvel"), exported));
+    ASSERT_TRUE(spinUntil([&] { return QFile::exists(exported + QStringLiteral(".zip")); }));
+    const QStringList csvRows = pythonCsvRows(exported + QStringLiteral(".zip"));
+    ASSERT_FALSE(csvRows.isEmpty());
+    EXPECT_EQ(csvRows.front(), "keyword|market|country");
+    EXPECT_EQ(QString::number(csvRows.size() - 1),
+              rows(freshFile, QStringLiteral("SELECT count(*) FROM d_b_keyword_items")));
+
+    // "From a file…": a table python3 wrote, its countries by name and code.
+    const QString table2 = QDir(files.path()).filePath(QStringLiteral("new.csv"));
+    ASSERT_TRUE(writePythonCsv(table2));
+    QImage before;
+    ASSERT_TRUE(settles(display, shot, before));
+    clickAt(display, findKeywords);
+    ASSERT_TRUE(shows(display, shot, changedAt(before, QRect(fromAFile - QPoint(30, 8), QSize(100, 16)))));
+    clickAt(display, fromAFile);
+    ASSERT_TRUE(answerFileDialog(display, QStringLiteral("Import keywords — Quorvel"), table2));
+    ASSERT_TRUE(shows(display, shot, changedAt(before, importDialog)));
+    QImage dialog;
+    ASSERT_TRUE(settles(display, shot, dialog));
+    clickAt(display, importButton);
+    ASSERT_TRUE(spinUntil([&] {
+        return rows(freshFile,
+                    QStringLiteral("SELECT phrase || '/' || market_code FROM d_b_keyword_items WHERE phrase "
+                                   "IN ('fresh chess idea', 'neues schach', 'far away') ORDER BY 1")) ==
+            "fresh chess idea/us\nneues schach/de";
+    }));
     EXPECT_TRUE(program.isRunning());
 }
