@@ -313,7 +313,8 @@ QCoro::Task<void> showNumberImportDialog(QWidget *context, TrackedApp app, Parse
     auto *body =
         new NumberImportBody(app, std::move(file), std::move(fileName), std::move(sourceName), settings.numberLayouts,
                              services.columnReader ? services.columnReader() : nullptr);
-    auto *dialog = new AppDialog(import.numbersTitle(), body, 520, 700);
+    // Wide enough for a scale row on one line: its fields sit 110 in from the left.
+    auto *dialog = new AppDialog(import.numbersTitle(), body, 600, 720);
     auto *layer = new DialogLayer(context, dialog);
     auto *cancel = new PillButton(texts.common().cancel(), [layer] { layer->finish(std::nullopt); });
     cancel->setObjectName(QStringLiteral("cancelButton"));

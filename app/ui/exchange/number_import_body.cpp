@@ -155,8 +155,11 @@ void NumberImportBody::rebuildColumnPickers()
 {
     // A changed column brings a scale row of its own ("volume:<column>"): rebuilt whole.
     while (QLayoutItem *item = m_pickerColumn->takeAt(0)) {
-        if (QWidget *widget = item->widget())
+        // A picker's own choice rebuilds them: gone from sight now, deleted once it returned.
+        if (QWidget *widget = item->widget()) {
+            widget->hide();
             widget->deleteLater();
+        }
         delete item;
     }
     const auto &texts = texts::currentTranslations();

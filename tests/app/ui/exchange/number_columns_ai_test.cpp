@@ -130,9 +130,7 @@ TEST(NumberColumnsOnTheStandIn, TheDialogsButtonSetsTheColumnsOrTellsWhatIsWrong
     body->show();
     auto *button = body->findChild<PillButton *>("aiReadButton");
     ASSERT_NE(button, nullptr);
-    const auto press = [&] {
-        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
-    };
+    const auto press = [&] { QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center()); };
 
     f.answer(Json{{"phrase", "Term"}, {"country", nullptr}, {"volume", "Searches"}, {"difficulty", nullptr}});
     press();

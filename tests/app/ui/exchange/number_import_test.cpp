@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QDir>
 #include <QLabel>
 #include <QTest>
 
@@ -409,4 +410,57 @@ TEST(NumberImportDialog, UntickedOnlyNumbersAddsThePhrasesToo)
     EXPECT_EQ(f.storedNumbers().size(), 1u);
     ASSERT_EQ(f.shown.size(), 1u);
     EXPECT_EQ(f.shown[0].text, "Numbers kept: 1, source “Old export”\nAdded: 1 · already tracked: 0 · left out: 0");
+}
+
+// Dark and light, the numbers dialog's controls stay inside its panel: the two scale rows
+// wrap within its width, and nothing is cut at its right edge.
+TEST(NumberImportDialog, ItsControlsStayInsideThePanelInBothThemes)
+{
+    for (const bool dark : {true, false}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        NumbersDialogFixture f;
+        ThemedWindow themed(dark, false);
+        ASSERT_TRUE(themed.show(QSize(1000, 900)));
+        auto done =
+            started(showNumberImportDialog(themed.widget(), f.app, parseKeywordText(QString::fromUtf8(astroTable)),
+                                           QStringLiteral("astro.csv"), QStringLiteral("Astro"), f.exchange()));
+        DialogLayer *layer = nullptr;
+        ASSERT_TRUE(f.spinUntil([&] { return (layer = themed.widget()->findChild<DialogLayer *>()) != nullptr; }));
+        auto *body = layer->findChild<NumberImportBody *>();
+        NumberImportColumns columns = body->columns();
+        columns.country = 1;
+        columns.volume = 2;
+        columns.difficulty = 3;
+        body->setColumns(columns);
+        ASSERT_TRUE(f.spinUntil([&] { return body->findChild<QWidget *>("difficulty:3") != nullptr; }));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(layer->dialog()->panelWidth(), 600);
+        const QRect inside = body->rect();
+        for (const char *name : {"sourceField", "phrasesColumn", "volumeColumn", "volume:2", "difficulty:3",
+                                 "numbersOnlyBox", "importSummary", "firstLines"}) {
+            auto *widget = body->findChild<QWidget *>(name);
+            ASSERT_NE(widget, nullptr) << name;
+            ASSERT_TRUE(widget->isVisible()) << name;
+            const QRect at(widget->mapTo(body, QPoint(0, 0)), widget->size());
+            EXPECT_TRUE(inside.contains(at)) << name << " at " << at.x() << "," << at.y() << " " << at.width() << "x"
+                                             << at.height() << " in " << inside.width() << "x" << inside.height();
+        }
+        // Each scale row shows its two fields and its box whole, on one line.
+        for (auto *scale : {body->findChild<QWidget *>("volume:2"), body->findChild<QWidget *>("difficulty:3")})
+            for (const char *part : {"fromField", "toField", "logarithmicBox"}) {
+                auto *field = scale->findChild<QWidget *>(part);
+                ASSERT_NE(field, nullptr) << part;
+                EXPECT_TRUE(scale->rect().contains(field->geometry())) << part;
+                EXPECT_LT(field->geometry().top(), scale->findChild<QWidget *>("fromField")->geometry().bottom())
+                    << part;
+                const QRect at(field->mapTo(body, QPoint(0, 0)), field->size());
+                EXPECT_LE(at.right(), inside.right()) << part;
+            }
+        if (qEnvironmentVariableIsSet("QUORVEL_SHOT_DIR"))
+            themed.widget()->grab().save(QDir(qEnvironmentVariable("QUORVEL_SHOT_DIR"))
+                                             .filePath(dark ? "numbers_dark.png" : "numbers_light.png"));
+        f.click(layer->findChild<PillButton *>("cancelButton"));
+        ASSERT_TRUE(f.spinUntil([&] { return *done; }));
+    }
 }
