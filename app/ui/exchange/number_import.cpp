@@ -243,7 +243,6 @@ QCoro::Task<int> ImportNumbersFileUseCase::operator()(QString sourceName, QStrin
                                                       NumberImportColumns columns, std::vector<PhraseNumber> rows) const
 {
     const AppSettings current = settings->current();
-    co_await settings->saveSettings(settingsWithNumberFile(current, sourceName, heads, columns));
     const QDateTime now = appClock().now();
     const QString day = dayKey(current, now);
     for (PhraseNumber &number : rows) {
@@ -251,7 +250,9 @@ QCoro::Task<int> ImportNumbersFileUseCase::operator()(QString sourceName, QStrin
         number.readAt = now;
     }
     const int kept = int(rows.size());
+    // The numbers first, in one batch: a failed write leaves the settings as they were.
     co_await storePhraseNumbers(*numbers, std::move(rows));
+    co_await settings->saveSettings(settingsWithNumberFile(settings->current(), sourceName, heads, columns));
     co_return kept;
 }
 

@@ -68,8 +68,8 @@ AppSettings settingsWithNumberFile(const AppSettings &settings, const QString &s
 // Writes the numbers in one batch and tells the numbers' listeners; nothing for none.
 QCoro::Task<void> storePhraseNumbers(NumbersStore &numbers, std::vector<PhraseNumber> rows);
 
-// The numbers of a file kept: the source listed with its layout first, so that no number
-// is of an unknown source, then the numbers stamped with today's day; gives how many.
+// The numbers of a file kept, stamped with today's day, then the source listed with its
+// layout; gives how many. A failed write of the numbers lists nothing.
 struct ImportNumbersFileUseCase
 {
     SettingsStore *settings = nullptr;

@@ -464,3 +464,29 @@ TEST(NumberImportDialog, ItsControlsStayInsideThePanelInBothThemes)
         ASSERT_TRUE(f.spinUntil([&] { return *done; }));
     }
 }
+
+// A write that fails in the database (a trigger refuses the rows): one error notice, no
+// number kept and no source listed.
+TEST(NumberImportDialog, AFailedWriteKeepsNothingAndListsNoSource)
+{
+    NumbersDialogFixture f;
+    ASSERT_TRUE(f.window.show(QSize(1000, 900)));
+    ASSERT_EQ(sqliteShell(f.db.path,
+                          QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON d_b_phrase_number_items "
+                                         "BEGIN SELECT RAISE(ABORT, 'refused'); END;")),
+              "");
+    const auto done = started(showNumberImportDialog(
+        f.window.widget(), f.app,
+        parseKeywordText(QStringLiteral("keyword,country,rank,volume,difficulty\nbudget,us,3,40,50\nmoney,de,1,2,3\n")),
+        QStringLiteral("ours.csv"), QString(), f.exchange()));
+    DialogLayer *layer = f.openDialog();
+    ASSERT_NE(layer, nullptr);
+    f.click(layer->findChild<PillButton *>("importButton"));
+    ASSERT_TRUE(f.spinUntil([&] { return *done; }));
+    ASSERT_EQ(f.shown.size(), 1u);
+    EXPECT_EQ(f.shown[0].kind, NoticeKind::error);
+    EXPECT_TRUE(f.shown[0].text.contains("refused")) << f.shown[0].text.toStdString();
+    EXPECT_EQ(f.storedNumbers().size(), 0u);
+    EXPECT_TRUE(f.settings.current().numberFiles.empty());
+    EXPECT_TRUE(f.settings.current().numberLayouts.empty());
+}
