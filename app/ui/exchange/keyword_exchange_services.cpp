@@ -25,10 +25,14 @@ KeywordExchangeServices keywordExchangeServicesOf(ServiceContainer &services)
         const QClipboard *clipboard = QGuiApplication::clipboard();
         return clipboard ? clipboard->text(QClipboard::Clipboard) : QString();
     };
-    made.importNumbers = services.make<ImportNumbersFileUseCase>();
-    made.exportKeywords = services.make<KeywordExportUseCase>();
+    // A container without the exchange rows (a screen's test) gives the screens neither.
+    if (services.kindOf<ImportNumbersFileUseCase>())
+        made.importNumbers = services.make<ImportNumbersFileUseCase>();
+    if (services.kindOf<KeywordExportUseCase>())
+        made.exportKeywords = services.make<KeywordExportUseCase>();
     made.settings = services.find<SettingsStore>();
-    made.columnReader = [&services] { return services.make<NumberColumnReader>(); };
+    if (services.kindOf<NumberColumnReader>())
+        made.columnReader = [&services] { return services.make<NumberColumnReader>(); };
     return made;
 }
 
