@@ -19,6 +19,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QPointer>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QtConcurrent>
 
@@ -313,8 +314,9 @@ QCoro::Task<void> showNumberImportDialog(QWidget *context, TrackedApp app, Parse
     auto *body =
         new NumberImportBody(app, std::move(file), std::move(fileName), std::move(sourceName), settings.numberLayouts,
                              services.columnReader ? services.columnReader() : nullptr);
-    // Wide enough for a scale row on one line: its fields sit 110 in from the left.
-    auto *dialog = new AppDialog(import.numbersTitle(), body, 600, 720);
+    // Wide enough for a scale row on one line (its fields sit 110 in from the left); as
+    // high as the body, which scrolls when it outgrows the window.
+    auto *dialog = new AppDialog(import.numbersTitle(), body, 600);
     auto *layer = new DialogLayer(context, dialog);
     auto *cancel = new PillButton(texts.common().cancel(), [layer] { layer->finish(std::nullopt); });
     cancel->setObjectName(QStringLiteral("cancelButton"));
@@ -349,6 +351,9 @@ QCoro::Task<void> showNumberImportDialog(QWidget *context, TrackedApp app, Parse
     };
     update();
     QObject::connect(body, &NumberImportBody::planChanged, importButton, update);
+    // Other columns bring other scale rows: the panel follows the body's height.
+    QObject::connect(body, &NumberImportBody::planChanged, layer,
+                     [layer] { QTimer::singleShot(0, layer, [layer] { layer->relayout(); }); });
     layer->relayout();
     const PendingResult<QVariant> result = layer->result();
     layer->show();

@@ -1,5 +1,7 @@
 #include "app/ui/exchange/number_import_body.h"
 
+#include "app/keywords/ops/keyword_phrase.h"
+#include "app/sources/calls/numbers_answers.h"
 #include "app/texts/translation_settings.h"
 #include "app/texts/translations.h"
 #include "app/ui/controls/dropdown_pill.h"
@@ -41,11 +43,6 @@ QLabel *plainLabel(const QString &text, const char *name, QWidget *parent, bool 
         label->setPalette(colours);
     }
     return label;
-}
-
-QString numberText(std::optional<qint64> value)
-{
-    return value ? QString::number(*value) : QStringLiteral("—");
 }
 
 } // namespace
@@ -193,6 +190,8 @@ void NumberImportBody::rebuildColumnPickers()
             },
             m_pickers);
         scale->setObjectName(QStringLiteral("volume:%1").arg(*m_columns.volume));
+        // One line in this dialog's width: never squeezed below it.
+        scale->setMinimumHeight(scale->sizeHint().height());
         m_pickerColumn->addWidget(scale);
     }
     addPicker(heads.difficulty(), columnPicker("difficultyColumn", m_columns.difficulty, true, [this](auto column) {
@@ -209,6 +208,8 @@ void NumberImportBody::rebuildColumnPickers()
             },
             m_pickers);
         scale->setObjectName(QStringLiteral("difficulty:%1").arg(*m_columns.difficulty));
+        // One line in this dialog's width: never squeezed below it.
+        scale->setMinimumHeight(scale->sizeHint().height());
         m_pickerColumn->addWidget(scale);
     }
 }
@@ -274,19 +275,24 @@ QCoro::Task<void> NumberImportBody::readColumnsWithAi()
 
 QStringList NumberImportBody::firstLines() const
 {
-    const NumberImportPlan shown = planNumberImport(
-        ParsedKeywordFile{m_file.heads,
-                          std::vector<QStringList>(m_file.lines.begin(),
-                                                   m_file.lines.begin() + std::min<size_t>(m_file.lines.size(), 20)),
-                          m_columns.phrase, m_columns.country, false},
-        NumberImportColumns{m_columns.phrase, std::nullopt, m_columns.volume, m_columns.difficulty,
-                            m_columns.volumeScale, m_columns.difficultyScale},
-        TrackedApp{.markets = {QStringLiteral("-")}}, QString(), QString(), QDateTime());
     const auto &texts = texts::currentTranslations().exchange().import();
+    const auto cell = [](const QStringList &cells, std::optional<int> column) {
+        return column && *column < cells.size() ? cells[*column] : QString();
+    };
+    const auto scaled = [&](const QStringList &cells, std::optional<int> column, const NumberScale &scale) {
+        const std::optional<int> number =
+            column ? scaledNumber(scale, parseImportedNumber(cell(cells, column))) : std::nullopt;
+        return number ? QString::number(*number) : QStringLiteral("—");
+    };
     QStringList lines;
-    for (size_t i = 0; i < shown.numbers.size() && i < size_t(shownLines); ++i) {
-        const PhraseNumber &number = shown.numbers[i];
-        lines << texts.lineRead({number.phrase, numberText(number.volume), numberText(number.difficulty)});
+    for (const QStringList &cells : m_file.lines) {
+        if (lines.size() == shownLines)
+            break;
+        const QString phrase = normalisedPhrase(cell(cells, m_columns.phrase));
+        if (phrase.isEmpty())
+            continue;
+        lines << texts.lineRead({phrase, scaled(cells, m_columns.volume, m_columns.volumeScale),
+                                 scaled(cells, m_columns.difficulty, m_columns.difficultyScale)});
     }
     return lines;
 }

@@ -342,7 +342,8 @@ TEST(NumberImportDialog, KeepsTheNumbersUnderTheNamedSourceAndItsLayout)
               QStringList(
                   {"Demand and difficulty: 2 numbers, source “Astro”", "No number — 1 line, left out of the numbers"}));
     EXPECT_EQ(body->firstLines(),
-              QStringList({"budget app — demand 100, difficulty 45", "haushalt — demand 83, difficulty 7"}));
+              QStringList({"budget app — demand 100, difficulty 45", "haushalt — demand 83, difficulty 7",
+                           "nothing — demand —, difficulty —"}));
     ASSERT_TRUE(importButton->isEnabled());
     EXPECT_EQ(importButton->text(), "Import 2 numbers");
     f.click(importButton);
@@ -434,6 +435,7 @@ TEST(NumberImportDialog, ItsControlsStayInsideThePanelInBothThemes)
         body->setColumns(columns);
         ASSERT_TRUE(f.spinUntil([&] { return body->findChild<QWidget *>("difficulty:3") != nullptr; }));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
         QCoreApplication::processEvents();
         EXPECT_EQ(layer->dialog()->panelWidth(), 600);
         const QRect inside = body->rect();
