@@ -7,11 +7,13 @@
 #include "app/ui/exchange/number_import.h"
 #include "app/ui/exchange/number_import_body.h"
 #include "app/ui/glass/text_field.h"
+#include "app/ui/settings_page/file_chooser_service.h"
 
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QTest>
 
@@ -263,8 +265,27 @@ TEST(NumberColumnsAnswer, TheQuestionListsTheColumnsAndTheFirstLines)
 
 namespace {
 
+// Answers the open-file question with a path, and keeps the titles asked.
+class OpenAnswer : public FileChooserService
+{
+public:
+    std::optional<QString> answer;
+    QStringList asked;
+    QCoro::Task<std::optional<QString>> pickFolder(QWidget *, QString) override { co_return std::nullopt; }
+    QCoro::Task<std::optional<QString>> pickOpenFile(QWidget *, QString title, QString) override
+    {
+        asked << title;
+        co_return answer;
+    }
+    QCoro::Task<std::optional<QString>> pickSaveFile(QWidget *, QString, QString, QString) override
+    {
+        co_return std::nullopt;
+    }
+};
+
 struct NumbersDialogFixture : RowServicesFixture
 {
+    OpenAnswer chooser;
     NumbersStore numbers{db.db};
     std::shared_ptr<PreferencesAccess> preferences =
         std::make_shared<PreferencesAccess>(std::make_shared<PreferenceStore>(
@@ -278,6 +299,7 @@ struct NumbersDialogFixture : RowServicesFixture
         KeywordExchangeServices made;
         made.keywords = &db.keywords;
         made.notices = &notices;
+        made.files = &chooser;
         made.importNumbers = std::make_shared<ImportNumbersFileUseCase>(ImportNumbersFileUseCase{&settings, &numbers});
         made.settings = &settings;
         made.columnReader = [this] { return reader; };
@@ -491,4 +513,39 @@ TEST(NumberImportDialog, AFailedWriteKeepsNothingAndListsNoSource)
     EXPECT_EQ(f.storedNumbers().size(), 0u);
     EXPECT_TRUE(f.settings.current().numberFiles.empty());
     EXPECT_TRUE(f.settings.current().numberLayouts.empty());
+}
+
+// The numbers screens' opener: the file chosen is read, the numbers mode opens over it with
+// the source name given; a file that is no table is told, and nothing opens.
+TEST(NumberImportDialog, TheOpenerReadsTheChosenFileOrTellsItsTrouble)
+{
+    NumbersDialogFixture f;
+    ASSERT_TRUE(f.window.show(QSize(1000, 900)));
+    const QString table = f.db.home.filePath(QStringLiteral("astro.csv"));
+    QFile file(table);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(astroTable);
+    file.close();
+    f.chooser.answer = table;
+    auto done = started(importNumbersFromFile(f.window.widget(), f.app, QStringLiteral(" Astro "), f.exchange()));
+    DialogLayer *layer = f.openDialog();
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(f.chooser.asked, QStringList{"Import numbers"});
+    EXPECT_EQ(layer->findChild<QLabel *>("importFound")->text(), "astro.csv: 3 phrases");
+    EXPECT_EQ(layer->findChild<NumberImportBody *>()->sourceName(), "Astro");
+    f.click(layer->findChild<PillButton *>("cancelButton"));
+    ASSERT_TRUE(f.spinUntil([&] { return *done; }));
+    EXPECT_EQ(f.storedNumbers().size(), 0u);
+
+    const QString binary = f.db.home.filePath(QStringLiteral("sheet.xlsx"));
+    QFile workbook(binary);
+    ASSERT_TRUE(workbook.open(QIODevice::WriteOnly));
+    workbook.write(QByteArray("PK\x03\x04\x00\x00\xff\xfe", 8));
+    workbook.close();
+    f.chooser.answer = binary;
+    done = started(importNumbersFromFile(f.window.widget(), f.app, QString(), f.exchange()));
+    ASSERT_TRUE(f.spinUntil([&] { return *done; }));
+    EXPECT_EQ(f.window.widget()->findChild<NumberImportBody *>(), nullptr);
+    ASSERT_EQ(f.shown.size(), 1u);
+    EXPECT_EQ(f.shown[0].text, "The file is neither UTF-8 nor UTF-16. In Excel, save it as “CSV UTF-8”.");
 }
