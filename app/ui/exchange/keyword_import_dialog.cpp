@@ -1,6 +1,8 @@
 #include "app/ui/exchange/keyword_import_dialog.h"
 
 #include "app/core/settings/notice_service.h"
+#include "app/core/settings/settings_store.h"
+#include "app/ui/exchange/number_import_body.h"
 #include "app/core/util/failures.h"
 #include "app/sources/markets/market_names.h"
 #include "app/texts/translation_settings.h"
@@ -17,6 +19,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QPointer>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QtConcurrent>
 
@@ -243,16 +246,19 @@ QCoro::Task<void> showKeywordImportDialog(QWidget *context, TrackedApp app, Pars
     }
 }
 
-QCoro::Task<void> importKeywordsFromFile(QWidget *context, TrackedApp app, KeywordExchangeServices services)
+namespace {
+
+// Picks a file of the import's types and parses it on a worker; none when the user
+// chose none or the file has a trouble, which is told in a notice.
+QCoro::Task<std::optional<std::pair<ParsedKeywordFile, QString>>> pickKeywordFile(QWidget *context, QString title,
+                                                                                  KeywordExchangeServices services)
 {
-    if (!context || !services.files || !services.notices)
-        co_return;
     QPointer<QWidget> shown = context;
     const auto &texts = texts::currentTranslations().exchange().import();
     const std::optional<QString> path = co_await services.files->pickOpenFile(
-        context, texts.title(), texts.types() + QStringLiteral(" (*.csv *.tsv *.txt *.json)"));
+        context, title, texts.types() + QStringLiteral(" (*.csv *.tsv *.txt *.json)"));
     if (!path || !shown)
-        co_return;
+        co_return std::nullopt;
     std::optional<ParsedKeywordFile> parsed;
     try {
         QFuture<ParsedKeywordFile> reading = QtConcurrent::run([file = *path] { return parseKeywordFile(file); });
@@ -265,9 +271,109 @@ QCoro::Task<void> importKeywordsFromFile(QWidget *context, TrackedApp app, Keywo
     } catch (const std::exception &error) {
         services.notices->showErrorNotice(QString::fromUtf8(error.what()));
     }
-    if (parsed && shown)
-        co_await showKeywordImportDialog(context, std::move(app), std::move(*parsed), QFileInfo(*path).fileName(),
+    if (!parsed || !shown)
+        co_return std::nullopt;
+    co_return std::make_pair(std::move(*parsed), QFileInfo(*path).fileName());
+}
+
+} // namespace
+
+QCoro::Task<void> importKeywordsFromFile(QWidget *context, TrackedApp app, KeywordExchangeServices services)
+{
+    if (!context || !services.files || !services.notices)
+        co_return;
+    QPointer<QWidget> shown = context;
+    auto picking = pickKeywordFile(context, texts::currentTranslations().exchange().import().title(), services);
+    auto picked = co_await picking;
+    if (picked && shown)
+        co_await showKeywordImportDialog(context, std::move(app), std::move(picked->first), picked->second,
                                          std::move(services));
+}
+
+QCoro::Task<void> importNumbersFromFile(QWidget *context, TrackedApp app, QString sourceName,
+                                        KeywordExchangeServices services)
+{
+    if (!context || !services.files || !services.notices)
+        co_return;
+    QPointer<QWidget> shown = context;
+    auto picking = pickKeywordFile(context, texts::currentTranslations().exchange().import().numbersTitle(), services);
+    auto picked = co_await picking;
+    if (picked && shown)
+        co_await showNumberImportDialog(context, std::move(app), std::move(picked->first), picked->second,
+                                        std::move(sourceName), std::move(services));
+}
+
+QCoro::Task<void> showNumberImportDialog(QWidget *context, TrackedApp app, ParsedKeywordFile file, QString fileName,
+                                         QString sourceName, KeywordExchangeServices services)
+{
+    if (!context || !services.importNumbers || !services.settings || !services.keywords || !services.notices)
+        co_return;
+    const auto &texts = texts::currentTranslations();
+    const auto &import = texts.exchange().import();
+    const AppSettings settings = services.settings->current();
+    auto *body =
+        new NumberImportBody(app, std::move(file), std::move(fileName), std::move(sourceName), settings.numberLayouts,
+                             services.columnReader ? services.columnReader() : nullptr);
+    // Wide enough for a scale row on one line (its fields sit 110 in from the left); as
+    // high as the body, which scrolls when it outgrows the window.
+    auto *dialog = new AppDialog(import.numbersTitle(), body, 600);
+    auto *layer = new DialogLayer(context, dialog);
+    auto *cancel = new PillButton(texts.common().cancel(), [layer] { layer->finish(std::nullopt); });
+    cancel->setObjectName(QStringLiteral("cancelButton"));
+    // What the body held when confirmed: the body goes with the layer.
+    struct Confirmed
+    {
+        NumberImportPlan numbers;
+        KeywordImportPlan phrases;
+        QString source;
+        QStringList heads;
+        NumberImportColumns columns;
+        bool onlyNumbers = true;
+    };
+    auto confirmed = std::make_shared<Confirmed>();
+    auto *importButton = new PillButton(
+        import.importNumbers({qint64(body->plan().numbers.size())}),
+        [layer, body, confirmed] {
+            if (!body->canImport())
+                return;
+            *confirmed = {body->plan(),       body->phrasePlan(), body->sourceName(),
+                          body->file().heads, body->columns(),    body->onlyNumbers()};
+            layer->finish(QVariant(true));
+        },
+        PillButtonOptions{.selected = false, .filled = true, .padding = {12, 6, 12, 6}, .hint = {}});
+    importButton->setObjectName(QStringLiteral("importButton"));
+    dialog->addAction(cancel);
+    dialog->addAction(importButton);
+    const auto update = [importButton, body] {
+        importButton->setEnabled(body->canImport());
+        importButton->setText(
+            texts::currentTranslations().exchange().import().importNumbers({qint64(body->plan().numbers.size())}));
+    };
+    update();
+    QObject::connect(body, &NumberImportBody::planChanged, importButton, update);
+    // Other columns bring other scale rows: the panel follows the body's height.
+    QObject::connect(body, &NumberImportBody::planChanged, layer,
+                     [layer] { QTimer::singleShot(0, layer, [layer] { layer->relayout(); }); });
+    layer->relayout();
+    const PendingResult<QVariant> result = layer->result();
+    layer->show();
+    if (!co_await result)
+        co_return;
+    try {
+        auto keeping = (*services.importNumbers)(confirmed->source, confirmed->heads, confirmed->columns,
+                                                 std::move(confirmed->numbers.numbers));
+        const qint64 kept = co_await keeping;
+        QStringList told{import.numbersDone({kept, confirmed->source})};
+        if (!confirmed->onlyNumbers) {
+            auto importing = importKeywordPlan(*services.keywords, app, confirmed->phrases);
+            const KeywordImportOutcome outcome = co_await importing;
+            told << import.done(
+                {qint64(outcome.added), qint64(outcome.existing), qint64(leftOutOf(confirmed->phrases))});
+        }
+        services.notices->showSuccessNotice(told.join(QLatin1Char('\n')), true);
+    } catch (const std::exception &error) {
+        services.notices->showErrorNotice(QString::fromUtf8(error.what()), true);
+    }
 }
 
 QCoro::Task<void> importKeywordsFromClipboard(QWidget *context, TrackedApp app, KeywordExchangeServices services)

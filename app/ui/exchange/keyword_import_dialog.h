@@ -56,6 +56,14 @@ private:
 QCoro::Task<void> showKeywordImportDialog(QWidget *context, TrackedApp app, ParsedKeywordFile file, QString fileName,
                                           KeywordExchangeServices services);
 
+// The numbers mode: the file's numbers kept under a named source, the phrases too when
+// the user untick "only the numbers". `sourceName` seeds the source field.
+QCoro::Task<void> showNumberImportDialog(QWidget *context, TrackedApp app, ParsedKeywordFile file, QString fileName,
+                                         QString sourceName, KeywordExchangeServices services);
+// Picks a numbers file, reads it and opens the numbers mode; troubles in notices.
+QCoro::Task<void> importNumbersFromFile(QWidget *context, TrackedApp app, QString sourceName,
+                                        KeywordExchangeServices services);
+
 // The text of a file trouble, for its notice.
 QString keywordFileErrorText(const KeywordFileException &error);
 
