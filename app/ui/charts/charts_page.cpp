@@ -8,6 +8,7 @@
 #include "app/ui/charts/chart_groups_view.h"
 #include "app/ui/charts/chart_places_list.h"
 #include "app/ui/charts/charts_header.h"
+#include "app/ui/charts/place_by_day_panel.h"
 #include "app/ui/controls/segmented_choice.h"
 #include "app/ui/core/queued_once.h"
 #include "app/ui/core/theme_scope.h"
@@ -165,6 +166,16 @@ QWidget *ChartsPage::placesPanel()
     return framed(content, translations.charts().standings().title());
 }
 
+void ChartsPage::addLeftParts(QVBoxLayout *column)
+{
+    column->addWidget(placesPanel());
+    const auto &app = m_workspace.openApp.value();
+    if (app && app->kind != EAppKind::idea) {
+        m_dayPanel = new PlaceByDayPanel(*m_controller);
+        column->addWidget(new SurfacePanel(m_dayPanel));
+    }
+}
+
 void ChartsPage::rebuild()
 {
     const Shape shape = shapeNow();
@@ -184,6 +195,7 @@ void ChartsPage::rebuild()
     m_places = nullptr;
     m_groups = nullptr;
     m_viewChoice = nullptr;
+    m_dayPanel = nullptr;
     m_board = nullptr;
     m_empty = nullptr;
     const auto &translations = texts::currentTranslations();
@@ -215,7 +227,7 @@ void ChartsPage::rebuild()
         auto *leftColumn = new QVBoxLayout(left);
         leftColumn->setContentsMargins(0, 0, 0, 0);
         leftColumn->setSpacing(partsGap);
-        leftColumn->addWidget(placesPanel());
+        addLeftParts(leftColumn);
         leftColumn->addStretch(1);
         scroll->setWidget(left);
         row->addWidget(scroll, 3);
@@ -233,7 +245,7 @@ void ChartsPage::rebuild()
         auto *column = new QVBoxLayout(content);
         column->setContentsMargins(0, 0, 0, 8);
         column->setSpacing(partsGap);
-        column->addWidget(placesPanel());
+        addLeftParts(column);
         m_board = new ChartBoardPanel(*m_controller);
         auto *board = new SurfacePanel(m_board);
         board->setFixedHeight(narrowBoardHeight);

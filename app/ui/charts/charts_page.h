@@ -17,6 +17,7 @@ class ChartPlacesList;
 class ChartsController;
 class ChartsHeader;
 class EmptyState;
+class PlaceByDayPanel;
 class WorkspaceController;
 
 // The charts tab of an open app. From 1040 wide: the places on the left and the board of
@@ -42,6 +43,8 @@ public:
     // With several markets shown, instead of the list.
     ChartGroupsView *groupsView() const { return m_groups; }
     SegmentedChoice *viewChoice() const { return m_viewChoice; }
+    // Under the places for an app; an idea has none.
+    PlaceByDayPanel *dayPanel() const { return m_dayPanel; }
     ChartBoardPanel *boardPanel() const { return m_board; }
     EmptyState *emptyState() const { return m_empty; }
     bool isWideLayout() const { return m_wide; }
@@ -59,6 +62,8 @@ private:
     QWidget *framed(QWidget *content, const QString &title);
     // The places panel: the list, or with several markets the groups or the grid.
     QWidget *placesPanel();
+    // The places and, for an app, the place-by-day panel, 12 apart.
+    void addLeftParts(QVBoxLayout *column);
     void followFromBoard();
 
     WorkspaceController &m_workspace;
@@ -70,6 +75,7 @@ private:
     ChartGroupsView *m_groups = nullptr;
     SegmentedChoice *m_viewChoice = nullptr;
     bool m_several = false;
+    PlaceByDayPanel *m_dayPanel = nullptr;
     ChartBoardPanel *m_board = nullptr;
     EmptyState *m_empty = nullptr;
     std::optional<Shape> m_shape;
