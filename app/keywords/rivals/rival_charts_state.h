@@ -68,6 +68,7 @@ public:
     // The 500 ms wait before a reload, restarted by each cause.
     void scheduleReload();
     int loadCount() const { return m_loads; }
+    bool isLoading() const { return m_running; }
 
     bool isDisposed() const { return m_disposed; }
     void dispose();

@@ -9,6 +9,7 @@
 #include "app/core/tasks/task_queue.h"
 #include "app/keywords/charts/charts_controller.h"
 #include "app/keywords/charts/charts_service.h"
+#include "app/keywords/rivals/rival_charts_state.h"
 #include "app/keywords/workspace/workspace_controller.h"
 #include "app/keywords/workspace/workspace_use_cases.h"
 #include "app/core/services/service_registration.h"
@@ -22,6 +23,7 @@ enum Row {
     appStandingsRow = 202,
     chartsServiceRow = 208,
     chartsControllerRow = 299,
+    rivalChartsRow = 300,
 };
 
 using Container = ServiceContainer;
@@ -85,8 +87,46 @@ ChartsServices chartsServicesOf(Container &c)
     return services;
 }
 
+RivalChartsServices rivalChartsServicesOf(Container &c)
+{
+    Container *container = &c;
+    RivalChartsServices services;
+    services.notices = c.find<NoticeService>();
+    services.tasks = c.find<TaskQueue>();
+    services.charts = &c.resolve<ChartsStore>();
+    services.load = [container](TrackedApp app, std::vector<DBRivalItem> rivals) -> QCoro::Task<RivalChartPlaces> {
+        const ChartQueries queries = chartQueriesOf(*container);
+        RivalChartPlaces places;
+        if (!app.storeId)
+            co_return places;
+        QStringList ids{*app.storeId};
+        for (const DBRivalItem &rival : rivals)
+            if (!ids.contains(rival.appId))
+                ids.append(rival.appId);
+        // Each app's placements are read as the app's own are: its id in the app's charts.
+        for (const QString &id : ids) {
+            TrackedApp asApp = app;
+            asApp.storeId = id;
+            auto reading = queries.chartPlacementsOfApp(std::move(asApp));
+            places.placementsByApp[id] = co_await std::move(reading);
+        }
+        for (const QString &market : app.markets) {
+            auto reading = queries.bestChartAppCards(market, ids);
+            places.cardsByMarket[market] = co_await std::move(reading);
+        }
+        co_return places;
+    };
+    return services;
+}
+
 void addChartsTabRows(ServiceSeeds &seeds)
 {
+    seeds.areaRows[rivalChartsRow] = [](Container &c) {
+        c.registerParameterFactory<RivalChartsState, std::shared_ptr<WorkspaceController>>(
+            [](Container &c, std::shared_ptr<WorkspaceController> &workspace) {
+                return std::make_shared<RivalChartsState>(workspace, rivalChartsServicesOf(c));
+            });
+    };
     seeds.areaRows[chartsServiceRow] = [](Container &c) {
         c.registerFactory<ChartsService>([](Container &c) {
             Container *container = &c;
