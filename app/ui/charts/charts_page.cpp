@@ -9,6 +9,8 @@
 #include "app/ui/charts/chart_places_list.h"
 #include "app/ui/charts/charts_header.h"
 #include "app/ui/charts/place_by_day_panel.h"
+#include "app/ui/charts/rival_charts_panel.h"
+#include "app/keywords/rivals/rival_charts_state.h"
 #include "app/ui/controls/segmented_choice.h"
 #include "app/ui/core/queued_once.h"
 #include "app/ui/core/theme_scope.h"
@@ -81,6 +83,14 @@ void ChartsPage::setRivalFollowing(RivalFollowing following)
 {
     m_following = std::move(following);
     followFromBoard();
+}
+
+void ChartsPage::setRivalCharts(std::shared_ptr<RivalChartsState> state, std::function<void()> openSources)
+{
+    m_rivalCharts = std::move(state);
+    m_openSources = std::move(openSources);
+    m_shape.reset();
+    rebuild();
 }
 
 void ChartsPage::followFromBoard()
@@ -173,7 +183,32 @@ void ChartsPage::addLeftParts(QVBoxLayout *column)
     if (app && app->kind != EAppKind::idea) {
         m_dayPanel = new PlaceByDayPanel(*m_controller);
         column->addWidget(new SurfacePanel(m_dayPanel));
+        if (m_rivalCharts)
+            column->addWidget(new SurfacePanel(rivalsPanel(*app)));
     }
+}
+
+RivalChartsPanel *ChartsPage::rivalsPanel(const TrackedApp &app)
+{
+    RivalChartsPanel::Options options;
+    options.onSelectChart = [controller = m_controller](const ChartRef &chart) { controller->selectChart(chart); };
+    options.readCharts = [controller = m_controller] { controller->readChartsOfOpenApp(); };
+    options.openSources = m_openSources;
+    if (m_following)
+        options.following = *m_following;
+    m_rivalsPanel = new RivalChartsPanel(m_workspace, *m_rivalCharts, std::move(options));
+    const auto follow = [this, panel = QPointer<RivalChartsPanel>(m_rivalsPanel), several = app.markets.size() > 1] {
+        if (!panel)
+            return;
+        panel->setPeriod(m_controller->compareDays.value());
+        panel->setSelectedChart(m_controller->selectedChart.value());
+        panel->setAllMarkets(m_workspace.allMarkets.value() && several);
+    };
+    for (SharedValueBase *value :
+         QList<SharedValueBase *>{&m_controller->compareDays, &m_controller->selectedChart, &m_workspace.allMarkets})
+        connect(value, &SharedValueBase::changed, m_rivalsPanel, follow);
+    follow();
+    return m_rivalsPanel;
 }
 
 void ChartsPage::rebuild()
@@ -196,6 +231,7 @@ void ChartsPage::rebuild()
     m_groups = nullptr;
     m_viewChoice = nullptr;
     m_dayPanel = nullptr;
+    m_rivalsPanel = nullptr;
     m_board = nullptr;
     m_empty = nullptr;
     const auto &translations = texts::currentTranslations();

@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class QVBoxLayout;
@@ -18,6 +19,8 @@ class ChartsController;
 class ChartsHeader;
 class EmptyState;
 class PlaceByDayPanel;
+class RivalChartsPanel;
+class RivalChartsState;
 class WorkspaceController;
 
 // The charts tab of an open app. From 1040 wide: the places on the left and the board of
@@ -37,6 +40,9 @@ public:
     ChartsController &controller() const { return *m_controller; }
     // How a board line follows or leaves a competitor.
     void setRivalFollowing(RivalFollowing following);
+    // The standings beside the competitors' for "Against competitors", and how the panel
+    // opens the settings at the data sources.
+    void setRivalCharts(std::shared_ptr<RivalChartsState> state, std::function<void()> openSources);
     ChartsHeader *header() const { return m_header; }
     // Null while they are not shown.
     ChartPlacesList *placesList() const { return m_places; }
@@ -45,6 +51,8 @@ public:
     SegmentedChoice *viewChoice() const { return m_viewChoice; }
     // Under the places for an app; an idea has none.
     PlaceByDayPanel *dayPanel() const { return m_dayPanel; }
+    // Under the day panel for an app, once the page has the competitors' standings.
+    RivalChartsPanel *rivalsPanel() const { return m_rivalsPanel; }
     ChartBoardPanel *boardPanel() const { return m_board; }
     EmptyState *emptyState() const { return m_empty; }
     bool isWideLayout() const { return m_wide; }
@@ -64,6 +72,7 @@ private:
     QWidget *placesPanel();
     // The places and, for an app, the place-by-day panel, 12 apart.
     void addLeftParts(QVBoxLayout *column);
+    RivalChartsPanel *rivalsPanel(const TrackedApp &app);
     void followFromBoard();
 
     WorkspaceController &m_workspace;
@@ -76,6 +85,9 @@ private:
     SegmentedChoice *m_viewChoice = nullptr;
     bool m_several = false;
     PlaceByDayPanel *m_dayPanel = nullptr;
+    RivalChartsPanel *m_rivalsPanel = nullptr;
+    std::shared_ptr<RivalChartsState> m_rivalCharts;
+    std::function<void()> m_openSources;
     ChartBoardPanel *m_board = nullptr;
     EmptyState *m_empty = nullptr;
     std::optional<Shape> m_shape;

@@ -14,6 +14,7 @@
 #include "app/keywords/workspace/workspace_use_cases.h"
 #include "app/core/services/service_registration.h"
 #include "app/ui/charts/charts_page.h"
+#include "app/ui/shell/settings_opener.h"
 
 namespace quorvel {
 
@@ -170,6 +171,8 @@ QWidget *makeChartsPage(ServiceContainer &services, WorkspaceController &workspa
             return (*remove)(std::move(forAppId), std::move(rivalId));
         };
     page->setRivalFollowing(std::move(following));
+    page->setRivalCharts(services.makeWith<RivalChartsState>(over),
+                         [page] { openSettingsAt(page, ESettingsSection::sources); });
     return page;
 }
 
