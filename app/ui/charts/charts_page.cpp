@@ -77,6 +77,8 @@ ChartsPage::ChartsPage(WorkspaceController &workspace, std::shared_ptr<ChartsCon
 ChartsPage::~ChartsPage()
 {
     m_controller->dispose();
+    if (m_rivalCharts)
+        m_rivalCharts->dispose();
 }
 
 void ChartsPage::setRivalFollowing(RivalFollowing following)
