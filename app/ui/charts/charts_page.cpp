@@ -91,6 +91,7 @@ void ChartsPage::setRivalCharts(std::shared_ptr<RivalChartsState> state, std::fu
 {
     m_rivalCharts = std::move(state);
     m_openSources = std::move(openSources);
+    m_header->setOpenSources(m_openSources);
     m_shape.reset();
     rebuild();
 }

@@ -171,6 +171,15 @@ TEST_F(ChartsScreen, WithoutPlacesTheHeaderStaysOverTheReason)
     EXPECT_TRUE(shown.header()->isVisible());
     ASSERT_TRUE(shown.header()->readButton());
     EXPECT_FALSE(shown.header()->readButton()->isEnabled());
+    // Beside it, the way to choose a module.
+    int opened = 0;
+    shown.header()->setOpenSources([&] { ++opened; });
+    ASSERT_TRUE(shown.header()->sourcesButton());
+    ASSERT_TRUE(spinUntil([&] { return shown.header()->sourcesButton()->isVisible(); }));
+    EXPECT_GT(inPage(shown.header()->sourcesButton(), &shown).left(),
+              inPage(shown.header()->readButton(), &shown).right());
+    QTest::mouseClick(shown.header()->sourcesButton(), Qt::LeftButton);
+    EXPECT_EQ(opened, 1);
     EXPECT_EQ(shown.header()->readingLine()->text(), texts.charts().notRead({marketFlagAndName(QStringLiteral("us"))}));
     EXPECT_LT(inPage(shown.header(), &shown).bottom(), inPage(shown.emptyState(), &shown).top());
 }
