@@ -30,6 +30,7 @@ namespace quorvel {
 namespace {
 
 constexpr int neverIndent = 40;
+constexpr int neverNameWidth = 240;
 
 QLabel *plainLabel(const QString &text, double pixels, QFont::Weight weight, QWidget *parent)
 {
@@ -366,11 +367,18 @@ void PlaceByDayPanel::refreshNever()
     } else {
         auto *row = new QHBoxLayout(m_never);
         row->setContentsMargins(neverIndent, 8, 0, 0);
+        m_neverLabel = plainLabel(QString(), 12, QFont::Normal, m_never);
+        // A name of any length is cut, so that one word never widens the panel.
+        const QFontMetrics metrics(m_neverLabel->font());
         QStringList labels;
-        for (const NeverInChart &entry : never)
-            labels.append(entry.label);
-        const QString joined = labels.join(QStringLiteral(", "));
-        m_neverLabel = plainLabel(heading + QLatin1Char(' ') + joined, 12, QFont::Normal, m_never);
+        QStringList whole;
+        for (const NeverInChart &entry : never) {
+            labels.append(metrics.elidedText(entry.label, Qt::ElideRight, neverNameWidth));
+            whole.append(entry.label);
+        }
+        const QString joined = whole.join(QStringLiteral(", "));
+        m_neverLabel->setText(heading + QLatin1Char(' ') + labels.join(QStringLiteral(", ")));
+        m_neverLabel->setMinimumWidth(1);
         m_neverLabel->setWordWrap(true);
         // Four lines at most: the hint holds the whole list.
         m_neverLabel->setMaximumHeight(QFontMetrics(m_neverLabel->font()).lineSpacing() * 4);

@@ -157,3 +157,20 @@ TEST_F(DayPanelScreen, WithNoLineItSaysWhereTheAppWasAndShowSelectsThatChart)
     ASSERT_TRUE(waitForLines(1));
     EXPECT_EQ(shown->dayPanel()->chart()->plot()->inputs().series.front().ranks[22], 4);
 }
+
+TEST_F(DayPanelScreen, ANameOfTenThousandCharactersIsCutAndNeverWidensThePanel)
+{
+    const TrackedApp app = world.addApp(QStringLiteral("a1"), {QStringLiteral("6000")}, {QStringLiteral("us")});
+    const QString longId = QString(10000, QLatin1Char('W')) + QStringLiteral(" & <b>x</b>");
+    world.follow(QStringLiteral("a1"), longId);
+    world.storeReading(usFree, 0, {"own", "x"});
+    ChartsPage *shown = showPage(app, 1100);
+    charts->selectChart(usFree);
+    ASSERT_TRUE(waitForLines(1));
+    ASSERT_TRUE(spinUntil([&] { return shown->dayPanel()->neverList() != nullptr; }));
+    const QString never = shown->dayPanel()->neverText();
+    EXPECT_TRUE(never.startsWith(texts::currentTranslations().charts().days().never() + QStringLiteral(" Rival WWW")));
+    EXPECT_LT(never.size(), 200) << "cut";
+    EXPECT_LT(shown->dayPanel()->minimumSizeHint().width(), 600);
+    EXPECT_LE(shown->dayPanel()->width(), shown->width());
+}
