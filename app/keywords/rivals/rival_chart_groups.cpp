@@ -2,6 +2,8 @@
 
 #include "app/keywords/charts/chart_groups.h"
 
+#include <QSet>
+
 #include <algorithm>
 
 namespace quorvel {
@@ -34,16 +36,23 @@ RivalChartGroups rivalChartGroups(const TrackedApp &app, const RivalChartPlaces 
         return result;
     QStringList ids{*app.storeId};
     ids.append(rivalIds);
+    // Sets: every placement of every app is looked up in both.
+    const QSet<QString> marketSet(markets.begin(), markets.end());
+    const QSet<QString> categorySet(app.categories.begin(), app.categories.end());
     std::map<ChartRef, std::map<QString, ChartStanding>, ChartRefLess> filed;
     for (const QString &id : ids) {
         const auto found = places.placementsByApp.find(id);
         if (found == places.placementsByApp.end())
             continue;
+        const auto shown = [&](const ChartPlacement &placement) {
+            return marketSet.contains(placement.ref.marketCode) && categorySet.contains(placement.ref.category);
+        };
+        // Most often every placement is of a market shown: then no copy is made.
         std::vector<ChartPlacement> kept;
-        for (const ChartPlacement &placement : found->second)
-            if (markets.contains(placement.ref.marketCode) && app.categories.contains(placement.ref.category))
-                kept.push_back(placement);
-        for (ChartStanding &standing : chartStandingsOf(kept, period))
+        const bool all = std::all_of(found->second.begin(), found->second.end(), shown);
+        if (!all)
+            std::copy_if(found->second.begin(), found->second.end(), std::back_inserter(kept), shown);
+        for (ChartStanding &standing : chartStandingsOf(all ? found->second : kept, period))
             filed[standing.ref].emplace(id, std::move(standing));
     }
     std::vector<ChartGroupKey> pairs;
@@ -69,8 +78,9 @@ RivalChartGroups rivalChartGroups(const TrackedApp &app, const RivalChartPlaces 
                 continue;
             const bool counts = std::any_of(found->second.begin(), found->second.end(),
                                             [](const auto &entry) { return standingShowsInRow(entry.second); });
+            // Each chart is filed once and read once: its standings move into the row.
             if (counts)
-                group.rows.push_back({chart, found->second});
+                group.rows.push_back({chart, std::move(found->second)});
             else
                 group.quietMarkets.append(market);
         }
