@@ -11,12 +11,14 @@
 #include "app/ui/charts/place_by_day_panel.h"
 #include "app/ui/charts/rival_charts_panel.h"
 #include "app/keywords/rivals/rival_charts_state.h"
+#include "app/ui/controls/pill_button.h"
 #include "app/ui/controls/segmented_choice.h"
 #include "app/ui/core/queued_once.h"
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/glass/surface_panel.h"
 #include "app/ui/marks/busy_spinner.h"
 #include "app/ui/marks/empty_states.h"
+#include "app/ui/workspace/workspace_title_menu.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -85,6 +87,14 @@ void ChartsPage::setRivalFollowing(RivalFollowing following)
 {
     m_following = std::move(following);
     followFromBoard();
+}
+
+void ChartsPage::setAppUpdates(std::function<QCoro::Task<void>(TrackedApp)> updateApp, NoticeService *notices)
+{
+    m_updateApp = std::move(updateApp);
+    m_notices = notices;
+    m_shape.reset();
+    rebuild();
 }
 
 void ChartsPage::setRivalCharts(std::shared_ptr<RivalChartsState> state, std::function<void()> openSources)
@@ -235,6 +245,7 @@ void ChartsPage::rebuild()
     m_viewChoice = nullptr;
     m_dayPanel = nullptr;
     m_rivalsPanel = nullptr;
+    m_chooseCategory = nullptr;
     m_board = nullptr;
     m_empty = nullptr;
     const auto &translations = texts::currentTranslations();
@@ -247,11 +258,23 @@ void ChartsPage::rebuild()
         centre->addStretch(1);
         break;
     }
-    case Shape::empty:
-        m_empty = new EmptyState(AppIcon::leaderboard, empty.title, empty.message, nullptr, this);
+    case Shape::empty: {
+        const auto &app = m_workspace.openApp.value();
+        if (app && app->kind == EAppKind::idea && app->categories.isEmpty() && m_updateApp) {
+            QPointer<WorkspaceController> workspace(&m_workspace);
+            WorkspaceTitleServices services;
+            services.notices = m_notices;
+            services.updateApp = m_updateApp;
+            m_chooseCategory = new PillButton(
+                translations.ideas().chooseCategory(),
+                [this, workspace, services] { changeOpenAppCategory(this, workspace, services); }, {.filled = true});
+            m_chooseCategory->setObjectName(QStringLiteral("chartsChooseCategory"));
+        }
+        m_empty = new EmptyState(AppIcon::leaderboard, empty.title, empty.message, m_chooseCategory, this);
         m_empty->setObjectName(QStringLiteral("chartsEmpty"));
         m_body = m_empty;
         break;
+    }
     case Shape::wide: {
         m_body = new QWidget(this);
         auto *row = new QHBoxLayout(m_body);

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "app/core/records/domain_records.h"
 #include "app/ui/workspace/rival_following.h"
+
+#include <qcoro/qcorotask.h>
 
 #include <QWidget>
 
@@ -18,6 +21,8 @@ class ChartPlacesList;
 class ChartsController;
 class ChartsHeader;
 class EmptyState;
+class NoticeService;
+class PillButton;
 class PlaceByDayPanel;
 class RivalChartsPanel;
 class RivalChartsState;
@@ -38,6 +43,8 @@ public:
     ~ChartsPage() override;
 
     ChartsController &controller() const { return *m_controller; }
+    // How the empty page of an idea without a category saves the one chosen.
+    void setAppUpdates(std::function<QCoro::Task<void>(TrackedApp)> updateApp, NoticeService *notices);
     // How a board line follows or leaves a competitor.
     void setRivalFollowing(RivalFollowing following);
     // The standings beside the competitors' for "Against competitors", and how the panel
@@ -55,6 +62,8 @@ public:
     RivalChartsPanel *rivalsPanel() const { return m_rivalsPanel; }
     ChartBoardPanel *boardPanel() const { return m_board; }
     EmptyState *emptyState() const { return m_empty; }
+    // "Choose a category" under the empty state of an idea without one; null otherwise.
+    PillButton *chooseCategoryButton() const { return m_chooseCategory; }
     bool isWideLayout() const { return m_wide; }
 
 protected:
@@ -90,6 +99,9 @@ private:
     std::function<void()> m_openSources;
     ChartBoardPanel *m_board = nullptr;
     EmptyState *m_empty = nullptr;
+    PillButton *m_chooseCategory = nullptr;
+    std::function<QCoro::Task<void>(TrackedApp)> m_updateApp;
+    NoticeService *m_notices = nullptr;
     std::optional<Shape> m_shape;
     QString m_emptyKey;
     bool m_wide = true;

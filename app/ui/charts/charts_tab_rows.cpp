@@ -3,6 +3,7 @@
 #include "app/ai/actions/chart_queries.h"
 #include "app/ai/actions/chart_reading_job.h"
 #include "app/core/controllers/settings_controller.h"
+#include "app/core/db/apps_repository.h"
 #include "app/core/db/charts_store.h"
 #include "app/core/services/service_container.h"
 #include "app/core/settings/notice_service.h"
@@ -171,6 +172,9 @@ QWidget *makeChartsPage(ServiceContainer &services, WorkspaceController &workspa
             return (*remove)(std::move(forAppId), std::move(rivalId));
         };
     page->setRivalFollowing(std::move(following));
+    if (AppsRepository *apps = services.find<AppsRepository>())
+        page->setAppUpdates([apps](TrackedApp app) { return apps->updateApp(std::move(app)); },
+                            services.find<NoticeService>());
     page->setRivalCharts(services.makeWith<RivalChartsState>(over),
                          [page] { openSettingsAt(page, ESettingsSection::sources); });
     return page;
