@@ -52,6 +52,24 @@ std::optional<QString> openStoreId(ChartsController &controller)
 
 } // namespace
 
+QString chartBoardSubtitle(const AppCard *card, bool own, bool followed, const texts::Translations &translations)
+{
+    QStringList parts;
+    if (own)
+        parts.append(translations.keywords().tops().thisApp());
+    else if (followed)
+        parts.append(translations.keywords().tops().yourCompetitor());
+    if (card) {
+        if (!card->developer.isEmpty())
+            parts.append(card->developer);
+        if (card->stars)
+            parts.append(ratingText(*card->stars, translations));
+        if (card->installs || card->ratings > 0)
+            parts.append(appSizeText(*card, translations));
+    }
+    return parts.join(QStringLiteral(" · "));
+}
+
 ChartBoardList::ChartBoardList(ChartsController &controller, QWidget *parent)
     : QWidget(parent)
     , m_controller(controller)
@@ -189,19 +207,9 @@ void ChartBoardList::paintEvent(QPaintEvent *event)
         painter.setPen(paletteText(this));
         painter.drawText(QRect(textLeft, line.top() + 6, textWidth, 18), Qt::AlignLeft | Qt::AlignVCenter,
                          QFontMetrics(nameFont).elidedText(name, Qt::ElideRight, textWidth));
-        QStringList details;
-        if (isOwn)
-            details.append(translations.keywords().tops().thisApp());
-        else if (isFollowed)
-            details.append(translations.keywords().tops().yourCompetitor());
-        if (card != cards.end()) {
-            if (!card->second.card.developer.isEmpty())
-                details.append(card->second.card.developer);
-            if (card->second.card.installs)
-                details.append(compactCount(*card->second.card.installs, translations));
-            else if (card->second.card.ratings > 0)
-                details.append(compactCount(card->second.card.ratings, translations));
-        }
+        QStringList details{
+            chartBoardSubtitle(card != cards.end() ? &card->second.card : nullptr, isOwn, isFollowed, translations)};
+        details.removeAll(QString());
         if (!entry.place && entry.placeBefore)
             details.prepend(translations.charts().board().was({*entry.placeBefore}));
         else if (entry.grossingPlace)

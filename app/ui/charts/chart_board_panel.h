@@ -17,6 +17,14 @@ class ChartsController;
 class PillButton;
 class SegmentedChoice;
 
+namespace texts {
+class Translations;
+}
+
+// A board line's subtitle: "this app" or "your competitor", the developer, the rating and
+// the app's size, those that apply, joined by " · ".
+QString chartBoardSubtitle(const AppCard *card, bool own, bool followed, const texts::Translations &translations);
+
 // The apps of the selected chart as its latest reading lists them, with their change
 // since the day compared, then the apps that fell out. The open app's line is marked.
 // Names are drawn as plain text, elided: a card's name is never markup.

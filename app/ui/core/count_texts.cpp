@@ -30,6 +30,11 @@ QString compactCount(qint64 number, const texts::Translations &texts)
     return formatDecimal(1, x / 1e3, texts) + units.thousand();
 }
 
+QString ratingText(double stars, const texts::Translations &texts)
+{
+    return QStringLiteral("★ ") + formatDecimal(1, stars, texts);
+}
+
 QString shortCount(qint64 number, const texts::Translations &texts)
 {
     if (number < thousand)

@@ -1,11 +1,14 @@
-// The board's filters: their entries and the ones offered, cases worked out by hand; and
+// The board's filters and lines' subtitles, cases worked out by hand; and
 // the strip on screen over the real container, a press filtering the list and each filter
 // keeping its own scroll position. Real QTest input.
 #include "tests/app/ui/charts/charts_world.h"
 
+#include "app/texts/translation_settings.h"
+#include "app/texts/translations.h"
 #include "app/ui/charts/chart_board_filters.h"
 #include "app/ui/charts/chart_board_panel.h"
 #include "app/ui/controls/segmented_choice.h"
+#include "app/ui/core/count_texts.h"
 
 #include <QScrollArea>
 #include <QScrollBar>
@@ -136,4 +139,34 @@ TEST(ChartBoardStrip, APressFiltersTheListAndEachFilterKeepsItsScrollPosition)
     ASSERT_TRUE(spinUntil([&] { return bar->value() == 0; }));
     QTest::mouseClick(panel.filterStrip()->tabs()[0], Qt::LeftButton);
     ASSERT_TRUE(spinUntil([&] { return panel.list()->rowCount() == 61 && bar->value() == 600; })) << bar->value();
+}
+
+TEST(ChartBoardSubtitle, StandingDeveloperRatingAndSizeInThatOrder)
+{
+    AppCard rated;
+    rated.developer = QStringLiteral("Maker & <b>Co</b>");
+    rated.stars = 4.5;
+    rated.ratings = 1200;
+    AppCard bare;
+    AppCard installed;
+    installed.installs = 50'000;
+    const auto &translations = texts::currentTranslations();
+    const QString sizeOfRated = appSizeText(rated, translations);
+    struct Case
+    {
+        const AppCard *card;
+        bool own;
+        bool followed;
+        QString subtitle;
+    };
+    for (const Case &c : {
+             Case{&rated, false, false, QStringLiteral("Maker & <b>Co</b> · ★ 4.5 · ") + sizeOfRated},
+             Case{&rated, true, true,
+                  translations.keywords().tops().thisApp() + QStringLiteral(" · Maker & <b>Co</b> · ★ 4.5 · ") +
+                      sizeOfRated},
+             Case{&bare, false, true, translations.keywords().tops().yourCompetitor()},
+             Case{nullptr, false, false, QString()},
+             Case{&installed, false, false, appSizeText(installed, translations)},
+         })
+        EXPECT_EQ(chartBoardSubtitle(c.card, c.own, c.followed, translations), c.subtitle) << c.subtitle.toStdString();
 }

@@ -79,6 +79,13 @@ TEST(CountTexts, ShortCountKeepsOneFractionDigitBelowTen)
             << c.number << " in " << int(c.locale);
 }
 
+TEST(CountTexts, RatingTextIsAStarAndOneFractionDigit)
+{
+    EXPECT_EQ(ratingText(4.5, test::labelTable(en)), QStringLiteral("★ 4.5"));
+    EXPECT_EQ(ratingText(4.0, test::labelTable(en)), QStringLiteral("★ 4.0"));
+    EXPECT_EQ(ratingText(3.96, test::labelTable(ru)), QStringLiteral("★ 4,0"));
+}
+
 TEST(CountTexts, FormatDecimalUsesTheLanguagesDecimalSign)
 {
     EXPECT_EQ(formatDecimal(2, 3.14159, test::labelTable(en)), QStringLiteral("3.14"));
