@@ -305,6 +305,7 @@ void RivalChartsTable::addSummaryLines()
 void RivalChartsTable::rebuild()
 {
     m_lines.clear();
+    m_tops.clear();
     m_columns.clear();
     m_apart.clear();
     m_apartLabels.clear();
@@ -464,6 +465,8 @@ int RivalChartsTable::footerHeight() const
 
 QRect RivalChartsTable::lineRect(int line) const
 {
+    if (line < 0 || line + 1 >= int(m_tops.size()))
+        return QRect();
     return QRect(0, m_tops[size_t(line)], width(), m_tops[size_t(line) + 1] - m_tops[size_t(line)]);
 }
 

@@ -287,6 +287,7 @@ TEST_F(RivalsTab, ChartsComparedLineUpWithTheKeywordsAndAPressOpensTheChart)
     RivalChartsServices services = rivalChartsServicesOf(*world.container);
     services.clock = world.waits.get();
     auto state = std::make_shared<RivalChartsState>(workspace, std::move(services));
+    ASSERT_TRUE(settles([&] { return workspace->hasChartsTab(); }));
     RivalsPage *shown = showPage(1200);
     shown->setRivalCharts(state, nullptr);
     ASSERT_TRUE(settles([&] {
@@ -301,7 +302,6 @@ TEST_F(RivalsTab, ChartsComparedLineUpWithTheKeywordsAndAPressOpensTheChart)
     ASSERT_GE(table->lines().size(), 2u);
     ASSERT_EQ(table->lines()[1].chart, usFree);
     EXPECT_TRUE(table->lines()[1].cells[1].inFront);
-    ASSERT_TRUE(settles([&] { return workspace->hasChartsTab(); }));
     QTest::mouseClick(table, Qt::LeftButton, {}, table->lineRect(1).center());
     EXPECT_EQ(workspace->tab.value(), EWorkspaceTab::charts);
     EXPECT_EQ(workspace->chartToShow.value(), chartKeyOf(usFree));
