@@ -331,15 +331,30 @@ void KeywordWorkspace::setPeriodDays(int days)
 
 void KeywordWorkspace::updateHistoryDays(const std::vector<const KeywordRow *> &scope)
 {
-    std::set<DayNumber> days;
+    // A flag per day of the span seen so far: the rows share their days, and a tree of
+    // them took a node per keyword and day.
+    std::vector<bool> seen;
+    DayNumber first = 0;
     if (m_history) {
         for (const KeywordRow *row : scope)
             if (const DayPlaces *places = m_history->placesOf(row->keyword.uid))
-                places->forEach([&](DayNumber day, std::optional<int>) { days.insert(day); });
+                places->forEach([&](DayNumber day, std::optional<int>) {
+                    if (seen.empty()) {
+                        first = day;
+                    } else if (day < first) {
+                        seen.insert(seen.begin(), size_t(first - day), false);
+                        first = day;
+                    }
+                    const size_t at = size_t(day - first);
+                    if (at >= seen.size())
+                        seen.resize(at + 1, false);
+                    seen[at] = true;
+                });
     }
     QStringList sorted;
-    for (const DayNumber day : days)
-        sorted << dayKeyOf(day);
+    for (size_t at = 0; at < seen.size(); ++at)
+        if (seen[at])
+            sorted << dayKeyOf(first + DayNumber(at));
     if (sorted == m_historyDays)
         return;
     m_historyDays = std::move(sorted);
@@ -349,12 +364,13 @@ void KeywordWorkspace::updateHistoryDays(const std::vector<const KeywordRow *> &
 void KeywordWorkspace::updatePeriodStarts()
 {
     // Over every market's rows that are not hidden, as the groups compare across them.
-    std::vector<KeywordRow> visible;
+    std::vector<const KeywordRow *> visible;
+    visible.reserve(m_table.rows.size());
     for (const KeywordRow &row : m_table.rows)
         if (!row.keyword.muted)
-            visible.push_back(row);
+            visible.push_back(&row);
     m_sort.periodBaseRanks =
-        m_history ? periodStartRanks(*m_history, m_periodDays, visible) : std::map<QString, std::optional<int>>();
+        m_history ? periodStartRanksOf(*m_history, m_periodDays, visible) : std::map<QString, std::optional<int>>();
     m_groupFactsStale = true;
 }
 
