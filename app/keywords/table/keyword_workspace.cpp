@@ -136,14 +136,32 @@ void KeywordWorkspace::markStale(std::set<RowPart> parts)
     const bool wasClean = m_stale.empty();
     m_stale.insert(parts.begin(), parts.end());
     if (wasClean)
-        QTimer::singleShot(0, this, &KeywordWorkspace::recomputeRows);
+        QTimer::singleShot(0, this, &KeywordWorkspace::recomputeNextStage);
 }
 
 void KeywordWorkspace::recomputeRows()
 {
+    if (!m_stale.empty())
+        recomputeParts(std::exchange(m_stale, {}));
+}
+
+void KeywordWorkspace::recomputeNextStage()
+{
     if (m_stale.empty())
-        return;
-    const std::set<RowPart> stale = std::exchange(m_stale, {});
+        return; // done at once meanwhile
+    // The parts in their order, each read by the next; the counts go with the days, both cheap.
+    std::set<RowPart> stage{*m_stale.begin()};
+    if (*stage.begin() == RowPart::counts && m_stale.count(RowPart::days))
+        stage.insert(RowPart::days);
+    for (const RowPart part : stage)
+        m_stale.erase(part);
+    recomputeParts(stage);
+    if (!m_stale.empty())
+        QTimer::singleShot(0, this, &KeywordWorkspace::recomputeNextStage);
+}
+
+void KeywordWorkspace::recomputeParts(const std::set<RowPart> &stale)
+{
     // The stages read the table's rows in place; only the shown rows and the groups copy them.
     std::vector<const KeywordRow *> scope;
     scope.reserve(m_table.rows.size());

@@ -98,7 +98,12 @@ signals:
 private:
     void markStale(std::set<RowPart> parts);
     void retireTable(KeywordTable table);
+    // Every stale part at once.
     void recomputeRows();
+    // The next stale stage only, the others in later turns of the event loop: the history's
+    // days and period starts and the shown rows each take tens of ms over a large table.
+    void recomputeNextStage();
+    void recomputeParts(const std::set<RowPart> &stale);
     // The shown rows in another order, and each one's group.
     std::vector<KeywordRow> rowsInOrder(const std::vector<const KeywordRow *> &order, std::vector<size_t> &groupOfRow);
     // Drops the picks that are no longer shown; true when any went.
