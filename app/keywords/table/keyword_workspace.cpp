@@ -122,6 +122,7 @@ void KeywordWorkspace::retireTable(KeywordTable table)
     // The groups point into the rows of the table they were made from: it is let go of
     // only once the groups have been made again.
     m_retiredTables.push_back(std::exchange(m_table, std::move(table)));
+    ++m_tableGeneration;
     m_shownRowsStale = true;
     m_ties.reset();
 }

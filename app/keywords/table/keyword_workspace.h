@@ -40,6 +40,8 @@ public:
     void setPickAnchor(std::optional<QString> key);
 
     const KeywordTable &table() const { return m_table; }
+    // Grows with every table taken in: a reader tells a new table from the one it read.
+    quint64 tableGeneration() const { return m_tableGeneration; }
     const std::optional<QString> &market() const { return m_market; }
     const KeywordFilters &filters() const { return m_filters; }
     const KeywordSort &sort() const { return m_sort; }
@@ -122,6 +124,7 @@ private:
     QStringList m_picked;
     std::optional<QString> m_anchor;
 
+    quint64 m_tableGeneration = 0;
     std::set<RowPart> m_stale;
     std::vector<KeywordRow> m_shown;
     std::vector<const KeywordRow *> m_shownOrder; // the table's rows m_shown copies, in its order
