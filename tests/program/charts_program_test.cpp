@@ -96,63 +96,6 @@ bool seedHome(const QString &home, EThemeMode mode)
     return true;
 }
 
-class Program
-{
-public:
-    Program(const XDisplay &display, const QString &home, const QString &units)
-    {
-        QProcessEnvironment environment = onDisplay(display);
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        markOnboardingDone(home);
-        environment.insert(QStringLiteral("QUORVEL_HOME"), home);
-        environment.insert(QStringLiteral("QUORVEL_SYSTEMD_USER_DIR"), units);
-        environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
-        m_process.setProcessEnvironment(environment);
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start(QStringLiteral(QUORVEL_PROGRAM), QStringList());
-    }
-    ~Program()
-    {
-        if (m_process.state() == QProcess::NotRunning)
-            return;
-        m_process.terminate();
-        if (!m_process.waitForFinished(10000)) {
-            m_process.kill();
-            m_process.waitForFinished(3000);
-        }
-    }
-    bool isRunning() const { return m_process.state() == QProcess::Running; }
-
-private:
-    QProcess m_process;
-};
-
-// The program's window at 0, 0 in 1280 x 800, focused; its id.
-QString placeWindow(const XDisplay &display)
-{
-    if (!spinUntil(
-            [&] {
-                const auto window = display.windowNamed(QStringLiteral("Quorvel"));
-                return window && window->viewable;
-            },
-            std::chrono::seconds(30)))
-        return {};
-    const QString id = runOnDisplay(display, QStringLiteral("xdotool"),
-                                    {QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral("^Quorvel$")})
-                           .split(QLatin1Char('\n'))
-                           .value(0);
-    xdotool(display, {QStringLiteral("windowmove"), id, QStringLiteral("0"), QStringLiteral("0")});
-    xdotool(display, {QStringLiteral("windowsize"), id, QStringLiteral("1280"), QStringLiteral("800")});
-    spinUntil(
-        [&] {
-            const auto info = display.windowNamed(QStringLiteral("Quorvel"));
-            return info && info->x == 0 && info->y == 0 && info->width == 1280 && info->height == 800;
-        },
-        std::chrono::seconds(10));
-    xdotool(display, {QStringLiteral("windowfocus"), QStringLiteral("--sync"), id});
-    return id;
-}
-
 void scrollDown(const XDisplay &display, QPoint at, int clicks)
 {
     xdotool(display, {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
@@ -194,7 +137,8 @@ TEST(ChartsProgram, TheChartsAndCompetitorsTabsDrawThePlacesAndTheComparison)
         const QRgb mid = palette.rgba(PaletteRole::scoreMid) | 0xFF000000u;
         const QRgb text = palette.rgba(PaletteRole::text) | 0xFF000000u;
 
-        Program program(display, home.path(), units.path());
+        markOnboardingDone(home.path());
+        ProgramProcess program(display, QStringLiteral(QUORVEL_PROGRAM), home.path(), units.path());
         ASSERT_FALSE(placeWindow(display).isEmpty());
         QImage shell;
         ASSERT_TRUE(settles(display, shot, shell));

@@ -134,63 +134,6 @@ void seedHome(const QString &home, const QString &aiAddress, EThemeMode theme = 
     markOnboardingDone(home);
 }
 
-class Program
-{
-public:
-    Program(const XDisplay &display, const QString &home, const QString &units)
-    {
-        QProcessEnvironment environment = onDisplay(display);
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        environment.insert(QStringLiteral("QUORVEL_HOME"), home);
-        environment.insert(QStringLiteral("QUORVEL_SYSTEMD_USER_DIR"), units);
-        environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
-        m_process.setProcessEnvironment(environment);
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start(QStringLiteral(QUORVEL_PROGRAM), QStringList());
-    }
-    ~Program() { stop(); }
-    void stop()
-    {
-        if (m_process.state() == QProcess::NotRunning)
-            return;
-        m_process.terminate();
-        if (!m_process.waitForFinished(10000)) {
-            m_process.kill();
-            m_process.waitForFinished(3000);
-        }
-    }
-    bool isRunning() const { return m_process.state() == QProcess::Running; }
-
-private:
-    QProcess m_process;
-};
-
-// The program's window at 0, 0 in 1280 x 800, focused; its id.
-QString placeWindow(const XDisplay &display)
-{
-    if (!spinUntil(
-            [&] {
-                const auto window = display.windowNamed(QStringLiteral("Quorvel"));
-                return window && window->viewable;
-            },
-            std::chrono::seconds(30)))
-        return {};
-    const QString id = runOnDisplay(display, QStringLiteral("xdotool"),
-                                    {QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral("^Quorvel$")})
-                           .split(QLatin1Char('\n'))
-                           .value(0);
-    xdotool(display, {QStringLiteral("windowmove"), id, QStringLiteral("0"), QStringLiteral("0")});
-    xdotool(display, {QStringLiteral("windowsize"), id, QStringLiteral("1280"), QStringLiteral("800")});
-    spinUntil(
-        [&] {
-            const auto info = display.windowNamed(QStringLiteral("Quorvel"));
-            return info && info->x == 0 && info->y == 0 && info->width == 1280 && info->height == 800;
-        },
-        std::chrono::seconds(10));
-    xdotool(display, {QStringLiteral("windowfocus"), QStringLiteral("--sync"), id});
-    return id;
-}
-
 QString jqOf(const QString &file, const QString &filter)
 {
     QProcess process;
@@ -318,7 +261,8 @@ TEST(ChatProgram, ANewUserAsksAppliesAProposalAndFindsTheChatAfterARestart)
     const QString database = QDir(home.path()).filePath(QStringLiteral("quorvel_app_db.sqlite"));
     const QString preferences = QDir(home.path()).filePath(QStringLiteral("preferences.json"));
 
-    auto program = std::make_unique<Program>(display, home.path(), units.path());
+    auto program =
+        std::make_unique<ProgramProcess>(display, QStringLiteral(QUORVEL_PROGRAM), home.path(), units.path());
     ASSERT_FALSE(placeWindow(display).isEmpty());
     QImage screen;
     ASSERT_TRUE(shows(display, shot, shellShown));
@@ -388,7 +332,7 @@ TEST(ChatProgram, ANewUserAsksAppliesAProposalAndFindsTheChatAfterARestart)
     EXPECT_EQ(jqOf(preferences, QStringLiteral("[.chatOpen.value, .chat.value]")),
               QStringLiteral("[true,\"%1\"]").arg(chatId));
     program->stop();
-    program = std::make_unique<Program>(display, home.path(), units.path());
+    program = std::make_unique<ProgramProcess>(display, QStringLiteral(QUORVEL_PROGRAM), home.path(), units.path());
     ASSERT_FALSE(placeWindow(display).isEmpty());
     // The card is shorter once applied: the question stands lower.
     ASSERT_TRUE(shows(display, shot, [&](const QImage &now) {
@@ -419,7 +363,7 @@ TEST(ChatProgram, CardsAreRejectedConfirmedAndCheckedAsTheyAsk)
             QFile::copy(shot, to);
         };
         const QString database = QDir(home.path()).filePath(QStringLiteral("quorvel_app_db.sqlite"));
-        Program program(display, home.path(), units.path());
+        ProgramProcess program(display, QStringLiteral(QUORVEL_PROGRAM), home.path(), units.path());
         ASSERT_FALSE(placeWindow(display).isEmpty());
         QImage screen;
         ASSERT_TRUE(shows(display, shot, shellShown));
@@ -502,7 +446,7 @@ TEST(ChatProgram, AnAnswerGoesOnWithThePanelShutAndLeavesADot)
     });
     seedHome(home.path(), ai.address());
     const QString database = QDir(home.path()).filePath(QStringLiteral("quorvel_app_db.sqlite"));
-    Program program(display, home.path(), units.path());
+    ProgramProcess program(display, QStringLiteral(QUORVEL_PROGRAM), home.path(), units.path());
     ASSERT_FALSE(placeWindow(display).isEmpty());
     ASSERT_TRUE(shows(display, shot, shellShown));
     ASSERT_TRUE(settles(display, shot, idle));
@@ -549,7 +493,7 @@ TEST(ChatProgram, WithTheAiOffTheNoticeOpensTheSettingsAtAi)
         QFile::remove(to);
         QFile::copy(shot, to);
     };
-    Program program(display, home.path(), units.path());
+    ProgramProcess program(display, QStringLiteral(QUORVEL_PROGRAM), home.path(), units.path());
     ASSERT_FALSE(placeWindow(display).isEmpty());
     ASSERT_TRUE(shows(display, shot, shellShown));
     QImage screen;
@@ -593,7 +537,7 @@ TEST(ChatProgram, AFailureIsSaidInTheFeedAndTheFocusedComposerShowsIt)
         QFile::copy(shot, to);
     };
     const QString database = QDir(home.path()).filePath(QStringLiteral("quorvel_app_db.sqlite"));
-    Program program(display, home.path(), units.path());
+    ProgramProcess program(display, QStringLiteral(QUORVEL_PROGRAM), home.path(), units.path());
     ASSERT_FALSE(placeWindow(display).isEmpty());
     ASSERT_TRUE(shows(display, shot, shellShown));
     QImage screen;

@@ -77,28 +77,6 @@ std::function<bool(const QImage &)> changedAt(const QImage &before, QRect area)
     return [was, area](const QImage &shot) { return shot.copy(area) != was; };
 }
 
-// Waits for the program's window, then puts it at the display's corner, 1280 × 800.
-bool placeWindow(const XDisplay &display)
-{
-    if (!spinUntil([&] {
-            const auto window = display.windowNamed(QStringLiteral("Quorvel"));
-            return window && window->viewable;
-        }))
-        return false;
-    const QString id = runOnDisplay(display, QStringLiteral("xdotool"),
-                                    {QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral("^Quorvel$")})
-                           .split(QLatin1Char('\n'))
-                           .value(0);
-    if (id.isEmpty())
-        return false;
-    xdotool(display, {QStringLiteral("windowmove"), id, QStringLiteral("0"), QStringLiteral("0")});
-    xdotool(display, {QStringLiteral("windowsize"), id, QStringLiteral("1280"), QStringLiteral("800")});
-    return spinUntil([&] {
-        const auto info = display.windowNamed(QStringLiteral("Quorvel"));
-        return info && info->width == 1280 && info->height == 800;
-    });
-}
-
 // Qt's file dialog of that title: the path typed into its name field, then Enter.
 bool answerFileDialog(const XDisplay &display, const QString &title, const QString &path)
 {
@@ -205,7 +183,7 @@ TEST(ExchangeProgram, ACopySavedFromTheDataSectionRestoresIntoAFreshHome)
 
     {
         Program program(display, first.path(), units.path());
-        ASSERT_TRUE(placeWindow(display));
+        ASSERT_FALSE(placeWindow(display).isEmpty());
         ASSERT_TRUE(shows(display, shot, inkAt(sidebarApps)));
         openDataSection();
         clickAt(display, saveCopy);
@@ -223,7 +201,7 @@ TEST(ExchangeProgram, ACopySavedFromTheDataSectionRestoresIntoAFreshHome)
               rows(firstFile, QStringLiteral("SELECT count(*) FROM d_b_keyword_items")));
 
     Program program(display, fresh.path(), units.path());
-    ASSERT_TRUE(placeWindow(display));
+    ASSERT_FALSE(placeWindow(display).isEmpty());
     QImage empty;
     ASSERT_TRUE(settles(display, shot, empty));
     ASSERT_FALSE(inkAt(sidebarApps)(empty)) << "a fresh home has no app";

@@ -102,62 +102,6 @@ void seedHome(const QString &home, EThemeMode mode)
     std::ofstream(settingsPath) << settings.dump(2);
 }
 
-class Program
-{
-public:
-    Program(const XDisplay &display, const QString &home, const QString &units)
-    {
-        QProcessEnvironment environment = onDisplay(display);
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        markOnboardingDone(home);
-        environment.insert(QStringLiteral("QUORVEL_HOME"), home);
-        environment.insert(QStringLiteral("QUORVEL_SYSTEMD_USER_DIR"), units);
-        environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
-        m_process.setProcessEnvironment(environment);
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start(QStringLiteral(QUORVEL_PROGRAM), QStringList());
-    }
-    ~Program()
-    {
-        if (m_process.state() == QProcess::NotRunning)
-            return;
-        m_process.terminate();
-        if (!m_process.waitForFinished(10000)) {
-            m_process.kill();
-            m_process.waitForFinished(3000);
-        }
-    }
-
-private:
-    QProcess m_process;
-};
-
-// The program's window at 0, 0 in 1280 x 800, focused; its id.
-QString placeWindow(const XDisplay &display)
-{
-    if (!spinUntil(
-            [&] {
-                const auto window = display.windowNamed(QStringLiteral("Quorvel"));
-                return window && window->viewable;
-            },
-            std::chrono::seconds(30)))
-        return {};
-    const QString id = runOnDisplay(display, QStringLiteral("xdotool"),
-                                    {QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral("^Quorvel$")})
-                           .split(QLatin1Char('\n'))
-                           .value(0);
-    xdotool(display, {QStringLiteral("windowmove"), id, QStringLiteral("0"), QStringLiteral("0")});
-    xdotool(display, {QStringLiteral("windowsize"), id, QStringLiteral("1280"), QStringLiteral("800")});
-    spinUntil(
-        [&] {
-            const auto info = display.windowNamed(QStringLiteral("Quorvel"));
-            return info && info->x == 0 && info->y == 0 && info->width == 1280 && info->height == 800;
-        },
-        std::chrono::seconds(10));
-    xdotool(display, {QStringLiteral("windowfocus"), QStringLiteral("--sync"), id});
-    return id;
-}
-
 // The lines of text of the colour in the area: runs of rows holding its ink, a gap of
 // fewer than five rows (inside a line's letters) not ending one.
 int inkLines(const QImage &shot, QRect area, QRgb colour)
@@ -240,7 +184,8 @@ TEST(ListingProgram, TypingCountsAndChecksAtOnceSaveStoresAndAReadShowsTheRing)
                                QStringLiteral("SELECT %1 FROM d_b_listing_items WHERE app_id = '%2'")
                                    .arg(QLatin1String(columns), QLatin1String(appId)));
         };
-        Program program(display, home.path(), units.path());
+        markOnboardingDone(home.path());
+        ProgramProcess program(display, QStringLiteral(QUORVEL_PROGRAM), home.path(), units.path());
         ASSERT_FALSE(placeWindow(display).isEmpty());
         QImage page;
         ASSERT_TRUE(opensFirstApp(display, shot, dark)) << "no page for the app";
@@ -340,7 +285,8 @@ TEST(ListingProgram, TypingWhileTheQuietReadIsDelayedKeepsEveryCharacter)
             database,
             QStringLiteral("SELECT name FROM d_b_listing_items WHERE app_id = '%1'").arg(QLatin1String(appId)));
     };
-    Program program(display, home.path(), units.path());
+    markOnboardingDone(home.path());
+    ProgramProcess program(display, QStringLiteral(QUORVEL_PROGRAM), home.path(), units.path());
     ASSERT_FALSE(placeWindow(display).isEmpty());
     ASSERT_TRUE(opensFirstApp(display, shot, false)) << "no page for the app";
     // The listing tab reads the listing never read; the store holds that answer until the
