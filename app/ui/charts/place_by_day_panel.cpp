@@ -11,6 +11,7 @@
 #include "app/ui/controls/pill_button.h"
 #include "app/ui/core/count_texts.h"
 #include "app/ui/core/queued_once.h"
+#include "app/ui/core/text_colour.h"
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/keywords/market_label.h"
 #include "app/ui/keywords/wrap_layout.h"
@@ -41,13 +42,6 @@ QLabel *plainLabel(const QString &text, double pixels, QFont::Weight weight, QWi
     font.setWeight(weight);
     label->setFont(font);
     return label;
-}
-
-void setTextColour(QLabel *label, const QColor &colour)
-{
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    label->setPalette(palette);
 }
 
 // The info icon of the title row; its hint says how to read the chart.

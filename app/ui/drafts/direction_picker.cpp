@@ -5,6 +5,7 @@
 #include "app/ui/controls/menu_button.h"
 #include "app/ui/core/app_icons.h"
 #include "app/ui/core/plain_text_label.h"
+#include "app/ui/core/text_colour.h"
 #include "app/ui/core/theme_scope.h"
 
 #include <QEvent>
@@ -18,19 +19,6 @@ namespace {
 
 constexpr int noneValue = -1;
 constexpr int markSide = 16;
-
-// Labels take their colour when made; a new theme or parent gives them its own.
-void setTextColour(QLabel *label, const QColor &colour)
-{
-    QPalette colours = label->palette();
-    colours.setColor(QPalette::WindowText, colour);
-    label->setPalette(colours);
-}
-
-bool takesNewColours(const QEvent *event)
-{
-    return event->type() == QEvent::PaletteChange || event->type() == QEvent::ParentChange;
-}
 
 // The drop-down's expand mark after the title.
 class ExpandMark : public QWidget

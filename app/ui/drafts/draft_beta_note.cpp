@@ -4,6 +4,7 @@
 #include "app/texts/translations.h"
 #include "app/ui/core/app_icons.h"
 #include "app/ui/core/plain_text_label.h"
+#include "app/ui/core/text_colour.h"
 #include "app/ui/core/theme_scope.h"
 
 #include <QEvent>
@@ -17,19 +18,6 @@ namespace quorvel {
 namespace {
 
 constexpr int iconSide = 18;
-
-// Labels take their colour when made; a new theme or parent gives them its own.
-void setTextColour(QLabel *label, const QColor &colour)
-{
-    QPalette colours = label->palette();
-    colours.setColor(QPalette::WindowText, colour);
-    label->setPalette(colours);
-}
-
-bool takesNewColours(const QEvent *event)
-{
-    return event->type() == QEvent::PaletteChange || event->type() == QEvent::ParentChange;
-}
 
 // The mark at the start of the note, in the middle-score colour.
 class BetaMark : public QWidget

@@ -1,6 +1,7 @@
 #include "app/ui/drafts/goal_preview_card.h"
 
 #include "app/ui/core/plain_text_label.h"
+#include "app/ui/core/text_colour.h"
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/marks/placeholders.h"
 
@@ -10,23 +11,6 @@
 #include <QVBoxLayout>
 
 namespace quorvel {
-
-namespace {
-
-// Labels take their colour when made; a new theme or parent gives them its own.
-void setTextColour(QLabel *label, const QColor &colour)
-{
-    QPalette colours = label->palette();
-    colours.setColor(QPalette::WindowText, colour);
-    label->setPalette(colours);
-}
-
-bool takesNewColours(const QEvent *event)
-{
-    return event->type() == QEvent::PaletteChange || event->type() == QEvent::ParentChange;
-}
-
-} // namespace
 
 GoalPreviewCard::GoalPreviewCard(const QString &title, const QString &note, QWidget *parent)
     : QWidget(parent)
