@@ -61,24 +61,6 @@ QString draftLaunchTitle(DraftLaunchKind kind, bool replacing)
     return replacing ? drafts.writeAgain() : drafts.write();
 }
 
-QString goalDescription(EDraftGoal goal, bool isIdea)
-{
-    const auto &notes = texts::currentTranslations().drafts().goalNotes();
-    switch (goal) {
-    case EDraftGoal::reach:
-        return notes.reach();
-    case EDraftGoal::top:
-        return notes.top();
-    case EDraftGoal::brand:
-        return isIdea ? notes.brandIdea() : notes.brand();
-    case EDraftGoal::free:
-        return notes.free();
-    case EDraftGoal::own:
-        break;
-    }
-    return {};
-}
-
 bool hasUneditedChosenVariant(const std::optional<ListingDraft> &draft)
 {
     if (!draft)

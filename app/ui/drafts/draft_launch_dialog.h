@@ -4,6 +4,7 @@
 // too little of the app. Started, it gives a DraftLaunchResult; Cancel and Escape give none.
 #include "app/core/records/domain_records.h"
 #include "app/core/util/enums.h"
+#include "app/keywords/drafts/draft_labels.h"
 #include "app/keywords/drafts/draft_records.h"
 #include "app/ui/keywords/about_editor_dialog.h"
 
@@ -43,8 +44,6 @@ using DraftingNotice = std::function<QWidget *()>;
 
 // The dialog's title for the kind; `more` has one title whatever the flag.
 QString draftLaunchTitle(DraftLaunchKind kind, bool replacing);
-// One line on what a goal does; empty for `own`.
-QString goalDescription(EDraftGoal goal, bool isIdea);
 // The draft's chosen variant is one the AI wrote and nobody edited since.
 bool hasUneditedChosenVariant(const std::optional<ListingDraft> &draft);
 // The open item gives the AI too little to go on: an idea without an about, or a store app

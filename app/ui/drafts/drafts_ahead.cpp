@@ -18,28 +18,6 @@
 
 namespace quorvel {
 
-namespace {
-
-QString goalNote(EDraftGoal goal, bool isIdea)
-{
-    const auto &notes = texts::currentTranslations().drafts().goalNotes();
-    switch (goal) {
-    case EDraftGoal::reach:
-        return notes.reach();
-    case EDraftGoal::top:
-        return notes.top();
-    case EDraftGoal::brand:
-        return isIdea ? notes.brandIdea() : notes.brand();
-    case EDraftGoal::free:
-        return notes.free();
-    case EDraftGoal::own:
-        break;
-    }
-    return QString();
-}
-
-} // namespace
-
 DraftsAheadInput draftsAheadInputOf(const DraftsPageController &page)
 {
     const WorkspaceController &workspace = page.workspace();
@@ -97,7 +75,8 @@ void DraftsAhead::rebuild()
     if (m_input.listing && !m_input.isIdea)
         cards.append(new ListingNowPreview(*m_input.listing, m_input.store, m_input.heldCount, m_grid));
     for (const EDraftGoal goal : {EDraftGoal::reach, EDraftGoal::top, EDraftGoal::brand})
-        cards.append(new GoalPreviewCard(draftGoalLabel(goal, m_input.isIdea), goalNote(goal, m_input.isIdea), m_grid));
+        cards.append(
+            new GoalPreviewCard(draftGoalLabel(goal, m_input.isIdea), goalDescription(goal, m_input.isIdea), m_grid));
     m_grid->setCards(cards);
     m_footer->setText(m_input.isIdea ? drafts.aheadIdea() : drafts.ahead());
     QPalette colours = m_footer->palette();
