@@ -633,4 +633,20 @@ TEST(NumberImportDialog, TheKeywordImportOffersTheNumbersOfATableThatHasThem)
     EXPECT_EQ(await(f.db.keywords.loadAppKeywords(QStringLiteral("a"))).size(), 3u);
     ASSERT_EQ(f.shown.size(), 2u);
     EXPECT_EQ(f.shown[1].text, "Added: 1 · already tracked: 0 · left out: 0");
+
+    // "Paste a table" with a volume column: the same offer, into the numbers mode.
+    KeywordExchangeServices pasting = f.exchange();
+    pasting.clipboardText = [] { return QStringLiteral("Keyword\tVolume\nbishop\t40\n"); };
+    done = started(importKeywordsFromClipboard(f.window.widget(), f.app, pasting));
+    ASSERT_TRUE(f.spinUntil([&] {
+        layer = DialogLayer::openIn(f.window.widget());
+        return layer && layer->findChild<PillButton *>("numbersModeButton");
+    }));
+    f.click(layer->findChild<PillButton *>("numbersModeButton"));
+    ASSERT_TRUE(f.spinUntil([&] { return (body = f.window.widget()->findChild<NumberImportBody *>()) != nullptr; }));
+    EXPECT_EQ(body->columns().volume, 1);
+    EXPECT_EQ(body->columns().difficulty, std::nullopt);
+    f.click(f.openDialog()->findChild<PillButton *>("cancelButton"));
+    ASSERT_TRUE(f.spinUntil([&] { return *done; }));
+    EXPECT_EQ(f.storedNumbers().size(), 2u);
 }
