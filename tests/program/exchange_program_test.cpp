@@ -3,7 +3,7 @@
 // copy of a heavy user's home through Qt's file dialog; a fresh home restores it, behind
 // the loading screen, and comes back on the restored data; there the row menu exports the
 // keywords as CSV, which python3's csv reads, and "From a file…" imports a table python3
-// wrote. The files are read by sqlite3 and python3, the screen waited on shot by shot
+// wrote, then one with number columns, whose numbers go under a named source. The files are read by sqlite3 and python3, the screen waited on shot by shot
 // (ImageMagick's import), never by time.
 #include "tests/program/program_settings.h"
 #include "tests/program/screen_driver.h"
@@ -116,6 +116,12 @@ const QPoint findKeywords(1107, 168);
 const QPoint fromAFile(1052, 284);
 const QRect importDialog(410, 90, 460, 620);
 const QPoint importButton(776, 675);
+// A table with number columns: the keyword dialog's "Numbers too…", then the numbers
+// dialog (600 wide) with its source field and its import button.
+const QPoint numbersModeButton(639, 675);
+const QRect numbersDialog(340, 90, 600, 660);
+const QPoint numbersSource(640, 155);
+const QPoint numbersImport(844, 729);
 
 // What python3 reads of a keyword export's ZIP: the rows of "keywords.csv", head first.
 QStringList pythonCsvRows(const QString &zip)
@@ -142,6 +148,20 @@ bool writePythonCsv(const QString &path)
                                  "w.writerows([['Keyword', 'Country'], ['fresh chess idea', 'United States'], "
                                  "['neues schach', 'de'], ['far away', 'Atlantis']])"),
                   path});
+    return python.waitForFinished(30000) && python.exitCode() == 0;
+}
+
+bool writePythonNumbersCsv(const QString &path)
+{
+    QProcess python;
+    python.start(
+        QStringLiteral("python3"),
+        {QStringLiteral("-c"),
+         QStringLiteral("import csv, sys\n"
+                        "w = csv.writer(open(sys.argv[1], 'w', newline='', encoding='utf-8'))\n"
+                        "w.writerows([['Phrase', 'Country', 'Volume', 'Difficulty'], "
+                        "['budget chess', 'United States', '1,2k', '45%'], ['neues schach', 'de', '30', '7']])"),
+         path});
     return python.waitForFinished(30000) && python.exitCode() == 0;
 }
 
@@ -265,5 +285,35 @@ TEST(ExchangeProgram, ACopySavedFromTheDataSectionRestoresIntoAFreshHome)
                                    "IN ('fresh chess idea', 'neues schach', 'far away') ORDER BY 1")) ==
             "fresh chess idea/us\nneues schach/de";
     }));
+
+    // "From a file…" on a table with volume and difficulty: its numbers kept under the
+    // source the user names, its phrases added beside them.
+    const QString numbersTable = QDir(files.path()).filePath(QStringLiteral("tool.csv"));
+    ASSERT_TRUE(writePythonNumbersCsv(numbersTable));
+    ASSERT_TRUE(settles(display, shot, before));
+    clickAt(display, findKeywords);
+    ASSERT_TRUE(shows(display, shot, changedAt(before, QRect(fromAFile - QPoint(30, 8), QSize(100, 16)))));
+    clickAt(display, fromAFile);
+    ASSERT_TRUE(answerFileDialog(display, QStringLiteral("Import keywords — Quorvel"), numbersTable));
+    ASSERT_TRUE(shows(display, shot, changedAt(before, importDialog)));
+    ASSERT_TRUE(settles(display, shot, dialog));
+    clickAt(display, numbersModeButton);
+    ASSERT_TRUE(shows(display, shot, changedAt(dialog, numbersDialog)));
+    QImage numbers;
+    ASSERT_TRUE(settles(display, shot, numbers));
+    clickAt(display, numbersSource);
+    typeText(display, QStringLiteral("Tool"));
+    ASSERT_TRUE(shows(display, shot, changedAt(numbers, QRect(numbersSource - QPoint(280, 15), QSize(560, 30)))));
+    clickAt(display, numbersImport);
+    ASSERT_TRUE(spinUntil([&] {
+        return rows(freshFile,
+                    QStringLiteral("SELECT phrase || '/' || market_code || '/' || difficulty FROM "
+                                   "d_b_phrase_number_items WHERE source = 'file-tool' ORDER BY 1")) ==
+            "budget chess/us/45\nneues schach/de/7";
+    }));
+    EXPECT_EQ(rows(freshFile,
+                   QStringLiteral("SELECT phrase || '/' || market_code FROM d_b_keyword_items WHERE phrase "
+                                  "IN ('budget chess', 'neues schach') ORDER BY 1")),
+              "budget chess/us\nneues schach/de");
     EXPECT_TRUE(program.isRunning());
 }

@@ -208,13 +208,33 @@ QCoro::Task<void> showKeywordImportDialog(QWidget *context, TrackedApp app, Pars
     if (!context || !services.keywords || !services.notices)
         co_return;
     const auto &texts = texts::currentTranslations();
+    // The numbers mode needs where the numbers go; without it the table is phrases only.
+    const bool canKeepNumbers = services.importNumbers && services.settings;
+    const bool hasNumbers =
+        canKeepNumbers && numberColumnsOfFile(file, services.settings->current().numberLayouts).has_value();
+    const QString shownName = fileName;
     auto *body = new KeywordImportBody(app, std::move(file), std::move(fileName));
+    if (hasNumbers) {
+        auto *told = mutedLabel(texts.exchange().import().hasNumbers(), body);
+        told->setObjectName(QStringLiteral("hasNumbers"));
+        qobject_cast<QVBoxLayout *>(body->layout())->insertWidget(1, told);
+    }
     auto *dialog = new AppDialog(texts.exchange().import().title(), body, 460, 620);
     auto *layer = new DialogLayer(context, dialog);
     auto *cancel = new PillButton(texts.common().cancel(), [layer] { layer->finish(std::nullopt); });
     cancel->setObjectName(QStringLiteral("cancelButton"));
     // The plan travels in a holder: the body goes with the layer.
     auto plan = std::make_shared<KeywordImportPlan>();
+    // The table as picked, when the user goes on to its numbers.
+    auto forNumbers = std::make_shared<std::optional<ParsedKeywordFile>>();
+    PillButton *numbersButton = nullptr;
+    if (hasNumbers) {
+        numbersButton = new PillButton(texts.exchange().import().withNumbers(), [layer, body, forNumbers] {
+            *forNumbers = body->file();
+            layer->finish(QVariant(true));
+        });
+        numbersButton->setObjectName(QStringLiteral("numbersModeButton"));
+    }
     auto *import = new PillButton(
         texts.exchange().import().title(),
         [layer, body, plan] {
@@ -226,6 +246,8 @@ QCoro::Task<void> showKeywordImportDialog(QWidget *context, TrackedApp app, Pars
         PillButtonOptions{.selected = false, .filled = true, .padding = {12, 6, 12, 6}, .hint = {}});
     import->setObjectName(QStringLiteral("importButton"));
     dialog->addAction(cancel);
+    if (numbersButton)
+        dialog->addAction(numbersButton);
     dialog->addAction(import);
     const auto update = [import, body] { import->setEnabled(body->canImport()); };
     update();
@@ -235,6 +257,12 @@ QCoro::Task<void> showKeywordImportDialog(QWidget *context, TrackedApp app, Pars
     layer->show();
     if (!co_await result)
         co_return;
+    if (*forNumbers) {
+        // Come to add keywords: the phrases go along with the numbers unless the user says not.
+        co_await showNumberImportDialog(context, std::move(app), std::move(**forNumbers), shownName, QString(),
+                                        std::move(services), false);
+        co_return;
+    }
     const int leftOut = leftOutOf(*plan);
     try {
         auto importing = importKeywordPlan(*services.keywords, app, *plan);
@@ -304,7 +332,7 @@ QCoro::Task<void> importNumbersFromFile(QWidget *context, TrackedApp app, QStrin
 }
 
 QCoro::Task<void> showNumberImportDialog(QWidget *context, TrackedApp app, ParsedKeywordFile file, QString fileName,
-                                         QString sourceName, KeywordExchangeServices services)
+                                         QString sourceName, KeywordExchangeServices services, bool onlyNumbers)
 {
     if (!context || !services.importNumbers || !services.settings || !services.keywords || !services.notices)
         co_return;
@@ -314,6 +342,7 @@ QCoro::Task<void> showNumberImportDialog(QWidget *context, TrackedApp app, Parse
     auto *body =
         new NumberImportBody(app, std::move(file), std::move(fileName), std::move(sourceName), settings.numberLayouts,
                              services.columnReader ? services.columnReader() : nullptr);
+    body->setOnlyNumbers(onlyNumbers);
     // Wide enough for a scale row on one line (its fields sit 110 in from the left); as
     // high as the body, which scrolls when it outgrows the window.
     auto *dialog = new AppDialog(import.numbersTitle(), body, 600);

@@ -126,6 +126,25 @@ std::optional<ImportColumnProfile> detectImportColumnProfile(const QStringList &
     return std::nullopt;
 }
 
+std::optional<NumberImportColumns> numberColumnsOfFile(const ParsedKeywordFile &file,
+                                                       const std::vector<NumberFileLayout> &layouts)
+{
+    if (const std::optional<ImportColumnProfile> profile = detectImportColumnProfile(file.heads, layouts))
+        return profile->columns;
+    NumberImportColumns columns;
+    columns.phrase = file.phraseColumn;
+    columns.country = file.countryColumn;
+    for (const OwnHeads &own : ownHeads()) {
+        if (!columns.volume)
+            columns.volume = columnOfHead(file.heads, own.volume);
+        if (!columns.difficulty)
+            columns.difficulty = columnOfHead(file.heads, own.difficulty);
+    }
+    if (!columns.volume && !columns.difficulty)
+        return std::nullopt;
+    return columns;
+}
+
 QString normalisedSourceName(const QString &name)
 {
     return name.simplified();

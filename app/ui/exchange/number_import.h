@@ -42,6 +42,12 @@ struct ImportColumnProfile
 std::optional<ImportColumnProfile> detectImportColumnProfile(const QStringList &heads,
                                                              const std::vector<NumberFileLayout> &layouts);
 
+// The number columns a read table offers: the detected layout's, else the phrase and
+// country columns the reader found with the heads named like our volume and difficulty;
+// none when the table has no number column.
+std::optional<NumberImportColumns> numberColumnsOfFile(const ParsedKeywordFile &file,
+                                                       const std::vector<NumberFileLayout> &layouts);
+
 // The source name as kept: inner spaces folded, ends trimmed.
 QString normalisedSourceName(const QString &name);
 // The id the numbers of a named file source are kept under.

@@ -63,8 +63,8 @@ NumberImportBody::NumberImportBody(TrackedApp app, ParsedKeywordFile file, QStri
     m_columns.phrase = m_file.phraseColumn;
     m_columns.country = m_file.countryColumn;
     const std::optional<ImportColumnProfile> profile = detectImportColumnProfile(m_file.heads, layouts);
-    if (profile)
-        m_columns = profile->columns;
+    if (const std::optional<NumberImportColumns> found = numberColumnsOfFile(m_file, layouts))
+        m_columns = *found;
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -229,6 +229,11 @@ QString NumberImportBody::sourceName() const
 bool NumberImportBody::onlyNumbers() const
 {
     return m_onlyNumbers->isChecked();
+}
+
+void NumberImportBody::setOnlyNumbers(bool only)
+{
+    m_onlyNumbers->setChecked(only);
 }
 
 bool NumberImportBody::canImport() const

@@ -35,6 +35,7 @@ public:
     const NumberImportColumns &columns() const { return m_columns; }
     QString sourceName() const;
     bool onlyNumbers() const;
+    void setOnlyNumbers(bool only);
     // The numbers the import keeps, planned for today's day key.
     const NumberImportPlan &plan() const { return m_plan; }
     const KeywordImportPlan &phrasePlan() const { return m_phrasePlan; }

@@ -549,3 +549,104 @@ TEST(NumberImportDialog, TheOpenerReadsTheChosenFileOrTellsItsTrouble)
     ASSERT_EQ(f.shown.size(), 1u);
     EXPECT_EQ(f.shown[0].text, "The file is neither UTF-8 nor UTF-16. In Excel, save it as “CSV UTF-8”.");
 }
+
+// "From a file…" on a table with number columns: the keyword dialog says so and offers the
+// numbers mode, which finds the columns by their heads and takes the phrases along; the
+// numbers are kept under the source the user names. A table of phrases only imports as
+// before, with no numbers offered.
+TEST(NumberImportDialog, TheKeywordImportOffersTheNumbersOfATableThatHasThem)
+{
+    NumbersDialogFixture f;
+    ASSERT_TRUE(f.window.show(QSize(1000, 900)));
+    const QString table = f.db.home.filePath(QStringLiteral("tool.csv"));
+    QFile file(table);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("phrase,country,volume,difficulty\nbudget app,US,\"1,2k\",45%\nhaushalt,Germany,300,7\n");
+    file.close();
+    f.chooser.answer = table;
+    auto done = started(importKeywordsFromFile(f.window.widget(), f.app, f.exchange()));
+    DialogLayer *layer = f.openDialog();
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(layer->dialog()->title(), "Import keywords");
+    ASSERT_NE(layer->findChild<QLabel *>("hasNumbers"), nullptr);
+    EXPECT_TRUE(layer->findChild<QLabel *>("hasNumbers")->isVisible());
+    auto *numbersMode = layer->findChild<PillButton *>("numbersModeButton");
+    ASSERT_NE(numbersMode, nullptr);
+    f.click(numbersMode);
+    NumberImportBody *body = nullptr;
+    ASSERT_TRUE(f.spinUntil([&] { return (body = f.window.widget()->findChild<NumberImportBody *>()) != nullptr; }));
+    layer = f.openDialog();
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(layer->dialog()->title(), "Import numbers");
+    EXPECT_EQ(layer->findChild<QLabel *>("importFound")->text(), "tool.csv: 2 phrases");
+    EXPECT_EQ(body->columns(), (NumberImportColumns{0, 1, 2, 3, {0, 100, false}, {0, 100, false}}));
+    EXPECT_FALSE(body->onlyNumbers());
+    for (const char *name : {"volume:2", "difficulty:3", "numbersOnlyBox", "sourceField"})
+        EXPECT_NE(layer->findChild<QWidget *>(name), nullptr) << name;
+    auto *importButton = layer->findChild<PillButton *>("importButton");
+    EXPECT_FALSE(importButton->isEnabled()); // no source named yet
+    typeInto(layer->findChild<TextField *>("sourceField"), QStringLiteral("Tool"));
+    typeInto(layer->findChild<QWidget *>("volume:2")->findChild<QLineEdit *>("toField"), QStringLiteral("1k"));
+    ASSERT_TRUE(importButton->isEnabled());
+    f.click(importButton);
+    ASSERT_TRUE(f.spinUntil([&] { return *done; }));
+
+    const Json rows = f.storedNumbers();
+    ASSERT_EQ(rows.size(), 2u) << rows.dump();
+    EXPECT_EQ(rows[0]["phrase"], "budget app");
+    EXPECT_EQ(rows[0]["market_code"], "us");
+    EXPECT_EQ(rows[0]["source"], "file-tool");
+    EXPECT_EQ(rows[0]["volume"], 100);
+    EXPECT_EQ(rows[0]["difficulty"], 45);
+    EXPECT_EQ(rows[1]["phrase"], "haushalt");
+    EXPECT_EQ(rows[1]["market_code"], "de");
+    EXPECT_EQ(rows[1]["volume"], 30);
+    EXPECT_EQ(rows[1]["difficulty"], 7);
+    ASSERT_EQ(f.settings.current().numberFiles.size(), 1u);
+    EXPECT_EQ(f.settings.current().numberFiles[0].name, "Tool");
+    const Json keywords =
+        pythonRows(f.db.path, QStringLiteral("SELECT phrase, market_code FROM d_b_keyword_items ORDER BY phrase"));
+    ASSERT_EQ(keywords.size(), 2u) << keywords.dump();
+    EXPECT_EQ(keywords[0]["phrase"], "budget app");
+    EXPECT_EQ(keywords[0]["market_code"], "us");
+    EXPECT_EQ(keywords[1]["phrase"], "haushalt");
+    EXPECT_EQ(keywords[1]["market_code"], "de");
+    ASSERT_EQ(f.shown.size(), 1u);
+    EXPECT_EQ(f.shown[0].text, "Numbers kept: 2, source “Tool”\nAdded: 2 · already tracked: 0 · left out: 0");
+
+    // Phrases only: the plain import, nothing offered, no number kept.
+    file.setFileName(f.db.home.filePath(QStringLiteral("phrases.csv")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("phrase,country\nchess,us\n");
+    file.close();
+    f.chooser.answer = file.fileName();
+    done = started(importKeywordsFromFile(f.window.widget(), f.app, f.exchange()));
+    ASSERT_TRUE(f.spinUntil([&] {
+        layer = DialogLayer::openIn(f.window.widget());
+        return layer && layer->findChild<KeywordImportBody *>();
+    }));
+    EXPECT_EQ(layer->findChild<QLabel *>("hasNumbers"), nullptr);
+    EXPECT_EQ(layer->findChild<PillButton *>("numbersModeButton"), nullptr);
+    f.click(layer->findChild<PillButton *>("importButton"));
+    ASSERT_TRUE(f.spinUntil([&] { return *done; }));
+    EXPECT_EQ(f.storedNumbers().size(), 2u);
+    EXPECT_EQ(await(f.db.keywords.loadAppKeywords(QStringLiteral("a"))).size(), 3u);
+    ASSERT_EQ(f.shown.size(), 2u);
+    EXPECT_EQ(f.shown[1].text, "Added: 1 · already tracked: 0 · left out: 0");
+
+    // "Paste a table" with a volume column: the same offer, into the numbers mode.
+    KeywordExchangeServices pasting = f.exchange();
+    pasting.clipboardText = [] { return QStringLiteral("Keyword\tVolume\nbishop\t40\n"); };
+    done = started(importKeywordsFromClipboard(f.window.widget(), f.app, pasting));
+    ASSERT_TRUE(f.spinUntil([&] {
+        layer = DialogLayer::openIn(f.window.widget());
+        return layer && layer->findChild<PillButton *>("numbersModeButton");
+    }));
+    f.click(layer->findChild<PillButton *>("numbersModeButton"));
+    ASSERT_TRUE(f.spinUntil([&] { return (body = f.window.widget()->findChild<NumberImportBody *>()) != nullptr; }));
+    EXPECT_EQ(body->columns().volume, 1);
+    EXPECT_EQ(body->columns().difficulty, std::nullopt);
+    f.click(f.openDialog()->findChild<PillButton *>("cancelButton"));
+    ASSERT_TRUE(f.spinUntil([&] { return *done; }));
+    EXPECT_EQ(f.storedNumbers().size(), 2u);
+}
