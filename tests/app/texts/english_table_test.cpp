@@ -30,7 +30,7 @@ const SectionCount expectedSections[] = {
     {"overview", 70},  {"keywords", 359},   {"sheet", 25},     {"verdicts", 29}, {"spots", 11},     {"reach", 3},
     {"hints", 20},     {"charts", 225},     {"rivals", 26},    {"listing", 54},  {"drafts", 168},   {"apps", 18},
     {"ideas", 67},     {"onboarding", 106}, {"settings", 492}, {"system", 4},    {"errors", 107},   {"countries", 177},
-    {"languages", 77}, {"chat", 189},       {"exchange", 137}, {"numbers", 40},  {"formulas", 10},  {"catalog", 123},
+    {"languages", 77}, {"chat", 189},       {"exchange", 139}, {"numbers", 40},  {"formulas", 10},  {"catalog", 123},
 };
 
 } // namespace
@@ -45,8 +45,8 @@ TEST(EnglishTable, HoldsEveryKeyOfEverySectionInOrder)
         EXPECT_EQ(sectionSchema[s].firstKey, total);
         total += sectionSchema[s].keyCount;
     }
-    EXPECT_EQ(total, 2903);
-    EXPECT_EQ(textKeyCount, 2903);
+    EXPECT_EQ(total, 2905);
+    EXPECT_EQ(textKeyCount, 2905);
 }
 
 TEST(EnglishTable, SplitsIntoTextsMessagesAndPlurals)
@@ -73,7 +73,7 @@ TEST(EnglishTable, SplitsIntoTextsMessagesAndPlurals)
             ++texts;
         }
     }
-    EXPECT_EQ(texts, 2163);
+    EXPECT_EQ(texts, 2165);
     EXPECT_EQ(allMessages, 740);
     EXPECT_EQ(plurals, 117);
     for (const auto &[section, count] : messagesOf)
