@@ -6,12 +6,16 @@
 //     latest a 1 ms timer fired while opening is the counter "lateMs" (goal: never over 33);
 // (b) the standings of every chart and the selected chart's board worked out from the rows,
 //     beside one plain loop over the same rows;
+// (d) the chart groups of the app against 10 competitors and the selected chart's 30-day
+//     lines, beside one plain loop over the same rows;
 // (c) the heap's growth (mallinfo2) of the open tab beside the reference's model and view.
-// Goals: (a) within 1.5x, (b) within 2x, (c) at most 1.5x.
+// Goals: (a) within 1.5x, (b) and (d) within 2x, (c) at most 1.5x.
 #include "app/ai/actions/chart_queries.h"
 #include "app/core/db/rivals_store.h"
 #include "app/core/util/clock.h"
+#include "app/keywords/charts/chart_day_series.h"
 #include "app/keywords/charts/charts_controller.h"
+#include "app/keywords/rivals/rival_chart_groups.h"
 #include "app/keywords/workspace/workspace_controller.h"
 #include "app/ui/charts/chart_board_panel.h"
 #include "app/ui/charts/chart_groups_view.h"
@@ -307,6 +311,80 @@ void BM_PlainLoop(benchmark::State &state)
 }
 BENCHMARK(BM_PlainLoop)->Iterations(turns * 20)->Unit(benchmark::kMicrosecond);
 
+// Ten followed competitors among the ids the readings hold.
+std::vector<DBRivalItem> benchRivals()
+{
+    std::vector<DBRivalItem> rivals;
+    for (int i = 0; i < 10; ++i) {
+        DBRivalItem rival;
+        rival.forAppId = QStringLiteral("a1");
+        rival.appId = QString::number(100000 + i * 37);
+        rival.name = QStringLiteral("Rival %1").arg(i);
+        rivals.push_back(rival);
+    }
+    return rivals;
+}
+
+const RivalChartPlaces &rivalPlaces()
+{
+    static const RivalChartPlaces loaded = [] {
+        RivalChartPlaces places;
+        places.placementsByApp[ownId] = placements();
+        for (const DBRivalItem &rival : benchRivals()) {
+            TrackedApp asApp = benchApp();
+            asApp.storeId = rival.appId;
+            places.placementsByApp[rival.appId] = test::awaitTask(stores().queries->chartPlacementsOfApp(asApp));
+        }
+        return places;
+    }();
+    return loaded;
+}
+
+QStringList benchRivalIds()
+{
+    QStringList ids;
+    for (const DBRivalItem &rival : benchRivals())
+        ids.append(rival.appId);
+    return ids;
+}
+
+void BM_RivalGroupsAndDaySeries(benchmark::State &state)
+{
+    const RivalChartPlaces &places = rivalPlaces();
+    const auto &readings = boardReadings();
+    const QStringList ids = benchRivalIds();
+    const std::vector<DBRivalItem> rivals = benchRivals();
+    const ChartRef chart{"us", "6007", EChartKind::free};
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(rivalChartGroups(benchApp(), places, markets, 7, ids));
+        benchmark::DoNotOptimize(buildChartDaySeries(benchApp(), chart, readings, {false, {}, rivals}));
+    }
+}
+BENCHMARK(BM_RivalGroupsAndDaySeries)->Iterations(turns * 20)->Unit(benchmark::kMicrosecond);
+
+// Reference: one pass over every app's rows summing places per chart key, and one look
+// for each app's id in each reading.
+void BM_PlainRivalLoop(benchmark::State &state)
+{
+    const RivalChartPlaces &places = rivalPlaces();
+    const auto &readings = boardReadings();
+    QStringList ids = benchRivalIds();
+    ids.prepend(ownId);
+    for (auto _ : state) {
+        QHash<QString, qint64> sums;
+        for (const auto &[id, rows] : places.placementsByApp)
+            for (const ChartPlacement &p : rows)
+                sums[chartKeyOf(p.ref)] += p.place.value_or(0);
+        qint64 found = 0;
+        for (const ChartSnapshot &s : readings)
+            for (const QString &id : ids)
+                found += s.ranking.indexOf(id);
+        benchmark::DoNotOptimize(sums);
+        benchmark::DoNotOptimize(found);
+    }
+}
+BENCHMARK(BM_PlainRivalLoop)->Iterations(turns * 20)->Unit(benchmark::kMicrosecond);
+
 void BM_HeapOfOpenTab(benchmark::State &state)
 {
     stores();
@@ -344,6 +422,8 @@ int main(int argc, char **argv)
         {{"(a) charts tab to its frame with rows vs sqlite3 into a QTableView", "BM_OpenChartsTab", "BM_OpenPlainTable",
           bench::Ratio::Time},
          {"(b) standings and board vs one plain loop", "BM_StandingsAndBoard", "BM_PlainLoop", bench::Ratio::Time},
+         {"(d) chart groups against 10 competitors and the 30-day lines vs one plain loop",
+          "BM_RivalGroupsAndDaySeries", "BM_PlainRivalLoop", bench::Ratio::Time},
          {"(c) heap growth of the open tab vs model and view", "BM_HeapOfOpenTab", "BM_HeapOfPlainTable",
           bench::Ratio::Time}});
 }

@@ -10,8 +10,11 @@
 //     (goal: within 3x);
 // (e) the parse of a 100,000-line CSV beside python3's csv reading it (goal: within 2x;
 //     python's start is in its time);
+// (f) the chosen listing drafts of 40 localizations (4,000-character descriptions) written as
+//     App Store metadata folders beside plain QSaveFile calls writing the same texts, and as
+//     the drafts table beside the workbook writer alone on the same table (goal: within 2x);
 // and the heap growth (mallinfo2) of the workbook export against the workbook's size
-// (goal: under 2x). --seed_days=N and --seed_phrases=N change the sizes. By default the
+// (goal: under 2x), and of the drafts table against its workbook. --seed_days=N and --seed_phrases=N change the sizes. By default the
 // year of the heavy user with 150 phrases a market (750 keywords, 270,000 searches): the full
 // 1,500 make a 6 GB file, and the copies beside it would need five times that room on disk.
 // Every file but the seeded one is removed at the end.
@@ -25,6 +28,9 @@
 #include "app/core/exchange/backup_file.h"
 #include "app/core/exchange/delimited_text.h"
 #include "app/core/exchange/saved_file.h"
+#include "app/core/exchange/text_files.h"
+#include "app/core/exchange/xlsx_workbook.h"
+#include "app/keywords/drafts/chosen_export_files.h"
 #include "app/keywords/export/export_history.h"
 #include "app/keywords/export/keyword_export_file.h"
 #include "app/keywords/export/keyword_export_table.h"
@@ -37,6 +43,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QSaveFile>
 #include <QTextStream>
 
 #include <benchmark/benchmark.h>
@@ -77,6 +84,7 @@ void removeRunFiles()
     for (const QString &name : folder.entryList(filters, QDir::Files))
         if (folder.filePath(name) != databasePath() && !folder.remove(name))
             std::fprintf(stderr, "not removed: %s\n", qPrintable(name));
+    QDir(benchFile(QStringLiteral("metadata"))).removeRecursively();
 }
 
 LocalDatabase &database()
@@ -357,6 +365,119 @@ BENCHMARK(BM_RestoreSqliteDump)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImportParseOurs)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImportParsePythonCsv)->Unit(benchmark::kMillisecond);
 
+// ---- (f) the chosen listing drafts ----
+
+// 40 App Store localizations, each its own country and a variant with a long description.
+const ChosenExportPlan &draftPlan()
+{
+    static const ChosenExportPlan plan = [] {
+        ChosenExportPlan made;
+        made.store = EStore::appStore;
+        const QString description = QString(4000, QLatin1Char('d'));
+        for (int i = 0; i < 40; ++i) {
+            DraftVariant v;
+            v.id = QStringLiteral("v%1").arg(i);
+            v.name = QStringLiteral("Heavy Habit %1").arg(i);
+            v.subtitle = QStringLiteral("Daily streaks and goals");
+            v.keywords = QStringLiteral("habit,streak,goal,tracker,daily,routine");
+            v.description = description;
+            const QString market = QStringLiteral("m%1").arg(i);
+            made.groups.push_back({EStore::appStore, QStringLiteral("loc-%1").arg(i), {{{market}, v}}});
+            made.readyItems.push_back({market, v, ListingCoverage{}, {}});
+        }
+        return made;
+    }();
+    return plan;
+}
+
+const std::vector<ExportPair> &draftPairs()
+{
+    static const std::vector<ExportPair> pairs = resolveExportPicks(draftPlan().groups, {});
+    return pairs;
+}
+
+QString draftFolder()
+{
+    const QString folder = benchFile(QStringLiteral("metadata"));
+    QDir().mkpath(folder);
+    return folder;
+}
+
+void BM_DraftFoldersOurs(benchmark::State &state)
+{
+    const QString folder = draftFolder();
+    for (auto _ : state)
+        writeTextFilesBelow(folder, metadataFolderFiles(EStore::appStore, draftPairs()));
+}
+
+void BM_DraftFoldersQSaveFile(benchmark::State &state)
+{
+    const QString folder = draftFolder();
+    const std::vector<TextFile> files = metadataFolderFiles(EStore::appStore, draftPairs());
+    for (auto _ : state) {
+        for (const TextFile &file : files) {
+            const QString path = folder + QLatin1Char('/') + file.relativePath;
+            QDir().mkpath(QFileInfo(path).absolutePath());
+            QSaveFile saved(path);
+            saved.open(QIODevice::WriteOnly);
+            saved.write(file.text.toUtf8());
+            saved.commit();
+        }
+    }
+}
+
+void BM_DraftTableOurs(benchmark::State &state)
+{
+    const QString path = benchFile(QStringLiteral("drafts-ours.xlsx"));
+    for (auto _ : state) {
+        const SheetTable table = draftExportTable(draftPlan(), draftPairs(), ExportTableForm::workbook);
+        saveFileBytes(path, xlsxWorkbookBytes({table}));
+    }
+}
+
+void BM_DraftTableWriter(benchmark::State &state)
+{
+    const QString path = benchFile(QStringLiteral("drafts-writer.xlsx"));
+    const SheetTable table = draftExportTable(draftPlan(), draftPairs(), ExportTableForm::workbook);
+    for (auto _ : state)
+        saveFileBytes(path, xlsxWorkbookBytes({table}));
+}
+
+BENCHMARK(BM_DraftFoldersOurs)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DraftFoldersQSaveFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DraftTableOurs)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DraftTableWriter)->Unit(benchmark::kMillisecond);
+
+// The heap the drafts' folder files and table hold beside what they write.
+void printDraftsHeap()
+{
+    size_t before = mallinfo2().uordblks;
+    const std::vector<TextFile> files = metadataFolderFiles(EStore::appStore, draftPairs());
+    size_t after = mallinfo2().uordblks;
+    qint64 written = 0;
+    for (const TextFile &file : files)
+        written += file.text.toUtf8().size();
+    std::printf("Drafts folders: %lld bytes of files; heap growth %lld bytes (%.2fx the files)\n",
+                static_cast<long long>(written), static_cast<long long>(after - before),
+                double(after - before) / double(written));
+    const SheetTable table = draftExportTable(draftPlan(), draftPairs(), ExportTableForm::workbook);
+    qint64 cells = 0; // the workbook is deflated: its cells' text is what it holds open
+    for (const auto &row : table.rows) {
+        for (const SheetValue &value : row) {
+            if (const auto *text = std::get_if<QString>(&value))
+                cells += text->toUtf8().size();
+        }
+    }
+    before = mallinfo2().uordblks;
+    const QByteArray bytes = xlsxWorkbookBytes({table});
+    after = mallinfo2().uordblks;
+    std::printf("Drafts table: %lld bytes (%lld bytes of cell text); heap growth %lld bytes (%.2fx the workbook, "
+                "%.2fx its text)\n",
+                static_cast<long long>(bytes.size()), static_cast<long long>(cells),
+                static_cast<long long>(after - before), double(after - before) / double(bytes.size()),
+                double(after - before) / double(cells));
+}
+
 // The heap the workbook export holds at its end beside the workbook's size.
 void printExportHeap()
 {
@@ -395,6 +516,7 @@ int main(int argc, char **argv)
     machineTable();
     importFile();
     printExportHeap();
+    printDraftsHeap();
     const int code = bench::runPairs(
         argc, argv,
         {
@@ -403,6 +525,8 @@ int main(int argc, char **argv)
             {"backup save", "BM_BackupOurs", "BM_BackupSqliteCopy", bench::Ratio::Time},
             {"restore", "BM_RestoreOurs", "BM_RestoreSqliteDump", bench::Ratio::Time},
             {"import parse, 100,000 lines", "BM_ImportParseOurs", "BM_ImportParsePythonCsv", bench::Ratio::Time},
+            {"drafts as metadata folders", "BM_DraftFoldersOurs", "BM_DraftFoldersQSaveFile", bench::Ratio::Time},
+            {"drafts table", "BM_DraftTableOurs", "BM_DraftTableWriter", bench::Ratio::Time},
         });
     removeRunFiles();
     return code;

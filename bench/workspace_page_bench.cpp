@@ -483,8 +483,8 @@ struct Figures
 {
     std::vector<double> oursOpen, referenceOpen, reopen, oursKey, referenceKey;
     std::vector<double> oursKeyRows; // of a keystroke's time, until the rows are worked out
-    double latenessToPaint = 0;
-    double worstLateness = 0;
+    std::vector<double> latenessToPaint; // each cold open's worst
+    std::vector<double> worstLateness;
     std::map<std::string, int> missedPaints; // by what was measured
     // By sort, ours and the reference's, in the order of `sortSteps`.
     std::map<std::string, std::vector<double>> oursSort, referenceSort;
@@ -687,9 +687,9 @@ int main(int argc, char **argv)
             std::optional<double> historyAt;
             OurPage page = openOurs(*container, *app, &window, [&] { historyAt = nowMs(clock); });
             const std::optional<double> painted = paints.wait();
-            figures.latenessToPaint = std::max(figures.latenessToPaint, lateness.worst());
+            figures.latenessToPaint.push_back(lateness.worst());
             waitForLoads(*page.controller);
-            figures.worstLateness = std::max(figures.worstLateness, lateness.stop());
+            figures.worstLateness.push_back(lateness.stop());
             if (painted && historyAt)
                 figures.placeholder.push_back(std::max(0.0, *historyAt - *painted));
             if (painted)
@@ -889,9 +889,14 @@ int main(int argc, char **argv)
                 "%d rounds; medians [min-max] in ms unless said\n",
                 seed::seededSnapshotCount(sizes), sizes.days, sizes.apps, rounds);
     printRatio("(a) open to the first painted frame with rows", figures.oursOpen, figures.referenceOpen, 1.5);
-    std::printf("(a) worst lateness of a 1 ms timer to the first paint: %.2f ms, until the history is read too: "
-                "%.2f ms (goal <= 33 ms: %s)\n",
-                figures.latenessToPaint, figures.worstLateness, figures.worstLateness <= 33 ? "met" : "MISSED");
+    // Each cold open's worst lateness; the goal holds for the worst of them.
+    const double worstOfAll = figures.worstLateness.empty()
+        ? 0
+        : *std::max_element(figures.worstLateness.begin(), figures.worstLateness.end());
+    std::printf("(a) worst lateness of a 1 ms timer per open, to the first paint: %s ms, until the history is read "
+                "too: %s ms (goal <= 33 ms: %s)\n",
+                spread(figures.latenessToPaint).c_str(), spread(figures.worstLateness).c_str(),
+                !figures.worstLateness.empty() && worstOfAll <= 33 ? "met" : "MISSED");
     printRatio("(b) reopen from memory beside our cold open", figures.reopen, figures.oursOpen, 0.2);
     printRatio("(c) a search keystroke to the next painted frame", figures.oursKey, figures.referenceKey, 2.0);
     std::printf("(c) ours: the rows worked out after %s ms, the rest to the paint\n",

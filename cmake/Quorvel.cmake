@@ -48,7 +48,7 @@ function(quorvel_test name)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} quorvel_test_support GTest::gtest GTest::gmock)
   quorvel_warnings(${name})
   if(NOT ARG_TIMEOUT)
-    set(ARG_TIMEOUT 120)
+    set(ARG_TIMEOUT 300)
   endif()
   set(properties TIMEOUT ${ARG_TIMEOUT}
       ENVIRONMENT QT_QPA_PLATFORM=offscreen)

@@ -102,62 +102,6 @@ void seedHome(const QString &home, EThemeMode mode)
     std::ofstream(settingsPath) << settings.dump(2);
 }
 
-class Program
-{
-public:
-    Program(const XDisplay &display, const QString &home, const QString &units)
-    {
-        QProcessEnvironment environment = onDisplay(display);
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        markOnboardingDone(home);
-        environment.insert(QStringLiteral("QUORVEL_HOME"), home);
-        environment.insert(QStringLiteral("QUORVEL_SYSTEMD_USER_DIR"), units);
-        environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
-        m_process.setProcessEnvironment(environment);
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start(QStringLiteral(QUORVEL_PROGRAM), QStringList());
-    }
-    ~Program()
-    {
-        if (m_process.state() == QProcess::NotRunning)
-            return;
-        m_process.terminate();
-        if (!m_process.waitForFinished(10000)) {
-            m_process.kill();
-            m_process.waitForFinished(3000);
-        }
-    }
-
-private:
-    QProcess m_process;
-};
-
-// The program's window at 0, 0 in 1280 x 800, focused; its id.
-QString placeWindow(const XDisplay &display)
-{
-    if (!spinUntil(
-            [&] {
-                const auto window = display.windowNamed(QStringLiteral("Quorvel"));
-                return window && window->viewable;
-            },
-            std::chrono::seconds(30)))
-        return {};
-    const QString id = runOnDisplay(display, QStringLiteral("xdotool"),
-                                    {QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral("^Quorvel$")})
-                           .split(QLatin1Char('\n'))
-                           .value(0);
-    xdotool(display, {QStringLiteral("windowmove"), id, QStringLiteral("0"), QStringLiteral("0")});
-    xdotool(display, {QStringLiteral("windowsize"), id, QStringLiteral("1280"), QStringLiteral("800")});
-    spinUntil(
-        [&] {
-            const auto info = display.windowNamed(QStringLiteral("Quorvel"));
-            return info && info->x == 0 && info->y == 0 && info->width == 1280 && info->height == 800;
-        },
-        std::chrono::seconds(10));
-    xdotool(display, {QStringLiteral("windowfocus"), QStringLiteral("--sync"), id});
-    return id;
-}
-
 // The lines of text of the colour in the area: runs of rows holding its ink, a gap of
 // fewer than five rows (inside a line's letters) not ending one.
 int inkLines(const QImage &shot, QRect area, QRgb colour)
@@ -182,8 +126,9 @@ QString clipboardText(const XDisplay &display)
 }
 
 // Places on the 1280 x 800 window (no frame), the App Store page at its narrow width.
-const QRect workspaceArea(265, 0, 1015, 800);
 const QPoint firstAppRow(120, 140);
+// The workspace header's app name, "Budget Buddy".
+const QRect headerName(318, 14, 110, 24);
 const QPoint listingTab(743, 26);
 const QPoint nameField(560, 165);
 const QRect nameCounter(790, 136, 70, 16);
@@ -195,6 +140,16 @@ const QPoint saveButton(1224, 101);
 const QRect heldValue(888, 166, 40, 32);
 const QPoint copyButton(780, 454);
 
+// Opens the first app's page. The shell opens the first app of the sidebar by itself once
+// its rows are read, so the page may stand before the click: the wait is for the page,
+// not for a change.
+bool opensFirstApp(const XDisplay &display, const QString &shot, bool dark)
+{
+    clickAt(display, firstAppRow);
+    const QRgb text = buildAppTheme(dark, false).palette.rgba(PaletteRole::text) | 0xFF000000u;
+    return shows(display, shot, [&](const QImage &now) { return hasInk(now, headerName, text); });
+}
+
 } // namespace
 
 TEST(ListingProgram, TypingCountsAndChecksAtOnceSaveStoresAndAReadShowsTheRing)
@@ -205,7 +160,8 @@ TEST(ListingProgram, TypingCountsAndChecksAtOnceSaveStoresAndAReadShowsTheRing)
         SCOPED_TRACE(theme.toStdString());
         XDisplay display(1280, 800);
         ASSERT_TRUE(display.isRunning());
-        StoreHome home(10, false);
+        // The store module waits long for an answer: the store holds one while the ring shows.
+        StoreHome home(120, false);
         ASSERT_TRUE(home.isReady());
         seedHome(home.path(), mode);
         QTemporaryDir units;
@@ -228,15 +184,11 @@ TEST(ListingProgram, TypingCountsAndChecksAtOnceSaveStoresAndAReadShowsTheRing)
                                QStringLiteral("SELECT %1 FROM d_b_listing_items WHERE app_id = '%2'")
                                    .arg(QLatin1String(columns), QLatin1String(appId)));
         };
-        Program program(display, home.path(), units.path());
+        markOnboardingDone(home.path());
+        ProgramProcess program(display, QStringLiteral(QUORVEL_PROGRAM), home.path(), units.path());
         ASSERT_FALSE(placeWindow(display).isEmpty());
-        QImage shell;
-        ASSERT_TRUE(settles(display, shot, shell));
-        clickAt(display, firstAppRow);
         QImage page;
-        ASSERT_TRUE(shows(display, shot, [&](const QImage &now) {
-            return now.copy(workspaceArea) != shell.copy(workspaceArea);
-        })) << "no page for the app";
+        ASSERT_TRUE(opensFirstApp(display, shot, dark)) << "no page for the app";
         ASSERT_TRUE(settles(display, shot, page));
         clickAt(display, listingTab);
         // The quiet read of a listing never read stores the store's texts; the page shows them.
@@ -293,13 +245,14 @@ TEST(ListingProgram, TypingCountsAndChecksAtOnceSaveStoresAndAReadShowsTheRing)
         EXPECT_EQ(listingOf("a1", "description"), QStringLiteral("Plan every coin."));
         EXPECT_EQ(sqliteShell(database, QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
 
-        // "Read from the store": the ring while the slow store answers, then its texts.
-        home.store().plan(QJsonObject{{"delay", 2.0}, {"count", 1}});
+        // "Read from the store": the ring while the store holds its answer, then its texts.
+        home.store().plan(QJsonObject{{"hold", true}, {"count", 1}});
         ASSERT_TRUE(settles(display, shot, page));
         clickAt(display, readButton);
         ASSERT_TRUE(shows(display, shot, [&](const QImage &now) { return now.copy(readRing) != page.copy(readRing); }))
             << "no ring while reading";
         keep(QStringLiteral("reading"));
+        home.store().release();
         ASSERT_TRUE(spinUntil([&] { return listingOf("a1", "name") == QStringLiteral("Budget Buddy"); }));
         ASSERT_TRUE(shows(display, shot, [&](const QImage &now) { return !hasInk(now, nameCounter, low); }));
         ASSERT_TRUE(settles(display, shot, page));
@@ -318,7 +271,8 @@ TEST(ListingProgram, TypingWhileTheQuietReadIsDelayedKeepsEveryCharacter)
 {
     XDisplay display(1280, 800);
     ASSERT_TRUE(display.isRunning());
-    StoreHome home(10, false);
+    // The store module waits long for an answer: the store holds this one while the user types.
+    StoreHome home(120, false);
     ASSERT_TRUE(home.isReady());
     seedHome(home.path(), EThemeMode::light);
     QTemporaryDir units;
@@ -331,16 +285,13 @@ TEST(ListingProgram, TypingWhileTheQuietReadIsDelayedKeepsEveryCharacter)
             database,
             QStringLiteral("SELECT name FROM d_b_listing_items WHERE app_id = '%1'").arg(QLatin1String(appId)));
     };
-    Program program(display, home.path(), units.path());
+    markOnboardingDone(home.path());
+    ProgramProcess program(display, QStringLiteral(QUORVEL_PROGRAM), home.path(), units.path());
     ASSERT_FALSE(placeWindow(display).isEmpty());
-    QImage shell;
-    ASSERT_TRUE(settles(display, shot, shell));
-    // Every listing read from now on answers after three seconds.
-    home.store().plan(QJsonObject{{"delay", 3.0}, {"count", 4}});
-    clickAt(display, firstAppRow);
-    ASSERT_TRUE(shows(display, shot, [&](const QImage &now) {
-        return now.copy(workspaceArea) != shell.copy(workspaceArea);
-    })) << "no page for the app";
+    ASSERT_TRUE(opensFirstApp(display, shot, false)) << "no page for the app";
+    // The listing tab reads the listing never read; the store holds that answer until the
+    // typing is on screen.
+    home.store().plan(QJsonObject{{"hold", true}, {"count", 4}});
     clickAt(display, listingTab);
     ASSERT_TRUE(shows(display, shot, [&](const QImage &now) {
         return hasInk(now, nameCounter, buildAppTheme(false, false).palette.rgba(PaletteRole::muted) | 0xFF000000u);
@@ -348,10 +299,19 @@ TEST(ListingProgram, TypingWhileTheQuietReadIsDelayedKeepsEveryCharacter)
     EXPECT_EQ(nameOf("a1"), QString()) << "the read is still under way";
     clickAt(display, nameField);
     pressKey(display, QStringLiteral("End"));
+    // The ring turns while the store holds the read, so the page never settles: the
+    // counter alone is compared.
+    const QImage typed = screenshot(display, shot);
+    ASSERT_FALSE(typed.isNull());
     typeText(display, QStringLiteral(" Zq"));
-    ASSERT_EQ(nameOf("a1"), QString()) << "the typing came after the read had ended";
+    // The counter follows the three characters: the program has them before the read ends.
+    ASSERT_TRUE(shows(display, shot, [&](const QImage &now) {
+        return now.copy(nameCounter) != typed.copy(nameCounter);
+    })) << "the typing never reached the name";
+    ASSERT_EQ(nameOf("a1"), QString()) << "the read ended while the store held it";
+    home.store().release();
     // The read's listing is stored; the page keeps what was typed over it.
-    ASSERT_TRUE(spinUntil([&] { return nameOf("a1") == QStringLiteral("Budget Buddy"); }, std::chrono::seconds(30)))
+    ASSERT_TRUE(spinUntil([&] { return nameOf("a1") == QStringLiteral("Budget Buddy"); }))
         << "the store was asked: " << home.requestLines().join(QStringLiteral("; ")).toStdString();
     QImage page;
     ASSERT_TRUE(settles(display, shot, page));

@@ -265,20 +265,24 @@ TEST(ProgramRoot, EmptyPagePillShowsItsGlassInTheLightGlassLook)
         },
         std::chrono::seconds(20)))
         << "no viewable window titled Quorvel";
-    const QRect frame(window->x, window->y, window->width, window->height);
-    // The empty page stands in the middle of the page, right of the sidebar.
-    const QRect page(frame.left() + frame.width() / 3, frame.top() + frame.height() / 4, frame.width() * 2 / 3 - 60,
-                     frame.height() / 2);
     QImage shot;
+    QImage previous;
     std::optional<QRect> label;
-    // The first frames may still be on their way: wait for the page's lines of text.
-    const bool painted = spinUntil(
-        [&] {
-            shot = screenshot(display, shots.path());
-            label = shot.isNull() ? std::nullopt : lowestTextLine(shot, page);
-            return label && label->width() > 40;
-        },
-        std::chrono::seconds(20));
+    // The first frames may still be on their way and the window may still be placed: wait
+    // for the page's lines of text on a screen that stays the same from one shot to the next.
+    const bool painted = spinUntil([&] {
+        window = display.windowNamed(QStringLiteral("Quorvel"));
+        if (!window)
+            return false;
+        const QRect frame(window->x, window->y, window->width, window->height);
+        // The empty page stands in the middle of the page, right of the sidebar.
+        const QRect page(frame.left() + frame.width() / 3, frame.top() + frame.height() / 4, frame.width() * 2 / 3 - 60,
+                         frame.height() / 2);
+        previous = shot;
+        shot = screenshot(display, shots.path());
+        label = shot.isNull() ? std::nullopt : lowestTextLine(shot, page);
+        return label && label->width() > 40 && shot == previous;
+    });
     if (const QString keep = qEnvironmentVariable("QUORVEL_SHOT_DIR"); !keep.isEmpty() && !shot.isNull())
         shot.save(QDir(keep).filePath(QStringLiteral("program empty page light glass.png")));
     ASSERT_TRUE(painted) << "no line of text on the empty page";

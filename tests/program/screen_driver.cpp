@@ -71,4 +71,53 @@ bool settles(const XDisplay &display, const QString &path, QImage &last)
     return shows(display, path, [&](const QImage &now) { return now == last || (last = now, false); });
 }
 
+ProgramProcess::ProgramProcess(const XDisplay &display, const QString &program, const QString &home,
+                               const QString &units)
+{
+    QProcessEnvironment environment = onDisplay(display);
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.insert(QStringLiteral("QUORVEL_HOME"), home);
+    environment.insert(QStringLiteral("QUORVEL_SYSTEMD_USER_DIR"), units);
+    environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+    m_process.setProcessEnvironment(environment);
+    m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_process.start(program, QStringList());
+}
+
+void ProgramProcess::stop()
+{
+    if (m_process.state() == QProcess::NotRunning)
+        return;
+    m_process.terminate();
+    if (!m_process.waitForFinished(10000)) {
+        m_process.kill();
+        m_process.waitForFinished(3000);
+    }
+}
+
+QString placeWindow(const XDisplay &display)
+{
+    if (!spinUntil(
+            [&] {
+                const auto window = display.windowNamed(QStringLiteral("Quorvel"));
+                return window && window->viewable;
+            },
+            std::chrono::seconds(30)))
+        return {};
+    const QString id = runOnDisplay(display, QStringLiteral("xdotool"),
+                                    {QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral("^Quorvel$")})
+                           .split(QLatin1Char('\n'))
+                           .value(0);
+    xdotool(display, {QStringLiteral("windowmove"), id, QStringLiteral("0"), QStringLiteral("0")});
+    xdotool(display, {QStringLiteral("windowsize"), id, QStringLiteral("1280"), QStringLiteral("800")});
+    spinUntil(
+        [&] {
+            const auto info = display.windowNamed(QStringLiteral("Quorvel"));
+            return info && info->x == 0 && info->y == 0 && info->width == 1280 && info->height == 800;
+        },
+        std::chrono::seconds(10));
+    xdotool(display, {QStringLiteral("windowfocus"), QStringLiteral("--sync"), id});
+    return id;
+}
+
 } // namespace quorvel::test

@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <QPoint>
+#include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
@@ -30,5 +31,25 @@ bool shows(const XDisplay &display, const QString &path, const std::function<boo
            std::chrono::milliseconds limit = std::chrono::seconds(60));
 // Takes screenshots until two in a row are the same; `last` is that picture.
 bool settles(const XDisplay &display, const QString &path, QImage &last);
+
+// The real program on the display over a home (xcb, no session bus, the units folder for
+// its scheduled runs), for the life of the object; it is asked to quit, then killed.
+class ProgramProcess
+{
+public:
+    ProgramProcess(const XDisplay &display, const QString &program, const QString &home, const QString &units);
+    ~ProgramProcess() { stop(); }
+    ProgramProcess(const ProgramProcess &) = delete;
+    ProgramProcess &operator=(const ProgramProcess &) = delete;
+    void stop();
+    bool isRunning() const { return m_process.state() == QProcess::Running; }
+
+private:
+    QProcess m_process;
+};
+
+// Waits for the window titled "Quorvel", places it at 0, 0 in 1280 x 800 and focuses it;
+// its id, empty when no window showed.
+QString placeWindow(const XDisplay &display);
 
 } // namespace quorvel::test

@@ -140,6 +140,8 @@ const QPoint emptyRow(120, 205);
 // An app with keywords opens on its overview; its keywords are one tab away.
 const QPoint keywordsTab(550, 26);
 const QRect workspaceArea(265, 0, 1015, 800);
+// The workspace header's app name, "Recipe Box".
+const QRect headerName(318, 18, 110, 16);
 const QPoint addButton(1234, 90);
 const QRect dropArea(642, 110, 620, 60);
 // The empty app has two markets: its market chips push the page down by 38.
@@ -150,6 +152,15 @@ const QRect panelArea(1280 - 16 - 404, 300, 404, 200);
 const QRect titleStrip(265, 457, 1015, 16);
 const QPoint emptyAddField(600, 128);
 const QRect emptyDropArea(642, 150, 620, 50);
+
+// Opens the page of "Recipe Box", the sidebar's first app. The shell opens the first app
+// by itself once its rows are read, so the page may stand before the click (and a click
+// on a busy shell may come before the rows): the wait is for the header's name.
+bool opensRecipeBox(const XDisplay &display, const QString &shot)
+{
+    clickAt(display, recipeRow);
+    return shows(display, shot, [](const QImage &now) { return inkSpan(now, headerName).first >= 0; });
+}
 
 TEST(WorkspaceProgram, AddOnAnAppStoresTheTwoTypedPhrasesOnceAndAnEmptyAppSaysSo)
 {
@@ -187,16 +198,8 @@ TEST(WorkspaceProgram, AddOnAnAppStoresTheTwoTypedPhrasesOnceAndAnEmptyAppSaysSo
     QImage shell;
     ASSERT_TRUE(settles(display, shot, shell)) << "the shell never settled";
 
-    // The sidebar's rows: "Recipe Box" first. On a busy machine the shell can look settled
-    // before its rows are filled in, so a click that opened nothing is given again.
     QImage page;
-    ASSERT_TRUE(spinUntil(
-        [&] {
-            clickAt(display, recipeRow);
-            return shows(display, shot, changedAt(shell, workspaceArea), std::chrono::seconds(5));
-        },
-        std::chrono::seconds(60)))
-        << "no page for the app";
+    ASSERT_TRUE(opensRecipeBox(display, shot)) << "no page for the app";
     ASSERT_TRUE(settles(display, shot, page));
     QFile::copy(shot, QDir(shots).filePath(QStringLiteral("workspace_program_overview.png")));
     clickAt(display, keywordsTab);
@@ -314,9 +317,8 @@ TEST(WorkspaceProgram, AHiddenPhraseLeavesTheListAndTheViewBarSwitchesTheBody)
     const QString shot = QDir(shots).filePath(QStringLiteral("views_program.png"));
     QImage shell;
     ASSERT_TRUE(settles(display, shot, shell));
-    clickAt(display, recipeRow);
     QImage page;
-    ASSERT_TRUE(shows(display, shot, changedAt(shell, workspaceArea)));
+    ASSERT_TRUE(opensRecipeBox(display, shot)) << "no page for the app";
     ASSERT_TRUE(settles(display, shot, page));
     clickAt(display, keywordsTab);
     ASSERT_TRUE(shows(display, shot, changedAt(page, workspaceArea)));
@@ -484,9 +486,8 @@ TEST(WorkspaceProgram, TheFullAndTheEmptyPageInBothThemes)
         QImage shell;
         ASSERT_TRUE(settles(display, shot, shell));
 
-        clickAt(display, recipeRow);
         QImage page;
-        ASSERT_TRUE(shows(display, shot, changedAt(shell, workspaceArea)));
+        ASSERT_TRUE(opensRecipeBox(display, shot)) << "no page for the app";
         ASSERT_TRUE(settles(display, shot, page));
         clickAt(display, keywordsTab);
         ASSERT_TRUE(shows(display, shot, changedAt(page, workspaceArea)));

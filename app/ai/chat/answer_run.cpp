@@ -1,6 +1,7 @@
 #include "app/ai/chat/answer_run.h"
 
 #include "app/ai/actions/argument_checks.h"
+#include "app/ai/actions/handlers/app_list_actions.h"
 #include "app/ai/actions/tool_catalog.h"
 #include "app/ai/clients/ai_error.h"
 #include "app/core/tasks/cancel_token.h"
@@ -98,6 +99,11 @@ QString problemLine(const ActionRequest &proposal, const QStringList &problems)
 
 QCoro::Task<void> runAnswerRounds(AnswerRun &run)
 {
+    std::vector<TrackedApp> apps;
+    if (run.services.listApps) {
+        auto listing = run.services.listApps();
+        apps = listStoreApps(co_await listing);
+    }
     std::optional<QString> appsText;
     if (run.mode.tools) {
         ActionCallContext context;
@@ -116,8 +122,8 @@ QCoro::Task<void> runAnswerRounds(AnswerRun &run)
         throwIfStopped(run);
         const bool last = round == rounds;
         run.progress(AnswerProgress{std::nullopt, Json::object(), std::nullopt, round});
-        const AiRequest request = chatRoundRequest(
-            ChatRoundInput{run.mode, appsText, run.earlier, run.proposals, run.question, run.reads, problems, last});
+        const AiRequest request = chatRoundRequest(ChatRoundInput{run.mode, apps, appsText, run.earlier, run.proposals,
+                                                                  run.question, run.reads, problems, last});
         auto asking = run.services.ask(request, run.cancel);
         const AiJson reply = co_await asking;
         throwIfStopped(run);

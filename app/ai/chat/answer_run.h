@@ -21,11 +21,13 @@ inline constexpr int chatReadsPerRound = 5;
 inline constexpr int chatStoreReadsPerAnswer = 10;
 inline constexpr int chatReadTextLimit = 12000;
 
-// The services an answer uses: the chat store, the smart role's model, the actions and
-// the paid modules a call would ask (a failure there is an OperationError).
+// The services an answer uses: the chat store, the tracked apps, the smart role's
+// model, the actions and the paid modules a call would ask (a failure there is an
+// OperationError).
 struct AnswerServices
 {
     ChatStore *store = nullptr;
+    std::function<QCoro::Task<std::vector<TrackedApp>>()> listApps;
     std::function<QCoro::Task<AiJson>(AiRequest, std::shared_ptr<CancelToken>)> ask;
     std::function<QCoro::Task<nlohmann::ordered_json>(QString, nlohmann::ordered_json, ActionCallContext)> runAction;
     std::function<QStringList(QString, nlohmann::ordered_json)> paidModules;

@@ -3,6 +3,7 @@
 #include "app/ai/actions/action_use_cases.h"
 #include "app/ai/actions/module_lookups.h"
 #include "app/ai/clients/ai_gateway.h"
+#include "app/core/db/apps_repository.h"
 #include "app/core/services/service_container.h"
 #include "app/core/settings/settings_store.h"
 #include "app/sources/runtime/module_manager.h"
@@ -13,6 +14,8 @@ AnswerServices answerServicesOf(ServiceContainer &c)
 {
     AnswerServices services;
     services.store = &c.resolve<ChatStore>();
+    AppsRepository *apps = &c.resolve<AppsRepository>();
+    services.listApps = [apps] { return apps->loadAllApps(); };
     AiGateway *gateway = &c.resolve<AiGateway>();
     services.ask = [gateway](AiRequest request, std::shared_ptr<CancelToken> cancel) {
         return askAi(*gateway, std::move(request), std::move(cancel));

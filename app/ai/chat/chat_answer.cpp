@@ -13,6 +13,12 @@ QString textOf(const Json &value)
     return QString::fromStdString(value.get<std::string>());
 }
 
+// A text as it stands, any other value as its JSON.
+QString anyTextOf(const Json &value)
+{
+    return value.is_string() ? textOf(value) : QString::fromStdString(value.dump());
+}
+
 std::vector<ActionRequest> requestsOf(const Json &reply, const char *key, bool withWhy)
 {
     std::vector<ActionRequest> requests;
@@ -26,13 +32,13 @@ std::vector<ActionRequest> requestsOf(const Json &reply, const char *key, bool w
         if (action == entry.end() || !action->is_string())
             continue;
         ActionRequest request;
-        request.action = textOf(*action);
+        request.action = textOf(*action).trimmed();
         const auto arguments = entry.find("arguments");
         request.arguments = argumentsAsJsonObject(arguments == entry.end() ? nullptr : &*arguments);
         if (withWhy) {
             const auto why = entry.find("why");
-            if (why != entry.end() && why->is_string())
-                request.why = textOf(*why);
+            if (why != entry.end())
+                request.why = anyTextOf(*why).trimmed();
         }
         requests.push_back(std::move(request));
     }
@@ -49,7 +55,7 @@ std::optional<Json> argumentsAsJsonObject(const Json *value)
         return *value;
     if (!value->is_string())
         return std::nullopt;
-    const std::string &text = value->get_ref<const std::string &>();
+    const std::string text = QString::fromStdString(value->get_ref<const std::string &>()).trimmed().toStdString();
     if (text.empty())
         return Json::object();
     Json parsed = Json::parse(text, nullptr, false);
@@ -67,7 +73,7 @@ ChatAnswer parseChatAnswer(const Json &reply)
     answer.proposals = requestsOf(reply, "proposals", true);
     const auto text = reply.find("reply");
     if (text != reply.end() && text->is_string())
-        answer.reply = textOf(*text);
+        answer.reply = textOf(*text).trimmed();
     return answer;
 }
 

@@ -27,12 +27,12 @@ struct ChatAnswer
     std::vector<ActionRequest> proposals;
 };
 
-// The arguments from the raw value: missing, null or an empty text give an empty object;
+// The arguments from the raw value: missing, null or a blank text give an empty object;
 // an object, or a text holding one, gives it; anything else gives none.
 std::optional<nlohmann::ordered_json> argumentsAsJsonObject(const nlohmann::ordered_json *value);
 
-// Reads the model's reply; an entry that is not an object, or has no text "action", is
-// left out. Raises AiError badAnswer when the reply is not a JSON object.
+// Reads the model's reply, its texts trimmed; an entry that is not an object, or has no
+// text "action", is left out. Raises AiError badAnswer when the reply is not a JSON object.
 ChatAnswer parseChatAnswer(const nlohmann::ordered_json &reply);
 
 } // namespace quorvel

@@ -1,6 +1,6 @@
 #include "app/ai/chat/chat_modes.h"
 
-#include "app/ai/chat/chat_round_request.h"
+#include "app/ai/chat/chat_system_text.h"
 #include "app/ai/clients/ai_services.h"
 #include "app/core/prefs/preferences_access.h"
 
@@ -67,9 +67,11 @@ ChatMode chatModeForSmartRole(const AppSettings &settings, const ChatModes &mode
     return ChatMode{true, true};
 }
 
-ModeCost estimateModeCost()
+ModeCost estimateModeCost(const std::vector<TrackedApp> &apps)
 {
-    const auto length = [](bool expert, bool tools) { return chatSystemText(ChatMode{expert, tools}).size(); };
+    const auto length = [&apps](bool expert, bool tools) {
+        return chatSystemText(apps, ChatMode{expert, tools}).size();
+    };
     const qsizetype none = length(false, false);
     return ModeCost{int((length(true, false) - none) / 4), int((length(false, true) - none) / 4)};
 }

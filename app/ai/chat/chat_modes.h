@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <map>
+#include <vector>
 #include <optional>
 
 namespace quorvel {
@@ -29,6 +30,7 @@ void storeChatMode(PreferencesAccess &preferences, const QString &key, const Cha
 // and both on for the others.
 ChatMode chatModeForSmartRole(const AppSettings &settings, const ChatModes &modes);
 
-ModeCost estimateModeCost();
+// What each switch adds to the instructions for these apps, in tokens of 4 characters.
+ModeCost estimateModeCost(const std::vector<TrackedApp> &apps);
 
 } // namespace quorvel

@@ -1,6 +1,7 @@
 #include "app/ai/chat/chat_round_request.h"
 
 #include "app/ai/actions/tool_catalog.h"
+#include "app/ai/chat/chat_system_text.h"
 #include "app/ai/chat/conversation_text.h"
 
 #include <QStringList>
@@ -11,24 +12,18 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-Json actionEntrySchema(bool withWhy)
+Json actionEntrySchema(const std::vector<const ToolCatalogEntry *> &actions, bool withWhy)
 {
-    Json properties = {{"action", {{"type", "string"}}}, {"arguments", {{"type", "object"}}}};
+    Json names = Json::array();
+    for (const ToolCatalogEntry *action : actions)
+        names.push_back(action->name.toStdString());
+    Json properties = {{"action", {{"type", "string"}, {"enum", names}}}, {"arguments", {{"type", "string"}}}};
     Json required = Json::array({"action", "arguments"});
     if (withWhy) {
         properties["why"] = {{"type", "string"}};
         required.push_back("why");
     }
     return {{"type", "object"}, {"properties", properties}, {"required", required}, {"additionalProperties", false}};
-}
-
-QString toolLines(const std::vector<const ToolCatalogEntry *> &tools)
-{
-    QString lines;
-    for (const ToolCatalogEntry *tool : tools)
-        lines += QStringLiteral("- %1: %2 Arguments: %3\n")
-                     .arg(tool->name, tool->description, QString::fromStdString(tool->inputSchema.dump()));
-    return lines;
 }
 
 } // namespace
@@ -38,28 +33,12 @@ AiJson chatAnswerSchema(const ChatMode &mode)
     Json properties = {{"reply", {{"type", "string"}}}};
     Json required = Json::array({"reply"});
     if (mode.tools) {
-        properties = Json{{"reads", {{"type", "array"}, {"items", actionEntrySchema(false)}}},
+        properties = Json{{"reads", {{"type", "array"}, {"items", actionEntrySchema(readTools(), false)}}},
                           {"reply", {{"type", "string"}}},
-                          {"proposals", {{"type", "array"}, {"items", actionEntrySchema(true)}}}};
+                          {"proposals", {{"type", "array"}, {"items", actionEntrySchema(changeTools(), true)}}}};
         required = Json::array({"reads", "reply", "proposals"});
     }
     return {{"type", "object"}, {"properties", properties}, {"required", required}, {"additionalProperties", false}};
-}
-
-QString chatSystemText(const ChatMode &mode)
-{
-    QString system = QStringLiteral(
-        "You are the assistant of a desktop app for app-store optimisation. Answer the owner in their language, "
-        "in Markdown. You change nothing yourself: a change is a proposal the owner applies or rejects.\n");
-    if (mode.tools) {
-        system += QStringLiteral("\nReads you may ask for in \"reads\" (they run before your next round):\n");
-        system += toolLines(readTools());
-        system += QStringLiteral("\nChanges you may propose in \"proposals\", each with a short \"why\":\n");
-        system += toolLines(changeTools());
-    } else {
-        system += QStringLiteral("\nYou read no data of the app: answer from the conversation alone.\n");
-    }
-    return system;
 }
 
 AiRequest chatRoundRequest(const ChatRoundInput &input)
@@ -69,7 +48,7 @@ AiRequest chatRoundRequest(const ChatRoundInput &input)
     request.schemaName = QStringLiteral("chat_answer");
     request.schema = chatAnswerSchema(input.mode);
 
-    request.system = chatSystemText(input.mode);
+    request.system = chatSystemText(input.apps, input.mode);
 
     QStringList lines;
     if (input.appsText)

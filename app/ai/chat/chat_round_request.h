@@ -2,6 +2,7 @@
 
 #include "app/ai/clients/ai_request.h"
 #include "app/core/db/chat_store.h"
+#include "app/core/records/domain_records.h"
 
 #include <optional>
 #include <vector>
@@ -19,6 +20,7 @@ struct ReadResult
 struct ChatRoundInput
 {
     ChatMode mode;
+    std::vector<TrackedApp> apps; // read once per answer, as the sidebar orders them
     std::optional<QString> appsText; // the apps_list result, with tools on
     std::vector<ChatMessage> earlier; // the messages before the question
     std::vector<ChatProposal> proposals; // all of the chat's
@@ -28,11 +30,9 @@ struct ChatRoundInput
     bool lastRound = false;
 };
 
-// The JSON schema the answer follows: reply, with tools on also reads and proposals.
+// The JSON schema the answer follows: reply, with tools on also reads and proposals,
+// whose arguments travel as a text holding a JSON object.
 AiJson chatAnswerSchema(const ChatMode &mode);
-
-// The instructions of every round in a mode.
-QString chatSystemText(const ChatMode &mode);
 
 // The request of one round for the smart role.
 AiRequest chatRoundRequest(const ChatRoundInput &input);

@@ -1,5 +1,6 @@
 #include "app/ai/chat/chat_service_rows.h"
 
+#include "app/ai/actions/handlers/app_list_actions.h"
 #include "app/ai/chat/answer_services.h"
 #include "app/ai/chat/chat_modes.h"
 #include "app/ai/chat/chat_queries.h"
@@ -34,6 +35,17 @@ AreaRegistration storeUseCaseRow()
         c.registerFactory<UseCase>(
             [](ServiceContainer &c) { return std::make_shared<UseCase>(UseCase{&c.resolve<ChatStore>()}); });
     };
+}
+
+// A failed read keeps the apps of the last cost.
+QCoro::Task<bool> loadAppsOfCost(AppsRepository *apps, std::shared_ptr<std::vector<TrackedApp>> into)
+{
+    try {
+        *into = listStoreApps(co_await apps->loadAllApps());
+    } catch (const std::exception &) {
+        co_return false;
+    }
+    co_return true;
 }
 
 } // namespace
@@ -96,9 +108,21 @@ void addChatRows(ServiceSeeds &seeds)
                 return paidSourceStoresOf(container->resolve<ModuleManager>(), settings->current());
             };
             calls->readiness = [settings] { return computeChatReadiness(settings->current()); };
-            calls->modeCost = [] { return estimateModeCost(); };
-            calls->watchSettings = [settings](QObject *context, std::function<void()> changed) {
+            // The cost is worked out for the apps last loaded; a change of them counts as a
+            // change of the settings, which recomputes it.
+            AppsRepository *apps = &c.resolve<AppsRepository>();
+            auto costApps = std::make_shared<std::vector<TrackedApp>>();
+            calls->modeCost = [costApps] { return estimateModeCost(*costApps); };
+            calls->watchSettings = [settings, apps, costApps](QObject *context, std::function<void()> changed) {
                 QObject::connect(settings, &SettingsStore::settingsChanged, context, [changed] { changed(); });
+                const auto reload = [apps, costApps, context, changed] {
+                    QCoro::connect(loadAppsOfCost(apps, costApps), context, [changed](bool loaded) {
+                        if (loaded)
+                            changed();
+                    });
+                };
+                QObject::connect(apps, &AppsRepository::changed, context, reload);
+                reload();
             };
             if (c.kindOf<TaskQueue>()) {
                 TaskQueue *queue = &c.resolve<TaskQueue>();
@@ -108,7 +132,6 @@ void addChatRows(ServiceSeeds &seeds)
                                      [changed](const QList<TaskRecord> &list) { changed(list); });
                 };
             }
-            AppsRepository *apps = &c.resolve<AppsRepository>();
             calls->listApps = [apps] { return apps->loadAllApps(); };
             calls->watchApps = [apps](QObject *context, std::function<void()> changed) {
                 QObject::connect(apps, &AppsRepository::changed, context, [changed] { changed(); });

@@ -222,6 +222,11 @@ std::optional<AiRoleChoice> aiConnectionFor(const AppSettings &settings, AiPurpo
     return settings.aiSmart;
 }
 
+bool hasSmartAiConnection(const AppSettings &settings)
+{
+    return aiConnectionFor(settings, AiPurpose::smart).has_value();
+}
+
 bool isAiReadyFor(const AppSettings &settings, AiPurpose purpose)
 {
     const auto choice = aiConnectionFor(settings, purpose);

@@ -113,6 +113,8 @@ private:
 std::optional<AiConnection> findAiConnection(const AppSettings &settings, const QString &id);
 // The role that serves a purpose: none in the manual mode or without a usable smart role.
 std::optional<AiRoleChoice> aiConnectionFor(const AppSettings &settings, AiPurpose purpose);
+// Whether the settings give the smart role a connection.
+bool hasSmartAiConnection(const AppSettings &settings);
 // Whether AI can be used for the purpose: AI is on, the purpose has a connection, and it
 // needs no key (local services, agents, another service) or has one saved.
 bool isAiReadyFor(const AppSettings &settings, AiPurpose purpose);

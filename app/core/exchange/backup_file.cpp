@@ -59,42 +59,48 @@ Json backupHeader(const std::map<QString, qint64> &counts, qint64 ideas, const Q
 }
 
 QCoro::Task<Json> saveBackupFile(LocalDatabase &database, Json settings, QString path, QDateTime createdAt,
-                                 std::function<bool()> stopped)
+                                 std::function<bool()> stopped, std::function<void(int percent)> progress)
 {
-    QFuture<Json> work =
-        database.run([settings = std::move(settings), path, createdAt, stopped = std::move(stopped)](SqliteSession &s) {
-            // One read transaction: the counts of the header and the rows are of one moment.
-            return s.transaction([&] {
-                std::map<QString, qint64> counts;
-                for (const QString &name : backupTables())
-                    counts[name] = countOf(s, QStringLiteral("SELECT COUNT(*) FROM ") + quoteIdentifier(name));
-                const qint64 ideas =
-                    countOf(s, QStringLiteral("SELECT COUNT(*) FROM d_b_app_items WHERE kind = 'idea'"));
-                const Json header = backupHeader(counts, ideas, createdAt, true);
-                saveFileWith(path, [&](const auto &append) {
-                    append(headerLine(header).toUtf8() + '\n');
-                    append(settingsLine(settings).toUtf8() + '\n');
-                    qint64 written = 0;
-                    for (const QString &name : backupTables()) {
-                        const TableSchema &table = *tableSpecByName(name);
-                        s.forEachRow(QStringLiteral("SELECT ") + columnList(table) + QStringLiteral(" FROM ") +
-                                         quoteIdentifier(name),
-                                     {}, [&](const StatementRow &cells) {
-                                         if (++written % rowsBetweenStopChecks == 0 && stopped && stopped())
+    QFuture<Json> work = database.run([settings = std::move(settings), path, createdAt, stopped = std::move(stopped),
+                                       progress = std::move(progress)](SqliteSession &s) {
+        // One read transaction: the counts of the header and the rows are of one moment.
+        return s.transaction([&] {
+            std::map<QString, qint64> counts;
+            for (const QString &name : backupTables())
+                counts[name] = countOf(s, QStringLiteral("SELECT COUNT(*) FROM ") + quoteIdentifier(name));
+            const qint64 ideas = countOf(s, QStringLiteral("SELECT COUNT(*) FROM d_b_app_items WHERE kind = 'idea'"));
+            const Json header = backupHeader(counts, ideas, createdAt, true);
+            qint64 total = 0;
+            for (const auto &[name, count] : counts)
+                total += count;
+            saveFileWith(path, [&](const auto &append) {
+                append(headerLine(header).toUtf8() + '\n');
+                append(settingsLine(settings).toUtf8() + '\n');
+                qint64 written = 0;
+                for (const QString &name : backupTables()) {
+                    const TableSchema &table = *tableSpecByName(name);
+                    s.forEachRow(QStringLiteral("SELECT ") + columnList(table) + QStringLiteral(" FROM ") +
+                                     quoteIdentifier(name),
+                                 {}, [&](const StatementRow &cells) {
+                                     if (++written % rowsBetweenStopChecks == 0) {
+                                         if (stopped && stopped())
                                              throw ExportCancelled();
-                                         Json row = Json::object();
-                                         for (int i = 0; i < int(table.columns.size()); ++i)
-                                             row[table.columns[size_t(i)].field.toStdString()] =
-                                                 fieldJson(cells.field(i, table.columns[size_t(i)].kind));
-                                         append(rowLine(name, row).toUtf8() + '\n');
-                                     });
-                    }
-                    if (stopped && stopped())
-                        throw ExportCancelled();
-                });
-                return header;
+                                         if (progress)
+                                             progress(int(written * 100 / std::max<qint64>(total, 1)));
+                                     }
+                                     Json row = Json::object();
+                                     for (int i = 0; i < int(table.columns.size()); ++i)
+                                         row[table.columns[size_t(i)].field.toStdString()] =
+                                             fieldJson(cells.field(i, table.columns[size_t(i)].kind));
+                                     append(rowLine(name, row).toUtf8() + '\n');
+                                 });
+                }
+                if (stopped && stopped())
+                    throw ExportCancelled();
             });
+            return header;
         });
+    });
     co_return co_await work;
 }
 

@@ -25,10 +25,12 @@ nlohmann::ordered_json backupHeader(const std::map<QString, qint64> &counts, qin
 
 // Writes a backup of the database and the settings document to the path, whole or not
 // at all (a temporary file beside it is renamed over it at the end). `stopped` is asked
-// between rows; a stop raises ExportCancelled. Gives the header written.
+// between rows; a stop raises ExportCancelled. `progress` is told the share of the rows
+// written (0–100), from the database's thread. Gives the header written.
 QCoro::Task<nlohmann::ordered_json> saveBackupFile(LocalDatabase &database, nlohmann::ordered_json settings,
                                                    QString path, QDateTime createdAt,
-                                                   std::function<bool()> stopped = {});
+                                                   std::function<bool()> stopped = {},
+                                                   std::function<void(int percent)> progress = {});
 
 // A backup file read whole and checked.
 struct BackupContents

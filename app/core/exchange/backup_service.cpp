@@ -25,12 +25,13 @@ QString BackupService::copiesFolder()
     return QDir(desktop::supportFolderPath()).filePath(QStringLiteral("Backups"));
 }
 
-QCoro::Task<QString> BackupService::save(QString path, std::function<bool()> stopped)
+QCoro::Task<QString> BackupService::save(QString path, std::function<bool()> stopped,
+                                         std::function<void(int percent)> progress)
 {
     const QString target = pathWithExtension(expandedHomePath(path), QString::fromLatin1(backupExtension));
     // The stored settings document: it holds no secret, those live in the keyring.
     auto saving = saveBackupFile(*m_database, settingsToJson(m_settings->current()), target, appClock().now(),
-                                 std::move(stopped));
+                                 std::move(stopped), std::move(progress));
     co_await saving;
     co_return target;
 }

@@ -30,7 +30,9 @@ public:
     BackupService(LocalDatabase &database, SettingsStore &settings);
 
     // The backup file at the path (".quorvel-backup" added when missing); gives the path.
-    QCoro::Task<QString> save(QString path, std::function<bool()> stopped = {});
+    // `stopped` and `progress` as saveBackupFile takes them.
+    QCoro::Task<QString> save(QString path, std::function<bool()> stopped = {},
+                              std::function<void(int percent)> progress = {});
 
     // Reads and checks the whole file first; then saves a copy of the present data in the
     // folder of copies, replaces every table in one transaction and, when asked and the

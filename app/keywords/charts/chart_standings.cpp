@@ -68,14 +68,21 @@ std::vector<ChartStanding> chartStandingsOf(const std::vector<ChartPlacement> &p
 {
     std::vector<QString> keys;
     QHash<QString, std::vector<ChartPlacement>> byKey;
+    // Placements come in runs of one chart: the key of the run's chart is made once.
+    const ChartRef *runRef = nullptr;
+    std::vector<ChartPlacement> *run = nullptr;
     for (const auto &p : placements) {
-        const QString key = chartKeyOf(p.ref);
-        auto found = byKey.find(key);
-        if (found == byKey.end()) {
-            keys.push_back(key);
-            found = byKey.insert(key, {});
+        if (!runRef || !(p.ref == *runRef)) {
+            const QString key = chartKeyOf(p.ref);
+            auto found = byKey.find(key);
+            if (found == byKey.end()) {
+                keys.push_back(key);
+                found = byKey.insert(key, {});
+            }
+            runRef = &p.ref;
+            run = &*found;
         }
-        found->push_back(p);
+        run->push_back(p);
     }
     std::vector<ChartStanding> standings;
     standings.reserve(keys.size());

@@ -226,6 +226,11 @@ void ChartsController::selectChartByKind(const ChartGroupKey &group)
         selectChart(*chart);
 }
 
+std::optional<OtherChartStanding> ChartsController::bestOtherChart() const
+{
+    return bestOtherChartStanding(rows.value(), selectedChart.value());
+}
+
 bool ChartsController::canReadCharts() const
 {
     const auto &app = m_workspace->openApp.value();
@@ -311,6 +316,7 @@ QCoro::Task<void> ChartsController::loadShownChart()
     if (!app || !chart || !m_services.recentSnapshots) {
         selectedSummary.set(std::nullopt);
         boardCards.set({});
+        daySeries.set({});
         co_return;
     }
     QPointer<ChartsController> self(this);
@@ -337,10 +343,14 @@ QCoro::Task<void> ChartsController::loadShownChart()
             if (found && found->day == lastDay)
                 grossing = std::move(found);
         }
-        // The summary of 30 readings of a few hundred ids is worked out beside the screen.
-        auto summarizing =
-            QtConcurrent::run([snapshots, grossing, days] { return chartViewOf(snapshots, grossing, days); });
-        std::optional<ChartView> summary = co_await summarizing;
+        // The summary and the day lines of 30 readings of a few hundred ids are worked
+        // out beside the screen.
+        const ChartDayInputs dayInputs{showsSeveralMarkets(), m_placements, m_workspace->rivals.value()};
+        auto summarizing = QtConcurrent::run([snapshots, grossing, days, app = *app, chart = *chart, dayInputs] {
+            return std::make_pair(chartViewOf(snapshots, grossing, days),
+                                  buildChartDaySeries(app, chart, snapshots, dayInputs));
+        });
+        auto [summary, series] = co_await summarizing;
         if (stale())
             co_return;
         QStringList ids;
@@ -359,6 +369,7 @@ QCoro::Task<void> ChartsController::loadShownChart()
         }
         selectedSummary.set(std::move(summary));
         boardCards.set(std::move(cards));
+        daySeries.set(std::move(series));
     } catch (const std::exception &error) {
         if (!stale())
             showError(workspace::errorText(error));

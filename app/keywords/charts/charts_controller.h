@@ -4,6 +4,7 @@
 #include "app/core/settings/app_settings.h"
 #include "app/core/tasks/task_record.h"
 #include "app/core/util/reactive_value.h"
+#include "app/keywords/charts/chart_day_series.h"
 #include "app/keywords/charts/chart_rows.h"
 #include "app/keywords/charts/chart_standings.h"
 #include "app/keywords/charts/chart_view.h"
@@ -77,6 +78,7 @@ public:
     ReactiveValue<std::optional<ChartRef>> selectedChart;
     ReactiveValue<std::optional<ChartView>> selectedSummary;
     ReactiveValue<std::map<QString, StoredAppCard>> boardCards;
+    ReactiveValue<ChartDaySeries> daySeries;
     ReactiveValue<EChartFilter> boardFilter{EChartFilter::all};
     ReactiveValue<bool> loading{true};
     ReactiveValue<std::optional<TaskRecord>> chartsTask;
@@ -94,6 +96,8 @@ public:
     bool isChartGroupOpen(const ChartGroupKey &group) const;
     void toggleOutOfTopRows(const ChartGroupKey &group);
     void selectChartByKind(const ChartGroupKey &group);
+    // The app's best place in a chart of another category or kind, for an empty day chart.
+    std::optional<OtherChartStanding> bestOtherChart() const;
     std::optional<QString> latestDay() const { return latestChartDay(rows.value()); }
     bool canReadCharts() const;
     void stopChartsReading();
@@ -103,7 +107,8 @@ public:
 
     // Loads the places once at a time; a call during a load runs one more after it.
     QCoro::Task<void> loadPlacements();
-    // Loads the selected chart's board; a newer load or the end of the tab drops it.
+    // Loads the selected chart's board and day lines; a newer load or the end of the tab
+    // drops it.
     QCoro::Task<void> loadShownChart();
     // The 500 ms wait before a reload, restarted by each cause.
     void scheduleReload();

@@ -136,6 +136,7 @@ ChosenExportPlan planChosenExport(const TrackedApp &app, const std::vector<Listi
         if (plan.unplaced.contains(item.marketCode))
             plan.marketItems.push_back(item);
     }
+    plan.readyItems = std::move(items);
     return plan;
 }
 

@@ -64,6 +64,7 @@ struct ChosenExportPlan
     bool isIdea = false;
     std::vector<LocalizationGroup> groups;
     std::vector<ExportMarketItem> marketItems; // the unplaced markets' items
+    std::vector<ExportMarketItem> readyItems; // every ready market's item: the table's reach and remarks
     QStringList unchosen;
     QStringList unplaced;
     std::vector<std::pair<QList<ListingFinding>, QStringList>> refused; // violations, markets of that language

@@ -24,6 +24,24 @@ QString draftGoalLabel(EDraftGoal goal, bool isIdea)
     return goals.own();
 }
 
+QString goalDescription(EDraftGoal goal, bool isIdea)
+{
+    const auto &notes = texts::currentTranslations().drafts().goalNotes();
+    switch (goal) {
+    case EDraftGoal::reach:
+        return notes.reach();
+    case EDraftGoal::top:
+        return notes.top();
+    case EDraftGoal::brand:
+        return isIdea ? notes.brandIdea() : notes.brand();
+    case EDraftGoal::free:
+        return notes.free();
+    case EDraftGoal::own:
+        break;
+    }
+    return {};
+}
+
 QList<ListingFinding> variantViolations(const VariantCheckContext &context, const DraftVariant &variant)
 {
     ListingCheckInput input;

@@ -14,6 +14,8 @@ namespace quorvel {
 
 // The goal's label in the current language; `brand` has its own wording for an idea.
 QString draftGoalLabel(EDraftGoal goal, bool isIdea);
+// What a variant of the goal aims at, in a line; empty for the user's own.
+QString goalDescription(EDraftGoal goal, bool isIdea);
 
 // What a variant's store rules are checked against: the app and market of a draft run,
 // the listing now, the measured phrases and the brand word lists.

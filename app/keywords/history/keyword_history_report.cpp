@@ -178,13 +178,23 @@ double oneDecimal(double value)
 std::map<QString, std::optional<int>> periodStartRanks(const KeywordHistory &history, int days,
                                                        const std::vector<KeywordRow> &rows)
 {
+    std::vector<const KeywordRow *> all;
+    all.reserve(rows.size());
+    for (const KeywordRow &row : rows)
+        all.push_back(&row);
+    return periodStartRanksOf(history, days, all);
+}
+
+std::map<QString, std::optional<int>> periodStartRanksOf(const KeywordHistory &history, int days,
+                                                         const std::vector<const KeywordRow *> &rows)
+{
     std::vector<const KeywordRow *> scanned;
     QString latest;
-    for (const KeywordRow &row : rows) {
-        if (!row.day)
+    for (const KeywordRow *row : rows) {
+        if (!row->day)
             continue;
-        scanned.push_back(&row);
-        latest = std::max(latest, *row.day);
+        scanned.push_back(row);
+        latest = std::max(latest, *row->day);
     }
     std::map<QString, std::optional<int>> starts;
     for (const auto &[uid, baseline] : baselineRanks(history, days, scanned, latest)) {

@@ -76,6 +76,9 @@ std::optional<int> rowVolume(const KeywordRow &row);
 // keyword id; rows without a known start are left out.
 std::map<QString, std::optional<int>> periodStartRanks(const KeywordHistory &history, int days,
                                                        const std::vector<KeywordRow> &rows);
+// The same over the rows in place.
+std::map<QString, std::optional<int>> periodStartRanksOf(const KeywordHistory &history, int days,
+                                                         const std::vector<const KeywordRow *> &rows);
 
 nlohmann::ordered_json rankChangeJson(const KeywordRankChange &change);
 nlohmann::ordered_json historySummaryJson(const HistorySummary &summary);

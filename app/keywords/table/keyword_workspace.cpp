@@ -122,6 +122,7 @@ void KeywordWorkspace::retireTable(KeywordTable table)
     // The groups point into the rows of the table they were made from: it is let go of
     // only once the groups have been made again.
     m_retiredTables.push_back(std::exchange(m_table, std::move(table)));
+    ++m_tableGeneration;
     m_shownRowsStale = true;
     m_ties.reset();
 }
@@ -136,14 +137,32 @@ void KeywordWorkspace::markStale(std::set<RowPart> parts)
     const bool wasClean = m_stale.empty();
     m_stale.insert(parts.begin(), parts.end());
     if (wasClean)
-        QTimer::singleShot(0, this, &KeywordWorkspace::recomputeRows);
+        QTimer::singleShot(0, this, &KeywordWorkspace::recomputeNextStage);
 }
 
 void KeywordWorkspace::recomputeRows()
 {
+    if (!m_stale.empty())
+        recomputeParts(std::exchange(m_stale, {}));
+}
+
+void KeywordWorkspace::recomputeNextStage()
+{
     if (m_stale.empty())
-        return;
-    const std::set<RowPart> stale = std::exchange(m_stale, {});
+        return; // done at once meanwhile
+    // The parts in their order, each read by the next; the counts go with the days, both cheap.
+    std::set<RowPart> stage{*m_stale.begin()};
+    if (*stage.begin() == RowPart::counts && m_stale.count(RowPart::days))
+        stage.insert(RowPart::days);
+    for (const RowPart part : stage)
+        m_stale.erase(part);
+    recomputeParts(stage);
+    if (!m_stale.empty())
+        QTimer::singleShot(0, this, &KeywordWorkspace::recomputeNextStage);
+}
+
+void KeywordWorkspace::recomputeParts(const std::set<RowPart> &stale)
+{
     // The stages read the table's rows in place; only the shown rows and the groups copy them.
     std::vector<const KeywordRow *> scope;
     scope.reserve(m_table.rows.size());
@@ -331,15 +350,30 @@ void KeywordWorkspace::setPeriodDays(int days)
 
 void KeywordWorkspace::updateHistoryDays(const std::vector<const KeywordRow *> &scope)
 {
-    std::set<DayNumber> days;
+    // A flag per day of the span seen so far: the rows share their days, and a tree of
+    // them took a node per keyword and day.
+    std::vector<bool> seen;
+    DayNumber first = 0;
     if (m_history) {
         for (const KeywordRow *row : scope)
             if (const DayPlaces *places = m_history->placesOf(row->keyword.uid))
-                places->forEach([&](DayNumber day, std::optional<int>) { days.insert(day); });
+                places->forEach([&](DayNumber day, std::optional<int>) {
+                    if (seen.empty()) {
+                        first = day;
+                    } else if (day < first) {
+                        seen.insert(seen.begin(), size_t(first - day), false);
+                        first = day;
+                    }
+                    const size_t at = size_t(day - first);
+                    if (at >= seen.size())
+                        seen.resize(at + 1, false);
+                    seen[at] = true;
+                });
     }
     QStringList sorted;
-    for (const DayNumber day : days)
-        sorted << dayKeyOf(day);
+    for (size_t at = 0; at < seen.size(); ++at)
+        if (seen[at])
+            sorted << dayKeyOf(first + DayNumber(at));
     if (sorted == m_historyDays)
         return;
     m_historyDays = std::move(sorted);
@@ -349,12 +383,13 @@ void KeywordWorkspace::updateHistoryDays(const std::vector<const KeywordRow *> &
 void KeywordWorkspace::updatePeriodStarts()
 {
     // Over every market's rows that are not hidden, as the groups compare across them.
-    std::vector<KeywordRow> visible;
+    std::vector<const KeywordRow *> visible;
+    visible.reserve(m_table.rows.size());
     for (const KeywordRow &row : m_table.rows)
         if (!row.keyword.muted)
-            visible.push_back(row);
+            visible.push_back(&row);
     m_sort.periodBaseRanks =
-        m_history ? periodStartRanks(*m_history, m_periodDays, visible) : std::map<QString, std::optional<int>>();
+        m_history ? periodStartRanksOf(*m_history, m_periodDays, visible) : std::map<QString, std::optional<int>>();
     m_groupFactsStale = true;
 }
 

@@ -40,6 +40,8 @@ public:
     void setPickAnchor(std::optional<QString> key);
 
     const KeywordTable &table() const { return m_table; }
+    // Grows with every table taken in: a reader tells a new table from the one it read.
+    quint64 tableGeneration() const { return m_tableGeneration; }
     const std::optional<QString> &market() const { return m_market; }
     const KeywordFilters &filters() const { return m_filters; }
     const KeywordSort &sort() const { return m_sort; }
@@ -98,7 +100,12 @@ signals:
 private:
     void markStale(std::set<RowPart> parts);
     void retireTable(KeywordTable table);
+    // Every stale part at once.
     void recomputeRows();
+    // The next stale stage only, the others in later turns of the event loop: the history's
+    // days and period starts and the shown rows each take tens of ms over a large table.
+    void recomputeNextStage();
+    void recomputeParts(const std::set<RowPart> &stale);
     // The shown rows in another order, and each one's group.
     std::vector<KeywordRow> rowsInOrder(const std::vector<const KeywordRow *> &order, std::vector<size_t> &groupOfRow);
     // Drops the picks that are no longer shown; true when any went.
@@ -117,6 +124,7 @@ private:
     QStringList m_picked;
     std::optional<QString> m_anchor;
 
+    quint64 m_tableGeneration = 0;
     std::set<RowPart> m_stale;
     std::vector<KeywordRow> m_shown;
     std::vector<const KeywordRow *> m_shownOrder; // the table's rows m_shown copies, in its order

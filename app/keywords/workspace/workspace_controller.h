@@ -253,6 +253,8 @@ private:
     void cancelWait(qint64 &timer);
     void applySettingsChange(const AppSettings &settings);
     void applyLoadedKeywords(std::shared_ptr<const KeywordTable> table);
+    // The table the workspace took in, told to the page and the rest.
+    void publishLoadedKeywords(std::shared_ptr<const KeywordTable> table);
     QCoro::Task<void> loadAppKeywordsTimed();
     void onAppChange(const TrackedApp &app, bool orderOnly);
     void onSnapshotStored(const QString &phrase, const QString &marketCode);

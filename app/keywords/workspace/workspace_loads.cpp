@@ -11,8 +11,11 @@
 #include "app/keywords/table/keyword_table_services.h"
 #include "app/sources/markets/market_tables.h"
 
+#include <QCoroTimer>
 #include <QHash>
 #include <QPointer>
+
+#include <chrono>
 
 #include <algorithm>
 
@@ -34,6 +37,11 @@ bool sameExceptOrder(const TrackedApp &read, const TrackedApp &open)
 void WorkspaceController::applyLoadedKeywords(std::shared_ptr<const KeywordTable> table)
 {
     m_keywords.applyLoadedKeywords(*table);
+    publishLoadedKeywords(std::move(table));
+}
+
+void WorkspaceController::publishLoadedKeywords(std::shared_ptr<const KeywordTable> table)
+{
     loadedKeywords.set(std::move(table));
     refreshMarketRows();
     keywordsLoading.set(false);
@@ -134,9 +142,18 @@ QCoro::Task<void> WorkspaceController::loadAppKeywordsTimed()
     QElapsedTimer applying;
     applying.start();
     const qsizetype rows = qsizetype(table.rows.size());
-    self->applyLoadedKeywords(std::make_shared<const KeywordTable>(std::move(table)));
+    auto loaded = std::make_shared<const KeywordTable>(std::move(table));
+    self->m_keywords.applyLoadedKeywords(*loaded);
+    const QString ordering = elapsedText(applying);
+    // The page takes the rows in a turn of its own: ordering a large table and building the
+    // page each take tens of ms, and the timers and paints waiting run between the two.
+    co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+    if (!self || self->m_disposed)
+        co_return;
+    applying.restart();
+    self->publishLoadedKeywords(std::move(loaded));
     QString line = QString::number(rows) + QStringLiteral(" keywords: read ") + readTime + QStringLiteral(" · apply ") +
-        elapsedText(applying);
+        ordering + QStringLiteral(" + ") + elapsedText(applying);
     if (!self->m_openingShown) {
         self->m_openingShown = true;
         line += QStringLiteral(" · shown ") + elapsedText(self->m_openingStopwatch) + QStringLiteral(" after opening");

@@ -15,6 +15,7 @@
 #include "app/ui/core/app_fonts.h"
 #include "app/ui/core/app_icons.h"
 #include "app/ui/core/service_lookups.h"
+#include "app/ui/core/text_colour.h"
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/core/value_builder.h"
 #include "app/ui/glass/text_field.h"
@@ -82,13 +83,6 @@ QLabel *centredLine(const QString &name)
     label->setContentsMargins(24, 0, 24, 0);
     label->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     return label;
-}
-
-void setTextColour(QLabel *label, const QColor &colour)
-{
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    label->setPalette(palette);
 }
 
 QIcon searchIcon(const QWidget *themed)

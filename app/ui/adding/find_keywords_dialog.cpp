@@ -70,11 +70,6 @@ QStringList inOfferedOrder(const QStringList &offered, const QSet<QString> &chos
 
 } // namespace
 
-bool hasSmartAiConnection(const AppSettings &settings)
-{
-    return aiConnectionFor(settings, AiPurpose::smart).has_value();
-}
-
 QString findKeywordsSummary(const FindKeywordsSummaryInput &input)
 {
     const auto &texts = texts::currentTranslations().keywords().find();

@@ -73,9 +73,6 @@ struct FindKeywordsSummaryInput
 };
 QString findKeywordsSummary(const FindKeywordsSummaryInput &input);
 
-// Whether the settings give the smart role a connection.
-bool hasSmartAiConnection(const AppSettings &settings);
-
 class FindKeywordsDialogBody : public QWidget
 {
     Q_OBJECT

@@ -1,5 +1,7 @@
 #include "app/ui/app_images/app_icon.h"
 
+#include "app/ui/app_images/idea_icon.h"
+
 #include "app/ui/core/app_icons.h"
 #include "app/ui/core/theme_scope.h"
 
@@ -150,6 +152,19 @@ void AppIcon::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     paintAppIcon(painter, QRectF(rect()), m_image, this);
+}
+
+TrackedAppIcon::TrackedAppIcon(const TrackedApp &app, int side, QWidget *parent)
+    : QWidget(parent)
+    , m_side(side)
+    , m_isIdea(app.kind == EAppKind::idea)
+{
+    setFixedSize(side, side);
+    if (m_isIdea)
+        m_icon = new IdeaIcon(side, this);
+    else
+        m_icon = new AppIcon(app.iconUrl, side, this);
+    m_icon->move(0, 0);
 }
 
 } // namespace quorvel::app_images

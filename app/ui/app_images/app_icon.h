@@ -77,12 +77,21 @@ private:
     std::optional<QImage> m_image;
 };
 
-// The icon of a tracked app.
-class TrackedAppIcon : public AppIcon
+// The icon of a tracked app: an idea's lightbulb (never an image read), else the app's icon.
+class TrackedAppIcon : public QWidget
 {
     Q_OBJECT
 public:
-    TrackedAppIcon(const TrackedApp &app, int side, QWidget *parent = nullptr) : AppIcon(app.iconUrl, side, parent) {}
+    TrackedAppIcon(const TrackedApp &app, int side, QWidget *parent = nullptr);
+    // The IdeaIcon or AppIcon it shows.
+    QWidget *icon() const { return m_icon; }
+    bool isIdea() const { return m_isIdea; }
+    QSize sizeHint() const override { return {m_side, m_side}; }
+
+private:
+    int m_side;
+    bool m_isIdea;
+    QWidget *m_icon;
 };
 
 } // namespace quorvel::app_images

@@ -1,5 +1,8 @@
 #include "app/ui/charts/chart_board_panel.h"
 
+#include "app/ui/charts/chart_board_filters.h"
+#include "app/ui/controls/segmented_choice.h"
+
 #include "app/keywords/charts/chart_labels.h"
 #include "app/keywords/charts/charts_controller.h"
 #include "app/keywords/workspace/workspace_controller.h"
@@ -18,6 +21,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -48,13 +52,31 @@ std::optional<QString> openStoreId(ChartsController &controller)
 
 } // namespace
 
+QString chartBoardSubtitle(const AppCard *card, bool own, bool followed, const texts::Translations &translations)
+{
+    QStringList parts;
+    if (own)
+        parts.append(translations.keywords().tops().thisApp());
+    else if (followed)
+        parts.append(translations.keywords().tops().yourCompetitor());
+    if (card) {
+        if (!card->developer.isEmpty())
+            parts.append(card->developer);
+        if (card->stars)
+            parts.append(ratingText(*card->stars, translations));
+        if (card->installs || card->ratings > 0)
+            parts.append(appSizeText(*card, translations));
+    }
+    return parts.join(QStringLiteral(" · "));
+}
+
 ChartBoardList::ChartBoardList(ChartsController &controller, QWidget *parent)
     : QWidget(parent)
     , m_controller(controller)
 {
     setObjectName(QStringLiteral("chartBoardList"));
-    for (SharedValueBase *value :
-         QList<SharedValueBase *>{&controller.selectedSummary, &controller.boardCards, &controller.workspace().rivals})
+    for (SharedValueBase *value : QList<SharedValueBase *>{&controller.selectedSummary, &controller.boardCards,
+                                                           &controller.boardFilter, &controller.workspace().rivals})
         connect(value, &SharedValueBase::changed, this, [this] { reload(); });
     reload();
 }
@@ -63,8 +85,13 @@ void ChartBoardList::reload()
 {
     m_lines.clear();
     if (const auto &summary = m_controller.selectedSummary.value()) {
-        m_lines = summary->entries;
-        m_lines.insert(m_lines.end(), summary->fellOut.begin(), summary->fellOut.end());
+        const EChartFilter filter = m_controller.boardFilter.value();
+        if (filter == EChartFilter::all) {
+            m_lines = summary->entries;
+            m_lines.insert(m_lines.end(), summary->fellOut.begin(), summary->fellOut.end());
+        } else {
+            m_lines = chartFilterEntries(*summary, filter, m_controller.boardCards.value());
+        }
     }
     setFixedHeight(rowHeight * int(m_lines.size()));
     update();
@@ -180,19 +207,9 @@ void ChartBoardList::paintEvent(QPaintEvent *event)
         painter.setPen(paletteText(this));
         painter.drawText(QRect(textLeft, line.top() + 6, textWidth, 18), Qt::AlignLeft | Qt::AlignVCenter,
                          QFontMetrics(nameFont).elidedText(name, Qt::ElideRight, textWidth));
-        QStringList details;
-        if (isOwn)
-            details.append(translations.keywords().tops().thisApp());
-        else if (isFollowed)
-            details.append(translations.keywords().tops().yourCompetitor());
-        if (card != cards.end()) {
-            if (!card->second.card.developer.isEmpty())
-                details.append(card->second.card.developer);
-            if (card->second.card.installs)
-                details.append(compactCount(*card->second.card.installs, translations));
-            else if (card->second.card.ratings > 0)
-                details.append(compactCount(card->second.card.ratings, translations));
-        }
+        QStringList details{
+            chartBoardSubtitle(card != cards.end() ? &card->second.card : nullptr, isOwn, isFollowed, translations)};
+        details.removeAll(QString());
         if (!entry.place && entry.placeBefore)
             details.prepend(translations.charts().board().was({*entry.placeBefore}));
         else if (entry.grossingPlace)
@@ -248,6 +265,16 @@ ChartBoardPanel::ChartBoardPanel(ChartsController &controller, QWidget *parent)
     m_showOwn->setObjectName(QStringLiteral("chartBoardShowOwn"));
     top->addWidget(m_showOwn, 0, Qt::AlignTop);
     column->addLayout(top);
+    // The filters scroll sideways when they do not fit.
+    m_filterArea = new QScrollArea(this);
+    m_filterArea->setObjectName(QStringLiteral("chartBoardFilters"));
+    m_filterArea->setFrameShape(QFrame::NoFrame);
+    m_filterArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_filterArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_filterArea->setWidgetResizable(true);
+    m_filterArea->viewport()->setAutoFillBackground(false);
+    column->addSpacing(4);
+    column->addWidget(m_filterArea);
     m_scroll = new QScrollArea(this);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
@@ -257,13 +284,85 @@ ChartBoardPanel::ChartBoardPanel(ChartsController &controller, QWidget *parent)
     m_scroll->viewport()->setAutoFillBackground(false);
     m_list->setAutoFillBackground(false);
     column->addWidget(m_scroll, 1);
-    for (SharedValueBase *value : QList<SharedValueBase *>{&controller.selectedSummary, &controller.selectedChart})
+    for (SharedValueBase *value : QList<SharedValueBase *>{&controller.selectedSummary, &controller.selectedChart,
+                                                           &controller.boardCards, &controller.boardFilter})
         connect(value, &SharedValueBase::changed, this, [this] { reload(); });
     reload();
 }
 
+QString ChartBoardPanel::scrollKey() const
+{
+    const auto &chart = m_controller.selectedChart.value();
+    return chart ? chartKeyOf(*chart) + QLatin1Char('|') + enumName(m_controller.boardFilter.value()) : QString();
+}
+
+void ChartBoardPanel::refreshFilters()
+{
+    const auto &summary = m_controller.selectedSummary.value();
+    const std::vector<EChartFilter> offered = offeredChartFilters(summary, m_controller.boardCards.value());
+    // A filter the chart no longer offers falls back to all.
+    if (std::find(offered.begin(), offered.end(), m_controller.boardFilter.value()) == offered.end()) {
+        m_controller.boardFilter.set(EChartFilter::all);
+        return;
+    }
+    const auto &filters = texts::currentTranslations().charts().filters();
+    QList<SegmentOption> options;
+    for (EChartFilter filter : offered) {
+        QString label;
+        switch (filter) {
+        case EChartFilter::all:
+            label = filters.all();
+            break;
+        case EChartFilter::climbed:
+            label = filters.climbed();
+            break;
+        case EChartFilter::entered:
+            label = filters.entered();
+            break;
+        case EChartFilter::left:
+            label = filters.left();
+            break;
+        case EChartFilter::earning:
+            label = filters.earning();
+            break;
+        case EChartFilter::unhappy:
+            label = filters.unhappy();
+            break;
+        }
+        const int count =
+            summary ? int(chartFilterEntries(*summary, filter, m_controller.boardCards.value()).size()) : 0;
+        options.append({int(filter), label + QLatin1Char(' ') + QString::number(count), std::nullopt});
+    }
+    m_filters = new SegmentedChoice(
+        options, QVariant(int(m_controller.boardFilter.value())),
+        [this](const QVariant &value) { m_controller.boardFilter.set(EChartFilter(value.toInt())); }, true);
+    m_filters->setObjectName(QStringLiteral("chartBoardFilterStrip"));
+    // The strip may be the sender of the change that rebuilt it: it goes after the event.
+    if (QWidget *old = m_filterArea->takeWidget())
+        old->deleteLater();
+    m_filterArea->setWidget(m_filters);
+    m_filters->setAutoFillBackground(false);
+    m_filterArea->setFixedHeight(m_filters->sizeHint().height() + 2);
+    m_filterArea->setVisible(summary.has_value());
+}
+
 void ChartBoardPanel::reload()
 {
+    // The position of the list left, for when its chart and filter come back.
+    if (!m_shownKey.isEmpty())
+        m_scrollOf[m_shownKey] = m_scroll->verticalScrollBar()->value();
+    refreshFilters();
+    m_shownKey = scrollKey();
+    const auto kept = m_scrollOf.find(m_shownKey);
+    const int position = kept == m_scrollOf.end() ? 0 : kept->second;
+    QPointer<QScrollArea> scroll(m_scroll);
+    QMetaObject::invokeMethod(
+        this,
+        [scroll, position] {
+            if (scroll)
+                scroll->verticalScrollBar()->setValue(position);
+        },
+        Qt::QueuedConnection);
     const auto &translations = texts::currentTranslations();
     const auto &chart = m_controller.selectedChart.value();
     const auto &app = m_controller.workspace().openApp.value();

@@ -15,6 +15,15 @@ namespace quorvel {
 
 class ChartsController;
 class PillButton;
+class SegmentedChoice;
+
+namespace texts {
+class Translations;
+}
+
+// A board line's subtitle: "this app" or "your competitor", the developer, the rating and
+// the app's size, those that apply, joined by " · ".
+QString chartBoardSubtitle(const AppCard *card, bool own, bool followed, const texts::Translations &translations);
 
 // The apps of the selected chart as its latest reading lists them, with their change
 // since the day compared, then the apps that fell out. The open app's line is marked.
@@ -63,13 +72,22 @@ public:
     ChartBoardList *list() const { return m_list; }
     QScrollArea *scrollArea() const { return m_scroll; }
     PillButton *showOwnButton() const { return m_showOwn; }
+    // The filters offered for the chart shown, each with its count; null without a chart.
+    SegmentedChoice *filterStrip() const { return m_filters; }
     // Scrolls the open app's line into view; false when the chart does not hold it.
     bool showOpenApp();
 
 private:
     void reload();
+    void refreshFilters();
+    // Each chart and filter keeps its own scroll position.
+    QString scrollKey() const;
 
     ChartsController &m_controller;
+    QScrollArea *m_filterArea;
+    SegmentedChoice *m_filters = nullptr;
+    std::map<QString, int> m_scrollOf;
+    QString m_shownKey;
     QLabel *m_title;
     QLabel *m_line;
     PillButton *m_showOwn;

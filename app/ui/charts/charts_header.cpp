@@ -81,6 +81,12 @@ ChartsHeader::ChartsHeader(ChartsController &controller, QWidget *parent) : QWid
     refreshControl();
 }
 
+void ChartsHeader::setOpenSources(std::function<void()> open)
+{
+    m_openSources = std::move(open);
+    refreshControl();
+}
+
 void ChartsHeader::refreshLine()
 {
     const auto &translations = texts::currentTranslations();
@@ -104,6 +110,7 @@ void ChartsHeader::refreshControl()
     }
     m_read = nullptr;
     m_progress = nullptr;
+    m_sources = nullptr;
     const auto &translations = texts::currentTranslations();
     WorkspaceController &workspace = m_controller.workspace();
     const std::optional<TaskRecord> &task = m_controller.chartsTask.value();
@@ -132,8 +139,18 @@ void ChartsHeader::refreshControl()
     } else {
         m_read->setToolTip(translations.charts().noModule({storeDisplayName(app->store)}));
         m_read->setEnabled(false);
+        m_sources = new PillButton(
+            translations.settings().sections().sources(),
+            [this] {
+                if (m_openSources)
+                    m_openSources();
+            },
+            {}, this);
+        m_sources->setObjectName(QStringLiteral("chartsSources"));
     }
     m_controlRow->addWidget(m_read);
+    if (m_sources)
+        m_controlRow->addWidget(m_sources);
 }
 
 } // namespace quorvel

@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 class QHBoxLayout;
 class QLabel;
 
@@ -26,6 +28,10 @@ public:
     // The Read charts button, or null while a task shows instead.
     PillButton *readButton() const { return m_read; }
     TaskProgressRow *progressRow() const { return m_progress; }
+    // Beside the disabled Read charts when nothing reads the store's charts; null otherwise.
+    PillButton *sourcesButton() const { return m_sources; }
+    // How "Data sources" opens the settings at the data sources.
+    void setOpenSources(std::function<void()> open);
 
 private:
     void refreshLine();
@@ -37,6 +43,8 @@ private:
     QHBoxLayout *m_controlRow;
     PillButton *m_read = nullptr;
     TaskProgressRow *m_progress = nullptr;
+    PillButton *m_sources = nullptr;
+    std::function<void()> m_openSources;
 };
 
 } // namespace quorvel

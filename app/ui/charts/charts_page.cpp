@@ -8,12 +8,17 @@
 #include "app/ui/charts/chart_groups_view.h"
 #include "app/ui/charts/chart_places_list.h"
 #include "app/ui/charts/charts_header.h"
+#include "app/ui/charts/place_by_day_panel.h"
+#include "app/ui/charts/rival_charts_panel.h"
+#include "app/keywords/rivals/rival_charts_state.h"
+#include "app/ui/controls/pill_button.h"
 #include "app/ui/controls/segmented_choice.h"
 #include "app/ui/core/queued_once.h"
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/glass/surface_panel.h"
 #include "app/ui/marks/busy_spinner.h"
 #include "app/ui/marks/empty_states.h"
+#include "app/ui/workspace/workspace_title_menu.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -74,12 +79,31 @@ ChartsPage::ChartsPage(WorkspaceController &workspace, std::shared_ptr<ChartsCon
 ChartsPage::~ChartsPage()
 {
     m_controller->dispose();
+    if (m_rivalCharts)
+        m_rivalCharts->dispose();
 }
 
 void ChartsPage::setRivalFollowing(RivalFollowing following)
 {
     m_following = std::move(following);
     followFromBoard();
+}
+
+void ChartsPage::setAppUpdates(std::function<QCoro::Task<void>(TrackedApp)> updateApp, NoticeService *notices)
+{
+    m_updateApp = std::move(updateApp);
+    m_notices = notices;
+    m_shape.reset();
+    rebuild();
+}
+
+void ChartsPage::setRivalCharts(std::shared_ptr<RivalChartsState> state, std::function<void()> openSources)
+{
+    m_rivalCharts = std::move(state);
+    m_openSources = std::move(openSources);
+    m_header->setOpenSources(m_openSources);
+    m_shape.reset();
+    rebuild();
 }
 
 void ChartsPage::followFromBoard()
@@ -165,6 +189,41 @@ QWidget *ChartsPage::placesPanel()
     return framed(content, translations.charts().standings().title());
 }
 
+void ChartsPage::addLeftParts(QVBoxLayout *column)
+{
+    column->addWidget(placesPanel());
+    const auto &app = m_workspace.openApp.value();
+    if (app && app->kind != EAppKind::idea) {
+        m_dayPanel = new PlaceByDayPanel(*m_controller);
+        column->addWidget(new SurfacePanel(m_dayPanel));
+        if (m_rivalCharts)
+            column->addWidget(new SurfacePanel(rivalsPanel(*app)));
+    }
+}
+
+RivalChartsPanel *ChartsPage::rivalsPanel(const TrackedApp &app)
+{
+    RivalChartsPanel::Options options;
+    options.onSelectChart = [controller = m_controller](const ChartRef &chart) { controller->selectChart(chart); };
+    options.readCharts = [controller = m_controller] { controller->readChartsOfOpenApp(); };
+    options.openSources = m_openSources;
+    if (m_following)
+        options.following = *m_following;
+    m_rivalsPanel = new RivalChartsPanel(m_workspace, *m_rivalCharts, std::move(options));
+    const auto follow = [this, panel = QPointer<RivalChartsPanel>(m_rivalsPanel), several = app.markets.size() > 1] {
+        if (!panel)
+            return;
+        panel->setPeriod(m_controller->compareDays.value());
+        panel->setSelectedChart(m_controller->selectedChart.value());
+        panel->setAllMarkets(m_workspace.allMarkets.value() && several);
+    };
+    for (SharedValueBase *value :
+         QList<SharedValueBase *>{&m_controller->compareDays, &m_controller->selectedChart, &m_workspace.allMarkets})
+        connect(value, &SharedValueBase::changed, m_rivalsPanel, follow);
+    follow();
+    return m_rivalsPanel;
+}
+
 void ChartsPage::rebuild()
 {
     const Shape shape = shapeNow();
@@ -184,6 +243,9 @@ void ChartsPage::rebuild()
     m_places = nullptr;
     m_groups = nullptr;
     m_viewChoice = nullptr;
+    m_dayPanel = nullptr;
+    m_rivalsPanel = nullptr;
+    m_chooseCategory = nullptr;
     m_board = nullptr;
     m_empty = nullptr;
     const auto &translations = texts::currentTranslations();
@@ -196,11 +258,23 @@ void ChartsPage::rebuild()
         centre->addStretch(1);
         break;
     }
-    case Shape::empty:
-        m_empty = new EmptyState(AppIcon::leaderboard, empty.title, empty.message, nullptr, this);
+    case Shape::empty: {
+        const auto &app = m_workspace.openApp.value();
+        if (app && app->kind == EAppKind::idea && app->categories.isEmpty() && m_updateApp) {
+            QPointer<WorkspaceController> workspace(&m_workspace);
+            WorkspaceTitleServices services;
+            services.notices = m_notices;
+            services.updateApp = m_updateApp;
+            m_chooseCategory = new PillButton(
+                translations.ideas().chooseCategory(),
+                [this, workspace, services] { changeOpenAppCategory(this, workspace, services); }, {.filled = true});
+            m_chooseCategory->setObjectName(QStringLiteral("chartsChooseCategory"));
+        }
+        m_empty = new EmptyState(AppIcon::leaderboard, empty.title, empty.message, m_chooseCategory, this);
         m_empty->setObjectName(QStringLiteral("chartsEmpty"));
         m_body = m_empty;
         break;
+    }
     case Shape::wide: {
         m_body = new QWidget(this);
         auto *row = new QHBoxLayout(m_body);
@@ -215,7 +289,7 @@ void ChartsPage::rebuild()
         auto *leftColumn = new QVBoxLayout(left);
         leftColumn->setContentsMargins(0, 0, 0, 0);
         leftColumn->setSpacing(partsGap);
-        leftColumn->addWidget(placesPanel());
+        addLeftParts(leftColumn);
         leftColumn->addStretch(1);
         scroll->setWidget(left);
         row->addWidget(scroll, 3);
@@ -233,7 +307,7 @@ void ChartsPage::rebuild()
         auto *column = new QVBoxLayout(content);
         column->setContentsMargins(0, 0, 0, 8);
         column->setSpacing(partsGap);
-        column->addWidget(placesPanel());
+        addLeftParts(column);
         m_board = new ChartBoardPanel(*m_controller);
         auto *board = new SurfacePanel(m_board);
         board->setFixedHeight(narrowBoardHeight);

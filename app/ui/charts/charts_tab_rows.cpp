@@ -3,16 +3,19 @@
 #include "app/ai/actions/chart_queries.h"
 #include "app/ai/actions/chart_reading_job.h"
 #include "app/core/controllers/settings_controller.h"
+#include "app/core/db/apps_repository.h"
 #include "app/core/db/charts_store.h"
 #include "app/core/services/service_container.h"
 #include "app/core/settings/notice_service.h"
 #include "app/core/tasks/task_queue.h"
 #include "app/keywords/charts/charts_controller.h"
 #include "app/keywords/charts/charts_service.h"
+#include "app/keywords/rivals/rival_charts_state.h"
 #include "app/keywords/workspace/workspace_controller.h"
 #include "app/keywords/workspace/workspace_use_cases.h"
 #include "app/core/services/service_registration.h"
 #include "app/ui/charts/charts_page.h"
+#include "app/ui/shell/settings_opener.h"
 
 namespace quorvel {
 
@@ -22,6 +25,7 @@ enum Row {
     appStandingsRow = 202,
     chartsServiceRow = 208,
     chartsControllerRow = 299,
+    rivalChartsRow = 300,
 };
 
 using Container = ServiceContainer;
@@ -85,8 +89,46 @@ ChartsServices chartsServicesOf(Container &c)
     return services;
 }
 
+RivalChartsServices rivalChartsServicesOf(Container &c)
+{
+    Container *container = &c;
+    RivalChartsServices services;
+    services.notices = c.find<NoticeService>();
+    services.tasks = c.find<TaskQueue>();
+    services.charts = &c.resolve<ChartsStore>();
+    services.load = [container](TrackedApp app, std::vector<DBRivalItem> rivals) -> QCoro::Task<RivalChartPlaces> {
+        const ChartQueries queries = chartQueriesOf(*container);
+        RivalChartPlaces places;
+        if (!app.storeId)
+            co_return places;
+        QStringList ids{*app.storeId};
+        for (const DBRivalItem &rival : rivals)
+            if (!ids.contains(rival.appId))
+                ids.append(rival.appId);
+        // Each app's placements are read as the app's own are: its id in the app's charts.
+        for (const QString &id : ids) {
+            TrackedApp asApp = app;
+            asApp.storeId = id;
+            auto reading = queries.chartPlacementsOfApp(std::move(asApp));
+            places.placementsByApp[id] = co_await std::move(reading);
+        }
+        for (const QString &market : app.markets) {
+            auto reading = queries.bestChartAppCards(market, ids);
+            places.cardsByMarket[market] = co_await std::move(reading);
+        }
+        co_return places;
+    };
+    return services;
+}
+
 void addChartsTabRows(ServiceSeeds &seeds)
 {
+    seeds.areaRows[rivalChartsRow] = [](Container &c) {
+        c.registerParameterFactory<RivalChartsState, std::shared_ptr<WorkspaceController>>(
+            [](Container &c, std::shared_ptr<WorkspaceController> &workspace) {
+                return std::make_shared<RivalChartsState>(workspace, rivalChartsServicesOf(c));
+            });
+    };
     seeds.areaRows[chartsServiceRow] = [](Container &c) {
         c.registerFactory<ChartsService>([](Container &c) {
             Container *container = &c;
@@ -130,6 +172,11 @@ QWidget *makeChartsPage(ServiceContainer &services, WorkspaceController &workspa
             return (*remove)(std::move(forAppId), std::move(rivalId));
         };
     page->setRivalFollowing(std::move(following));
+    if (AppsRepository *apps = services.find<AppsRepository>())
+        page->setAppUpdates([apps](TrackedApp app) { return apps->updateApp(std::move(app)); },
+                            services.find<NoticeService>());
+    page->setRivalCharts(services.makeWith<RivalChartsState>(over),
+                         [page] { openSettingsAt(page, ESettingsSection::sources); });
     return page;
 }
 

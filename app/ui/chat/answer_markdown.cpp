@@ -22,12 +22,14 @@ AnswerMarkdown::AnswerMarkdown(LinkOpener opener, QWidget *parent) : QTextBrowse
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // Transparent by the palette: a style sheet would give each answer a style of its own.
     viewport()->setAutoFillBackground(false);
-    setStyleSheet(QStringLiteral("QTextBrowser { background: transparent; }"));
+    setAutoFillBackground(false);
     QFont font = this->font();
     font.setPixelSize(14);
     setFont(font);
     document()->setDocumentMargin(0);
+    document()->setUndoRedoEnabled(false);
     connect(this, &QTextBrowser::anchorClicked, this, [this](const QUrl &url) {
         if (opensLink(url) && m_opener)
             m_opener(url);
@@ -40,7 +42,27 @@ void AnswerMarkdown::setAnswer(const QString &markdown)
         markdown,
         QTextDocument::MarkdownFeatures(QTextDocument::MarkdownDialectGitHub | QTextDocument::MarkdownNoHTML));
     replaceImagesByText();
+    colourLinks();
     fitHeight();
+}
+
+void AnswerMarkdown::colourLinks()
+{
+    // The Markdown reader gives links the application's link colour; ours is the theme's.
+    // Collected first: a format change may join the fragments being walked.
+    QList<std::pair<int, int>> links;
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next())
+        for (auto it = block.begin(); !it.atEnd(); ++it)
+            if (it.fragment().charFormat().isAnchor())
+                links.append({it.fragment().position(), it.fragment().length()});
+    QTextCharFormat link;
+    link.setForeground(paletteTarget(this));
+    for (const auto &[position, length] : links) {
+        QTextCursor cursor(document());
+        cursor.setPosition(position);
+        cursor.setPosition(position + length, QTextCursor::KeepAnchor);
+        cursor.mergeCharFormat(link);
+    }
 }
 
 void AnswerMarkdown::replaceImagesByText()
@@ -102,7 +124,9 @@ void AnswerMarkdown::showEvent(QShowEvent *event)
     QPalette colours = palette();
     colours.setColor(QPalette::Text, paletteText(this));
     colours.setColor(QPalette::Link, paletteTarget(this));
+    colours.setColor(QPalette::Base, Qt::transparent);
     setPalette(colours);
+    colourLinks();
     fitHeight();
 }
 

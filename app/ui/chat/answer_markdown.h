@@ -36,6 +36,7 @@ private:
     void fitHeight();
     // In place of each image its alternative text, else its title, else its address.
     void replaceImagesByText();
+    void colourLinks();
     LinkOpener m_opener;
 };
 

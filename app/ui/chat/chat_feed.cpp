@@ -3,6 +3,7 @@
 #include "app/core/controllers/chat_controller.h"
 
 #include <QScrollBar>
+#include <QWheelEvent>
 #include <QVBoxLayout>
 
 namespace quorvel {
@@ -58,6 +59,14 @@ ChatFeed::ChatFeed(ChatController *chat, ChatFeedActions actions, QWidget *paren
             bar->setValue(maximum);
         }
     });
+}
+
+void ChatFeed::wheelEvent(QWheelEvent *event)
+{
+    // A page too short to scroll has no bar to move: the wheel up brings the earlier ones.
+    if (event->angleDelta().y() > 0 && verticalScrollBar()->value() <= 0)
+        showEarlier();
+    QScrollArea::wheelEvent(event);
 }
 
 void ChatFeed::showEarlier()

@@ -12,14 +12,17 @@ class ChatController;
 // The open chat's messages, newest at the bottom: the welcome of an empty chat, one item
 // per message kept by its id, then the running answer's row or the row of a question left
 // without an answer. It stays scrolled to the bottom unless the user scrolled up. A long chat
-// shows its newest items first; scrolling to the top brings the earlier ones in pages.
+// shows its newest items first; scrolling to the top, or the wheel up at the top, brings
+// the earlier ones in pages.
 class ChatFeed : public QScrollArea
 {
     Q_OBJECT
 public:
     ChatFeed(ChatController *chat, ChatFeedActions actions, QWidget *parent = nullptr);
 
-    static constexpr int pageSize = 60;
+    // Enough to fill the panel's height with short messages: only what is near the view
+    // is laid out, and each message is a widget.
+    static constexpr int pageSize = 20;
 
     ValueBuilder *list() const { return m_list; }
     bool followsBottom() const { return m_followBottom; }
@@ -27,8 +30,12 @@ public:
     int shownMessages() const { return m_shown; }
     void showEarlier();
 
+protected:
+    void wheelEvent(QWheelEvent *event) override;
+
 private:
     void buildFeed(BuildScope &scope);
+
     ChatController *m_chat;
     ChatFeedActions m_actions;
     ValueBuilder *m_list;

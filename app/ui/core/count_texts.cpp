@@ -30,6 +30,25 @@ QString compactCount(qint64 number, const texts::Translations &texts)
     return formatDecimal(1, x / 1e3, texts) + units.thousand();
 }
 
+QString ratingText(double stars, const texts::Translations &texts)
+{
+    return QStringLiteral("★ ") + formatDecimal(1, stars, texts);
+}
+
+QString shortCount(qint64 number, const texts::Translations &texts)
+{
+    if (number < thousand)
+        return QString::number(number);
+    const auto &units = texts.units();
+    const auto scaled = [&](double x, const QString &unit) { return formatDecimal(x < 9.95 ? 1 : 0, x, texts) + unit; };
+    const double x = double(number);
+    if (number > lastBelowBillion)
+        return scaled(x / 1e9, units.billion());
+    if (number > lastBelowMillion)
+        return scaled(x / 1e6, units.million());
+    return scaled(x / 1e3, units.thousand());
+}
+
 QString formatCount(qint64 number, bool installs, const texts::Translations &texts)
 {
     const auto &units = texts.units();

@@ -21,6 +21,10 @@ QString dayAndMonthText(const QString &day);
 // Below 1000 the number as it is; else one fraction digit of thousands, millions or
 // billions followed by the language's suffix of that unit.
 QString compactCount(qint64 number, const texts::Translations &texts);
+// "★ 4.5": a star rating with one fraction digit.
+QString ratingText(double stars, const texts::Translations &texts);
+// As compactCount, but from 9.95 of a unit on without a fraction digit: "1.2K", "12K".
+QString shortCount(qint64 number, const texts::Translations &texts);
 // "12 installs", "1.5K ratings": the installs message when `installs` is set, else the
 // ratings one; compact from 1000 on.
 QString formatCount(qint64 number, bool installs, const texts::Translations &texts);

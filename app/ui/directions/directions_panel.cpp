@@ -1,5 +1,6 @@
 #include "app/ui/directions/directions_panel.h"
 
+#include "app/ai/clients/ai_gateway.h"
 #include "app/core/controllers/settings_controller.h"
 #include "app/core/tasks/task_lines.h"
 #include "app/core/util/clock.h"

@@ -9,6 +9,8 @@
 #include "app/core/settings/settings_store.h"
 #include "app/core/util/failures.h"
 #include "app/core/exchange/backup_service.h"
+#include "app/keywords/export/exchange_use_cases.h"
+#include "app/core/tasks/cancel_token.h"
 #include "app/core/util/worker_result.h"
 #include "app/texts/translation_settings.h"
 #include "app/texts/translations.h"
@@ -18,9 +20,12 @@
 #include "app/ui/settings_page/settings_entry_row.h"
 
 #include <QDir>
+
+#include <atomic>
 #include <QLabel>
 #include <QLocale>
 #include <QPointer>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QtConcurrent>
 
@@ -81,36 +86,27 @@ void tellFailure(NoticeService &notices, const texts::Translations &texts, std::
     }
 }
 
-QCoro::Task<void> saveBackup(QPointer<QWidget> screen, ServiceContainer *services)
+// The dialog that says the copy is being saved, with the share done; its one button stops it.
+DialogLayer *savingLayer(QWidget *context, const std::shared_ptr<CancelToken> &token,
+                         const std::shared_ptr<std::atomic<int>> &percent)
 {
-    const texts::Translations &texts = texts::currentTranslations();
-    auto *files = services->find<FileChooserService>();
-    auto *notices = services->find<NoticeService>();
-    if (!files || !notices || !screen)
-        co_return;
-    const QString suggested =
-        QDir::home().filePath(QStringLiteral("Quorvel ") + QDate::currentDate().toString(Qt::ISODate) +
-                              QLatin1Char('.') + QString::fromLatin1(backupExtension));
-    const std::optional<QString> path =
-        co_await files->pickSaveFile(screen, texts.settings().data().backup(), suggested, backupFilter(texts));
-    if (!path || services->isDisposed())
-        co_return;
-    BackupService backups(services->resolve<LocalDatabase>(), services->resolve<SettingsStore>());
-    std::exception_ptr failure;
-    try {
-        auto saving = backups.save(*path);
-        const QString written = co_await saving;
-        const Json header = readBackupFile(written).header;
-        notices->showSuccessNotice(
-            texts.settings().data().saved({countIn(header, "d_b_app_items") - header.value("ideas", qint64(0)),
-                                           header.value("ideas", qint64(0)), countIn(header, "d_b_keyword_items"),
-                                           countIn(header, "d_b_snapshot_items")}),
-            true);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure)
-        tellFailure(*notices, texts, failure);
+    const auto &texts = texts::currentTranslations();
+    const auto &data = texts.settings().data();
+    auto *body = new QLabel(data.saving({qint64(0)}));
+    body->setObjectName(QStringLiteral("backupSaving"));
+    // The share is written by the database's thread; the label reads it here.
+    auto *ticks = new QTimer(body);
+    QObject::connect(ticks, &QTimer::timeout, body, [body, percent] {
+        body->setText(texts::currentTranslations().settings().data().saving({qint64(percent->load())}));
+    });
+    ticks->start(100);
+    auto *dialog = new AppDialog(data.backup(), body, 360);
+    auto *layer = new DialogLayer(context, dialog);
+    auto *stop = new PillButton(texts.common().cancel(), [token] { token->cancel(); });
+    stop->setObjectName(QStringLiteral("stopBackup"));
+    dialog->addAction(stop);
+    layer->relayout();
+    return layer;
 }
 
 RestoreQuestion questionOf(const Json &header)
@@ -132,6 +128,7 @@ QCoro::Task<void> restoreBackup(QPointer<QWidget> screen, ServiceContainer *serv
     auto *notices = services->find<NoticeService>();
     if (!files || !notices || !screen)
         co_return;
+    const std::shared_ptr<BackupUseCases> backups = services->make<BackupUseCases>();
     const std::optional<QString> path =
         co_await files->pickOpenFile(screen, texts.settings().data().restore(), backupFilter(texts));
     if (!path || !screen || services->isDisposed())
@@ -139,8 +136,7 @@ QCoro::Task<void> restoreBackup(QPointer<QWidget> screen, ServiceContainer *serv
     std::exception_ptr failure;
     Json header;
     try {
-        QFuture<Json> reading = QtConcurrent::run([file = *path] { return readBackupFile(file).header; });
-        auto checking = awaitWorkerResult(std::move(reading));
+        auto checking = (*backups->summary)(*path);
         header = co_await checking;
     } catch (...) {
         failure = std::current_exception();
@@ -152,10 +148,10 @@ QCoro::Task<void> restoreBackup(QPointer<QWidget> screen, ServiceContainer *serv
     const std::optional<bool> withSettings = co_await askRestoreConfirmation(screen, questionOf(header));
     if (!withSettings || services->isDisposed())
         co_return;
-    BackupService backups(services->resolve<LocalDatabase>(), services->resolve<SettingsStore>());
-    RestoreOutcome outcome;
+    RestoreAndRebuildOutcome outcome;
     try {
-        auto restoring = backups.restore(*path, *withSettings);
+        // The services are built anew over the restored data; the loading screen shows meanwhile.
+        auto restoring = (*backups->restoreAndRebuild)(*path, *withSettings, texts.settings().data().restoring());
         outcome = co_await restoring;
     } catch (...) {
         failure = std::current_exception();
@@ -164,18 +160,13 @@ QCoro::Task<void> restoreBackup(QPointer<QWidget> screen, ServiceContainer *serv
         tellFailure(*notices, texts, failure);
         co_return;
     }
-    // The services are built anew over the restored data; the loading screen shows meanwhile.
-    RebuildOptions options;
-    options.loadingText = texts.settings().data().restoring();
     const QString restoredText = texts.settings().data().restored({createdDate(header)});
     int leftOut = 0;
-    for (auto it = outcome.leftOut.cbegin(); it != outcome.leftOut.cend(); ++it)
+    for (auto it = outcome.restored.leftOut.cbegin(); it != outcome.restored.leftOut.cend(); ++it)
         leftOut += it.value();
     const QString leftOutText = leftOut > 0 ? texts.settings().data().leftOut({qint64(leftOut)}) : QString();
-    auto rebuilding = rebuildServices(std::move(options));
-    const RebuildOutcome rebuilt = co_await rebuilding;
     // Told by the new services, once they are published and their screens show notices.
-    if (NoticeService *fresh = rebuilt.services ? rebuilt.services->find<NoticeService>() : nullptr) {
+    if (NoticeService *fresh = outcome.services ? outcome.services->find<NoticeService>() : nullptr) {
         fresh->showSuccessNotice(restoredText, true);
         if (!leftOutText.isEmpty())
             fresh->showNotice(leftOutText, true);
@@ -190,6 +181,47 @@ QWidget *actionButton(const QString &text, const QString &name, std::function<vo
 }
 
 } // namespace
+
+QCoro::Task<void> saveBackup(QPointer<QWidget> screen, ServiceContainer *services)
+{
+    const texts::Translations &texts = texts::currentTranslations();
+    auto *files = services->find<FileChooserService>();
+    auto *notices = services->find<NoticeService>();
+    if (!files || !notices || !screen)
+        co_return;
+    const std::shared_ptr<BackupUseCases> backups = services->make<BackupUseCases>();
+    const QString suggested = (*backups->suggestedPath)(QDate::currentDate());
+    const std::optional<QString> path =
+        co_await files->pickSaveFile(screen, texts.settings().data().backup(), suggested, backupFilter(texts));
+    if (!path || !screen || services->isDisposed())
+        co_return;
+    const auto token = std::make_shared<CancelToken>();
+    // Read by the database's thread between rows.
+    const auto stop = std::make_shared<std::atomic<bool>>(false);
+    token->addCallback([stop] { stop->store(true); });
+    const auto percent = std::make_shared<std::atomic<int>>(0);
+    QPointer<DialogLayer> working = savingLayer(screen, token, percent);
+    working->show();
+    std::exception_ptr failure;
+    try {
+        auto saving = (*backups->save)(
+            *path, [stop] { return stop->load(); }, [percent](int share) { percent->store(share); });
+        const QString written = co_await saving;
+        auto summing = (*backups->summary)(written);
+        const Json header = co_await summing;
+        notices->showSuccessNotice(
+            texts.settings().data().saved({countIn(header, "d_b_app_items") - header.value("ideas", qint64(0)),
+                                           header.value("ideas", qint64(0)), countIn(header, "d_b_keyword_items"),
+                                           countIn(header, "d_b_snapshot_items")}),
+            true);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (working)
+        working->finish(std::nullopt);
+    if (failure)
+        tellFailure(*notices, texts, failure);
+}
 
 SettingsSection dataSettingsSection(const SettingsPageContext &context)
 {

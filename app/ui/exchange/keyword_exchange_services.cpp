@@ -3,6 +3,10 @@
 #include "app/core/db/keyword_stores.h"
 #include "app/core/services/service_container.h"
 #include "app/core/settings/notice_service.h"
+#include "app/core/settings/settings_store.h"
+#include "app/keywords/export/exchange_use_cases.h"
+#include "app/ui/exchange/number_columns_ai.h"
+#include "app/ui/exchange/number_import.h"
 #include "app/ui/settings_page/file_chooser_service.h"
 
 #include <QClipboard>
@@ -21,6 +25,14 @@ KeywordExchangeServices keywordExchangeServicesOf(ServiceContainer &services)
         const QClipboard *clipboard = QGuiApplication::clipboard();
         return clipboard ? clipboard->text(QClipboard::Clipboard) : QString();
     };
+    // A container without the exchange rows (a screen's test) gives the screens neither.
+    if (services.kindOf<ImportNumbersFileUseCase>())
+        made.importNumbers = services.make<ImportNumbersFileUseCase>();
+    if (services.kindOf<KeywordExportUseCase>())
+        made.exportKeywords = services.make<KeywordExportUseCase>();
+    made.settings = services.find<SettingsStore>();
+    if (services.kindOf<NumberColumnReader>())
+        made.columnReader = [&services] { return services.make<NumberColumnReader>(); };
     return made;
 }
 

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QWidget;
@@ -17,7 +18,11 @@ namespace quorvel {
 class FileChooserService;
 class KeywordsStore;
 class NoticeService;
+class NumberColumnReader;
+struct ImportNumbersFileUseCase;
+struct KeywordExportUseCase;
 class ServiceContainer;
+class SettingsStore;
 
 struct KeywordExchangeServices
 {
@@ -25,8 +30,14 @@ struct KeywordExchangeServices
     NoticeService *notices = nullptr;
     FileChooserService *files = nullptr;
     RowHistorySources history;
+    std::shared_ptr<KeywordExportUseCase> exportKeywords;
     // The text of the clipboard (CLIPBOARD), plain; empty when it holds none.
     std::function<QString()> clipboardText;
+    // The numbers import: where the numbers and the file's source go, and the AI's reading
+    // of the columns (none while the AI is not ready).
+    std::shared_ptr<ImportNumbersFileUseCase> importNumbers;
+    SettingsStore *settings = nullptr;
+    std::function<std::shared_ptr<NumberColumnReader>()> columnReader;
 };
 
 KeywordExchangeServices keywordExchangeServicesOf(ServiceContainer &services);

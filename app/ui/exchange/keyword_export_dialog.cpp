@@ -5,7 +5,7 @@
 #include "app/core/util/clock.h"
 #include "app/core/util/failures.h"
 #include "app/core/exchange/xlsx_workbook.h"
-#include "app/keywords/export/export_history.h"
+#include "app/keywords/export/exchange_use_cases.h"
 #include "app/keywords/export/keyword_export_file.h"
 #include "app/keywords/history/keyword_history_report.h"
 #include "app/sources/routing/day_key.h"
@@ -215,7 +215,7 @@ void KeywordExportBody::setWithHistory(bool value)
 QCoro::Task<void> openKeywordExportDialog(QWidget *context, KeywordExportRequest request,
                                           KeywordExchangeServices services)
 {
-    if (!context || !services.files || !services.notices)
+    if (!context || !services.files || !services.notices || !services.exportKeywords)
         co_return;
     const auto &texts = texts::currentTranslations();
     auto *body = new KeywordExportBody(request);
@@ -264,18 +264,9 @@ QCoro::Task<void> openKeywordExportDialog(QWidget *context, KeywordExportRequest
     QPointer<DialogLayer> working = workingLayer(context, token);
     working->show();
     try {
-        if (withHistory) {
-            std::optional<QString> firstDay;
-            if (days.isValid()) {
-                const AppSettings settings =
-                    services.history.settings ? services.history.settings() : defaultSettings();
-                firstDay = dayMinusDays(dayKey(settings, appClock().now()), days.toInt());
-            }
-            auto reading = withExportHistory(services.history, std::move(data), request.marketScales, firstDay,
-                                             [token] { return token->isCancelled(); });
-            data = co_await reading;
-        }
-        auto writing = writeKeywordExport(std::move(data), format, withHistory, *path, token);
+        auto writing =
+            (*services.exportKeywords)(std::move(data), request.marketScales, format, withHistory,
+                                       days.isValid() ? std::optional<int>(days.toInt()) : std::nullopt, *path, token);
         const QString written = co_await writing;
         services.notices->showSuccessNotice(texts.exchange().export_().saved({written}), true);
     } catch (const ExportCancelled &) {

@@ -1,6 +1,8 @@
 #include "app/ui/exchange/keyword_import_dialog.h"
 
 #include "app/core/settings/notice_service.h"
+#include "app/core/settings/settings_store.h"
+#include "app/ui/exchange/number_import_body.h"
 #include "app/core/util/failures.h"
 #include "app/sources/markets/market_names.h"
 #include "app/texts/translation_settings.h"
@@ -17,6 +19,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QPointer>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QtConcurrent>
 
@@ -205,13 +208,33 @@ QCoro::Task<void> showKeywordImportDialog(QWidget *context, TrackedApp app, Pars
     if (!context || !services.keywords || !services.notices)
         co_return;
     const auto &texts = texts::currentTranslations();
+    // The numbers mode needs where the numbers go; without it the table is phrases only.
+    const bool canKeepNumbers = services.importNumbers && services.settings;
+    const bool hasNumbers =
+        canKeepNumbers && numberColumnsOfFile(file, services.settings->current().numberLayouts).has_value();
+    const QString shownName = fileName;
     auto *body = new KeywordImportBody(app, std::move(file), std::move(fileName));
+    if (hasNumbers) {
+        auto *told = mutedLabel(texts.exchange().import().hasNumbers(), body);
+        told->setObjectName(QStringLiteral("hasNumbers"));
+        qobject_cast<QVBoxLayout *>(body->layout())->insertWidget(1, told);
+    }
     auto *dialog = new AppDialog(texts.exchange().import().title(), body, 460, 620);
     auto *layer = new DialogLayer(context, dialog);
     auto *cancel = new PillButton(texts.common().cancel(), [layer] { layer->finish(std::nullopt); });
     cancel->setObjectName(QStringLiteral("cancelButton"));
     // The plan travels in a holder: the body goes with the layer.
     auto plan = std::make_shared<KeywordImportPlan>();
+    // The table as picked, when the user goes on to its numbers.
+    auto forNumbers = std::make_shared<std::optional<ParsedKeywordFile>>();
+    PillButton *numbersButton = nullptr;
+    if (hasNumbers) {
+        numbersButton = new PillButton(texts.exchange().import().withNumbers(), [layer, body, forNumbers] {
+            *forNumbers = body->file();
+            layer->finish(QVariant(true));
+        });
+        numbersButton->setObjectName(QStringLiteral("numbersModeButton"));
+    }
     auto *import = new PillButton(
         texts.exchange().import().title(),
         [layer, body, plan] {
@@ -223,6 +246,8 @@ QCoro::Task<void> showKeywordImportDialog(QWidget *context, TrackedApp app, Pars
         PillButtonOptions{.selected = false, .filled = true, .padding = {12, 6, 12, 6}, .hint = {}});
     import->setObjectName(QStringLiteral("importButton"));
     dialog->addAction(cancel);
+    if (numbersButton)
+        dialog->addAction(numbersButton);
     dialog->addAction(import);
     const auto update = [import, body] { import->setEnabled(body->canImport()); };
     update();
@@ -232,6 +257,12 @@ QCoro::Task<void> showKeywordImportDialog(QWidget *context, TrackedApp app, Pars
     layer->show();
     if (!co_await result)
         co_return;
+    if (*forNumbers) {
+        // Come to add keywords: the phrases go along with the numbers unless the user says not.
+        co_await showNumberImportDialog(context, std::move(app), std::move(**forNumbers), shownName, QString(),
+                                        std::move(services), false);
+        co_return;
+    }
     const int leftOut = leftOutOf(*plan);
     try {
         auto importing = importKeywordPlan(*services.keywords, app, *plan);
@@ -243,16 +274,19 @@ QCoro::Task<void> showKeywordImportDialog(QWidget *context, TrackedApp app, Pars
     }
 }
 
-QCoro::Task<void> importKeywordsFromFile(QWidget *context, TrackedApp app, KeywordExchangeServices services)
+namespace {
+
+// Picks a file of the import's types and parses it on a worker; none when the user
+// chose none or the file has a trouble, which is told in a notice.
+QCoro::Task<std::optional<std::pair<ParsedKeywordFile, QString>>> pickKeywordFile(QWidget *context, QString title,
+                                                                                  KeywordExchangeServices services)
 {
-    if (!context || !services.files || !services.notices)
-        co_return;
     QPointer<QWidget> shown = context;
     const auto &texts = texts::currentTranslations().exchange().import();
     const std::optional<QString> path = co_await services.files->pickOpenFile(
-        context, texts.title(), texts.types() + QStringLiteral(" (*.csv *.tsv *.txt *.json)"));
+        context, title, texts.types() + QStringLiteral(" (*.csv *.tsv *.txt *.json)"));
     if (!path || !shown)
-        co_return;
+        co_return std::nullopt;
     std::optional<ParsedKeywordFile> parsed;
     try {
         QFuture<ParsedKeywordFile> reading = QtConcurrent::run([file = *path] { return parseKeywordFile(file); });
@@ -265,9 +299,110 @@ QCoro::Task<void> importKeywordsFromFile(QWidget *context, TrackedApp app, Keywo
     } catch (const std::exception &error) {
         services.notices->showErrorNotice(QString::fromUtf8(error.what()));
     }
-    if (parsed && shown)
-        co_await showKeywordImportDialog(context, std::move(app), std::move(*parsed), QFileInfo(*path).fileName(),
+    if (!parsed || !shown)
+        co_return std::nullopt;
+    co_return std::make_pair(std::move(*parsed), QFileInfo(*path).fileName());
+}
+
+} // namespace
+
+QCoro::Task<void> importKeywordsFromFile(QWidget *context, TrackedApp app, KeywordExchangeServices services)
+{
+    if (!context || !services.files || !services.notices)
+        co_return;
+    QPointer<QWidget> shown = context;
+    auto picking = pickKeywordFile(context, texts::currentTranslations().exchange().import().title(), services);
+    auto picked = co_await picking;
+    if (picked && shown)
+        co_await showKeywordImportDialog(context, std::move(app), std::move(picked->first), picked->second,
                                          std::move(services));
+}
+
+QCoro::Task<void> importNumbersFromFile(QWidget *context, TrackedApp app, QString sourceName,
+                                        KeywordExchangeServices services)
+{
+    if (!context || !services.files || !services.notices)
+        co_return;
+    QPointer<QWidget> shown = context;
+    auto picking = pickKeywordFile(context, texts::currentTranslations().exchange().import().numbersTitle(), services);
+    auto picked = co_await picking;
+    if (picked && shown)
+        co_await showNumberImportDialog(context, std::move(app), std::move(picked->first), picked->second,
+                                        std::move(sourceName), std::move(services));
+}
+
+QCoro::Task<void> showNumberImportDialog(QWidget *context, TrackedApp app, ParsedKeywordFile file, QString fileName,
+                                         QString sourceName, KeywordExchangeServices services, bool onlyNumbers)
+{
+    if (!context || !services.importNumbers || !services.settings || !services.keywords || !services.notices)
+        co_return;
+    const auto &texts = texts::currentTranslations();
+    const auto &import = texts.exchange().import();
+    const AppSettings settings = services.settings->current();
+    auto *body =
+        new NumberImportBody(app, std::move(file), std::move(fileName), std::move(sourceName), settings.numberLayouts,
+                             services.columnReader ? services.columnReader() : nullptr);
+    body->setOnlyNumbers(onlyNumbers);
+    // Wide enough for a scale row on one line (its fields sit 110 in from the left); as
+    // high as the body, which scrolls when it outgrows the window.
+    auto *dialog = new AppDialog(import.numbersTitle(), body, 600);
+    auto *layer = new DialogLayer(context, dialog);
+    auto *cancel = new PillButton(texts.common().cancel(), [layer] { layer->finish(std::nullopt); });
+    cancel->setObjectName(QStringLiteral("cancelButton"));
+    // What the body held when confirmed: the body goes with the layer.
+    struct Confirmed
+    {
+        NumberImportPlan numbers;
+        KeywordImportPlan phrases;
+        QString source;
+        QStringList heads;
+        NumberImportColumns columns;
+        bool onlyNumbers = true;
+    };
+    auto confirmed = std::make_shared<Confirmed>();
+    auto *importButton = new PillButton(
+        import.importNumbers({qint64(body->plan().numbers.size())}),
+        [layer, body, confirmed] {
+            if (!body->canImport())
+                return;
+            *confirmed = {body->plan(),       body->phrasePlan(), body->sourceName(),
+                          body->file().heads, body->columns(),    body->onlyNumbers()};
+            layer->finish(QVariant(true));
+        },
+        PillButtonOptions{.selected = false, .filled = true, .padding = {12, 6, 12, 6}, .hint = {}});
+    importButton->setObjectName(QStringLiteral("importButton"));
+    dialog->addAction(cancel);
+    dialog->addAction(importButton);
+    const auto update = [importButton, body] {
+        importButton->setEnabled(body->canImport());
+        importButton->setText(
+            texts::currentTranslations().exchange().import().importNumbers({qint64(body->plan().numbers.size())}));
+    };
+    update();
+    QObject::connect(body, &NumberImportBody::planChanged, importButton, update);
+    // Other columns bring other scale rows: the panel follows the body's height.
+    QObject::connect(body, &NumberImportBody::planChanged, layer,
+                     [layer] { QTimer::singleShot(0, layer, [layer] { layer->relayout(); }); });
+    layer->relayout();
+    const PendingResult<QVariant> result = layer->result();
+    layer->show();
+    if (!co_await result)
+        co_return;
+    try {
+        auto keeping = (*services.importNumbers)(confirmed->source, confirmed->heads, confirmed->columns,
+                                                 std::move(confirmed->numbers.numbers));
+        const qint64 kept = co_await keeping;
+        QStringList told{import.numbersDone({kept, confirmed->source})};
+        if (!confirmed->onlyNumbers) {
+            auto importing = importKeywordPlan(*services.keywords, app, confirmed->phrases);
+            const KeywordImportOutcome outcome = co_await importing;
+            told << import.done(
+                {qint64(outcome.added), qint64(outcome.existing), qint64(leftOutOf(confirmed->phrases))});
+        }
+        services.notices->showSuccessNotice(told.join(QLatin1Char('\n')), true);
+    } catch (const std::exception &error) {
+        services.notices->showErrorNotice(QString::fromUtf8(error.what()), true);
+    }
 }
 
 QCoro::Task<void> importKeywordsFromClipboard(QWidget *context, TrackedApp app, KeywordExchangeServices services)

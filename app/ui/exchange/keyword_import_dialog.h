@@ -26,6 +26,8 @@ public:
 
     const KeywordImportPlan &plan() const { return m_plan; }
     const TrackedApp &app() const { return m_app; }
+    // The file with the phrase and country columns as picked.
+    const ParsedKeywordFile &file() const { return m_file; }
     bool canImport() const;
 
     void setPhraseColumn(int column);
@@ -52,9 +54,18 @@ private:
     QLabel *m_summary;
 };
 
-// Shows the dialog for the app and imports what the user confirms.
+// Shows the dialog for the app and imports what the user confirms. A table with number
+// columns offers the numbers mode too, which takes its phrases along.
 QCoro::Task<void> showKeywordImportDialog(QWidget *context, TrackedApp app, ParsedKeywordFile file, QString fileName,
                                           KeywordExchangeServices services);
+
+// The numbers mode: the file's numbers kept under a named source, the phrases too when
+// the user untick "only the numbers". `sourceName` seeds the source field.
+QCoro::Task<void> showNumberImportDialog(QWidget *context, TrackedApp app, ParsedKeywordFile file, QString fileName,
+                                         QString sourceName, KeywordExchangeServices services, bool onlyNumbers = true);
+// Picks a numbers file, reads it and opens the numbers mode; troubles in notices.
+QCoro::Task<void> importNumbersFromFile(QWidget *context, TrackedApp app, QString sourceName,
+                                        KeywordExchangeServices services);
 
 // The text of a file trouble, for its notice.
 QString keywordFileErrorText(const KeywordFileException &error);

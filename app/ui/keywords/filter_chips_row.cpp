@@ -150,7 +150,7 @@ FilterChipsRow::FilterChipsRow(KeywordWorkspace &workspace, ReactiveValue<bool> 
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
     m_layout->setContentsMargins(0, gapAbove, 0, 0);
-    connect(&workspace, &KeywordWorkspace::shownRowsChanged, this, &FilterChipsRow::rebuild);
+    connect(&workspace, &KeywordWorkspace::shownRowsChanged, this, &FilterChipsRow::followShownRows);
     connect(&workspace, &KeywordWorkspace::countsChanged, this, &FilterChipsRow::rebuild);
     m_watch = watchSharedValue(filtersOpen, this, [this](bool) { rebuild(); });
     rebuild();
@@ -190,8 +190,15 @@ void FilterChipsRow::add(QWidget *piece, const QString &name)
     m_layout->addWidget(piece);
 }
 
+void FilterChipsRow::followShownRows()
+{
+    if (m_builtFilters != m_workspace.filters())
+        rebuild();
+}
+
 void FilterChipsRow::rebuild()
 {
+    m_builtFilters = m_workspace.filters();
     m_layout->clear();
     if (m_filtersOpen.value())
         buildOpenRow();

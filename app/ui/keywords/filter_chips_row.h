@@ -38,6 +38,8 @@ public:
     QSize sizeHint() const override;
 
 private:
+    // New shown rows change the chips only with the filters they show.
+    void followShownRows();
     void buildOpenRow();
     void buildChips();
     void addFocusChip();
@@ -53,6 +55,7 @@ private:
     Subscription m_watch;
     // The verdict menu stays open over a choice: it opens again once the row is rebuilt.
     bool m_reopenVerdicts = false;
+    std::optional<KeywordFilters> m_builtFilters;
 };
 
 } // namespace quorvel

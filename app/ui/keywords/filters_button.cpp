@@ -41,7 +41,7 @@ FiltersButton::FiltersButton(KeywordWorkspace &workspace, ReactiveValue<bool> &f
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    connect(&workspace, &KeywordWorkspace::shownRowsChanged, this, &FiltersButton::rebuild);
+    connect(&workspace, &KeywordWorkspace::shownRowsChanged, this, &FiltersButton::followShownRows);
     m_watch = watchSharedValue(filtersOpen, this, [this](bool) { rebuild(); });
     rebuild();
 }
@@ -61,8 +61,15 @@ QString FiltersButton::text() const
     return count == 0 ? label : label + QStringLiteral(" · ") + QString::number(count);
 }
 
+void FiltersButton::followShownRows()
+{
+    if (m_builtFilters != m_workspace.filters())
+        rebuild();
+}
+
 void FiltersButton::rebuild()
 {
+    m_builtFilters = m_workspace.filters();
     if (m_pill) {
         layout()->removeWidget(m_pill);
         m_pill->hide();

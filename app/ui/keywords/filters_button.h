@@ -2,11 +2,13 @@
 // The toolbar button that opens and closes the filter strip and shows how many filters
 // are on; compact (no label, the text as its hint) in a narrow toolbar.
 #include "app/core/util/reactive_value.h"
+#include "app/keywords/table/keyword_filters.h"
 #include "app/ui/keywords/keyword_page_facts.h"
 
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 namespace quorvel {
 
@@ -35,6 +37,9 @@ public:
     void rebuild();
 
 private:
+    // New shown rows change the button only with the filters it counts.
+    void followShownRows();
+
     KeywordWorkspace &m_workspace;
     ReactiveValue<bool> &m_filtersOpen;
     std::function<void(bool)> m_save;
@@ -42,6 +47,7 @@ private:
     bool m_compact;
     PagePill *m_pill = nullptr;
     Subscription m_watch;
+    std::optional<KeywordFilters> m_builtFilters;
 };
 
 } // namespace quorvel

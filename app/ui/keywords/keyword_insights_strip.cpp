@@ -52,7 +52,7 @@ KeywordInsightsStrip::KeywordInsightsStrip(KeywordWorkspace &workspace, KeywordI
     , m_layout(new WrapLayout(chipGap, chipGap, this))
 {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    connect(&workspace, &KeywordWorkspace::shownRowsChanged, this, &KeywordInsightsStrip::rebuild);
+    connect(&workspace, &KeywordWorkspace::shownRowsChanged, this, &KeywordInsightsStrip::followShownRows);
     connect(&workspace, &KeywordWorkspace::countsChanged, this, &KeywordInsightsStrip::rebuild);
     rebuild();
 }
@@ -86,8 +86,20 @@ void KeywordInsightsStrip::addChip(AppIcon icon, const QString &label, const QCo
     m_layout->addWidget(chip);
 }
 
+KeywordInsightsStrip::Reading KeywordInsightsStrip::readingNow() const
+{
+    return {m_workspace.filters(), m_workspace.market(), m_workspace.tableGeneration()};
+}
+
+void KeywordInsightsStrip::followShownRows()
+{
+    if (m_built != readingNow())
+        rebuild();
+}
+
 void KeywordInsightsStrip::rebuild()
 {
+    m_built = readingNow();
     m_layout->clear();
     const auto &texts = texts::currentTranslations().keywords().insights();
     const RowCounts &counts = m_workspace.counts();

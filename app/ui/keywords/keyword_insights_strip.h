@@ -6,6 +6,7 @@
 // no state: it reads the workspace and rebuilds when the workspace's rows change.
 #include "app/core/util/enums.h"
 #include "app/keywords/numbers/keyword_row.h"
+#include "app/keywords/table/keyword_filters.h"
 #include "app/ui/core/app_icons.h"
 
 #include <QWidget>
@@ -49,12 +50,23 @@ public:
     QSize sizeHint() const override;
 
 private:
+    // What the chips read besides the counts: new shown rows rebuild them only when it changed.
+    struct Reading
+    {
+        KeywordFilters filters;
+        std::optional<QString> market;
+        quint64 table = 0;
+        bool operator==(const Reading &) const = default;
+    };
+    Reading readingNow() const;
+    void followShownRows();
     void addChip(AppIcon icon, const QString &label, const QColor &colour, bool selected, std::function<void()> action,
                  const QString &hint, const QString &name);
 
     KeywordWorkspace &m_workspace;
     KeywordInsightsActions m_actions;
     WrapLayout *m_layout;
+    std::optional<Reading> m_built;
 };
 
 } // namespace quorvel

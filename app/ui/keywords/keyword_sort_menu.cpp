@@ -122,6 +122,8 @@ void KeywordSortMenu::rebuild()
     look.hint = texts::currentTranslations().keywords().order().hint();
     const QString label = keywordSortLabel(m_workspace, sort.sortKey, m_facts);
     if (m_pill) {
+        if (m_pill->label() == label && m_pill->look().icon == look.icon)
+            return; // new rows in the same order
         // In place: a menu open over the pill keeps its owner.
         m_pill->setLabelAndLook(label, look);
         updateGeometry();

@@ -107,7 +107,7 @@ KeywordsFooter::KeywordsFooter(KeywordWorkspace &workspace, KeywordsFooterInputs
     stack->addWidget(m_line);
     m_picked = new PickedKeywordsBar(workspace, m_inputs.picked, this);
     stack->addWidget(m_picked);
-    connect(&workspace, &KeywordWorkspace::shownRowsChanged, this, &KeywordsFooter::rebuild);
+    connect(&workspace, &KeywordWorkspace::shownRowsChanged, this, &KeywordsFooter::followShownRows);
     connect(&workspace, &KeywordWorkspace::countsChanged, this, &KeywordsFooter::rebuild);
     connect(&workspace, &KeywordWorkspace::pickedRowsChanged, this, &KeywordsFooter::rebuild);
     connect(&workspace, &KeywordWorkspace::numberColumnsChanged, this, &KeywordsFooter::rebuild);
@@ -243,8 +243,32 @@ QList<MenuEntry> KeywordsFooter::numbersMenuEntries() const
     return entries;
 }
 
+KeywordsFooter::Pieces KeywordsFooter::piecesNow() const
+{
+    Pieces pieces;
+    pieces.picked = showsPickedBar();
+    pieces.grouping = groupingAvailable();
+    pieces.merged = m_workspace.mapMergeMarkets();
+    pieces.columnSettings = columnsAvailable() || !kindsWithChoice().empty();
+    pieces.modules = !m_workspace.filters().showHidden && !m_inputs.numberModules.empty();
+    pieces.showHidden = m_workspace.filters().showHidden;
+    pieces.view = m_inputs.view ? m_inputs.view() : FooterView::list;
+    return pieces;
+}
+
+void KeywordsFooter::followShownRows()
+{
+    const Pieces pieces = piecesNow();
+    if (m_built != pieces) {
+        rebuild();
+        return;
+    }
+    m_count->setText(keywordCountText(m_workspace, pieces.grouping && pieces.merged));
+}
+
 void KeywordsFooter::rebuild()
 {
+    m_built = piecesNow();
     const bool picked = showsPickedBar();
     m_picked->setVisible(picked);
     m_line->setVisible(!picked);

@@ -77,6 +77,21 @@ public:
     void rebuild();
 
 private:
+    // What decides the line's pills; the count beside them follows every change of the rows.
+    struct Pieces
+    {
+        bool picked = false;
+        bool grouping = false;
+        bool merged = false;
+        bool columnSettings = false;
+        bool modules = false;
+        bool showHidden = false;
+        FooterView view = FooterView::list;
+        bool operator==(const Pieces &) const = default;
+    };
+    Pieces piecesNow() const;
+    // New shown rows: the count, and the pills only when what they show changed.
+    void followShownRows();
     bool groupingAvailable() const;
     bool columnsAvailable() const;
     std::vector<NumberKind> kindsWithChoice() const;
@@ -93,6 +108,7 @@ private:
     PickedKeywordsBar *m_picked;
     // A column toggled: the menu opens again once the line is rebuilt.
     bool m_reopenNumbers = false;
+    std::optional<Pieces> m_built;
 };
 
 } // namespace quorvel

@@ -59,6 +59,20 @@ QString marketLanguageLabel(const QString &code)
     return languageDisplayName(language, fallback);
 }
 
+QString marketFlagCountryLabel(const QString &code)
+{
+    return marketFlag(code) + QLatin1Char(' ') + countryDisplayName(code);
+}
+
+QString countryNamesText(const QStringList &codes)
+{
+    QStringList names;
+    names.reserve(codes.size());
+    for (const QString &code : codes)
+        names.append(countryDisplayName(code));
+    return names.join(QStringLiteral(", "));
+}
+
 MarketLabel::MarketLabel(const QString &code, QWidget *parent) : QWidget(parent), m_code(code)
 {
     m_hint = new HoverHint(this, hintText());

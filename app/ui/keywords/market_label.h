@@ -2,6 +2,7 @@
 // Markets as people see them: a flag of two regional indicator letters and a label.
 #include "app/sources/markets/market.h"
 
+#include <QStringList>
 #include <QWidget>
 
 #include <optional>
@@ -20,6 +21,10 @@ class HoverHint;
 QString marketFlagAndName(const QString &code);
 // The name of the market's main language in the interface language.
 QString marketLanguageLabel(const QString &code);
+// The market's flag, one space and its country's name; an unknown code keeps the space.
+QString marketFlagCountryLabel(const QString &code);
+// The countries' names of the country or market codes, in their order, joined by ", ".
+QString countryNamesText(const QStringList &codes);
 
 // A market as its flag, two spaces and its short text, 12.5 px, weight 500, in the
 // secondary text colour on one line with an ellipsis; the country's name as its hint.

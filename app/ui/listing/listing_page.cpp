@@ -11,6 +11,7 @@
 #include "app/sources/routing/listing_field_labels.h"
 #include "app/ui/controls/pill_button.h"
 #include "app/ui/core/desktop_opener.h"
+#include "app/ui/core/text_colour.h"
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/keywords/market_label.h"
 #include "app/ui/listing/listing_field_editor.h"
@@ -55,13 +56,6 @@ QLabel *plainLabel(const QString &text, QWidget *parent, double pixels = 0, int 
 }
 
 const char *const tintProperty = "listingTint";
-
-void setTextColour(QWidget *widget, const QColor &colour)
-{
-    QPalette colours = widget->palette();
-    colours.setColor(QPalette::WindowText, colour);
-    widget->setPalette(colours);
-}
 
 // Draws the widget's text in a colour of the theme in force; remembered, so that the page
 // colours it again when it comes under another theme (it is made before the window takes it).

@@ -1,5 +1,6 @@
 #include "app/ui/rivals/rivals_page.h"
 
+#include "app/keywords/rivals/rival_charts_state.h"
 #include "app/keywords/rivals/rivals_page_controller.h"
 #include "app/keywords/table/keyword_row_order.h"
 #include "app/keywords/workspace/workspace_controller.h"
@@ -8,9 +9,11 @@
 #include "app/texts/translation_settings.h"
 #include "app/texts/translations.h"
 #include "app/ui/adding/add_app_dialog.h"
+#include "app/ui/charts/rival_charts_panel.h"
 #include "app/ui/controls/pill_button.h"
 #include "app/ui/core/queued_once.h"
 #include "app/ui/core/theme_scope.h"
+#include "app/ui/glass/surface_panel.h"
 #include "app/ui/rivals/rival_card.h"
 #include "app/ui/rivals/rival_rank_table.h"
 
@@ -92,6 +95,15 @@ RivalsPage::RivalsPage(WorkspaceController &workspace, std::shared_ptr<RivalsPag
 RivalsPage::~RivalsPage()
 {
     m_controller->dispose();
+    if (m_rivalCharts)
+        m_rivalCharts->dispose();
+}
+
+void RivalsPage::setRivalCharts(std::shared_ptr<RivalChartsState> state, std::function<void()> openSources)
+{
+    m_rivalCharts = std::move(state);
+    m_openSources = std::move(openSources);
+    scheduleRebuild();
 }
 
 void RivalsPage::resizeEvent(QResizeEvent *event)
@@ -131,6 +143,7 @@ void RivalsPage::rebuild()
     m_followed.clear();
     m_suggested.clear();
     m_table = nullptr;
+    m_chartsPanel = nullptr;
     m_count = nullptr;
     m_showAll = nullptr;
     m_comparison = nullptr;
@@ -288,6 +301,20 @@ QWidget *RivalsPage::buildComparison()
         column->addSpacing(14);
         column->addWidget(textLabel(texts.byCharts(), comparison, 13, 600, paletteText(this)));
         column->addWidget(textLabel(texts.compareNone(), comparison, 12, 400, paletteMuted(this)));
+    } else if (m_rivalCharts) {
+        column->addSpacing(14);
+        column->addWidget(textLabel(texts.byCharts(), comparison, 13, 600, paletteText(this)));
+        RivalChartsPanel::Options options;
+        options.showHeading = false;
+        // Its app columns line up with the keyword table's above.
+        options.labelColumnWidth = 236;
+        options.onSelectChart = [workspace](const ChartRef &chart) {
+            if (workspace)
+                openChartInChartsTab(*workspace, chartKeyOf(chart));
+        };
+        options.openSources = m_openSources;
+        m_chartsPanel = new RivalChartsPanel(m_workspace, *m_rivalCharts, std::move(options), comparison);
+        column->addWidget(new SurfacePanel(m_chartsPanel));
     }
     return comparison;
 }

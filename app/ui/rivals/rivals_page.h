@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class QLabel;
@@ -12,6 +13,8 @@ class QVBoxLayout;
 namespace quorvel {
 
 class PillButton;
+class RivalChartsPanel;
+class RivalChartsState;
 class RivalCard;
 class RivalRankTable;
 class RivalsPageController;
@@ -32,6 +35,9 @@ public:
     ~RivalsPage() override;
 
     RivalsPageController &controller() const { return *m_controller; }
+    // The standings beside the competitors' for the comparison in the charts, and how its
+    // note opens the settings at the data sources.
+    void setRivalCharts(std::shared_ptr<RivalChartsState> state, std::function<void()> openSources);
     QList<RivalCard *> followedCards() const { return m_followed; }
     QList<RivalCard *> suggestedCards() const { return m_suggested; }
     // Null where not shown.
@@ -40,6 +46,7 @@ public:
     PillButton *showAllButton() const { return m_showAll; }
     QWidget *listColumn() const { return m_list; }
     QWidget *comparisonColumn() const { return m_comparison; }
+    RivalChartsPanel *chartsPanel() const { return m_chartsPanel; }
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -60,6 +67,9 @@ private:
     QList<RivalCard *> m_followed;
     QList<RivalCard *> m_suggested;
     RivalRankTable *m_table = nullptr;
+    RivalChartsPanel *m_chartsPanel = nullptr;
+    std::shared_ptr<RivalChartsState> m_rivalCharts;
+    std::function<void()> m_openSources;
     QLabel *m_count = nullptr;
     PillButton *m_showAll = nullptr;
     int m_shape = -1;

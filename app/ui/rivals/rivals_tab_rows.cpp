@@ -6,7 +6,9 @@
 #include "app/core/settings/notice_service.h"
 #include "app/keywords/rivals/rivals_page_controller.h"
 #include "app/keywords/workspace/workspace_controller.h"
+#include "app/keywords/rivals/rival_charts_state.h"
 #include "app/ui/rivals/rivals_page.h"
+#include "app/ui/shell/settings_opener.h"
 
 namespace quorvel {
 
@@ -29,7 +31,10 @@ QWidget *makeRivalsPage(ServiceContainer &services, WorkspaceController &workspa
 {
     // The page lives inside the workspace's page, which the workspace outlives.
     std::shared_ptr<WorkspaceController> over(std::shared_ptr<WorkspaceController>(), &workspace);
-    return new RivalsPage(workspace, services.makeWith<RivalsPageController>(over));
+    auto *page = new RivalsPage(workspace, services.makeWith<RivalsPageController>(over));
+    page->setRivalCharts(services.makeWith<RivalChartsState>(over),
+                         [page] { openSettingsAt(page, ESettingsSection::sources); });
+    return page;
 }
 
 } // namespace quorvel

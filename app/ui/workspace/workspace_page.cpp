@@ -1,5 +1,6 @@
 #include "app/ui/workspace/workspace_page.h"
 
+#include "app/ai/clients/ai_gateway.h"
 #include "app/core/controllers/settings_controller.h"
 #include "app/core/db/apps_repository.h"
 #include "app/core/db/keyword_stores.h"

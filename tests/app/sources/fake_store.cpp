@@ -30,6 +30,11 @@ void FakeStore::plan(const QJsonObject &plan)
     post("/control", plan);
 }
 
+void FakeStore::release()
+{
+    post("/release", QJsonObject());
+}
+
 void FakeStore::setAnswers(const QJsonObject &answers)
 {
     post("/answers", answers);

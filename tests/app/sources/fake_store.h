@@ -19,6 +19,8 @@ public:
     QString address() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_port); }
     // Sets how the next requests are answered (see the store's description).
     void plan(const QJsonObject &plan);
+    // Lets the answers held by a {"hold": true} plan go.
+    void release();
     // Sets what searches find from now on: {"apps": {...}, "phrases": {...}} (see the
     // store's description); each call replaces the last.
     void setAnswers(const QJsonObject &answers);

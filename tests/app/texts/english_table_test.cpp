@@ -28,9 +28,9 @@ const SectionCount expectedSections[] = {
     {"common", 54},    {"units", 9},        {"fields", 7},     {"shell", 43},    {"menuBar", 16},   {"appMenu", 22},
     {"notices", 6},    {"agent", 46},       {"console", 12},   {"tasks", 99},    {"workspace", 43}, {"markets", 9},
     {"overview", 70},  {"keywords", 359},   {"sheet", 25},     {"verdicts", 29}, {"spots", 11},     {"reach", 3},
-    {"hints", 20},     {"charts", 225},     {"rivals", 26},    {"listing", 54},  {"drafts", 161},   {"apps", 18},
+    {"hints", 20},     {"charts", 225},     {"rivals", 26},    {"listing", 54},  {"drafts", 168},   {"apps", 18},
     {"ideas", 67},     {"onboarding", 106}, {"settings", 492}, {"system", 4},    {"errors", 107},   {"countries", 177},
-    {"languages", 77}, {"chat", 189},       {"exchange", 137}, {"numbers", 40},  {"formulas", 10},  {"catalog", 123},
+    {"languages", 77}, {"chat", 189},       {"exchange", 139}, {"numbers", 40},  {"formulas", 10},  {"catalog", 123},
 };
 
 } // namespace
@@ -45,8 +45,8 @@ TEST(EnglishTable, HoldsEveryKeyOfEverySectionInOrder)
         EXPECT_EQ(sectionSchema[s].firstKey, total);
         total += sectionSchema[s].keyCount;
     }
-    EXPECT_EQ(total, 2896);
-    EXPECT_EQ(textKeyCount, 2896);
+    EXPECT_EQ(total, 2905);
+    EXPECT_EQ(textKeyCount, 2905);
 }
 
 TEST(EnglishTable, SplitsIntoTextsMessagesAndPlurals)
@@ -56,7 +56,7 @@ TEST(EnglishTable, SplitsIntoTextsMessagesAndPlurals)
         {"common", 10},   {"units", 6},      {"fields", 0},     {"shell", 8},    {"menuBar", 10},   {"appMenu", 2},
         {"notices", 5},   {"agent", 33},     {"console", 0},    {"tasks", 55},   {"workspace", 10}, {"markets", 3},
         {"overview", 21}, {"keywords", 109}, {"sheet", 10},     {"verdicts", 0}, {"spots", 6},      {"reach", 0},
-        {"hints", 13},    {"charts", 17},    {"rivals", 6},     {"listing", 33}, {"drafts", 56},    {"apps", 4},
+        {"hints", 13},    {"charts", 17},    {"rivals", 6},     {"listing", 33}, {"drafts", 59},    {"apps", 4},
         {"ideas", 11},    {"onboarding", 2}, {"settings", 107}, {"system", 0},   {"errors", 79},    {"countries", 0},
         {"languages", 0}, {"chat", 27},      {"exchange", 25},  {"numbers", 27}, {"formulas", 1},   {"catalog", 41},
     };
@@ -73,8 +73,8 @@ TEST(EnglishTable, SplitsIntoTextsMessagesAndPlurals)
             ++texts;
         }
     }
-    EXPECT_EQ(texts, 2159);
-    EXPECT_EQ(allMessages, 737);
+    EXPECT_EQ(texts, 2165);
+    EXPECT_EQ(allMessages, 740);
     EXPECT_EQ(plurals, 117);
     for (const auto &[section, count] : messagesOf)
         EXPECT_EQ(messages[section], count) << section;

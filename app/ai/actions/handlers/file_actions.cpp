@@ -10,7 +10,7 @@
 #include "app/core/exchange/backup_service.h"
 #include "app/core/exchange/saved_file.h"
 #include "app/core/exchange/xlsx_workbook.h"
-#include "app/keywords/export/export_history.h"
+#include "app/keywords/export/exchange_use_cases.h"
 #include "app/keywords/history/keyword_history_report.h"
 #include "app/keywords/export/keyword_export_file.h"
 #include "app/keywords/export/keyword_import.h"
@@ -107,7 +107,8 @@ QCoro::Task<ActionAnswer> keywordsImportAction(const ActionRegistry &registry, T
         std::accumulate(plan.untracked.begin(), plan.untracked.end(), 0,
                         [](int sum, const auto &entry) { return sum + entry.second; });
     const auto services = registry.servicesHandle();
-    auto importing = importKeywordPlan(services->resolve<KeywordsStore>(), app, std::move(plan));
+    const std::shared_ptr<DataFileActions> actions = services->make<DataFileActions>();
+    auto importing = (*actions->importKeywords)(app, std::move(plan));
     const KeywordImportOutcome outcome = co_await importing;
     ActionAnswer answer = ActionAnswer::object();
     answer["app"] = appSummaryJson(app);
@@ -126,7 +127,6 @@ QCoro::Task<ActionAnswer> keywordsExportAction(const ActionRegistry &registry, T
     const bool withHistory = toolArgBool(args, QStringLiteral("history"), true);
     const std::optional<qint64> days = toolArgInt(args, QStringLiteral("days"), 1);
     const std::shared_ptr<CancelToken> token = context.token;
-    const auto stopped = [token] { return token && token->isCancelled(); };
 
     const KeywordTable table = co_await readAppKeywordTable(registry, app, std::nullopt);
     const NumberLeadsOfRows leads = numberLeadsOf(registry, app, table.rows);
@@ -138,20 +138,12 @@ QCoro::Task<ActionAnswer> keywordsExportAction(const ActionRegistry &registry, T
     data.difficultyLabel = leads.difficultyLabel;
     for (const KeywordRow &row : table.rows)
         data.entries.push_back(KeywordWithHistory{row, {}});
-    if (withHistory) {
-        const AppSettings settings = registry.currentSettings();
-        std::optional<QString> firstDay;
-        if (days)
-            firstDay = dayMinusDays(dayKey(settings, appClock().now()), int(*days));
-        RowHistorySources sources = rowHistorySources(registry.services());
-        sources.settings = [settings] { return settings; };
-        auto reading = withExportHistory(std::move(sources), std::move(data), table.marketScales, firstDay, stopped);
-        data = co_await reading;
-    }
+    const std::shared_ptr<DataFileActions> actions = registry.services().make<DataFileActions>();
     context.progress(std::nullopt, std::nullopt, texts::currentTranslations().exchange().export_().working());
     QString written;
     try {
-        auto writing = writeKeywordExport(std::move(data), format, withHistory, path, token);
+        auto writing = (*actions->exportKeywords)(std::move(data), table.marketScales, format, withHistory,
+                                                  days ? std::optional<int>(int(*days)) : std::nullopt, path, token);
         written = co_await writing;
     } catch (const SheetTooLongError &error) {
         throw OperationError(EActionFailure::invalid,
@@ -168,9 +160,9 @@ QCoro::Task<ActionAnswer> keywordsExportAction(const ActionRegistry &registry, T
 QCoro::Task<ActionAnswer> backupSaveAction(const ActionRegistry &registry, ToolArgs args, ActionCallContext context)
 {
     const QString path = pathArg(args);
-    BackupService backups(registry.services().resolve<LocalDatabase>(), registry.services().resolve<SettingsStore>());
+    const std::shared_ptr<BackupUseCases> backups = registry.services().make<DataFileActions>()->backups;
     const std::shared_ptr<CancelToken> token = context.token;
-    auto saving = backups.save(path, [token] { return token && token->isCancelled(); });
+    auto saving = (*backups->save)(path, [token] { return token && token->isCancelled(); });
     const QString written = co_await saving;
     ActionAnswer answer = ActionAnswer::object();
     answer["path"] = written.toStdString();
@@ -181,11 +173,10 @@ QCoro::Task<ActionAnswer> backupRestoreAction(const ActionRegistry &registry, To
 {
     const QString path = pathArg(args);
     const bool withSettings = toolArgBool(args, QStringLiteral("settings"), false);
-    BackupService backups(registry.services().resolve<LocalDatabase>(), registry.services().resolve<SettingsStore>());
-    auto restoring = backups.restore(path, withSettings);
-    const RestoreOutcome outcome = co_await restoring;
-    auto rebuilding = rebuildServices();
-    const RebuildOutcome rebuilt = co_await rebuilding;
+    const std::shared_ptr<BackupUseCases> backups = registry.services().make<DataFileActions>()->backups;
+    auto restoring = (*backups->restoreAndRebuild)(path, withSettings);
+    const RestoreAndRebuildOutcome rebuilt = co_await restoring;
+    const RestoreOutcome &outcome = rebuilt.restored;
     if (!rebuilt.services)
         throw OperationError(EActionFailure::failed, texts::currentTranslations().agent().notRestored(),
                              rebuilt.failures.isEmpty()

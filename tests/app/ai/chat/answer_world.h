@@ -49,6 +49,7 @@ struct AnswerWorld
     QStringList ran; // "name arguments" of every action run
     QStringList paidTerms; // store_hints terms whose source is a paid module
     std::vector<AnswerProgress> progress;
+    std::vector<TrackedApp> apps; // what the answer reads as the tracked apps
     QString chatId;
 
     AnswerWorld()
@@ -76,6 +77,7 @@ struct AnswerWorld
     {
         AnswerServices s;
         s.store = &store;
+        s.listApps = [this]() -> QCoro::Task<std::vector<TrackedApp>> { co_return apps; };
         s.ask = [this](AiRequest request, std::shared_ptr<CancelToken> cancel) {
             return askAi(gateway, std::move(request), std::move(cancel));
         };

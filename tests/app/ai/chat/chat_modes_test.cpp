@@ -1,5 +1,5 @@
 #include "app/ai/chat/chat_modes.h"
-#include "app/ai/chat/chat_round_request.h"
+#include "app/ai/chat/chat_system_text.h"
 #include "app/core/prefs/preferences_access.h"
 #include "tests/support/test_support.h"
 
@@ -75,9 +75,9 @@ TEST(ChatModes, ModesAreWrittenWholeAndABadTextFailsToRead)
 
 TEST(ChatModes, TheCostOfASwitchIsTheLengthItAddsDividedByFour)
 {
-    const qsizetype plain = chatSystemText(ChatMode{false, false}).size();
-    const ModeCost cost = estimateModeCost();
-    EXPECT_EQ(cost.toolsTokens, int((chatSystemText(ChatMode{false, true}).size() - plain) / 4));
-    EXPECT_EQ(cost.expertTokens, int((chatSystemText(ChatMode{true, false}).size() - plain) / 4));
+    const qsizetype plain = chatSystemText({}, ChatMode{false, false}).size();
+    const ModeCost cost = estimateModeCost({});
+    EXPECT_EQ(cost.toolsTokens, int((chatSystemText({}, ChatMode{false, true}).size() - plain) / 4));
+    EXPECT_EQ(cost.expertTokens, int((chatSystemText({}, ChatMode{true, false}).size() - plain) / 4));
     EXPECT_GT(cost.toolsTokens, 100); // the action lists are long
 }

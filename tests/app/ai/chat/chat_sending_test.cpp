@@ -3,6 +3,7 @@
 #include "app/ai/chat/chat_modes.h"
 #include "app/ai/chat/chat_service_rows.h"
 #include "app/core/controllers/chat_controller.h"
+#include "app/core/db/apps_repository.h"
 #include "app/core/prefs/preferences_access.h"
 #include "app/core/services/core_holders.h"
 #include "app/core/util/clock.h"
@@ -347,4 +348,30 @@ TEST(ChatSending, TheOpenChatAndThePanelComeBackAfterARestart)
     EXPECT_EQ(restarted.openChatId.value(), w.chatId);
     ASSERT_TRUE(spinUntil([&] { return restarted.messages.value().size() == 1; }));
     EXPECT_EQ(restarted.messages.value().front().content, QStringLiteral("How is my app doing?"));
+}
+
+TEST(ChatSending, TheModeCostFollowsTheTrackedApps)
+{
+    // The store rules of a store come into the cost once an app of it is tracked.
+    ScopedHome home;
+    ServiceSeeds seeds;
+    addChatRows(seeds);
+    auto container = awaitTask(registerServices(seeds));
+    {
+        ChatController::Services s;
+        s.calls = container->make<ChatCalls>();
+        ChatController chat(std::move(s));
+        EXPECT_EQ(chat.modeCost.value(), estimateModeCost({}));
+        TrackedApp app;
+        app.id = QStringLiteral("a1");
+        app.store = EStore::googlePlay;
+        app.name = QStringLiteral("Fitness Pro");
+        app.markets = {QStringLiteral("gp-us")};
+        app.since = QDateTime::fromSecsSinceEpoch(100);
+        awaitTask(container->resolve<AppsRepository>().addApp(app));
+        const ModeCost withApp = estimateModeCost({app});
+        ASSERT_GT(withApp.expertTokens, estimateModeCost({}).expertTokens);
+        EXPECT_TRUE(spinUntil([&] { return chat.modeCost.value() == withApp; }));
+    }
+    awaitTask(container->disposeAll());
 }

@@ -60,4 +60,36 @@ TEST_F(ModelListCacheTest, AFailedListingGivesAnEmptyListAndIsAskedAgain)
     EXPECT_EQ(listings(), 2);
 }
 
+// However the listing fails, its callers get an empty list and the next one asks again:
+// a failure kept as a listing that never ends would leave every model field waiting.
+TEST_F(ModelListCacheTest, EveryKindOfFailedListingEndsAndIsAskedAgain)
+{
+    struct Case
+    {
+        const char *name;
+        AiStandIn::Reply reply;
+    };
+    AiStandIn::Reply halfway = AiStandIn::json(nlohmann::ordered_json{{"data", nlohmann::ordered_json::array()}});
+    halfway.dropHalfway = true;
+    AiStandIn::Reply unreadable;
+    unreadable.body = "{\"data\": [";
+    const Case cases[] = {
+        {"refused", AiStandIn::json(nlohmann::ordered_json{{"error", "down"}}, 503)},
+        {"cut halfway", halfway},
+        {"not JSON", unreadable},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        gateway.dropConnectionCaches(connection.id);
+        service.setScenario([reply = c.reply](const AiStandIn::Request &) { return reply; });
+        auto failed = startAi(gateway.modelsOfConnection(connection));
+        ASSERT_TRUE(runUntil(*clocks.clock, [&] { return failed->done; })) << "the failed listing never ended";
+        EXPECT_TRUE(failed->value && failed->value->empty());
+        const int asked = listings();
+        service.setScenario([](const AiStandIn::Request &request) { return openAiStyleAnswer(request); });
+        EXPECT_EQ(awaitTask(gateway.modelsOfConnection(connection)).size(), 2u);
+        EXPECT_EQ(listings(), asked + 1);
+    }
+}
+
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QSignalSpy>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -237,8 +238,8 @@ TEST(KeywordWorkspace, ManyChangesInOneTurnRecomputeOnce)
 {
     KeywordWorkspace workspace;
     workspace.setTable(tableOf({rowOf("chess", "us", 1), rowOf("clock", "us", 20), rowOf("chess", "jp", 3)}));
-    QCoreApplication::processEvents();
-    ASSERT_EQ(workspace.shownRows().size(), 3u);
+    // A new table's parts are worked out a stage a turn, the shown rows last.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return workspace.shownRows().size() == 3u; }));
 
     QSignalSpy shown(&workspace, &KeywordWorkspace::shownRowsChanged);
     workspace.setSearchText("ch");
@@ -538,8 +539,7 @@ TEST(KeywordWorkspace, GroupsReadTheirRowsAcrossATableChange)
             EXPECT_EQ(readDuringTheChange, firstReading) << c.what;
         if (workspace.table().rows.size() == first.size()) // not yet regrouped: the old rows
             EXPECT_EQ(groupReading(workspace.groups()), firstReading) << c.what;
-        QCoreApplication::processEvents();
-        EXPECT_EQ(groupReading(workspace.groups()), secondReading) << c.what;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return groupReading(workspace.groups()) == secondReading; })) << c.what;
         for (const KeywordGroup &group : workspace.groups()) {
             for (const KeywordRow &row : group.rows)
                 EXPECT_TRUE(pointsInto(&row, workspace.shownRows())) << c.what << " " << row.keyword.uid.toStdString();
@@ -565,9 +565,11 @@ TEST(KeywordWorkspace, HistoryDaysAndThePeriodStart)
     workspace.setHistory(history);
     workspace.setPeriodDays(7);
     EXPECT_EQ(shown.count(), 0);
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(shown.wait());
     EXPECT_EQ(shown.count(), 1); // one recompute for both changes
     EXPECT_EQ(days.count(), 1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shown.count(), 1);
     EXPECT_EQ(workspace.historyDays(), QStringList({"2026-12-20", "2026-12-21", "2026-12-27", "2026-12-28"}));
     struct Case
     {

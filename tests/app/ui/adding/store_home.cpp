@@ -43,6 +43,17 @@ QString storeModuleOfAllStores(const QString &home, int answerSeconds)
         .replace("\"answerLimit\": 10", "\"answerLimit\": " + QByteArray::number(answerSeconds));
     manifest.open(QIODevice::WriteOnly | QIODevice::Truncate);
     manifest.write(text);
+    manifest.close();
+    // The module's own wait for the store's answer is never the shorter one.
+    if (answerSeconds > 20) {
+        QFile module(QDir(folder).filePath("store_module.py"));
+        module.open(QIODevice::ReadOnly);
+        QByteArray code = module.readAll();
+        module.close();
+        code.replace("timeout=20", "timeout=" + QByteArray::number(answerSeconds));
+        module.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        module.write(code);
+    }
     return folder;
 }
 

@@ -3,6 +3,8 @@
 // button that brings the open app's line into view. Geometry and real QTest input.
 #include "tests/app/ui/charts/charts_world.h"
 
+#include "app/core/db/apps_repository.h"
+#include "app/core/db/local_database.h"
 #include "app/texts/translation_settings.h"
 #include "app/texts/translations.h"
 #include "app/ui/charts/chart_board_panel.h"
@@ -12,12 +14,16 @@
 #include "app/ui/charts/charts_page.h"
 #include "app/ui/controls/pill_button.h"
 #include "app/ui/keywords/market_label.h"
+#include "app/ui/controls/app_dialog.h"
 #include "app/ui/marks/empty_states.h"
+#include "app/ui/shared/translation_provider.h"
+#include "app/ui/store_widgets/category_picker.h"
 
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -171,6 +177,15 @@ TEST_F(ChartsScreen, WithoutPlacesTheHeaderStaysOverTheReason)
     EXPECT_TRUE(shown.header()->isVisible());
     ASSERT_TRUE(shown.header()->readButton());
     EXPECT_FALSE(shown.header()->readButton()->isEnabled());
+    // Beside it, the way to choose a module.
+    int opened = 0;
+    shown.header()->setOpenSources([&] { ++opened; });
+    ASSERT_TRUE(shown.header()->sourcesButton());
+    ASSERT_TRUE(spinUntil([&] { return shown.header()->sourcesButton()->isVisible(); }));
+    EXPECT_GT(inPage(shown.header()->sourcesButton(), &shown).left(),
+              inPage(shown.header()->readButton(), &shown).right());
+    QTest::mouseClick(shown.header()->sourcesButton(), Qt::LeftButton);
+    EXPECT_EQ(opened, 1);
     EXPECT_EQ(shown.header()->readingLine()->text(), texts.charts().notRead({marketFlagAndName(QStringLiteral("us"))}));
     EXPECT_LT(inPage(shown.header(), &shown).bottom(), inPage(shown.emptyState(), &shown).top());
 }
@@ -236,4 +251,58 @@ TEST(ChartsGroups, FoldAGroupShowItsOutOfTopSortTheGridAndCountryRestoresTheOrde
     // A cell selects its chart.
     QTest::mouseClick(view, Qt::LeftButton, {}, view->gridCell(1, 0).center());
     EXPECT_EQ(charts->selectedChart.value(), deFree);
+}
+
+TEST(ChartsIdea, WithoutACategoryTheEmptyPageChoosesOneAndSavesIt)
+{
+    ChartsWorld world;
+    const TrackedApp idea =
+        world.addApp(QStringLiteral("i1"), {}, {QStringLiteral("us")}, EAppKind::idea, QStringLiteral("none"));
+    auto workspace = world.openWorkspace(idea);
+    auto charts = world.openCharts(workspace);
+    // The picker reads its texts from the provider above the page, as in the app's window.
+    QWidget window;
+    auto *provider = new texts::TranslationProvider(&window);
+    ChartsPage *page = nullptr;
+    provider->setContentBuilder([&](const texts::Translations &) {
+        page = new ChartsPage(*workspace, charts);
+        return page;
+    });
+    auto *layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(provider);
+    ASSERT_TRUE(page);
+    AppsRepository &apps = world.container->resolve<AppsRepository>();
+    page->setAppUpdates([&apps](TrackedApp app) { return apps.updateApp(std::move(app)); }, nullptr);
+    window.resize(1100, 760);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(spinUntil([&] {
+        world.deliverAnnouncements();
+        return page->chooseCategoryButton() && page->chooseCategoryButton()->isVisible();
+    }));
+    EXPECT_TRUE(page->emptyState()->messageLabel()->text().contains(
+        texts::currentTranslations().ideas().chooseCategoryNote().left(20)));
+    QTest::mouseClick(page->chooseCategoryButton(), Qt::LeftButton);
+    CategoryPickerBody *picker = nullptr;
+    ASSERT_TRUE(spinUntil([&] {
+        DialogLayer *layer = DialogLayer::openIn(&window);
+        picker = layer ? layer->dialog()->findChild<CategoryPickerBody *>() : nullptr;
+        return picker != nullptr;
+    }));
+    QWidget *row = picker->rowOf(QStringLiteral("6000"));
+    ASSERT_NE(row, nullptr);
+    DialogLayer::openIn(&window)->dialog()->bodyScroll()->ensureWidgetVisible(row);
+    QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(row->width() / 2, row->height() / 2));
+    const QString file = world.container->resolve<LocalDatabase>().filePath();
+    ASSERT_TRUE(spinUntil([&] {
+        return sqliteShell(file, QStringLiteral("SELECT categories FROM d_b_app_items WHERE id = 'i1'")).trimmed() ==
+            QStringLiteral("[\"6000\"]");
+    }));
+    // The open idea follows: with a category the note asks for a reading instead.
+    ASSERT_TRUE(spinUntil([&] {
+        world.deliverAnnouncements();
+        return workspace->openApp.value()->categories == QStringList{QStringLiteral("6000")} &&
+            page->chooseCategoryButton() == nullptr;
+    }));
 }

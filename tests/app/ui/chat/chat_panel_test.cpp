@@ -10,6 +10,8 @@
 #include "app/ai/clients/ai_gateway.h"
 #include "app/core/controllers/chat_controller.h"
 #include "app/core/tasks/cancel_token.h"
+#include "app/sources/calls/wait_clock.h"
+#include "app/ui/chat/answer_markdown.h"
 #include "app/ui/chat/chat_composer.h"
 #include "app/ui/chat/chat_feed.h"
 #include "app/ui/chat/chat_look.h"
@@ -34,6 +36,7 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -468,7 +471,7 @@ TEST(ChatPanel, ALongChatShowsItsNewestPageAndTheEarlierOnesOnTheWayUp)
     ASSERT_TRUE(spinUntil([&] { return feed->verticalScrollBar()->value() == feed->verticalScrollBar()->maximum(); }));
     // Up to the top: the page before comes in, what was on screen stays in place.
     feed->verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMinimum);
-    ASSERT_TRUE(spinUntil([&] { return laidOut() == 2 * ChatFeed::pageSize; }));
+    ASSERT_TRUE(spinUntil([&] { return laidOut() == 2 * ChatFeed::pageSize; })) << laidOut();
     EXPECT_TRUE(spinUntil([&] { return feed->verticalScrollBar()->value() > 0; }));
     feed->verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMinimum);
     ASSERT_TRUE(spinUntil([&] { return laidOut() == total; }));
@@ -558,4 +561,125 @@ TEST(ChatPanel, AnAppliedCardListsTheTasksItStartedWhileTheyRun)
         const auto lines = screen.card(0)->findChildren<ChatText *>(QStringLiteral("taskLine"));
         return std::none_of(lines.begin(), lines.end(), [](ChatText *line) { return line->isVisible(); });
     }));
+}
+
+// A busy service and one that never answers: the failure the gateway names is stored and
+// shown in the feed, and Retry asks again. The time-out runs on the manual clock.
+TEST(ChatPanel, ABusyServiceAndATimeOutShowTheirFailureAndRetryAnswers)
+{
+    const struct
+    {
+        const char *name;
+        AiStandIn::Reply first;
+        const char *says;
+        int asks; // before Retry: the gateway asks a busy service once more
+    } cases[] = {
+        {"503", AiStandIn::json(Json{{"error", {{"message", "overloaded"}}}}, 503),
+         "Stand-in is temporarily unavailable. Repeat a little later.", 2},
+        {"time-out", AiStandIn::Reply{.hold = true}, "Stopped after 5 minutes without an answer.", 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto clock = std::make_shared<ManualWaitClock>(1'000'000);
+        const std::shared_ptr<WaitClock> previous = setWaitClock(clock);
+        {
+            PanelWorld w;
+            // The service fails every ask, the gateway's own retries too, until Retry.
+            bool failing = true;
+            const AiStandIn::Reply first = c.first;
+            w.ai.setScenario([&failing, first](const AiStandIn::Request &) {
+                return failing
+                    ? first
+                    : modelSays(Json{{"reads", Json::array()}, {"reply", "Here."}, {"proposals", Json::array()}});
+            });
+            Screen screen(w.chat.get(), true);
+            ASSERT_TRUE(screen.show());
+            ComposerBox *box = nullptr;
+            ASSERT_TRUE(spinUntil([&] { return (box = screen.panel->composer()->box()) != nullptr; }));
+            box->field()->setFocus();
+            QTest::keyClicks(box->field(), QStringLiteral("Why?"));
+            QTest::keyClick(box->field(), Qt::Key_Return);
+            if (c.first.hold) {
+                // The service holds the question; nothing fails before its time is up.
+                ASSERT_TRUE(spinUntil([&] { return w.ai.requests().size() == 1 && clock->nextMoment(); }));
+                EXPECT_EQ(screen.panel->findChild<FailureMessageView *>(), nullptr);
+                clock->set(*clock->nextMoment());
+            }
+            // The gateway's pause before its one retry passes; a request's time-out,
+            // minutes away, does not.
+            ASSERT_TRUE(spinUntil([&] {
+                if (const auto next = clock->nextMoment(); next && *next - clock->nowMicros() <= 60'000'000)
+                    clock->set(*next);
+                return screen.panel->findChild<FailureMessageView *>() != nullptr;
+            }));
+            const QString shown = screen.panel->findChild<FailureMessageView *>()->text()->text();
+            EXPECT_EQ(shown, QString::fromUtf8(c.says));
+            EXPECT_EQ(w.ai.requests().size(), c.asks);
+            EXPECT_EQ(w.sql("SELECT content FROM d_b_chat_message_items WHERE role = 'failure'"), shown);
+            NoAnswerRow *row = nullptr;
+            ASSERT_TRUE(spinUntil([&] { return (row = screen.panel->findChild<NoAnswerRow *>()) != nullptr; }));
+            ASSERT_TRUE(spinUntil([&] { return row->retryButton()->isEnabled(); }));
+            failing = false;
+            screen.click(row->retryButton());
+            ASSERT_TRUE(spinUntil([&] { return screen.answer() != nullptr; }));
+            EXPECT_EQ(w.sql("SELECT group_concat(role) FROM d_b_chat_message_items ORDER BY position"),
+                      QStringLiteral("user,failure,assistant"));
+            EXPECT_TRUE(w.errors.isEmpty()) << w.errors.join('\n').toStdString();
+        }
+        setWaitClock(previous);
+    }
+}
+
+// Links of an answer are drawn in the theme's target colour, dark and light.
+TEST(ChatPanel, AnswerLinksAreDrawnInTheTargetColour)
+{
+    for (const bool dark : {true, false}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        ThemedWindow window(dark, false);
+        auto *view = new AnswerMarkdown({}, window.widget());
+        auto *layout = new QVBoxLayout(window.widget());
+        layout->addWidget(view);
+        view->setAnswer(QStringLiteral("See [**████████**](https://example.com) here"));
+        ASSERT_TRUE(window.show(QSize(420, 120)));
+        const QColor target = paletteTarget(view);
+        QTextCursor cursor(view->document());
+        cursor.setPosition(6); // inside the link's text
+        EXPECT_EQ(cursor.charFormat().foreground().color(), target);
+        // The block characters fill their cell: the middle of the link is the colour.
+        const QRect rect = view->cursorRect(cursor);
+        const QPoint middle = view->viewport()->mapTo(view, rect.center());
+        const QRgb drawn = window.pixelOf(view, QPointF(middle.x() + 0.5, middle.y() + 0.5));
+        EXPECT_TRUE(nearColour(drawn, target.rgb(), 24))
+            << colourText(drawn).toStdString() << " vs " << colourText(target.rgb()).toStdString();
+    }
+}
+
+// The wheel up at the top brings the earlier page in, also when the page is too short
+// to scroll.
+TEST(ChatPanel, TheWheelUpAtTheTopBringsTheEarlierMessages)
+{
+    PanelWorld w;
+    const ChatMessage first =
+        awaitTask(AddUserMessageUseCase{&w.store}(std::nullopt, QStringLiteral("Q"), Json::object()));
+    const int total = ChatFeed::pageSize + 5;
+    for (int i = 1; i < total; ++i)
+        awaitTask(w.store.storeChatMessage(first.chatId, QStringLiteral("m%1").arg(i),
+                                           i % 2 ? EChatRole::assistant : EChatRole::user, QStringLiteral("ok"),
+                                           Json::object(), {}, ChatMode{true, true}, {}, std::nullopt,
+                                           QDateTime::currentDateTime()));
+    w.chat->openChat(first.chatId);
+    Screen screen(w.chat.get(), false);
+    ASSERT_TRUE(screen.show());
+    ChatFeed *feed = screen.panel->feed();
+    auto laidOut = [&] {
+        return screen.panel->findChildren<OwnerMessageBubble *>().size() +
+            screen.panel->findChildren<AssistantMessageView *>().size();
+    };
+    ASSERT_TRUE(spinUntil([&] { return laidOut() == ChatFeed::pageSize; }));
+    feed->verticalScrollBar()->setValue(0);
+    const QPoint at = feed->viewport()->rect().center();
+    QWheelEvent wheel(at, feed->viewport()->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(feed->viewport(), &wheel);
+    EXPECT_TRUE(spinUntil([&] { return laidOut() == total; })) << laidOut();
 }

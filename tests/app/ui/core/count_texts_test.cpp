@@ -66,6 +66,26 @@ TEST(CountTexts, CompactCountSwitchesUnitsAtEachBoundary)
             << c.number << " in " << int(c.locale);
 }
 
+// The short form drops the fraction digit from 9.95 of a unit on.
+TEST(CountTexts, ShortCountKeepsOneFractionDigitBelowTen)
+{
+    const CompactCase cases[] = {
+        {en, 999, "999"},        {en, 1000, "1.0K"},          {en, 1234, "1.2K"},     {en, 9949, "9.9K"},
+        {en, 9950, "10K"},       {en, 12'345, "12K"},         {en, 999'999, "1000K"}, {en, 1'000'000, "1.0M"},
+        {en, 25'000'000, "25M"}, {en, 1'000'000'000, "1.0B"}, {ru, 1234, "1,2 тыс."}, {ru, 12'345, "12 тыс."},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(shortCount(c.number, test::labelTable(c.locale)), QString::fromUtf8(c.expected))
+            << c.number << " in " << int(c.locale);
+}
+
+TEST(CountTexts, RatingTextIsAStarAndOneFractionDigit)
+{
+    EXPECT_EQ(ratingText(4.5, test::labelTable(en)), QStringLiteral("★ 4.5"));
+    EXPECT_EQ(ratingText(4.0, test::labelTable(en)), QStringLiteral("★ 4.0"));
+    EXPECT_EQ(ratingText(3.96, test::labelTable(ru)), QStringLiteral("★ 4,0"));
+}
+
 TEST(CountTexts, FormatDecimalUsesTheLanguagesDecimalSign)
 {
     EXPECT_EQ(formatDecimal(2, 3.14159, test::labelTable(en)), QStringLiteral("3.14"));

@@ -1,3 +1,4 @@
+#include "app/keywords/export/exchange_use_cases.h"
 #include "app/ui/controls/pill_button.h"
 #include "app/ui/exchange/keyword_export_dialog.h"
 #include "app/ui/exchange/keyword_import_dialog.h"
@@ -69,6 +70,9 @@ struct ExchangeFixture : RowServicesFixture
         made.files = &chooser;
         made.history.database = &db.db;
         made.clipboardText = [this] { return clipboard; };
+        made.exportKeywords = std::make_shared<KeywordExportUseCase>(
+            KeywordExportUseCase{std::make_shared<ExportRowsUseCase>(ExportRowsUseCase{made.history}),
+                                 std::make_shared<ExportFileUseCase>()});
         return made;
     }
     KeywordExportRequest request()

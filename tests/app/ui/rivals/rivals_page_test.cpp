@@ -7,7 +7,10 @@
 #include "app/core/db/keyword_stores.h"
 #include "app/core/db/local_database.h"
 #include "app/core/db/rivals_store.h"
+#include "app/keywords/rivals/rival_charts_state.h"
 #include "app/keywords/rivals/rivals_page_controller.h"
+#include "app/ui/charts/charts_tab_rows.h"
+#include "app/ui/charts/rival_charts_panel.h"
 #include "app/texts/translation_settings.h"
 #include "app/texts/translations.h"
 #include "app/ui/controls/pill_button.h"
@@ -266,4 +269,40 @@ TEST(RivalSuggestions, AtMostFiveNeverTheOwnDeveloperNorARecord)
         EXPECT_NE(rival.card.id, QStringLiteral("m3")) << "the app's own developer";
         EXPECT_NE(rival.card.id, QStringLiteral("own"));
     }
+}
+
+TEST_F(RivalsTab, ChartsComparedLineUpWithTheKeywordsAndAPressOpensTheChart)
+{
+    open(2);
+    world.follow(app.id, QStringLiteral("r1"));
+    const ChartRef usFree{QStringLiteral("us"), QStringLiteral("6000"), EChartKind::free};
+    world.storeReading(usFree, 0, {"r1", "own"});
+    // Opened again: the kept reading offers the charts tab.
+    workspace = world.openWorkspace(app);
+    workspace->selectMarket(QStringLiteral("us"));
+    controller = std::make_shared<RivalsPageController>(
+        workspace,
+        RivalsPageServices{&world.container->resolve<NoticeService>(), &world.container->resolve<RivalsStore>()});
+    ASSERT_TRUE(settles([&] { return workspace->rivals.value().size() == 1; }));
+    RivalChartsServices services = rivalChartsServicesOf(*world.container);
+    services.clock = world.waits.get();
+    auto state = std::make_shared<RivalChartsState>(workspace, std::move(services));
+    ASSERT_TRUE(settles([&] { return workspace->hasChartsTab(); }));
+    RivalsPage *shown = showPage(1200);
+    shown->setRivalCharts(state, nullptr);
+    ASSERT_TRUE(settles([&] {
+        return shown->chartsPanel() && shown->chartsPanel()->table() && shown->keywordTable() &&
+            shown->chartsPanel()->table()->width() == shown->keywordTable()->width();
+    }));
+    RivalChartsTable *table = shown->chartsPanel()->table();
+    // The app columns stand where the keyword table's stand.
+    const QPoint ownCell = table->mapTo(shown, table->cellRect(0, 0).topLeft());
+    const QPoint ownKeywordCell = shown->keywordTable()->mapTo(shown, shown->keywordTable()->cellRect(0, 0).topLeft());
+    EXPECT_EQ(ownCell.x(), ownKeywordCell.x());
+    ASSERT_GE(table->lines().size(), 2u);
+    ASSERT_EQ(table->lines()[1].chart, usFree);
+    EXPECT_TRUE(table->lines()[1].cells[1].inFront);
+    QTest::mouseClick(table, Qt::LeftButton, {}, table->lineRect(1).center());
+    EXPECT_EQ(workspace->tab.value(), EWorkspaceTab::charts);
+    EXPECT_EQ(workspace->chartToShow.value(), chartKeyOf(usFree));
 }

@@ -89,7 +89,10 @@ TEST(KeywordsSection, EachControlStoresItsPickInTheSettingsFile)
         EXPECT_TRUE(box->pick(c.pick));
         ASSERT_TRUE(spinUntil([&] { return home.jq(c.filter) == c.stored; })) << home.jq(c.filter).toStdString();
     }
-    ASSERT_TRUE(spinUntil([&] { return shown.shownIn<SettingsRow>(frame, "topRankBox")->value() == 20; }));
+    // The stored file comes first; the section shows the last pick once it rebuilds.
+    ASSERT_TRUE(spinUntil([&] {
+        return !frame->rebuildPending() && shown.shownIn<SettingsRow>(frame, "renameMarginBox")->value() == 0;
+    }));
     EXPECT_EQ(shown.shownIn<SettingsRow>(frame, "topRankBox")->label(), "places 1–20");
     EXPECT_EQ(shown.shownIn<SettingsRow>(frame, "copySeparatorBox")->label(), "Tab");
     EXPECT_EQ(shown.shownIn<SettingsRow>(frame, "renameMarginBox")->label(), "0%");

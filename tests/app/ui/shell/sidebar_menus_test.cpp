@@ -516,8 +516,9 @@ TEST(SidebarMenus, AppRowActionsMoveSwitchRenameAndRemove)
     ASSERT_TRUE(spinUntil([&] {
         return home.sql(QStringLiteral("SELECT count(*) FROM d_b_app_items WHERE id = 'a11'")) == QStringLiteral("0");
     }));
+    // The row leaves once the sidebar has read the apps again, after the delete.
+    ASSERT_TRUE(spinUntil([&] { return !session.panel()->shownKeys().contains(QStringLiteral("app a11")); }));
     ASSERT_TRUE(session.settle());
-    EXPECT_FALSE(session.panel()->shownKeys().contains(QStringLiteral("app a11")));
     EXPECT_TRUE(session.shown.empty());
 }
 

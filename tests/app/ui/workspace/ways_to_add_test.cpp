@@ -596,8 +596,16 @@ TEST(WaysToAddPage, TheEmptyStatesFindBringAndStop)
         return page->emptyActions() && page->emptyActions()->bringButton() &&
             hasBringTaskFor(p.controller->keywordTasks.value(), "us", "de");
     }));
-    p.click(page->emptyActions()->bringButton());
-    ASSERT_TRUE(test::spinUntil([&] { return p.menuRow("us") != nullptr; }));
+    // The bring's task moving on may build the empty line again and take an open menu
+    // with it: as a user would, open the menu again while none is open.
+    ASSERT_TRUE(test::spinUntil([&] {
+        if (p.menuRow("us") != nullptr)
+            return true;
+        PagePill *bring = page->emptyActions() ? page->emptyActions()->bringButton() : nullptr;
+        if (bring && !MenuLayer::openIn(p.window.widget()))
+            test::clickCentre(bring);
+        return false;
+    }));
     EXPECT_FALSE(p.menuRow("us")->entry().enabled);
     QTest::keyClick(p.window.widget()->windowHandle(), Qt::Key_Escape);
 

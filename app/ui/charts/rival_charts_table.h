@@ -1,0 +1,116 @@
+#pragma once
+
+#include "app/keywords/finding/rival_record.h"
+#include "app/keywords/rivals/rival_chart_groups.h"
+#include "app/keywords/rivals/rival_columns.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace quorvel {
+
+class RivalChartsState;
+class WorkspaceController;
+
+struct RivalChartsInputs
+{
+    // The competitors' columns, in order.
+    std::vector<RivalRecord> rivals;
+    bool allMarkets = false;
+    int period = 0;
+    // None: 128, and competitors of other categories get no column.
+    std::optional<int> labelColumnWidth;
+    std::optional<ChartRef> selectedChart;
+    std::function<void(const ChartRef &)> onSelectChart;
+};
+
+// The open app and its competitors chart by chart: a column per app (the open app's
+// first, the competitors' paged with the workspace's shared offset), a line per chart (or
+// per group of a chart kind across markets, opened by a press), their cards side by side,
+// and the competitors of other categories in a footer. Painted; names are plain text.
+class RivalChartsTable : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr int headerHeight = 46;
+    static constexpr int rowHeight = 44;
+    static constexpr int sectionHeight = 30;
+    static constexpr int quietHeight = 26;
+    static constexpr int sidePadding = 18;
+    static constexpr int defaultLabelWidth = 128;
+    static constexpr int groupIndent = 22;
+
+    enum class LineKind { header, section, chart, group, quiet, summary };
+    enum class Tone { plain, muted, high, low, inFront };
+    struct Cell
+    {
+        bool blank = false;
+        bool own = false;
+        bool inFront = false;
+        bool mutedValue = false;
+        QString text;
+        QString second;
+        Tone secondTone = Tone::plain;
+        QString tooltip;
+    };
+    struct Line
+    {
+        LineKind kind = LineKind::chart;
+        QString label;
+        QString detail; // a market's country, beside its flag
+        int indent = 0;
+        std::optional<ChartRef> chart;
+        std::optional<ChartGroupKey> group;
+        bool open = false;
+        std::vector<Cell> cells; // the open app's first
+    };
+
+    RivalChartsTable(WorkspaceController &workspace, RivalChartsState &state, QWidget *parent = nullptr);
+
+    void setInputs(RivalChartsInputs inputs);
+    void setGroups(RivalChartGroups groups);
+
+    const std::vector<Line> &lines() const { return m_lines; }
+    // The competitors with a column (blank or not), and those shown apart.
+    const std::vector<RivalRecord> &columns() const { return m_columns; }
+    const std::vector<RivalRecord> &apart() const { return m_apart; }
+    QString apartText() const;
+    RivalColumnWindow window() const;
+    int labelWidth() const;
+    QRect lineRect(int line) const;
+    // Column 0 is the open app's, 1 on the competitors shown.
+    QRect cellRect(int line, int shownColumn) const;
+    QRect backRect() const;
+    QRect nextRect() const;
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    bool event(QEvent *event) override;
+
+private:
+    void rebuild();
+    void addChartLines(const std::vector<RivalChartRow> &rows, int indent, bool marketLabels);
+    void addSummaryLines();
+    Cell chartCell(const RivalChartRow &row, const QString &id, bool own) const;
+    int lineAt(const QPoint &point) const;
+    int footerHeight() const;
+    QStringList shownIds() const;
+
+    WorkspaceController &m_workspace;
+    RivalChartsState &m_state;
+    RivalChartsInputs m_inputs;
+    RivalChartGroups m_groups;
+    std::vector<RivalRecord> m_columns;
+    std::vector<RivalRecord> m_apart;
+    std::vector<QString> m_apartLabels;
+    std::vector<Line> m_lines;
+    std::vector<int> m_tops;
+};
+
+} // namespace quorvel

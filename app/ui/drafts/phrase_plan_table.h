@@ -1,0 +1,149 @@
+#pragma once
+// The draft's measured phrases as one table: volume, difficulty, chance and the app's
+// place, then a mark per listing (the listing now, each variant shown) of where it holds
+// the phrase; a star on the strongest phrases no variant holds. A header click sorts.
+// Below its width W the table is laid out W wide and scrolls sideways.
+#include "app/keywords/drafts/draft_evaluation.h"
+#include "app/keywords/drafts/draft_records.h"
+#include "app/ui/core/palette.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <optional>
+#include <vector>
+
+class QLabel;
+class QScrollArea;
+class QVBoxLayout;
+
+namespace quorvel {
+
+class SortableHeader;
+
+// A variant that gets a mark column; ordinal counts from 1 in the draft's variant list.
+struct VariantColumn
+{
+    EDraftGoal goal = EDraftGoal::reach;
+    QString id;
+    int ordinal = 1;
+    bool operator==(const VariantColumn &) const = default;
+};
+
+enum class PlanSortColumn { phrase, volume, difficulty, chance, rank };
+
+struct PlanSort
+{
+    PlanSortColumn column = PlanSortColumn::volume;
+    bool ascending = false;
+    bool operator==(const PlanSort &) const = default;
+};
+
+// The rows in the sort's order: a phrase without a value for the column comes last in
+// either direction; ties go to the larger volume.
+std::vector<PhrasePlanRow> sortedPlanRows(const std::vector<PhrasePlanRow> &rows,
+                                          const std::optional<DraftEvaluation> &evaluation, PlanSort sort);
+// The sort after a tap on a column's header: the same column flips; another starts
+// ascending for phrase and rank, descending for the numbers.
+PlanSort sortAfterTap(PlanSort sort, PlanSortColumn tapped);
+// The width the table needs: 538, 60 for the listing now, 36 per variant, 18.
+int planTableWidth(bool isIdea, int variantColumns);
+// The chance as a whole percentage, rounded half away from zero.
+int chancePercent(double chance);
+
+// How a place shows in a mark column.
+struct PlanMark
+{
+    QString glyph;
+    PaletteRole colour = PaletteRole::muted;
+    QString tooltip;
+    bool operator==(const PlanMark &) const = default;
+};
+PlanMark planMarkOf(std::optional<PhrasePlace> place);
+
+// A row that fills the hover colour behind its child while the pointer is over it.
+class HoverRow : public QWidget
+{
+    Q_OBJECT
+public:
+    HoverRow(QWidget *child, int height, QWidget *parent = nullptr);
+    bool isHovered() const { return m_hovered; }
+    QWidget *child() const { return m_child; }
+
+protected:
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QWidget *m_child;
+    bool m_hovered = false;
+};
+
+class PlanPhraseTable : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr int rowHeight = 42;
+    static constexpr int headerHeight = 32;
+    static constexpr int sideInset = 9;
+    static constexpr int starWidth = 22;
+    static constexpr int volumeWidth = 86;
+    static constexpr int difficultyWidth = 86;
+    static constexpr int chanceWidth = 70;
+    static constexpr int rankWidth = 64;
+    static constexpr int gapWidth = 12;
+    static constexpr int nowWidth = 60;
+    static constexpr int variantWidth = 36;
+
+    PlanPhraseTable(const ListingDraft &draft, const std::optional<DraftEvaluation> &evaluation,
+                    const std::vector<VariantColumn> &columns, bool isIdea, QWidget *parent = nullptr);
+
+    // New values from the page; the sort stays.
+    void setValues(const ListingDraft &draft, const std::optional<DraftEvaluation> &evaluation,
+                   const std::vector<VariantColumn> &columns, bool isIdea);
+
+    PlanSort sort() const { return m_sort; }
+    // What a header tap does.
+    void tapHeader(PlanSortColumn column);
+    int neededWidth() const { return planTableWidth(m_isIdea, int(m_columns.size())); }
+    // Whether the table is laid out wider than it is shown, and scrolls.
+    bool scrollsSideways() const;
+
+    // The phrases in the order shown.
+    QStringList shownPhrases() const;
+    QList<HoverRow *> rows() const { return m_rows; }
+    SortableHeader *header(PlanSortColumn column) const;
+    QScrollArea *scrollArea() const { return m_scroll; }
+    QWidget *body() const { return m_body; }
+    QLabel *legend() const { return m_legend; }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void changeEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void rebuild();
+    QWidget *headerRow();
+    QWidget *phraseRow(const PhrasePlanRow &row);
+    void fitBody();
+    int bodyHeight() const;
+
+    ListingDraft m_draft;
+    std::optional<DraftEvaluation> m_evaluation;
+    std::vector<VariantColumn> m_columns;
+    bool m_isIdea = false;
+    PlanSort m_sort;
+
+    QScrollArea *m_scroll;
+    QWidget *m_body;
+    QVBoxLayout *m_bodyLayout;
+    QList<HoverRow *> m_rows;
+    QList<QPointer<SortableHeader>> m_headers;
+    QLabel *m_legend = nullptr;
+};
+
+} // namespace quorvel

@@ -1,0 +1,119 @@
+#include "app/ui/drafts/responsive_card_grid.h"
+
+#include <QEvent>
+#include <QResizeEvent>
+
+#include <algorithm>
+
+namespace quorvel {
+
+int cardGridColumns(int width, int cardCount)
+{
+    int columns = width >= ResponsiveCardGrid::widthForColumns
+        ? (width + ResponsiveCardGrid::gap) / ResponsiveCardGrid::columnPitch
+        : 1;
+    columns = std::max(columns, 1);
+    return std::max(1, std::min(columns, cardCount));
+}
+
+ResponsiveCardGrid::ResponsiveCardGrid(QWidget *parent) : QWidget(parent)
+{
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+}
+
+void ResponsiveCardGrid::setCards(const QList<QWidget *> &cards)
+{
+    for (const QPointer<QWidget> &old : std::as_const(m_cards))
+        if (old && !cards.contains(old.data()))
+            old->deleteLater();
+    m_cards.clear();
+    for (QWidget *card : cards) {
+        if (card->parentWidget() != this)
+            card->setParent(this);
+        card->show();
+        m_cards.append(card);
+    }
+    relayout();
+}
+
+QList<QWidget *> ResponsiveCardGrid::cards() const
+{
+    QList<QWidget *> shown;
+    for (const QPointer<QWidget> &card : m_cards)
+        if (card)
+            shown.append(card.data());
+    return shown;
+}
+
+int ResponsiveCardGrid::layOut(int width, bool place) const
+{
+    const QList<QWidget *> shown = cards();
+    if (shown.isEmpty())
+        return 0;
+    const int columns = cardGridColumns(width, int(shown.size()));
+    const double cellWidth = (width - gap * (columns - 1)) / double(columns);
+    int top = 0;
+    for (int first = 0; first < shown.size(); first += columns) {
+        const int end = std::min(int(shown.size()), first + columns);
+        int rowHeight = 0;
+        for (int i = first; i < end; ++i) {
+            QWidget *card = shown[i];
+            const int w = int(cellWidth);
+            const int h = card->hasHeightForWidth() ? card->heightForWidth(w) : card->sizeHint().height();
+            rowHeight = std::max({rowHeight, h, card->minimumSizeHint().height(), card->minimumHeight()});
+        }
+        if (place) {
+            for (int i = first; i < end; ++i) {
+                const int column = i - first;
+                const int left = int(column * (cellWidth + gap) + 0.5);
+                const int right = int((column + 1) * (cellWidth + gap) - gap + 0.5);
+                shown[i]->setGeometry(left, top, right - left, rowHeight);
+            }
+        }
+        top += rowHeight + (end < shown.size() ? gap : 0);
+    }
+    return top;
+}
+
+int ResponsiveCardGrid::heightForWidth(int width) const
+{
+    return layOut(width, false);
+}
+
+QSize ResponsiveCardGrid::sizeHint() const
+{
+    const int w = std::max(width(), 300);
+    return QSize(w, layOut(w, false));
+}
+
+QSize ResponsiveCardGrid::minimumSizeHint() const
+{
+    return QSize(0, 0);
+}
+
+void ResponsiveCardGrid::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    relayout();
+}
+
+bool ResponsiveCardGrid::event(QEvent *event)
+{
+    // A card that grows or shrinks asks again for its row's height.
+    if (event->type() == QEvent::LayoutRequest)
+        relayout();
+    return QWidget::event(event);
+}
+
+void ResponsiveCardGrid::relayout()
+{
+    const int height = layOut(width(), true);
+    if (height != minimumHeight()) {
+        setMinimumHeight(height);
+        updateGeometry();
+    }
+}
+
+} // namespace quorvel

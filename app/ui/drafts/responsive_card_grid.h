@@ -1,0 +1,47 @@
+#pragma once
+// Cards in as many columns as the width takes: one column below 1200, else one per 312
+// (gap included), never more than there are cards. Every card of a row gets an equal
+// share of the width; a short last row keeps that width and leaves empty places.
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+
+namespace quorvel {
+
+// The number of columns for a width and a number of cards.
+int cardGridColumns(int width, int cardCount);
+
+class ResponsiveCardGrid : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr int gap = 12;
+    static constexpr int columnPitch = 312;
+    static constexpr int widthForColumns = 1200;
+
+    explicit ResponsiveCardGrid(QWidget *parent = nullptr);
+
+    // The cards in their order; the grid takes them over. A card left out of the new list
+    // is deleted, a card kept stays as it is (its editors untouched).
+    void setCards(const QList<QWidget *> &cards);
+    QList<QWidget *> cards() const;
+    int columns() const { return cardGridColumns(width(), int(m_cards.size())); }
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    bool event(QEvent *event) override;
+
+private:
+    // Places the cards for the width; gives the height they take.
+    int layOut(int width, bool place) const;
+    void relayout();
+
+    QList<QPointer<QWidget>> m_cards;
+};
+
+} // namespace quorvel

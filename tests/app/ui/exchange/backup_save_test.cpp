@@ -1,0 +1,109 @@
+#include "app/core/db/local_database.h"
+#include "app/core/exchange/backup_file.h"
+#include "app/core/prefs/preference_store.h"
+#include "app/core/prefs/preferences_access.h"
+#include "app/core/services/service_container.h"
+#include "app/core/settings/settings_store.h"
+#include "app/ui/controls/pill_button.h"
+#include "app/ui/exchange/data_section.h"
+#include "app/ui/exchange/exchange_service_rows.h"
+#include "app/ui/settings_page/file_chooser_service.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QSemaphore>
+
+#include "tests/app/ui/keywords/row_services_fixture.h"
+
+using namespace quorvel;
+using namespace quorvel::test;
+
+namespace {
+
+class SaveChooser : public FileChooserService
+{
+public:
+    QString answer;
+    QCoro::Task<std::optional<QString>> pickFolder(QWidget *, QString) override { co_return std::nullopt; }
+    QCoro::Task<std::optional<QString>> pickOpenFile(QWidget *, QString, QString) override { co_return std::nullopt; }
+    QCoro::Task<std::optional<QString>> pickSaveFile(QWidget *, QString, QString, QString) override
+    {
+        co_return answer;
+    }
+};
+
+template <typename T>
+std::shared_ptr<T> unowned(T &object)
+{
+    return std::shared_ptr<T>(std::shared_ptr<T>(), &object);
+}
+
+struct BackupSaveFixture : RowServicesFixture
+{
+    std::shared_ptr<PreferencesAccess> preferences =
+        std::make_shared<PreferencesAccess>(std::make_shared<PreferenceStore>(
+            PreferenceStore::load(db.home.filePath(QString::fromLatin1(PreferenceStore::fileName)))));
+    SettingsStore settings{preferences, &notices};
+    SaveChooser chooser;
+    ServiceContainer services;
+
+    BackupSaveFixture()
+    {
+        db.seed({storedKeyword("k1", "a", "us", "budget"), storedKeyword("k2", "a", "de", "haushalt")});
+        services.add(unowned(db.db));
+        services.add(unowned(settings));
+        services.add<FileChooserService>(unowned(chooser));
+        services.add(unowned(notices));
+        // The backup rows as the app registers them.
+        ServiceSeeds seeds;
+        addExchangeRows(seeds);
+        for (const int row : {145, 217, 218, 219, 220, 259, 260, 281})
+            seeds.areaRows.at(row)(services);
+        chooser.answer = db.home.filePath(QStringLiteral("copies/today"));
+        QDir().mkpath(db.home.filePath(QStringLiteral("copies")));
+    }
+    QStringList copies() const { return QDir(db.home.filePath(QStringLiteral("copies"))).entryList(QDir::Files); }
+};
+
+} // namespace
+
+// The save shows its share and a stop; stopped while the database is still busy, it
+// leaves no file, nor a temporary one, and says the copy was not saved.
+TEST(BackupSave, AStopLeavesNoFileAndSaysSo)
+{
+    BackupSaveFixture f;
+    ASSERT_TRUE(f.window.show(QSize(1000, 800)));
+    // The database's thread is held until the stop is pressed: the save waits behind it.
+    QSemaphore release;
+    QFuture<void> held = f.db.db.run([&release](SqliteSession &) { release.acquire(); });
+    const auto done = started(saveBackup(f.window.widget(), &f.services));
+    DialogLayer *layer = f.openDialog();
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(layer->findChild<QLabel *>("backupSaving")->text(), "Saving… 0%");
+    f.click(layer->findChild<PillButton *>("stopBackup"));
+    release.release();
+    ASSERT_TRUE(f.spinUntil([&] { return *done; }));
+    EXPECT_TRUE(f.copies().isEmpty()) << f.copies().join(", ").toStdString();
+    ASSERT_EQ(f.shown.size(), 1u);
+    EXPECT_EQ(f.shown[0].text, "The copy was not saved.");
+    EXPECT_TRUE(f.spinUntil([&] { return !f.window.widget()->findChild<DialogLayer *>(); }));
+}
+
+TEST(BackupSave, SavedWholeItIsToldWithItsCounts)
+{
+    BackupSaveFixture f;
+    ASSERT_TRUE(f.window.show(QSize(1000, 800)));
+    const auto done = started(saveBackup(f.window.widget(), &f.services));
+    ASSERT_TRUE(f.spinUntil([&] { return *done; }));
+    EXPECT_EQ(f.copies(), QStringList{"today.quorvel-backup"});
+    const BackupContents written = readBackupFile(f.db.home.filePath(QStringLiteral("copies/today.quorvel-backup")));
+    EXPECT_EQ(std::count_if(written.rows.begin(), written.rows.end(),
+                            [](const BackupRow &row) { return row.table == "d_b_keyword_items"; }),
+              2);
+    ASSERT_EQ(f.shown.size(), 1u);
+    EXPECT_EQ(f.shown[0].kind, NoticeKind::success);
+    EXPECT_EQ(f.shown[0].text, "Copy saved: apps — 0, ideas — 0, keywords — 2, answers of the stores — 0.");
+}
