@@ -20,9 +20,9 @@ template <typename Input>
 class RemadePiece : public QWidget
 {
 public:
-    using Make = std::function<QWidget *(const Input &)>;
+    using Make = std::function<QWidget *(const Input &, QWidget *parent)>;
 
-    RemadePiece(Make make, const Input &input) : m_make(std::move(make))
+    RemadePiece(Make make, const Input &input, QWidget *parent) : QWidget(parent), m_make(std::move(make))
     {
         auto *column = new QVBoxLayout(this);
         column->setContentsMargins(0, 0, 0, 0);
@@ -34,7 +34,7 @@ public:
             return;
         m_input = input;
         delete m_piece;
-        m_piece = m_make(input);
+        m_piece = m_make(input, this);
         layout()->addWidget(m_piece);
     }
 
@@ -47,12 +47,12 @@ private:
 template <typename Input>
 PartMaker<Input> remade(typename RemadePiece<Input>::Make make)
 {
-    return [make = std::move(make)](QWidget *existing, const Input &input) -> QWidget * {
+    return [make = std::move(make)](QWidget *existing, const Input &input, QWidget *parent) -> QWidget * {
         if (auto *piece = static_cast<RemadePiece<Input> *>(existing)) {
             piece->setInput(input);
             return piece;
         }
-        return new RemadePiece<Input>(make, input);
+        return new RemadePiece<Input>(make, input, parent);
     };
 }
 
@@ -108,23 +108,27 @@ void bindCard(VariantCard *card, QPointer<DraftsPageController> page, const Card
 void addCardParts(DraftsPageParts &parts, QPointer<DraftsPageController> page, CardPartsWiring wiring)
 {
     NoticeService *notices = wiring.notices;
-    parts.variantCard = [page, wiring](QWidget *existing, const VariantCardValues &values) -> QWidget * {
+    parts.variantCard = [page, wiring](QWidget *existing, const VariantCardValues &values,
+                                       QWidget *parent) -> QWidget * {
         if (auto *card = static_cast<VariantCard *>(existing)) {
             card->setValues(values);
             return card;
         }
-        auto *card = new VariantCard(values, wiring.notices);
+        auto *card = new VariantCard(values, wiring.notices, parent);
         bindCard(card, page, wiring);
         return card;
     };
-    parts.listingNowCard = remade<ListingCardInput>([notices](const ListingCardInput &in) -> QWidget * {
-        return new ListingNowCard(in.listing, in.draft, in.coverage, in.findings, in.store, notices);
+    parts.listingNowCard =
+        remade<ListingCardInput>([notices](const ListingCardInput &in, QWidget *parent) -> QWidget * {
+            return new ListingNowCard(in.listing, in.draft, in.coverage, in.findings, in.store, notices, parent);
+        });
+    parts.droppedVariantCard =
+        remade<DroppedVariantInput>([](const DroppedVariantInput &in, QWidget *parent) -> QWidget * {
+            return new DroppedVariantCard(in.variant, in.findings, in.store, in.isIdea, parent);
+        });
+    parts.sameVariantLine = remade<SameVariantInput>([](const SameVariantInput &in, QWidget *parent) -> QWidget * {
+        return new SameVariantLine(in.goalLabel, in.sameAs, parent);
     });
-    parts.droppedVariantCard = remade<DroppedVariantInput>([](const DroppedVariantInput &in) -> QWidget * {
-        return new DroppedVariantCard(in.variant, in.findings, in.store, in.isIdea);
-    });
-    parts.sameVariantLine = remade<SameVariantInput>(
-        [](const SameVariantInput &in) -> QWidget * { return new SameVariantLine(in.goalLabel, in.sameAs); });
 }
 
 } // namespace quorvel

@@ -1,6 +1,8 @@
 #include "app/ui/drafts/drafts_page.h"
 
+#include "app/ai/clients/ai_gateway.h"
 #include "app/core/controllers/settings_controller.h"
+#include "app/core/util/clock.h"
 #include "app/keywords/drafts/chosen_export.h"
 #include "app/keywords/drafts/draft_labels.h"
 #include "app/keywords/drafts/drafts_page_controller.h"
@@ -8,14 +10,16 @@
 #include "app/sources/markets/market_tables.h"
 #include "app/texts/translation_settings.h"
 #include "app/texts/translations.h"
-#include "app/ui/adding/find_keywords_dialog.h"
 #include "app/ui/core/value_builder.h"
+#include "app/ui/drafts/draft_languages_dialog.h"
 #include "app/ui/drafts/drafts_page_layout.h"
 #include "app/ui/drafts/drafts_page_notes.h"
 #include "app/ui/keywords/market_label.h"
 #include "app/ui/keywords/page_pill.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QScrollBar>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -41,16 +45,38 @@ QString headLine(const QString &marketCode, const std::optional<ListingDraft> &d
     const QString language = marketLanguageLabel(marketCode);
     if (!draft)
         return draftsTexts().nothingYet({.language = language});
-    const QString date = QLocale().toString(draft->createdAt.toLocalTime(), QLocale::ShortFormat);
+    const QString date = draftTimeText(draft->createdAt, appClock().now().toLocalTime().date());
     return draftsTexts().writtenFor(
-        {.language = language, .country = marketFlagAndName(draft->marketCode), .date = date});
+        {.language = language, .country = marketFlagCountryLabel(draft->marketCode), .date = date});
 }
+
+// Keeps its place when the focus leaves a widget that a rebuild hid (a card's button
+// that gave way to another): only a move of the user's scrolls to the new focus.
+class DraftsScroll : public QScrollArea
+{
+public:
+    using QScrollArea::QScrollArea;
+
+protected:
+    bool focusNextPrevChild(bool next) override
+    {
+        QWidget *leaving = QApplication::focusWidget();
+        if (!leaving || leaving->isVisible())
+            return QScrollArea::focusNextPrevChild(next);
+        const int vertical = verticalScrollBar()->value();
+        const int horizontal = horizontalScrollBar()->value();
+        const bool moved = QScrollArea::focusNextPrevChild(next);
+        verticalScrollBar()->setValue(vertical);
+        horizontalScrollBar()->setValue(horizontal);
+        return moved;
+    }
+};
 
 // A column that shows the kept pieces in the order given.
 class PieceColumn : public QWidget
 {
 public:
-    PieceColumn()
+    explicit PieceColumn(QWidget *parent) : QWidget(parent)
     {
         auto *column = new QVBoxLayout(this);
         column->setContentsMargins(0, 0, 0, 0);
@@ -81,7 +107,7 @@ DraftsPage::DraftsPage(std::shared_ptr<DraftsPageController> controller, DraftsP
     setObjectName(QStringLiteral("draftsPage"));
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    m_scroll = new QScrollArea(this);
+    m_scroll = new DraftsScroll(this);
     m_scroll->setObjectName(QStringLiteral("draftsScroll"));
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
@@ -129,6 +155,23 @@ QWidget *DraftsPage::keptCard(const QString &key, const std::function<QWidget *(
     return made;
 }
 
+void DraftsPage::placeCards(QWidget *grid, const QList<QWidget *> &cards)
+{
+    // Laying out the cards asks each for its height: only a changed list is handed over.
+    PlacedCards &placed = m_placedCards[grid];
+    // A grid made anew where a released one stood holds nothing yet.
+    const bool same = placed.grid == grid && placed.cards.size() == cards.size() &&
+        std::equal(cards.begin(), cards.end(), placed.cards.begin(),
+                   [](QWidget *card, const QPointer<QWidget> &was) { return card == was.data(); });
+    if (same)
+        return;
+    placed.grid = grid;
+    placed.cards.clear();
+    for (QWidget *card : cards)
+        placed.cards.append(card);
+    m_parts.setGridCards(grid, cards);
+}
+
 DraftsPageHeadState DraftsPage::headState(const TrackedApp &app) const
 {
     DraftsPageHeadState state;
@@ -147,18 +190,20 @@ void DraftsPage::build(BuildScope &scope)
     if (app && !m_controller->isDisposed()) {
         SettingsController *settings = m_controller->services().settings;
         if (!settings || !hasSmartAiConnection(settings->settings().value())) {
-            scope.child<QWidget>(QStringLiteral("noAi"), m_parts.noSmartAiState);
+            scope.child<QWidget>(QStringLiteral("noAi"), [this] { return m_parts.noSmartAiState(m_builder); });
         } else {
             auto *head = scope.child<DraftsPageHead>(QStringLiteral("head"),
-                                                     [this] { return new DraftsPageHead(m_actions.head); });
+                                                     [this] { return new DraftsPageHead(m_actions.head, m_builder); });
             head->setState(headState(*app));
             if (app->kind == EAppKind::idea) {
                 QPointer<DraftsPageController> page = m_controller.get();
                 QWidget *picker = scope.child<QWidget>(QStringLiteral("direction"), [this, page] {
-                    return m_parts.directionPicker([page](std::optional<int> index) {
-                        if (page)
-                            page->pickDirection(index);
-                    });
+                    return m_parts.directionPicker(
+                        [page](std::optional<int> index) {
+                            if (page)
+                                page->pickDirection(index);
+                        },
+                        m_builder);
                 });
                 m_parts.updateDirectionPicker(
                     picker, {m_controller->directions.value(), m_controller->pickedDirection.value()});
@@ -167,9 +212,9 @@ void DraftsPage::build(BuildScope &scope)
             if (const std::optional<ListingDraft> &draft = m_controller->draft.value()) {
                 buildDraft(scope, *app, *draft);
             } else {
-                QWidget *ahead = scope.child<QWidget>(QStringLiteral("ahead"),
-                                                      [this] { return m_parts.draftsAhead(nullptr, *m_controller); });
-                m_parts.draftsAhead(ahead, *m_controller);
+                QWidget *ahead = scope.child<QWidget>(
+                    QStringLiteral("ahead"), [this] { return m_parts.draftsAhead(nullptr, *m_controller, m_builder); });
+                m_parts.draftsAhead(ahead, *m_controller, m_builder);
             }
         }
     }
@@ -201,7 +246,7 @@ void DraftsPage::buildDraft(BuildScope &scope, const TrackedApp &app, const List
     notes.marketLeft = draftMarketLeft(c);
     notes.languageMarkets = listingMarketsOfApp(c);
     notes.appMarkets = app.markets;
-    scope.child<DraftsPageNotes>(QStringLiteral("notes"), [] { return new DraftsPageNotes; })
+    scope.child<DraftsPageNotes>(QStringLiteral("notes"), [this] { return new DraftsPageNotes(m_builder); })
         ->setNotes(draftPageNotes(notes));
 
     const DraftVariantClasses classes = classifyDraftVariants(draft, evaluation, editedId);
@@ -225,7 +270,7 @@ void DraftsPage::buildDraft(BuildScope &scope, const TrackedApp &app, const List
         values.store = store;
         values.isIdea = isIdea;
         return keptCard(QStringLiteral("card:") + variant.id,
-                        [&](QWidget *existing) { return m_parts.variantCard(existing, values); });
+                        [&](QWidget *existing) { return m_parts.variantCard(existing, values, m_builder); });
     };
 
     QList<QWidget *> cards;
@@ -236,11 +281,11 @@ void DraftsPage::buildDraft(BuildScope &scope, const TrackedApp &app, const List
             input.findings = evaluation->listingFindings;
         }
         cards << keptCard(QStringLiteral("listingNow"),
-                          [&](QWidget *existing) { return m_parts.listingNowCard(existing, input); });
+                          [&](QWidget *existing) { return m_parts.listingNowCard(existing, input, m_builder); });
     }
     for (const PlacedVariant &placed : classes.shown)
         cards << cardOf(placed);
-    m_parts.setGridCards(scope.child<QWidget>(QStringLiteral("cards"), m_parts.cardGrid), cards);
+    placeCards(scope.child<QWidget>(QStringLiteral("cards"), [this] { return m_parts.cardGrid(m_builder); }), cards);
 
     for (const PlacedVariant &placed : classes.repeats) {
         const VariantAssessment *assessment =
@@ -249,8 +294,8 @@ void DraftsPage::buildDraft(BuildScope &scope, const TrackedApp &app, const List
         if (assessment && !assessment->sameAsListing)
             input.sameAs = variantPosition(draft, assessment->duplicateOf);
         QWidget *line = scope.child<QWidget>(QStringLiteral("repeat:") + placed.variant->id,
-                                             [&] { return m_parts.sameVariantLine(nullptr, input); });
-        m_parts.sameVariantLine(line, input);
+                                             [&] { return m_parts.sameVariantLine(nullptr, input, m_builder); });
+        m_parts.sameVariantLine(line, input, m_builder);
     }
 
     PagePillLook addLook;
@@ -259,10 +304,13 @@ void DraftsPage::buildDraft(BuildScope &scope, const TrackedApp &app, const List
     addLook.bare = true;
     addLook.filled = false;
     auto *addOwn = scope.child<PagePill>(QStringLiteral("addOwn"), [this, addLook] {
-        return new PagePill(draftsTexts().addOwn(), addLook, [this] {
-            if (m_actions.addOwnVariant)
-                m_actions.addOwnVariant();
-        });
+        return new PagePill(
+            draftsTexts().addOwn(), addLook,
+            [this] {
+                if (m_actions.addOwnVariant)
+                    m_actions.addOwnVariant();
+            },
+            m_builder);
     });
     addOwn->setEnabled(!edited);
 
@@ -272,22 +320,22 @@ void DraftsPage::buildDraft(BuildScope &scope, const TrackedApp &app, const List
             hidden << cardOf(placed);
         QWidget *grid = nullptr;
         QWidget *block = scope.child<QWidget>(QStringLiteral("notBetter"), [this, &grid] {
-            grid = m_parts.cardGrid();
-            return m_parts.titledBlock(QStringLiteral("notBetter"), grid);
+            grid = m_parts.cardGrid(m_builder);
+            return m_parts.titledBlock(QStringLiteral("notBetter"), grid, m_builder);
         });
         if (!grid)
             grid = block->property("draftsBlockContent").value<QWidget *>();
         block->setProperty("draftsBlockContent", QVariant::fromValue(grid));
         m_parts.updateTitledBlock(block, draftsTexts().notBetter({.variants = int(hidden.size())}),
                                   PaletteRole::scoreMid);
-        m_parts.setGridCards(grid, hidden);
+        placeCards(grid, hidden);
     }
 
     if (!draft.dropped.empty()) {
         PieceColumn *rows = nullptr;
         QWidget *block = scope.child<QWidget>(QStringLiteral("dropped"), [this, &rows] {
-            rows = new PieceColumn;
-            return m_parts.titledBlock(QStringLiteral("dropped"), rows);
+            rows = new PieceColumn(m_builder);
+            return m_parts.titledBlock(QStringLiteral("dropped"), rows, m_builder);
         });
         if (!rows)
             rows = static_cast<PieceColumn *>(block->property("draftsBlockContent").value<QWidget *>());
@@ -300,8 +348,9 @@ void DraftsPage::buildDraft(BuildScope &scope, const TrackedApp &app, const List
             if (evaluation)
                 if (const auto found = evaluation->dropped.find(variant.id); found != evaluation->dropped.end())
                     input.findings = found->second.findings;
-            QWidget *row = keptCard(QStringLiteral("dropped:") + variant.id,
-                                    [&](QWidget *existing) { return m_parts.droppedVariantCard(existing, input); });
+            QWidget *row = keptCard(QStringLiteral("dropped:") + variant.id, [&](QWidget *existing) {
+                return m_parts.droppedVariantCard(existing, input, m_builder);
+            });
             row->setParent(rows);
             dropped << row;
         }
@@ -309,8 +358,8 @@ void DraftsPage::buildDraft(BuildScope &scope, const TrackedApp &app, const List
     }
 
     scope.child<QWidget>(QStringLiteral("planGap"), [] { return gap(16); });
-    auto *heading = scope.child<QLabel>(QStringLiteral("planHeading"), [] {
-        auto *label = new QLabel;
+    auto *heading = scope.child<QLabel>(QStringLiteral("planHeading"), [this] {
+        auto *label = new QLabel(m_builder);
         label->setTextFormat(Qt::PlainText);
         QFont font = label->font();
         font.setPixelSize(13);
@@ -318,7 +367,7 @@ void DraftsPage::buildDraft(BuildScope &scope, const TrackedApp &app, const List
         label->setFont(font);
         return label;
     });
-    heading->setText(draftsTexts().measuredIn({.country = marketFlagAndName(draft.marketCode)}));
+    heading->setText(draftsTexts().measuredIn({.country = marketFlagCountryLabel(draft.marketCode)}));
     PlanTableInput plan{draft, evaluation, isIdea, {}};
     for (const PlacedVariant &placed : classes.shown)
         plan.variants.push_back({placed.variant->goal, placed.variant->id, placed.position});
@@ -326,8 +375,9 @@ void DraftsPage::buildDraft(BuildScope &scope, const TrackedApp &app, const List
         plan.variants.push_back({placed.variant->goal, placed.variant->id, placed.position});
     std::sort(plan.variants.begin(), plan.variants.end(),
               [](const PlanVariantEntry &a, const PlanVariantEntry &b) { return a.position < b.position; });
-    QWidget *table = scope.child<QWidget>(QStringLiteral("plan"), [&] { return m_parts.planTable(nullptr, plan); });
-    m_parts.planTable(table, plan);
+    QWidget *table =
+        scope.child<QWidget>(QStringLiteral("plan"), [&] { return m_parts.planTable(nullptr, plan, m_builder); });
+    m_parts.planTable(table, plan, m_builder);
 }
 
 } // namespace quorvel

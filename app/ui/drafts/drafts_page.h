@@ -5,6 +5,9 @@
 #include "app/ui/drafts/drafts_page_head.h"
 #include "app/ui/drafts/drafts_page_parts.h"
 
+#include <QHash>
+#include <QPointer>
+#include <QSet>
 #include <QWidget>
 
 #include <functional>
@@ -46,6 +49,7 @@ private:
     DraftsPageHeadState headState(const TrackedApp &app) const;
     // The card of the key from an earlier build brought up to date, or a new one.
     QWidget *keptCard(const QString &key, const std::function<QWidget *(QWidget *)> &update);
+    void placeCards(QWidget *grid, const QList<QWidget *> &cards);
 
     std::shared_ptr<DraftsPageController> m_controller;
     DraftsPageParts m_parts;
@@ -55,6 +59,13 @@ private:
     // Cards live across builds by key; the grids only place them.
     QHash<QString, QPointer<QWidget>> m_cards;
     QSet<QString> m_claimedCards;
+    // What each grid was last given.
+    struct PlacedCards
+    {
+        QPointer<QWidget> grid;
+        QList<QPointer<QWidget>> cards;
+    };
+    QHash<QWidget *, PlacedCards> m_placedCards;
 };
 
 } // namespace quorvel

@@ -4,7 +4,6 @@
 #include "app/keywords/drafts/drafts_page_controller.h"
 #include "app/keywords/listings/listing_markets.h"
 #include "app/keywords/workspace/workspace_controller.h"
-#include "app/sources/markets/market_names.h"
 #include "app/sources/markets/market_tables.h"
 #include "app/texts/translation_settings.h"
 #include "app/texts/translations.h"
@@ -20,14 +19,6 @@ const VariantAssessment *assessmentOf(const std::optional<DraftEvaluation> &eval
         return nullptr;
     const auto found = evaluation->variants.find(id);
     return found == evaluation->variants.end() ? nullptr : &found->second;
-}
-
-QString countryNames(const QStringList &markets)
-{
-    QStringList names;
-    for (const QString &market : markets)
-        names << countryDisplayName(countryOfMarketCode(market));
-    return names.join(QStringLiteral(", "));
 }
 
 } // namespace
@@ -75,7 +66,7 @@ std::vector<DraftPageNote> draftPageNotes(const DraftNotesInput &input)
     const auto &texts = texts::currentTranslations().drafts();
     const ListingDraft &draft = input.draft;
     const EStore store = storeOfMarketCode(draft.marketCode);
-    const QString draftCountry = marketFlagAndName(draft.marketCode);
+    const QString draftCountry = marketFlagCountryLabel(draft.marketCode);
     std::vector<DraftPageNote> notes;
     const auto add = [&notes](const char *key, QString text, PaletteRole colour) {
         notes.push_back({QString::fromLatin1(key), std::move(text), colour});
@@ -88,7 +79,7 @@ std::vector<DraftPageNote> draftPageNotes(const DraftNotesInput &input)
         const QStringList sharing = marketsOfListingKey(input.appMarkets, draft.anchor->marketCode);
         add("anchor",
             texts.anchor(
-                {.variant = draftGoalLabel(draft.anchor->goal, input.isIdea), .locale = countryNames(sharing)}),
+                {.variant = draftGoalLabel(draft.anchor->goal, input.isIdea), .locale = countryNamesText(sharing)}),
             PaletteRole::textSecondary);
     }
     if (draft.direction)

@@ -68,18 +68,19 @@ struct PlanTableInput
     std::vector<PlanVariantEntry> variants;
 };
 
-// Makes the piece when `existing` is null, else brings `existing` (made by the same
-// maker) up to the input and gives it back.
+// Makes the piece under the parent when `existing` is null, else brings `existing` (made
+// by the same maker) up to the input and gives it back. A piece is made under its parent
+// so that it takes the colours of the theme it will be shown in.
 template <typename Input>
-using PartMaker = std::function<QWidget *(QWidget *existing, const Input &input)>;
+using PartMaker = std::function<QWidget *(QWidget *existing, const Input &input, QWidget *parent)>;
 
 struct DraftsPageParts
 {
-    std::function<QWidget *()> noSmartAiState;
+    std::function<QWidget *(QWidget *parent)> noSmartAiState;
     // The state before the first draft: the listing now and the goals to come.
-    std::function<QWidget *(QWidget *existing, const DraftsPageController &)> draftsAhead;
+    std::function<QWidget *(QWidget *existing, const DraftsPageController &, QWidget *parent)> draftsAhead;
     // Calls the page's choice with the index picked, none for "no direction".
-    std::function<QWidget *(std::function<void(std::optional<int>)> onSelect)> directionPicker;
+    std::function<QWidget *(std::function<void(std::optional<int>)> onSelect, QWidget *parent)> directionPicker;
     std::function<void(QWidget *picker, const DirectionPickerInput &)> updateDirectionPicker;
     PartMaker<ListingCardInput> listingNowCard;
     PartMaker<VariantCardValues> variantCard;
@@ -87,10 +88,10 @@ struct DraftsPageParts
     PartMaker<DroppedVariantInput> droppedVariantCard;
     PartMaker<PlanTableInput> planTable;
     // A collapsible block under its key, its title in the colour; it holds the content.
-    std::function<QWidget *(const QString &key, QWidget *content)> titledBlock;
+    std::function<QWidget *(const QString &key, QWidget *content, QWidget *parent)> titledBlock;
     std::function<void(QWidget *block, const QString &title, PaletteRole colour)> updateTitledBlock;
     // The grid of the cards, as wide as the page lets it; given the cards in order.
-    std::function<QWidget *()> cardGrid;
+    std::function<QWidget *(QWidget *parent)> cardGrid;
     std::function<void(QWidget *grid, const QList<QWidget *> &cards)> setGridCards;
 };
 

@@ -2,6 +2,7 @@
 
 #include "app/core/services/service_container.h"
 #include "app/keywords/directions/directions_rows.h"
+#include "app/keywords/drafts/drafts_page_controller.h"
 #include "app/keywords/overview/overview_rows.h"
 #include "app/keywords/listings/listing_page_controller.h"
 #include "app/keywords/workspace/workspace_controller.h"
@@ -9,6 +10,7 @@
 #include "app/keywords/rivals/rivals_page_controller.h"
 #include "app/ui/charts/charts_tab_rows.h"
 #include "app/ui/directions/directions_panel.h"
+#include "app/ui/drafts/drafts_tab.h"
 #include "app/ui/listing/listing_page.h"
 #include "app/ui/rivals/rivals_tab_rows.h"
 #include "app/ui/shell/idea_flows.h"
@@ -133,6 +135,7 @@ WorkspaceArea::PageMaker workspacePageMaker()
         auto *workspacePage =
             new WorkspacePage(*controller, keywordsPageServicesOf(*services), overviewServicesOf(*services));
         offerTabPage<ListingPageController>(*workspacePage, services, EWorkspaceTab::listing, &makeListingPage);
+        offerTabPage<DraftsPageController>(*workspacePage, services, EWorkspaceTab::drafts, &makeDraftsPage);
         offerTabPage<ChartsController>(*workspacePage, services, EWorkspaceTab::charts, &makeChartsPage);
         offerTabPage<RivalsPageController>(*workspacePage, services, EWorkspaceTab::rivals, &makeRivalsPage);
         offerTabPage<DirectionsPageController>(*workspacePage, services, EWorkspaceTab::directions,

@@ -6,6 +6,7 @@
 #include "app/ui/controls/pill_button.h"
 #include "app/ui/controls/square_icon_button.h"
 #include "app/ui/core/store_labels.h"
+#include "app/ui/workspace/drafts_language_chips.h"
 #include "app/ui/workspace/workspace_scan_control.h"
 
 #include <QHBoxLayout>
@@ -24,7 +25,8 @@ constexpr int drawerButtonGap = 10;
 bool workspaceTabBuilt(EWorkspaceTab tab)
 {
     return tab == EWorkspaceTab::keywords || tab == EWorkspaceTab::overview || tab == EWorkspaceTab::listing ||
-        tab == EWorkspaceTab::charts || tab == EWorkspaceTab::rivals || tab == EWorkspaceTab::directions;
+        tab == EWorkspaceTab::drafts || tab == EWorkspaceTab::charts || tab == EWorkspaceTab::rivals ||
+        tab == EWorkspaceTab::directions;
 }
 
 QString missingTabText(EWorkspaceTab tab)
@@ -144,6 +146,10 @@ WorkspaceHeader::WorkspaceHeader(WorkspaceController &controller, WorkspaceTitle
         this);
     m_markets->setObjectName(QStringLiteral("marketRow"));
     column->addWidget(m_markets);
+    m_languages = new DraftsLanguageChips([this](const QString &code) { m_controller.selectMarket(code); }, this);
+    m_languages->setObjectName(QStringLiteral("languageRow"));
+    m_languages->hide();
+    column->addWidget(m_languages);
     connect(&controller.keywords(), &KeywordWorkspace::countsChanged, this, &WorkspaceHeader::updateMarketCounts);
 
     for (SharedValueBase *value : QList<SharedValueBase *>{&controller.openApp, &controller.chartsState})
@@ -206,10 +212,10 @@ void WorkspaceHeader::rebuildMarkets()
 {
     const std::optional<TrackedApp> &app = m_controller.openApp.value();
     const QStringList markets = app && app->markets.size() > 1 ? app->markets : QStringList();
-    m_markets->setVisible(!markets.isEmpty());
     if (markets == m_markets->markets())
         return;
     m_markets->setMarkets(markets);
+    m_languages->setMarkets(markets);
     if (markets.isEmpty()) {
         m_markets->setTrailing(nullptr);
         return;
@@ -228,6 +234,7 @@ void WorkspaceHeader::rebuildMarkets()
 void WorkspaceHeader::updateMarketCounts()
 {
     m_markets->setCounts(m_controller.keywords().counts().markets);
+    m_languages->setCounts(m_controller.keywords().counts().markets);
 }
 
 void WorkspaceHeader::updateSelection()
@@ -242,6 +249,12 @@ void WorkspaceHeader::updateSelection()
         offersAll ? m_controller.activeMarketCode() : std::optional<QString>(m_controller.marketCode.value());
     m_markets->setAllMarketsOffered(offersAll);
     m_markets->setSelected(shown);
+    // One draft serves every market of a listing language: the drafts tab picks languages.
+    const bool drafts = current == EWorkspaceTab::drafts;
+    const bool several = !m_markets->markets().isEmpty();
+    m_markets->setVisible(several && !drafts);
+    m_languages->setVisible(several && drafts);
+    m_languages->setSelected(m_controller.marketCode.value());
 }
 
 void WorkspaceHeader::setNarrowWindow(bool narrow)

@@ -25,6 +25,8 @@ class QSpacerItem;
 
 namespace quorvel {
 
+class DraftsLanguageChips;
+
 class WorkspaceController;
 class WorkspaceScanControl;
 
@@ -71,6 +73,8 @@ public:
     }
     // The market row's pencil, which changes the app's countries as the title menu does.
     QWidget *editMarketsButton() const { return m_markets->trailing(); }
+    // The drafts tab's market row: one chip per listing language, in place of the markets.
+    DraftsLanguageChips *languageRow() const { return m_languages; }
 
     // In a narrow window the frame's drawer button stands at the bar's start, over the
     // page: the bar leaves it the room.
@@ -100,6 +104,7 @@ private:
     bool m_overviewOffered = true;
     WorkspaceScanControl *m_scan = nullptr;
     MarketChipsBar *m_markets = nullptr;
+    DraftsLanguageChips *m_languages = nullptr;
     WorkspaceTitleServices m_titleServices;
 };
 

@@ -60,10 +60,10 @@ struct PartCounts
 template <typename Input>
 PartMaker<Input> labelPart(std::shared_ptr<PartCounts> counts, QString kind, std::function<QString(const Input &)> text)
 {
-    return [counts, kind, text](QWidget *existing, const Input &input) -> QWidget * {
+    return [counts, kind, text](QWidget *existing, const Input &input, QWidget *parent) -> QWidget * {
         auto *label = static_cast<QLabel *>(existing);
         if (!label) {
-            label = new QLabel;
+            label = new QLabel(parent);
             label->setProperty("part", kind);
             ++counts->made[kind];
         }
@@ -76,18 +76,20 @@ DraftsPageParts standInParts(std::shared_ptr<PartCounts> counts)
 {
     DraftsPageParts parts;
     const auto plain = [counts](const char *kind) {
-        return [counts, kind] {
-            auto *label = new QLabel(QString::fromLatin1(kind));
+        return [counts, kind](QWidget *parent) {
+            auto *label = new QLabel(QString::fromLatin1(kind), parent);
             label->setProperty("part", QString::fromLatin1(kind));
             ++counts->made[QString::fromLatin1(kind)];
             return label;
         };
     };
     parts.noSmartAiState = plain("noAi");
-    parts.draftsAhead = [plain](QWidget *existing, const DraftsPageController &) {
-        return existing ? existing : plain("ahead")();
+    parts.draftsAhead = [plain](QWidget *existing, const DraftsPageController &, QWidget *parent) {
+        return existing ? existing : plain("ahead")(parent);
     };
-    parts.directionPicker = [plain](std::function<void(std::optional<int>)>) { return plain("direction")(); };
+    parts.directionPicker = [plain](std::function<void(std::optional<int>)>, QWidget *parent) {
+        return plain("direction")(parent);
+    };
     parts.updateDirectionPicker = [](QWidget *picker, const DirectionPickerInput &input) {
         static_cast<QLabel *>(picker)->setText(input.selected ? QString::number(*input.selected) : QStringLiteral("-"));
     };
@@ -111,8 +113,8 @@ DraftsPageParts standInParts(std::shared_ptr<PartCounts> counts)
             ids << entry.id;
         return ids.join(QLatin1Char(','));
     });
-    parts.titledBlock = [counts](const QString &key, QWidget *content) {
-        auto *block = new QWidget;
+    parts.titledBlock = [counts](const QString &key, QWidget *content, QWidget *parent) {
+        auto *block = new QWidget(parent);
         block->setProperty("part", key);
         auto *column = new QVBoxLayout(block);
         column->addWidget(new QLabel);
@@ -123,8 +125,8 @@ DraftsPageParts standInParts(std::shared_ptr<PartCounts> counts)
     parts.updateTitledBlock = [](QWidget *block, const QString &title, PaletteRole) {
         block->findChild<QLabel *>()->setText(title);
     };
-    parts.cardGrid = [] {
-        auto *grid = new QWidget;
+    parts.cardGrid = [](QWidget *parent) {
+        auto *grid = new QWidget(parent);
         new QVBoxLayout(grid);
         return grid;
     };

@@ -22,7 +22,6 @@ TEST(WorkspaceTabTooltips, APointerOnADisabledTabShowsWhatIsMissing)
     WorkspaceHeader *header = p.page->header();
     const std::map<EWorkspaceTab, QString> missing = {
         {EWorkspaceTab::overview, "The app's overview is not in this version yet"},
-        {EWorkspaceTab::drafts, "Writing a listing is not in this version yet"},
     };
     QWidget *keywords = header->tabButton(EWorkspaceTab::keywords);
     ASSERT_NE(keywords, nullptr);

@@ -57,7 +57,6 @@ TEST(WorkspacePage, OpensOnKeywordsWithTheOtherTabsDisabledAndSaid)
     EXPECT_EQ(header->shownTabs(), expected); // no chart source: no charts tab
     const std::map<EWorkspaceTab, QString> tooltips = {
         {EWorkspaceTab::overview, "The app's overview is not in this version yet"},
-        {EWorkspaceTab::drafts, "Writing a listing is not in this version yet"},
     };
     for (const auto &[tab, tip] : tooltips) {
         SegmentTab *button = header->tabButton(tab);

@@ -1,0 +1,383 @@
+// The drafts tab over a draft of 20 variants, 70 measured phrases and 5 review fixes each,
+// offscreen at 1280 x 800, ours and the reference in turn, 15 turns:
+// (a) a keystroke in the name editor of a variant to the next painted frame, beside a
+//     plain QLineEdit whose textChanged runs the same evaluateDraft and sets 20 QLabel
+//     texts; the latest a 1 ms timer fired during the turns is printed beside it;
+// (b) opening the tab, from the read of the stored draft to the first painted frame with
+//     its cards, beside a QScrollArea of 20 QLabel groups over a QTableView of the 70
+//     rows made from the same draft;
+// (c) the heap the open page holds (mallinfo2) beside the reference's.
+// Goals: (a) within 1.5x and the timer never late by over 33 ms; (b) within 2x; (c) at
+// most 1.5x.
+#include "app/core/controllers/settings_controller.h"
+#include "app/core/db/keyword_stores.h"
+#include "app/keywords/drafts/draft_evaluation.h"
+#include "app/keywords/drafts/draft_store.h"
+#include "app/keywords/workspace/workspace_controller.h"
+#include "app/ui/core/value_builder.h"
+#include "app/ui/drafts/drafts_page.h"
+#include "app/ui/drafts/drafts_tab.h"
+#include "app/ui/drafts/variant_actions.h"
+
+#include "bench/bench_reporter.h"
+#include "tests/app/keywords/drafts/drafts_page_world.h"
+#include "tests/support/await_task.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
+using namespace quorvel;
+
+namespace {
+
+constexpr int turns = 15;
+constexpr int variantCount = 20;
+constexpr int phraseCount = 70;
+constexpr int fixCount = 5;
+const QSize pageSize(1280, 800);
+const QStringList words = {
+    QStringLiteral("habit"),   QStringLiteral("tracker"), QStringLiteral("daily"),   QStringLiteral("planner"),
+    QStringLiteral("goals"),   QStringLiteral("streak"),  QStringLiteral("routine"), QStringLiteral("mood"),
+    QStringLiteral("journal"), QStringLiteral("focus"),   QStringLiteral("timer"),   QStringLiteral("reminder"),
+    QStringLiteral("water"),   QStringLiteral("sleep"),   QStringLiteral("fitness"), QStringLiteral("garden"),
+};
+
+QString wordAt(int i)
+{
+    return words[i % words.size()];
+}
+
+ListingDraft benchDraft(const QString &appId)
+{
+    ListingDraft d;
+    d.appId = appId;
+    d.marketCode = QStringLiteral("us");
+    d.createdAt = QDateTime::fromSecsSinceEpoch(1'780'000'000, Qt::UTC);
+    d.baseName = QStringLiteral("Habit Garden");
+    d.lists = DraftBrandWords{{QStringLiteral("garden")}, {}, {}};
+    for (int p = 0; p < phraseCount; ++p) {
+        PhrasePlanRow phrase;
+        phrase.phrase = wordAt(p) + QLatin1Char(' ') + wordAt(p / words.size() + p + 1);
+        phrase.volume = 10 + p % 60;
+        phrase.difficulty = 20 + p % 50;
+        phrase.rank = p % 3 == 0 ? std::optional<int>(1 + p % 40) : std::nullopt;
+        d.evidence.push_back(phrase);
+    }
+    for (int v = 0; v < variantCount; ++v) {
+        DraftVariant variant;
+        variant.id = QStringLiteral("v%1").arg(v);
+        variant.goal = EDraftGoal(v % 4);
+        variant.name = QStringLiteral("Habit Garden: %1 %2").arg(wordAt(v), wordAt(v + 3));
+        variant.subtitle = QStringLiteral("%1 %2 and %3").arg(wordAt(v + 1), wordAt(v + 5), wordAt(v + 7));
+        QStringList keywords;
+        for (int k = 0; k < 9; ++k)
+            keywords << wordAt(v + k * 2);
+        variant.keywords = keywords.join(QLatin1Char(','));
+        variant.rationale = QStringLiteral("Takes the phrases of the most demand.");
+        variant.review = EDraftReview::done;
+        for (int f = 0; f < fixCount; ++f) {
+            const bool subtitle = f % 2 == 0;
+            variant.fixes.push_back(DraftChange{subtitle ? EListingField::subtitle : EListingField::keywords,
+                                                subtitle ? variant.subtitle : variant.keywords,
+                                                subtitle ? variant.subtitle + QLatin1Char(' ') + wordAt(f + 9)
+                                                         : variant.keywords + QLatin1Char(',') + wordAt(f),
+                                                QStringLiteral("adds a phrase"), false});
+        }
+        d.variants.push_back(variant);
+    }
+    d.aiPick = QStringLiteral("v0");
+    return d;
+}
+
+StoreListing benchListing(const QString &appId)
+{
+    StoreListing listing;
+    listing.appId = appId;
+    listing.marketCode = QStringLiteral("us");
+    listing.name = QStringLiteral("Habit Garden");
+    listing.subtitle = QStringLiteral("Daily planner");
+    listing.keywords = QStringLiteral("streak,goals,routine");
+    listing.readAt = QDateTime::fromSecsSinceEpoch(1'779'000'000, Qt::UTC);
+    return listing;
+}
+
+AppSettings smartAiSettings()
+{
+    AppSettings settings;
+    settings.aiMode = EAiMode::ai;
+    AiConnection connection;
+    connection.id = QStringLiteral("smart");
+    connection.service = EAiService::otherService;
+    connection.name = QStringLiteral("Smart");
+    connection.address = QStringLiteral("http://127.0.0.1:9/v1");
+    settings.aiConnections = {connection};
+    settings.aiSmart = AiRoleChoice{QStringLiteral("smart"), QStringLiteral("m-1"), EAiEffort::auto_};
+    return settings;
+}
+
+// The real services over a fresh home with the app, its listing and its stored draft.
+struct DraftsHome
+{
+    DraftsHome()
+    {
+        world.container->resolve<SettingsController>().settings().set(smartAiSettings());
+        app = world.addApp(QStringLiteral("app"), {QStringLiteral("us")});
+        test::awaitTask(world.container->resolve<ListingsStore>().saveListing(benchListing(app.id)));
+        world.save(benchDraft(app.id));
+        workspace = world.openWorkspace(app);
+    }
+    ~DraftsHome() { workspace->dispose(); }
+
+    test::DraftsPageWorld world;
+    TrackedApp app;
+    std::shared_ptr<WorkspaceController> workspace;
+};
+
+DraftsHome &home()
+{
+    static DraftsHome made;
+    return made;
+}
+
+void paintNow(QWidget *window)
+{
+    QApplication::processEvents();
+    window->repaint();
+    QApplication::processEvents();
+}
+
+// Waits for the page's first frame with its cards.
+bool showsCards(DraftsPage *page)
+{
+    return test::spinUntil([&] {
+        QWidget *card = page->piece(QStringLiteral("card:v1"));
+        return card && card->isVisible();
+    });
+}
+
+// A 1 ms timer that notes how late it fired at worst.
+struct LatenessWatch
+{
+    LatenessWatch()
+    {
+        timer.setTimerType(Qt::PreciseTimer);
+        timer.setInterval(1);
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            const qint64 now = clock.nsecsElapsed();
+            worst = std::max(worst, now - last - 1'000'000);
+            last = now;
+        });
+        clock.start();
+        last = clock.nsecsElapsed();
+        timer.start();
+    }
+    double worstMs() const { return double(worst) / 1e6; }
+
+    QTimer timer;
+    QElapsedTimer clock;
+    qint64 last = 0;
+    qint64 worst = 0;
+};
+
+double worstLateOurs = 0;
+double worstLateReference = 0;
+
+void typeAndPaint(QWidget *window, QWidget *editor)
+{
+    for (const Qt::Key key : {Qt::Key_A, Qt::Key_Backspace}) {
+        QTest::keyClick(editor, key);
+        paintNow(window);
+    }
+}
+
+void BM_KeystrokeDraftsPage(benchmark::State &state)
+{
+    DraftsHome &h = home();
+    auto *page = static_cast<DraftsPage *>(makeDraftsPage(*h.world.container, *h.workspace));
+    page->resize(pageSize);
+    page->show();
+    QTest::qWaitForWindowExposed(page);
+    showsCards(page);
+    startVariantEdit(page->controller(), page->controller().draft.value()->variants[1]);
+    QLineEdit *name = nullptr;
+    test::spinUntil([&] {
+        QWidget *card = page->piece(QStringLiteral("card:v1"));
+        name = card ? card->findChild<QLineEdit *>() : nullptr;
+        return name && name->isVisible();
+    });
+    name->setFocus();
+    name->end(false);
+    LatenessWatch watch;
+    for (auto _ : state)
+        typeAndPaint(page, name);
+    worstLateOurs = std::max(worstLateOurs, watch.worstMs());
+    delete page;
+}
+BENCHMARK(BM_KeystrokeDraftsPage)->Iterations(turns)->Unit(benchmark::kMillisecond);
+
+void BM_KeystrokePlainEditor(benchmark::State &state)
+{
+    DraftsHome &h = home();
+    const ListingDraft draft = benchDraft(h.app.id);
+    const std::optional<StoreListing> listing = benchListing(h.app.id);
+    const DraftEvaluator evaluate = *h.world.container->make<DraftEvaluator>();
+    QWidget window;
+    auto *column = new QVBoxLayout(&window);
+    auto *name = new QLineEdit(draft.variants[1].name, &window);
+    column->addWidget(name);
+    QList<QLabel *> labels;
+    for (int i = 0; i < variantCount; ++i) {
+        labels << new QLabel(&window);
+        column->addWidget(labels.back());
+    }
+    QObject::connect(name, &QLineEdit::textChanged, &window, [&](const QString &text) {
+        ListingDraft typed = draft;
+        typed.variants[1].name = text;
+        const DraftEvaluation evaluation = evaluate(typed, h.app, listing);
+        for (int i = 0; i < variantCount; ++i) {
+            const VariantAssessment &assessment = evaluation.variants.at(typed.variants[size_t(i)].id);
+            labels[i]->setText(typed.variants[size_t(i)].name + QStringLiteral(" · ") +
+                               QString::number(qRound64(assessment.coverage.winnable)) + QStringLiteral(" · ") +
+                               QString::number(assessment.findings.size()));
+        }
+    });
+    window.resize(pageSize);
+    window.show();
+    QTest::qWaitForWindowExposed(&window);
+    name->setFocus();
+    name->end(false);
+    LatenessWatch watch;
+    for (auto _ : state)
+        typeAndPaint(&window, name);
+    worstLateReference = std::max(worstLateReference, watch.worstMs());
+}
+BENCHMARK(BM_KeystrokePlainEditor)->Iterations(turns)->Unit(benchmark::kMillisecond);
+
+// The page made, its draft read and shown with its cards, painted.
+std::unique_ptr<DraftsPage> openPage()
+{
+    DraftsHome &h = home();
+    std::unique_ptr<DraftsPage> page(static_cast<DraftsPage *>(makeDraftsPage(*h.world.container, *h.workspace)));
+    page->resize(pageSize);
+    page->show();
+    showsCards(page.get());
+    paintNow(page.get());
+    return page;
+}
+
+// The same draft read, as 20 label groups over a table of its 70 phrases.
+std::unique_ptr<QWidget> openReference()
+{
+    DraftsHome &h = home();
+    const std::optional<ListingDraft> draft = test::awaitTask(
+        h.world.container->resolve<DraftStore>().readSavedDraft(h.app.id, QStringLiteral("us")));
+    auto window = std::make_unique<QWidget>();
+    auto *column = new QVBoxLayout(window.get());
+    auto *scroll = new QScrollArea(window.get());
+    scroll->setWidgetResizable(true);
+    auto *groups = new QWidget;
+    auto *groupColumn = new QVBoxLayout(groups);
+    for (const DraftVariant &variant : draft->variants) {
+        auto *group = new QWidget(groups);
+        auto *lines = new QVBoxLayout(group);
+        for (const QString &text : {variant.name, variant.subtitle, variant.keywords, variant.rationale})
+            lines->addWidget(new QLabel(text, group));
+        groupColumn->addWidget(group);
+    }
+    auto *model = new QStandardItemModel(int(draft->evidence.size()), 4, window.get());
+    for (int row = 0; row < int(draft->evidence.size()); ++row) {
+        const PhrasePlanRow &phrase = draft->evidence[size_t(row)];
+        model->setItem(row, 0, new QStandardItem(phrase.phrase));
+        model->setItem(row, 1, new QStandardItem(QString::number(phrase.volume.value_or(0))));
+        model->setItem(row, 2, new QStandardItem(QString::number(phrase.difficulty.value_or(0))));
+        model->setItem(row, 3, new QStandardItem(phrase.rank ? QString::number(*phrase.rank) : QString()));
+    }
+    auto *table = new QTableView(groups);
+    table->setModel(model);
+    groupColumn->addWidget(table);
+    scroll->setWidget(groups);
+    column->addWidget(scroll);
+    window->resize(pageSize);
+    window->show();
+    paintNow(window.get());
+    return window;
+}
+
+void BM_OpenDraftsTab(benchmark::State &state)
+{
+    for (auto _ : state) {
+        std::unique_ptr<DraftsPage> page = openPage();
+        state.PauseTiming();
+        page.reset();
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_OpenDraftsTab)->Iterations(turns)->Unit(benchmark::kMillisecond);
+
+void BM_OpenReference(benchmark::State &state)
+{
+    for (auto _ : state) {
+        std::unique_ptr<QWidget> window = openReference();
+        state.PauseTiming();
+        window.reset();
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_OpenReference)->Iterations(turns)->Unit(benchmark::kMillisecond);
+
+template <typename Open>
+double medianHeapGrowth(Open open)
+{
+    std::vector<double> growths;
+    for (int i = 0; i < turns; ++i) {
+        QApplication::processEvents();
+        malloc_trim(0);
+        const std::size_t before = mallinfo2().uordblks;
+        auto opened = open();
+        growths.push_back(double(mallinfo2().uordblks) - double(before));
+        opened.reset();
+        QApplication::processEvents();
+    }
+    std::sort(growths.begin(), growths.end());
+    return growths[growths.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    home();
+    const int code = bench::runPairs(
+        argc, argv,
+        {{"(a) keystroke in a name to its frame, drafts page vs plain editor", "BM_KeystrokeDraftsPage",
+          "BM_KeystrokePlainEditor", bench::Ratio::Time},
+         {"(b) opening the tab to its first frame with cards", "BM_OpenDraftsTab", "BM_OpenReference",
+          bench::Ratio::Time}});
+    std::printf("(a) latest 1 ms timer while typing: ours %.1f ms, reference %.1f ms (goal under 33 ms)\n",
+                worstLateOurs, worstLateReference);
+    const double ours = medianHeapGrowth(openPage);
+    const double reference = medianHeapGrowth(openReference);
+    std::printf("(c) heap of the open page: ours %.0f bytes, reference %.0f bytes, %.2fx (goal at most 1.5x)\n", ours,
+                reference, ours / reference);
+    return code;
+}
