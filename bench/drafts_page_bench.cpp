@@ -285,8 +285,8 @@ std::unique_ptr<DraftsPage> openPage()
 std::unique_ptr<QWidget> openReference()
 {
     DraftsHome &h = home();
-    const std::optional<ListingDraft> draft = test::awaitTask(
-        h.world.container->resolve<DraftStore>().readSavedDraft(h.app.id, QStringLiteral("us")));
+    const std::optional<ListingDraft> draft =
+        test::awaitTask(h.world.container->resolve<DraftStore>().readSavedDraft(h.app.id, QStringLiteral("us")));
     auto window = std::make_unique<QWidget>();
     auto *column = new QVBoxLayout(window.get());
     auto *scroll = new QScrollArea(window.get());
@@ -367,12 +367,11 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     home();
-    const int code = bench::runPairs(
-        argc, argv,
-        {{"(a) keystroke in a name to its frame, drafts page vs plain editor", "BM_KeystrokeDraftsPage",
-          "BM_KeystrokePlainEditor", bench::Ratio::Time},
-         {"(b) opening the tab to its first frame with cards", "BM_OpenDraftsTab", "BM_OpenReference",
-          bench::Ratio::Time}});
+    const int code = bench::runPairs(argc, argv,
+                                     {{"(a) keystroke in a name to its frame, drafts page vs plain editor",
+                                       "BM_KeystrokeDraftsPage", "BM_KeystrokePlainEditor", bench::Ratio::Time},
+                                      {"(b) opening the tab to its first frame with cards", "BM_OpenDraftsTab",
+                                       "BM_OpenReference", bench::Ratio::Time}});
     std::printf("(a) latest 1 ms timer while typing: ours %.1f ms, reference %.1f ms (goal under 33 ms)\n",
                 worstLateOurs, worstLateReference);
     const double ours = medianHeapGrowth(openPage);
