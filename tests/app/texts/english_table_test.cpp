@@ -28,7 +28,7 @@ const SectionCount expectedSections[] = {
     {"common", 54},    {"units", 9},        {"fields", 7},     {"shell", 43},    {"menuBar", 16},   {"appMenu", 22},
     {"notices", 6},    {"agent", 46},       {"console", 12},   {"tasks", 99},    {"workspace", 43}, {"markets", 9},
     {"overview", 70},  {"keywords", 359},   {"sheet", 25},     {"verdicts", 29}, {"spots", 11},     {"reach", 3},
-    {"hints", 20},     {"charts", 225},     {"rivals", 26},    {"listing", 54},  {"drafts", 168},   {"apps", 18},
+    {"hints", 20},     {"charts", 225},     {"rivals", 26},    {"listing", 54},  {"drafts", 169},   {"apps", 18},
     {"ideas", 67},     {"onboarding", 106}, {"settings", 492}, {"system", 4},    {"errors", 107},   {"countries", 177},
     {"languages", 77}, {"chat", 189},       {"exchange", 139}, {"numbers", 40},  {"formulas", 10},  {"catalog", 123},
 };
@@ -45,8 +45,8 @@ TEST(EnglishTable, HoldsEveryKeyOfEverySectionInOrder)
         EXPECT_EQ(sectionSchema[s].firstKey, total);
         total += sectionSchema[s].keyCount;
     }
-    EXPECT_EQ(total, 2905);
-    EXPECT_EQ(textKeyCount, 2905);
+    EXPECT_EQ(total, 2906);
+    EXPECT_EQ(textKeyCount, 2906);
 }
 
 TEST(EnglishTable, SplitsIntoTextsMessagesAndPlurals)
@@ -73,7 +73,7 @@ TEST(EnglishTable, SplitsIntoTextsMessagesAndPlurals)
             ++texts;
         }
     }
-    EXPECT_EQ(texts, 2165);
+    EXPECT_EQ(texts, 2166);
     EXPECT_EQ(allMessages, 740);
     EXPECT_EQ(plurals, 117);
     for (const auto &[section, count] : messagesOf)

@@ -41,8 +41,8 @@ TEST(RussianTable, SameKeysKindsAndParametersAsEnglish)
             plural += ru.isPlural(key) ? 1 : 0;
         }
     }
-    EXPECT_EQ(textKeyCount, 2905);
-    EXPECT_EQ(texts, 2165);
+    EXPECT_EQ(textKeyCount, 2906);
+    EXPECT_EQ(texts, 2166);
     EXPECT_EQ(messages, 740);
     EXPECT_EQ(plural, 117);
 }
@@ -62,7 +62,7 @@ TEST(RussianTable, SectionsInTheirOrderWithTheirCounts)
         {"overview", 70, 49, 21, 10}, {"keywords", 359, 250, 109, 26}, {"sheet", 25, 15, 10, 1},
         {"verdicts", 29, 29, 0, 0},   {"spots", 11, 5, 6, 0},          {"reach", 3, 3, 0, 0},
         {"hints", 20, 7, 13, 3},      {"charts", 225, 208, 17, 1},     {"rivals", 26, 20, 6, 0},
-        {"listing", 54, 21, 33, 2},   {"drafts", 168, 109, 59, 8},     {"apps", 18, 14, 4, 0},
+        {"listing", 54, 21, 33, 2},   {"drafts", 169, 110, 59, 8},     {"apps", 18, 14, 4, 0},
         {"ideas", 67, 56, 11, 1},     {"onboarding", 106, 104, 2, 0},  {"settings", 492, 385, 107, 19},
         {"system", 4, 4, 0, 0},       {"errors", 107, 28, 79, 0},      {"countries", 177, 177, 0, 0},
         {"languages", 77, 77, 0, 0},  {"chat", 189, 162, 27, 6},       {"exchange", 139, 114, 25, 10},
