@@ -104,8 +104,6 @@ void scrollDown(const XDisplay &display, QPoint at, int clicks)
 }
 
 // Places on the 1280 x 800 window (no frame); the page is narrower than 1040: one column.
-const QRect workspaceArea(265, 0, 1015, 800);
-const QPoint firstAppRow(120, 140);
 const QPoint chartsTab(653, 26); // beside the Keywords tab shown
 const QPoint competitorsTab(674, 26); // beside the Charts tab shown
 const QRect pageBody(285, 120, 975, 670);
@@ -140,12 +138,7 @@ TEST(ChartsProgram, TheChartsAndCompetitorsTabsDrawThePlacesAndTheComparison)
         markOnboardingDone(home.path());
         ProgramProcess program(display, QStringLiteral(QUORVEL_PROGRAM), home.path(), units.path());
         ASSERT_FALSE(placeWindow(display).isEmpty());
-        QImage shell;
-        ASSERT_TRUE(settles(display, shot, shell));
-        clickAt(display, firstAppRow);
-        ASSERT_TRUE(shows(display, shot, [&](const QImage &now) {
-            return now.copy(workspaceArea) != shell.copy(workspaceArea);
-        })) << "no page for the app";
+        ASSERT_TRUE(opensFirstApp(display, shot)) << "no page for the app";
         QImage page;
         ASSERT_TRUE(settles(display, shot, page));
 

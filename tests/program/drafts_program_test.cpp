@@ -155,36 +155,6 @@ void seedHome(const QString &home, EThemeMode mode, const std::optional<QString>
     ASSERT_TRUE(writeHomeSettings(home, settings));
 }
 
-class Program
-{
-public:
-    Program(const XDisplay &display, const QString &home, const QString &units)
-    {
-        QProcessEnvironment environment = onDisplay(display);
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        markOnboardingDone(home);
-        environment.insert(QStringLiteral("QUORVEL_HOME"), home);
-        environment.insert(QStringLiteral("QUORVEL_SYSTEMD_USER_DIR"), units);
-        environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
-        m_process.setProcessEnvironment(environment);
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start(QStringLiteral(QUORVEL_PROGRAM), QStringList());
-    }
-    ~Program()
-    {
-        if (m_process.state() == QProcess::NotRunning)
-            return;
-        m_process.terminate();
-        if (!m_process.waitForFinished(10000)) {
-            m_process.kill();
-            m_process.waitForFinished(3000);
-        }
-    }
-
-private:
-    QProcess m_process;
-};
-
 QString clipboardText(const XDisplay &display)
 {
     return runOnDisplay(display, QStringLiteral("xclip"),
@@ -204,7 +174,6 @@ QString jqOfPayload(const QString &database, const QString &filter)
 }
 
 // Places on the 1280 x 800 window (no frame).
-const QPoint firstAppRow(120, 140);
 const QPoint draftsTab(788, 26);
 const QPoint listingTab(664, 26);
 const QRect pageGround(1000, 700, 40, 40);
@@ -269,10 +238,10 @@ TEST(DraftsProgram, WithoutAnAiTheTabShowsOnlyTheNotice)
         Screen screen(display, shotFolder(home.path()), QLatin1String(dark ? "dark" : "light"));
         const Palette palette = buildAppTheme(dark, false).palette;
         const QRgb ground = palette.rgba(PaletteRole::background) | 0xFF000000u;
-        Program program(display, home.path(), units.path());
+        markOnboardingDone(home.path());
+        ProgramProcess program(display, QStringLiteral(QUORVEL_PROGRAM), home.path(), units.path());
         ASSERT_FALSE(placeWindow(display).isEmpty());
-        screen.settled();
-        clickAt(display, firstAppRow);
+        ASSERT_TRUE(opensFirstApp(display, screen.shot)) << "no page for the app";
         screen.settled();
         clickAt(display, draftsTab);
         const QImage page = screen.settled();
@@ -300,10 +269,10 @@ TEST(DraftsProgram, TheDraftsCardsChooseCopyAndTryAVariant)
         const QRgb ground = palette.rgba(PaletteRole::background) | 0xFF000000u;
         const QRgb low = palette.rgba(PaletteRole::scoreLow) | 0xFF000000u;
         const QString database = QDir(home.path()).filePath(QStringLiteral("quorvel_app_db.sqlite"));
-        Program program(display, home.path(), units.path());
+        markOnboardingDone(home.path());
+        ProgramProcess program(display, QStringLiteral(QUORVEL_PROGRAM), home.path(), units.path());
         ASSERT_FALSE(placeWindow(display).isEmpty());
-        screen.settled();
-        clickAt(display, firstAppRow);
+        ASSERT_TRUE(opensFirstApp(display, screen.shot)) << "no page for the app";
         screen.settled();
         clickAt(display, draftsTab);
         QImage page = screen.settled();

@@ -126,9 +126,6 @@ QString clipboardText(const XDisplay &display)
 }
 
 // Places on the 1280 x 800 window (no frame), the App Store page at its narrow width.
-const QPoint firstAppRow(120, 140);
-// The workspace header's app name, "Budget Buddy".
-const QRect headerName(318, 14, 110, 24);
 const QPoint listingTab(743, 26);
 const QPoint nameField(560, 165);
 const QRect nameCounter(790, 136, 70, 16);
@@ -139,16 +136,6 @@ const QRect readRing(960, 88, 56, 26);
 const QPoint saveButton(1224, 101);
 const QRect heldValue(888, 166, 40, 32);
 const QPoint copyButton(780, 454);
-
-// Opens the first app's page. The shell opens the first app of the sidebar by itself once
-// its rows are read, so the page may stand before the click: the wait is for the page,
-// not for a change.
-bool opensFirstApp(const XDisplay &display, const QString &shot, bool dark)
-{
-    clickAt(display, firstAppRow);
-    const QRgb text = buildAppTheme(dark, false).palette.rgba(PaletteRole::text) | 0xFF000000u;
-    return shows(display, shot, [&](const QImage &now) { return hasInk(now, headerName, text); });
-}
 
 } // namespace
 
@@ -188,7 +175,7 @@ TEST(ListingProgram, TypingCountsAndChecksAtOnceSaveStoresAndAReadShowsTheRing)
         ProgramProcess program(display, QStringLiteral(QUORVEL_PROGRAM), home.path(), units.path());
         ASSERT_FALSE(placeWindow(display).isEmpty());
         QImage page;
-        ASSERT_TRUE(opensFirstApp(display, shot, dark)) << "no page for the app";
+        ASSERT_TRUE(opensFirstApp(display, shot)) << "no page for the app";
         ASSERT_TRUE(settles(display, shot, page));
         clickAt(display, listingTab);
         // The quiet read of a listing never read stores the store's texts; the page shows them.
@@ -288,7 +275,7 @@ TEST(ListingProgram, TypingWhileTheQuietReadIsDelayedKeepsEveryCharacter)
     markOnboardingDone(home.path());
     ProgramProcess program(display, QStringLiteral(QUORVEL_PROGRAM), home.path(), units.path());
     ASSERT_FALSE(placeWindow(display).isEmpty());
-    ASSERT_TRUE(opensFirstApp(display, shot, false)) << "no page for the app";
+    ASSERT_TRUE(opensFirstApp(display, shot)) << "no page for the app";
     // The listing tab reads the listing never read; the store holds that answer until the
     // typing is on screen.
     home.store().plan(QJsonObject{{"hold", true}, {"count", 4}});

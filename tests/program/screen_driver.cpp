@@ -120,4 +120,19 @@ QString placeWindow(const XDisplay &display)
     return id;
 }
 
+bool opensFirstApp(const XDisplay &display, const QString &path)
+{
+    const QPoint firstAppRow(120, 140);
+    const QRect headerName(318, 18, 110, 16);
+    clickAt(display, firstAppRow);
+    return shows(display, path, [&](const QImage &now) {
+        const QRgb ground = now.pixel(headerName.topLeft());
+        for (int y = headerName.top(); y <= headerName.bottom(); ++y)
+            for (int x = headerName.left(); x <= headerName.right(); ++x)
+                if (now.pixel(x, y) != ground)
+                    return true;
+        return false;
+    });
+}
+
 } // namespace quorvel::test

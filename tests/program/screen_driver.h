@@ -52,4 +52,10 @@ private:
 // its id, empty when no window showed.
 QString placeWindow(const XDisplay &display);
 
+// Clicks the sidebar's first app and waits for its page in the placed window. The shell
+// opens the first app by itself once its rows are read, so the page may stand before the
+// click, and on a busy machine the click may come before the rows: the wait is for the
+// workspace header's app name, not for a change of the screen.
+bool opensFirstApp(const XDisplay &display, const QString &path);
+
 } // namespace quorvel::test
