@@ -3,7 +3,7 @@
 // values, so the head, the cards (by variant id) and the blocks are brought up to date in
 // place and an editor inside a card keeps its text, caret and focus while one types.
 #include "app/ui/drafts/drafts_page_head.h"
-#include "app/ui/drafts/drafts_page_parts.h"
+#include "app/ui/drafts/drafts_page_makers.h"
 
 #include <QHash>
 #include <QPointer>

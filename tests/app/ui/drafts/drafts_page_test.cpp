@@ -8,7 +8,7 @@
 #include "app/texts/translation_settings.h"
 #include "app/texts/translations.h"
 #include "app/ui/core/value_builder.h"
-#include "app/ui/drafts/drafts_card_pieces.h"
+#include "app/ui/drafts/drafts_card_binding.h"
 #include "app/ui/drafts/drafts_page.h"
 #include "app/ui/drafts/drafts_page_notes.h"
 #include "app/ui/drafts/variant_actions.h"

@@ -1,4 +1,4 @@
-#include "app/ui/drafts/drafts_plan_pieces.h"
+#include "app/ui/drafts/drafts_plan_binding.h"
 
 #include "app/keywords/drafts/drafts_page_controller.h"
 #include "app/ui/core/theme_scope.h"

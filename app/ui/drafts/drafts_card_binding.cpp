@@ -1,4 +1,4 @@
-#include "app/ui/drafts/drafts_card_pieces.h"
+#include "app/ui/drafts/drafts_card_binding.h"
 
 #include "app/keywords/drafts/drafts_page_controller.h"
 #include "app/ui/drafts/dropped_variant_card.h"

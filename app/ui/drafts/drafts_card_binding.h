@@ -2,7 +2,7 @@
 // The drafts page's cards: the variant cards with their buttons bound to the page's
 // actions, the card of the listing now, the dropped variants' cards and the lines of the
 // variants that repeat.
-#include "app/ui/drafts/drafts_page_parts.h"
+#include "app/ui/drafts/drafts_page_makers.h"
 #include "app/ui/drafts/variant_actions.h"
 
 #include <QPointer>
