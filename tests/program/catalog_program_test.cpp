@@ -10,6 +10,7 @@
 #include "tests/app/sources/catalog/fake_github.h"
 #include "tests/app/sources/fake_store.h"
 #include "tests/program/program_settings.h"
+#include "tests/program/screen_driver.h"
 #include "tests/program/x_display.h"
 #include "tests/support/test_support.h"
 
@@ -26,60 +27,17 @@ using namespace quorvel::test;
 
 namespace {
 
-QProcessEnvironment onDisplay(const XDisplay &display)
+// Clicks until the screen shows any change; for steps taken once the window has settled
+// and takes input.
+bool clickChanging(const XDisplay &display, const QString &path, int x, int y)
 {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("DISPLAY"), display.name());
-    return environment;
+    const QImage before = screenshot(display, path);
+    return clickUntil(display, path, QPoint(x, y), [&](const QImage &now) { return now != before; });
 }
 
 QString run(const XDisplay &display, const QString &tool, const QStringList &arguments)
 {
-    QProcess process;
-    process.setProcessEnvironment(onDisplay(display));
-    process.start(tool, arguments);
-    if (!process.waitForFinished(15000))
-        ADD_FAILURE() << tool.toStdString() << " did not end";
-    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-}
-
-void clickAt(const XDisplay &display, int x, int y)
-{
-    run(display, QStringLiteral("xdotool"), {"mousemove", QString::number(x), QString::number(y), "click", "1"});
-}
-
-QImage screenshot(const XDisplay &display, const QString &path)
-{
-    QFile::remove(path);
-    run(display, QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), path});
-    return QImage(path).convertToFormat(QImage::Format_RGB32);
-}
-
-// The screen once two shots in a row are the same (fades and first frames are over).
-bool settles(const XDisplay &display, const QString &path, QImage &last)
-{
-    last = QImage();
-    return spinUntil([&] {
-        const QImage now = screenshot(display, path);
-        if (!now.isNull() && now == last)
-            return true;
-        last = now;
-        return false;
-    });
-}
-
-// Clicks until the screen shows the click's effect: a click sent while the window is
-// still taking its first input can be lost.
-bool clickChanging(const XDisplay &display, const QString &path, int x, int y)
-{
-    const QImage before = screenshot(display, path);
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        clickAt(display, x, y);
-        if (spinUntil([&] { return screenshot(display, path) != before; }, std::chrono::seconds(10)))
-            return true;
-    }
-    screenshot(display, path).save(path + QStringLiteral(".unchanged.png"));
-    return false;
+    return runOnDisplay(display, tool, arguments);
 }
 
 QString jq(const QString &home, const QString &filter)
@@ -89,36 +47,6 @@ QString jq(const QString &home, const QString &filter)
     process.waitForFinished(20000);
     return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
 }
-
-class Program
-{
-public:
-    Program(const XDisplay &display, const QString &home, const QString &units)
-    {
-        QProcessEnvironment environment = onDisplay(display);
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        environment.insert(QStringLiteral("QUORVEL_HOME"), home);
-        environment.insert(QStringLiteral("QUORVEL_SYSTEMD_USER_DIR"), units);
-        environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
-        m_process.setProcessEnvironment(environment);
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start(QStringLiteral(QUORVEL_PROGRAM), QStringList());
-    }
-    ~Program()
-    {
-        if (m_process.state() == QProcess::NotRunning)
-            return;
-        m_process.terminate();
-        if (!m_process.waitForFinished(10000)) {
-            m_process.kill();
-            m_process.waitForFinished(3000);
-        }
-    }
-    bool isRunning() const { return m_process.state() == QProcess::Running; }
-
-private:
-    QProcess m_process;
-};
 
 AiStandIn::Reply reviewAnswer(const AiStandIn::Request &)
 {
@@ -169,7 +97,7 @@ TEST(CatalogProgram, ANewUserInstallsAStoreModuleFromGitHubAndFindsAppsThroughIt
     const auto shotNamed = [&](const QString &name) { return QDir(shots).filePath(prefix + name + ".png"); };
     const QString shot = shotNamed("");
 
-    Program program(display, home.path(), units.path());
+    ProgramProcess program(display, QStringLiteral(QUORVEL_PROGRAM), home.path(), units.path());
     ASSERT_TRUE(spinUntil(
         [&] {
             const auto window = display.windowNamed(QStringLiteral("Quorvel"));
@@ -184,10 +112,12 @@ TEST(CatalogProgram, ANewUserInstallsAStoreModuleFromGitHubAndFindsAppsThroughIt
     QImage screen;
     ASSERT_TRUE(settles(display, shot, screen));
 
-    // Settings, "Data sources": no store connected yet.
-    ASSERT_TRUE(clickChanging(display, shot, 143, 819));
+    // Settings, "Data sources": no store connected yet. The first click can come before
+    // the new window takes input, so each waits for the section's title.
+    const QRect sectionTitle(442, 133, 150, 20);
+    ASSERT_TRUE(clickUntil(display, shot, QPoint(143, 819), inkAt(sectionTitle)));
     ASSERT_TRUE(settles(display, shot, screen));
-    ASSERT_TRUE(clickChanging(display, shot, 275, 326));
+    ASSERT_TRUE(clickUntil(display, shot, QPoint(275, 326), changedAt(screen, sectionTitle)));
     ASSERT_TRUE(settles(display, shot, screen));
     screen.save(shotNamed("_empty"));
     EXPECT_EQ(jq(home.path(), ".modules | length"), "0");
@@ -230,7 +160,7 @@ TEST(CatalogProgram, ANewUserInstallsAStoreModuleFromGitHubAndFindsAppsThroughIt
     ASSERT_TRUE(settles(display, shot, screen));
     ASSERT_TRUE(clickChanging(display, shot, 832, 529));
     ASSERT_TRUE(settles(display, shot, screen));
-    clickAt(display, 551, 321); // into the search field, wherever the focus went
+    clickAt(display, QPoint(551, 321)); // into the search field, wherever the focus went
     run(display, "xdotool", {"type", "chess"});
     run(display, "xdotool", {"key", "Return"});
     ASSERT_TRUE(spinUntil([&] {

@@ -26,70 +26,6 @@ using namespace quorvel::test;
 
 namespace {
 
-class Program
-{
-public:
-    Program(const XDisplay &display, const QString &home, const QString &units)
-    {
-        QProcessEnvironment environment = onDisplay(display);
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        markOnboardingDone(home);
-        environment.insert(QStringLiteral("QUORVEL_HOME"), home);
-        environment.insert(QStringLiteral("QUORVEL_SYSTEMD_USER_DIR"), units);
-        environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
-        m_process.setProcessEnvironment(environment);
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start(QStringLiteral(QUORVEL_PROGRAM), QStringList());
-    }
-    ~Program() { end(); }
-    void end()
-    {
-        if (m_process.state() == QProcess::NotRunning)
-            return;
-        m_process.terminate();
-        if (!m_process.waitForFinished(10000)) {
-            m_process.kill();
-            m_process.waitForFinished(3000);
-        }
-    }
-    bool isRunning() const { return m_process.state() == QProcess::Running; }
-
-private:
-    QProcess m_process;
-};
-
-// Whether any pixel of the area differs from its first: text or a mark drawn there.
-std::function<bool(const QImage &)> inkAt(QRect area)
-{
-    return [area](const QImage &shot) {
-        const QRgb ground = shot.pixel(area.topLeft());
-        for (int y = area.top(); y <= area.bottom(); ++y)
-            for (int x = area.left(); x <= area.right(); ++x)
-                if (shot.pixel(x, y) != ground)
-                    return true;
-        return false;
-    };
-}
-
-std::function<bool(const QImage &)> changedAt(const QImage &before, QRect area)
-{
-    const QImage was = before.copy(area);
-    return [was, area](const QImage &shot) { return shot.copy(area) != was; };
-}
-
-// Qt's file dialog of that title: the path typed into its name field, then Enter.
-bool answerFileDialog(const XDisplay &display, const QString &title, const QString &path)
-{
-    if (!spinUntil([&] {
-            const auto window = display.windowNamed(title);
-            return window && window->viewable;
-        }))
-        return false;
-    typeText(display, path);
-    pressKey(display, QStringLiteral("Return"));
-    return true;
-}
-
 QString rows(const QString &file, const QString &sql)
 {
     return sqliteShell(file, sql).trimmed();
@@ -202,12 +138,13 @@ TEST(ExchangeProgram, ACopySavedFromTheDataSectionRestoresIntoAFreshHome)
     };
 
     {
-        Program program(display, first.path(), units.path());
+        markOnboardingDone(first.path());
+        ProgramProcess program(display, QStringLiteral(QUORVEL_PROGRAM), first.path(), units.path());
         ASSERT_FALSE(placeWindow(display).isEmpty());
         ASSERT_TRUE(shows(display, shot, inkAt(sidebarApps)));
         openDataSection();
         clickAt(display, saveCopy);
-        ASSERT_TRUE(answerFileDialog(display, QStringLiteral("Backup — Quorvel"), backup));
+        ASSERT_TRUE(answerFileDialog(display, shot, QStringLiteral("Backup — Quorvel"), backup));
         // The extension is added; the file is there whole once renamed over its name.
         ASSERT_TRUE(spinUntil([&] { return QFile::exists(backup + QStringLiteral(".quorvel-backup")); }));
         ASSERT_TRUE(program.isRunning());
@@ -220,7 +157,8 @@ TEST(ExchangeProgram, ACopySavedFromTheDataSectionRestoresIntoAFreshHome)
     EXPECT_EQ(QString::number(header.value("counts").toObject().value("d_b_keyword_items").toInteger()),
               rows(firstFile, QStringLiteral("SELECT count(*) FROM d_b_keyword_items")));
 
-    Program program(display, fresh.path(), units.path());
+    markOnboardingDone(fresh.path());
+    ProgramProcess program(display, QStringLiteral(QUORVEL_PROGRAM), fresh.path(), units.path());
     ASSERT_FALSE(placeWindow(display).isEmpty());
     QImage empty;
     ASSERT_TRUE(settles(display, shot, empty));
@@ -229,7 +167,7 @@ TEST(ExchangeProgram, ACopySavedFromTheDataSectionRestoresIntoAFreshHome)
     QImage page;
     ASSERT_TRUE(settles(display, shot, page));
     clickAt(display, restoreCopy);
-    ASSERT_TRUE(answerFileDialog(display, QStringLiteral("Restore from a copy — Quorvel"),
+    ASSERT_TRUE(answerFileDialog(display, shot, QStringLiteral("Restore from a copy — Quorvel"),
                                  backup + QStringLiteral(".quorvel-backup")));
     ASSERT_TRUE(shows(display, shot, changedAt(page, confirmArea)));
     QImage asked;
@@ -258,7 +196,7 @@ TEST(ExchangeProgram, ACopySavedFromTheDataSectionRestoresIntoAFreshHome)
     clickAt(display, csvFormat);
     clickAt(display, exportSave);
     const QString exported = QDir(files.path()).filePath(QStringLiteral("keywords"));
-    ASSERT_TRUE(answerFileDialog(display, QStringLiteral("Export keywords — Quorvel"), exported));
+    ASSERT_TRUE(answerFileDialog(display, shot, QStringLiteral("Export keywords — Quorvel"), exported));
     ASSERT_TRUE(spinUntil([&] { return QFile::exists(exported + QStringLiteral(".zip")); }));
     const QStringList csvRows = pythonCsvRows(exported + QStringLiteral(".zip"));
     ASSERT_FALSE(csvRows.isEmpty());
@@ -274,7 +212,7 @@ TEST(ExchangeProgram, ACopySavedFromTheDataSectionRestoresIntoAFreshHome)
     clickAt(display, findKeywords);
     ASSERT_TRUE(shows(display, shot, changedAt(before, QRect(fromAFile - QPoint(30, 8), QSize(100, 16)))));
     clickAt(display, fromAFile);
-    ASSERT_TRUE(answerFileDialog(display, QStringLiteral("Import keywords — Quorvel"), table2));
+    ASSERT_TRUE(answerFileDialog(display, shot, QStringLiteral("Import keywords — Quorvel"), table2));
     ASSERT_TRUE(shows(display, shot, changedAt(before, importDialog)));
     QImage dialog;
     ASSERT_TRUE(settles(display, shot, dialog));
@@ -294,7 +232,7 @@ TEST(ExchangeProgram, ACopySavedFromTheDataSectionRestoresIntoAFreshHome)
     clickAt(display, findKeywords);
     ASSERT_TRUE(shows(display, shot, changedAt(before, QRect(fromAFile - QPoint(30, 8), QSize(100, 16)))));
     clickAt(display, fromAFile);
-    ASSERT_TRUE(answerFileDialog(display, QStringLiteral("Import keywords — Quorvel"), numbersTable));
+    ASSERT_TRUE(answerFileDialog(display, shot, QStringLiteral("Import keywords — Quorvel"), numbersTable));
     ASSERT_TRUE(shows(display, shot, changedAt(before, importDialog)));
     ASSERT_TRUE(settles(display, shot, dialog));
     clickAt(display, numbersModeButton);

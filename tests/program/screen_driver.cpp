@@ -71,6 +71,56 @@ bool settles(const XDisplay &display, const QString &path, QImage &last)
     return shows(display, path, [&](const QImage &now) { return now == last || (last = now, false); });
 }
 
+std::function<bool(const QImage &)> inkAt(QRect area)
+{
+    return [area](const QImage &shot) {
+        const QRgb ground = shot.pixel(area.topLeft());
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                if (shot.pixel(x, y) != ground)
+                    return true;
+        return false;
+    };
+}
+
+std::function<bool(const QImage &)> changedAt(const QImage &before, QRect area)
+{
+    const QImage was = before.copy(area);
+    return [was, area](const QImage &shot) { return shot.copy(area) != was; };
+}
+
+bool clickUntil(const XDisplay &display, const QString &path, QPoint at,
+                const std::function<bool(const QImage &)> &probe)
+{
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        clickAt(display, at);
+        if (shows(display, path, probe, std::chrono::seconds(10)))
+            return true;
+    }
+    screenshot(display, path).save(path + QStringLiteral(".unchanged.png"));
+    return false;
+}
+
+bool answerFileDialog(const XDisplay &display, const QString &path, const QString &title, const QString &answer)
+{
+    std::optional<XWindowInfo> dialog;
+    if (!spinUntil([&] {
+            dialog = display.windowNamed(title);
+            return dialog && dialog->viewable;
+        }))
+        return false;
+    xdotool(display, {QStringLiteral("windowfocus"), QStringLiteral("--sync"), dialog->id});
+    // Keys typed while the dialog still lists its folder can go to the list, not the name.
+    QImage drawn;
+    if (!settles(display, path, drawn))
+        return false;
+    typeText(display, answer);
+    if (!settles(display, path, drawn))
+        return false;
+    pressKey(display, QStringLiteral("Return"));
+    return true;
+}
+
 ProgramProcess::ProgramProcess(const XDisplay &display, const QString &program, const QString &home,
                                const QString &units)
 {
@@ -125,14 +175,7 @@ bool opensFirstApp(const XDisplay &display, const QString &path)
     const QPoint firstAppRow(120, 140);
     const QRect headerName(318, 18, 110, 16);
     clickAt(display, firstAppRow);
-    return shows(display, path, [&](const QImage &now) {
-        const QRgb ground = now.pixel(headerName.topLeft());
-        for (int y = headerName.top(); y <= headerName.bottom(); ++y)
-            for (int x = headerName.left(); x <= headerName.right(); ++x)
-                if (now.pixel(x, y) != ground)
-                    return true;
-        return false;
-    });
+    return shows(display, path, inkAt(headerName));
 }
 
 } // namespace quorvel::test

@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <QPoint>
+#include <QRect>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
@@ -31,6 +32,21 @@ bool shows(const XDisplay &display, const QString &path, const std::function<boo
            std::chrono::milliseconds limit = std::chrono::seconds(60));
 // Takes screenshots until two in a row are the same; `last` is that picture.
 bool settles(const XDisplay &display, const QString &path, QImage &last);
+
+// Probes of a screenshot: any pixel of the area unlike its first (text or a mark drawn
+// there), and the area no longer as it was in `before`.
+std::function<bool(const QImage &)> inkAt(QRect area);
+std::function<bool(const QImage &)> changedAt(const QImage &before, QRect area);
+
+// Clicks at the point until the screen passes `probe`, up to three clicks each given
+// (scaled) 10 s: a click sent while a window is still being shown or placed can land
+// before it takes input, so the wait is for what the click opens, not for any change.
+bool clickUntil(const XDisplay &display, const QString &path, QPoint at,
+                const std::function<bool(const QImage &)> &probe);
+
+// Answers Qt's own file dialog of that title: once it is shown, focused and drawn whole,
+// the path is typed into its name field and Enter pressed.
+bool answerFileDialog(const XDisplay &display, const QString &path, const QString &title, const QString &answer);
 
 // The real program on the display over a home (xcb, no session bus, the units folder for
 // its scheduled runs), for the life of the object; it is asked to quit, then killed.

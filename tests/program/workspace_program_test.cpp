@@ -44,12 +44,6 @@ QT_END_NAMESPACE
 
 namespace {
 
-std::function<bool(const QImage &)> changedAt(const QImage &before, QRect area)
-{
-    const QImage was = before.copy(area);
-    return [was, area](const QImage &shot) { return shot.copy(area) != was; };
-}
-
 // The columns of a strip that differ from its first pixel: the ink of a line of text.
 std::pair<int, int> inkSpan(const QImage &shot, QRect strip)
 {

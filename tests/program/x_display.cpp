@@ -79,6 +79,7 @@ std::optional<XWindowInfo> XDisplay::windowNamed(const QString &title) const
         return pattern.match(text).captured(1).toInt();
     };
     XWindowInfo window;
+    window.id = found.captured(1);
     window.x = number(QStringLiteral("Absolute upper-left X"));
     window.y = number(QStringLiteral("Absolute upper-left Y"));
     window.width = number(QStringLiteral("Width"));

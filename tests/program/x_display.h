@@ -13,6 +13,7 @@ namespace quorvel::test {
 
 struct XWindowInfo
 {
+    QString id; // as xwininfo prints it, "0x…", which xdotool takes as well
     int x = 0;
     int y = 0;
     int width = 0;
