@@ -61,6 +61,7 @@ SettingsStore::SettingsStore(std::shared_ptr<PreferencesAccess> preferences, Not
     if (!m_preferences)
         throw std::invalid_argument("The settings store needs the preferences");
     load();
+    m_announced = m_current;
     applyMarkets(m_current);
 }
 
@@ -126,15 +127,31 @@ QCoro::Task<void> SettingsStore::saveSettings(AppSettings next)
         if (self && generation == self->m_saveGeneration) {
             self->m_current = self->m_onDisk;
             self->applyMarkets(self->m_current);
+            self->announceCurrent();
         }
         throw;
     }
     if (!self)
         co_return;
-    m_onDisk = next;
+    // The writes run one at a time in the order asked, but their ends can reach this
+    // loop in another order on a busy machine: the disk holds the latest one written.
+    if (generation > m_onDiskGeneration) {
+        m_onDisk = next;
+        m_onDiskGeneration = generation;
+    }
+    // A save that a later one overtook tells nothing: its record is no longer in force.
+    if (generation == m_saveGeneration)
+        announceCurrent();
+}
+
+void SettingsStore::announceCurrent()
+{
+    if (m_current == m_announced)
+        return;
+    m_announced = m_current;
     // Listeners hear of the change from the event loop, never inside the saving call.
     QMetaObject::invokeMethod(
-        this, [this, next]() { emit settingsChanged(next); }, Qt::QueuedConnection);
+        this, [this, record = m_current]() { emit settingsChanged(record); }, Qt::QueuedConnection);
 }
 
 QCoro::Task<void> SettingsStore::applySettingsChange(Change change)

@@ -54,8 +54,10 @@ public:
 
     // Makes the record the one in force, writes it and then tells the listeners
     // (after the call, from the event loop). A record equal to the one in force writes
-    // and tells nothing. A failed write puts back the record that is on disk, tells
-    // nothing and throws; a later save that is already waiting still goes on.
+    // and tells nothing; of saves in a row only the last one's end tells, so listeners
+    // never hear a record that a later save replaced. A failed write puts back the
+    // record that is on disk, tells it when listeners heard another, and throws; a
+    // later save that is already waiting still goes on.
     QCoro::Task<void> saveSettings(AppSettings next);
 
     // The settings screens' change: applies the language first when it changes, then
@@ -82,6 +84,8 @@ signals:
 private:
     void load();
     void applyMarkets(const AppSettings &settings);
+    // Tells the listeners the record in force, unless it is the one they heard last.
+    void announceCurrent();
 
     std::shared_ptr<PreferencesAccess> m_preferences;
     NoticeService *m_notices;
@@ -89,6 +93,8 @@ private:
     LanguageSwitch m_languageSwitch;
     AppSettings m_current;
     AppSettings m_onDisk; // the record the stored document holds (or the defaults)
+    quint64 m_onDiskGeneration = 0; // the save that wrote it
+    AppSettings m_announced; // the record the listeners heard last
     QDateTime m_aiChangedAt;
     quint64 m_saveGeneration = 0;
     bool m_startedFromDefaults = false;

@@ -246,17 +246,17 @@ TEST_F(StoreFixture, AFailedWriteLeavesTheRecordOnDiskInForceAndTellsNoOne)
     EXPECT_EQ(s.current(), saved);
 }
 
-TEST_F(StoreFixture, SavesInFlightEndWithTheNewerRecord)
+TEST_F(StoreFixture, SavesInFlightEndWithTheNewerRecordAndTellOnlyIt)
 {
     struct Case
     {
         const char *name;
         std::vector<bool> writeSucceeds; // of the first and the second save
         int expectedHour; // in force and on disk at the end
-        std::vector<int> toldHours;
+        std::vector<int> toldHours; // a record a later save replaced is never told
     };
     const std::vector<Case> cases{
-        {"both written", {true, true}, 2, {1, 2}},
+        {"both written", {true, true}, 2, {2}},
         {"the first fails", {false, true}, 2, {2}},
         {"the second fails", {true, false}, 1, {1}},
         {"both fail", {false, false}, 0, {}},
