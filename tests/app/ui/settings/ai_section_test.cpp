@@ -135,6 +135,20 @@ protected:
         return nullptr;
     }
     AiTile *tile(const QString &key) { return shown<AiTile>(QStringLiteral("aiTile:") + key); }
+    // The open role editor's model field once its list is in. The section may rebuild
+    // while the list loads (a save is told from the event loop), so the field is found
+    // again on each look rather than held.
+    AiModelField *loadedModelField()
+    {
+        AiModelField *loaded = nullptr;
+        spinUntil([&] {
+            auto *editor = shown<AiRoleEditor>();
+            loaded =
+                editor && editor->modelField() && editor->modelField()->modelsLoaded() ? editor->modelField() : nullptr;
+            return loaded != nullptr;
+        });
+        return loaded;
+    }
     void typeInto(QLineEdit *field, const QString &text)
     {
         field->setFocus();
@@ -405,8 +419,9 @@ TEST_F(AiSectionTest, TheRoleEditorListsModelsNarrowingAsTypedAndChecksOnce)
     ASSERT_TRUE(editor && editor->modelField() && editor->effortBox());
     EXPECT_EQ(editor->effortBox()->label(), QStringLiteral("high"));
 
-    AiModelField *field = editor->modelField();
-    ASSERT_TRUE(spinUntil([&] { return field->modelsLoaded(); }));
+    AiModelField *field = loadedModelField();
+    ASSERT_TRUE(field);
+    editor = shown<AiRoleEditor>();
     field->field()->setFocus();
     QCoreApplication::processEvents();
     EXPECT_TRUE(field->list()->isVisibleTo(field));
@@ -446,8 +461,8 @@ TEST_F(AiSectionTest, FiveThousandModelsNarrowAtEachKeystroke)
     open();
     toggleRoleTile(sectionPage().state(), EAiRole::smart);
     settle();
-    AiModelField *field = shown<AiRoleEditor>()->modelField();
-    ASSERT_TRUE(spinUntil([&] { return field->modelsLoaded(); }));
+    AiModelField *field = loadedModelField();
+    ASSERT_TRUE(field);
     field->field()->setFocus();
     QCoreApplication::processEvents();
     EXPECT_EQ(field->options().rowCount(), 5000);
