@@ -193,6 +193,14 @@ std::optional<QString> optionalCell(const QStringList &cells, qsizetype column)
 
 } // namespace
 
+QString ParsedKeywordFile::columnName(int column) const
+{
+    if (column < heads.size() && !heads[column].trimmed().isEmpty())
+        return heads[column].trimmed();
+    const QString first = lines.empty() || column >= lines.front().size() ? QString() : lines.front()[column].left(40);
+    return QStringLiteral("%1 · %2").arg(column + 1).arg(first);
+}
+
 std::vector<ImportedLine> ParsedKeywordFile::importedLines() const
 {
     QStringList keys;

@@ -44,6 +44,8 @@ struct ParsedKeywordFile
     std::optional<int> countryColumn;
     bool fromExport = false; // our CSV export or our JSON: the marks come along
     std::vector<ImportedLine> importedLines() const;
+    // What a column goes by in a picker: its head, else its number and the first line's cell.
+    QString columnName(int column) const;
 };
 
 // A pasted or read text: a JSON export of ours or a JSON list of phrases, else a table

@@ -90,18 +90,18 @@ KeywordImportBody::KeywordImportBody(TrackedApp app, ParsedKeywordFile file, QSt
     QList<MenuEntry> phraseEntries;
     QList<MenuEntry> countryEntries{menuChoice(texts.noColumn(), QVariant(-1))};
     for (int i = 0; i < columns && i < 200; ++i) {
-        phraseEntries.append(menuChoice(columnName(i), QVariant(i)));
-        countryEntries.append(menuChoice(columnName(i), QVariant(i)));
+        phraseEntries.append(menuChoice(m_file.columnName(i), QVariant(i)));
+        countryEntries.append(menuChoice(m_file.columnName(i), QVariant(i)));
     }
     column->addWidget(new QLabel(texts.phrasesColumn(), this));
     m_phrases = new DropdownPill(
-        columnName(m_file.phraseColumn), QVariant(m_file.phraseColumn), phraseEntries,
+        m_file.columnName(m_file.phraseColumn), QVariant(m_file.phraseColumn), phraseEntries,
         [this](const QVariant &value) { setPhraseColumn(value.toInt()); }, texts.columnHint(), 260, this);
     m_phrases->setObjectName(QStringLiteral("phrasesColumn"));
     column->addWidget(m_phrases, 0, Qt::AlignLeft);
     column->addWidget(new QLabel(texts.countriesColumn(), this));
     m_countries = new DropdownPill(
-        m_file.countryColumn ? columnName(*m_file.countryColumn) : texts.noColumn(),
+        m_file.countryColumn ? m_file.columnName(*m_file.countryColumn) : texts.noColumn(),
         QVariant(m_file.countryColumn.value_or(-1)), countryEntries,
         [this](const QVariant &value) {
             setCountryColumn(value.toInt() < 0 ? std::nullopt : std::optional<int>(value.toInt()));
@@ -128,17 +128,6 @@ KeywordImportBody::KeywordImportBody(TrackedApp app, ParsedKeywordFile file, QSt
     replan();
 }
 
-QString KeywordImportBody::columnName(int column) const
-{
-    if (column < m_file.heads.size() && !m_file.heads[column].trimmed().isEmpty())
-        return m_file.heads[column].trimmed();
-    // A table without heads: the first line's cell names its column.
-    const QString first = m_file.lines.empty() || column >= m_file.lines.front().size()
-        ? QString()
-        : m_file.lines.front()[column].left(40);
-    return QStringLiteral("%1 · %2").arg(column + 1).arg(first);
-}
-
 bool KeywordImportBody::canImport() const
 {
     return phrasesOf(m_plan) > 0;
@@ -147,14 +136,15 @@ bool KeywordImportBody::canImport() const
 void KeywordImportBody::setPhraseColumn(int column)
 {
     m_file.phraseColumn = column;
-    m_phrases->setLabel(columnName(column));
+    m_phrases->setLabel(m_file.columnName(column));
     replan();
 }
 
 void KeywordImportBody::setCountryColumn(std::optional<int> column)
 {
     m_file.countryColumn = column;
-    m_countries->setLabel(column ? columnName(*column) : texts::currentTranslations().exchange().import().noColumn());
+    m_countries->setLabel(column ? m_file.columnName(*column)
+                                 : texts::currentTranslations().exchange().import().noColumn());
     replan();
 }
 

@@ -42,7 +42,6 @@ signals:
 
 private:
     void replan();
-    QString columnName(int column) const;
 
     TrackedApp m_app;
     ParsedKeywordFile m_file;

@@ -114,19 +114,9 @@ NumberImportBody::NumberImportBody(TrackedApp app, ParsedKeywordFile file, QStri
     replan();
 }
 
-QString NumberImportBody::columnName(int column) const
-{
-    if (column < m_file.heads.size() && !m_file.heads[column].trimmed().isEmpty())
-        return m_file.heads[column].trimmed();
-    const QString first = m_file.lines.empty() || column >= m_file.lines.front().size()
-        ? QString()
-        : m_file.lines.front()[column].left(40);
-    return QStringLiteral("%1 · %2").arg(column + 1).arg(first);
-}
-
 QString NumberImportBody::columnLabel(std::optional<int> column) const
 {
-    return column ? columnName(*column) : texts::currentTranslations().exchange().import().noColumn();
+    return column ? m_file.columnName(*column) : texts::currentTranslations().exchange().import().noColumn();
 }
 
 DropdownPill *NumberImportBody::columnPicker(const char *name, std::optional<int> current, bool optional,
@@ -137,7 +127,7 @@ DropdownPill *NumberImportBody::columnPicker(const char *name, std::optional<int
     if (optional)
         entries.append(menuChoice(texts.noColumn(), QVariant(-1)));
     for (int i = 0; i < m_columnCount && i < 200; ++i)
-        entries.append(menuChoice(columnName(i), QVariant(i)));
+        entries.append(menuChoice(m_file.columnName(i), QVariant(i)));
     auto *picker = new DropdownPill(
         columnLabel(current), QVariant(current.value_or(-1)), entries,
         [pick = std::move(pick)](const QVariant &value) {

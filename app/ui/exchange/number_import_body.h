@@ -53,7 +53,6 @@ signals:
 private:
     void rebuildColumnPickers();
     void replan();
-    QString columnName(int column) const;
     QString columnLabel(std::optional<int> column) const;
     DropdownPill *columnPicker(const char *name, std::optional<int> current, bool optional,
                                std::function<void(std::optional<int>)> pick);

@@ -212,3 +212,20 @@ TEST(KeywordImportRoundTrip, AnExportImportsBackToTheSameRows)
     }
     awaitTask(services->disposeAll());
 }
+
+// A picker names a column by its head; a blank head or a table without heads by its
+// number and the first line's cell, cut to 40 characters.
+TEST(KeywordText, ColumnsGoByTheirHeadElseTheirNumberAndFirstCell)
+{
+    const ParsedKeywordFile headed = parseKeywordText(QStringLiteral("Phrase,  ,Country\nchess,x,us\n"));
+    EXPECT_EQ(headed.columnName(0), QStringLiteral("Phrase"));
+    EXPECT_EQ(headed.columnName(1), QStringLiteral("2 · x"));
+    EXPECT_EQ(headed.columnName(2), QStringLiteral("Country"));
+
+    ParsedKeywordFile bare;
+    bare.lines = {{QStringLiteral("chess"), QString(50, QLatin1Char('w'))}};
+    EXPECT_EQ(bare.columnName(0), QStringLiteral("1 · chess"));
+    EXPECT_EQ(bare.columnName(1), QStringLiteral("2 · ") + QString(40, QLatin1Char('w')));
+    EXPECT_EQ(bare.columnName(2), QStringLiteral("3 · ")) << "a column the first line lacks";
+    EXPECT_EQ(ParsedKeywordFile{}.columnName(0), QStringLiteral("1 · "));
+}
