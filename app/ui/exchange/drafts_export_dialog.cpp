@@ -25,6 +25,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <functional>
+
 namespace quorvel {
 
 namespace {
@@ -230,6 +232,33 @@ bool copyChosenVariants(const DraftsExportBody &body, const DraftsExportServices
 
 namespace {
 
+// Waits for a write the dialog started (its body already busy): on success the notice and
+// the dialog closed; a stop says nothing; a failure its notice, and the body usable again.
+template <typename Result>
+QCoro::Task<void> finishWriting(QPointer<QWidget> host, QPointer<DialogLayer> layer, QPointer<DraftsExportBody> body,
+                                NoticeService *notices, QCoro::Task<Result> writing,
+                                std::function<QString(const Result &)> successText)
+{
+    try {
+        const Result result = co_await std::move(writing);
+        if (!host)
+            co_return;
+        notices->showSuccessNotice(successText(result), true);
+        if (layer)
+            layer->finish(std::nullopt);
+        co_return;
+    } catch (const ExportCancelled &) {
+    } catch (const FileSystemError &error) {
+        if (host)
+            notices->showErrorNotice(fileFailureText(error), true);
+    } catch (const std::exception &error) {
+        if (host)
+            notices->showErrorNotice(QString::fromUtf8(error.what()), true);
+    }
+    if (body)
+        body->setBusy(false);
+}
+
 // Writes the metadata folder of the picks and closes the dialog once it was written.
 QCoro::Task<void> writeFolder(QPointer<QWidget> host, QPointer<DialogLayer> layer, QPointer<DraftsExportBody> body,
                               DraftsExportServices services, std::shared_ptr<CancelToken> token)
@@ -248,26 +277,13 @@ QCoro::Task<void> writeFolder(QPointer<QWidget> host, QPointer<DialogLayer> laye
     if (!folder || !host || !body)
         co_return;
     body->setBusy(true);
-    try {
-        auto writing = writeTextFilesOnWorker(*folder, std::move(files), token);
-        const int count = co_await writing;
-        if (!host)
-            co_return;
-        services.notices->showSuccessNotice(dialogTexts().written({.count = qint64(count), .folder = *folder}), true);
-        if (layer)
-            layer->finish(std::nullopt);
-        co_return;
-    } catch (const ExportCancelled &) {
-    } catch (const FileSystemError &error) {
-        if (host)
-            services.notices->showErrorNotice(fileFailureText(error), true);
-    } catch (const std::exception &error) {
-        if (host)
-            services.notices->showErrorNotice(QString::fromUtf8(error.what()), true);
-    }
-    if (body)
-        body->setBusy(false);
-    co_return;
+    // Named first: temporaries inside a co_await expression are not safe with every compiler.
+    const QString folderPath = *folder;
+    QCoro::Task<int> writing = writeTextFilesOnWorker(folderPath, std::move(files), token);
+    std::function<QString(const int &)> written = [folderPath](int count) {
+        return dialogTexts().written({.count = qint64(count), .folder = folderPath});
+    };
+    co_await finishWriting(host, layer, body, services.notices, std::move(writing), std::move(written));
 }
 
 // Saves the table of the picks and closes the dialog once it was saved.
@@ -284,26 +300,11 @@ QCoro::Task<void> writeTable(QPointer<QWidget> host, QPointer<DialogLayer> layer
     if (!path || !host || !body)
         co_return;
     body->setBusy(true);
-    try {
-        auto writing = writeTableOnWorker(std::move(table), format, *path, token);
-        const QString written = co_await writing;
-        if (!host)
-            co_return;
-        services.notices->showSuccessNotice(dialogTexts().saved({.path = written}), true);
-        if (layer)
-            layer->finish(std::nullopt);
-        co_return;
-    } catch (const ExportCancelled &) {
-    } catch (const FileSystemError &error) {
-        if (host)
-            services.notices->showErrorNotice(fileFailureText(error), true);
-    } catch (const std::exception &error) {
-        if (host)
-            services.notices->showErrorNotice(QString::fromUtf8(error.what()), true);
-    }
-    if (body)
-        body->setBusy(false);
-    co_return;
+    QCoro::Task<QString> writing = writeTableOnWorker(std::move(table), format, *path, token);
+    std::function<QString(const QString &)> saved = [](const QString &written) {
+        return dialogTexts().saved({.path = written});
+    };
+    co_await finishWriting(host, layer, body, services.notices, std::move(writing), std::move(saved));
 }
 
 } // namespace
