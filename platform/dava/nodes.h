@@ -214,6 +214,14 @@ struct AssignExpr : Expr
     Value eval(Runtime &rt, Frame *frame) const override;
 };
 
+// Assignment to a local of the running function: `i++` and `s += x` on numbers change the
+// slot in place; every other form takes the general path.
+struct OwnLocalAssignExpr : AssignExpr
+{
+    int slot = 0;
+    Value eval(Runtime &rt, Frame *frame) const override;
+};
+
 struct FunctionExpr : Expr
 {
     const FuncDecl *decl = nullptr;

@@ -34,7 +34,14 @@ bool Parser::assignOp(const Lexeme &t, AssignOp *op)
 
 NodeP<AssignExpr> Parser::assignTo(ExprP place, const Lexeme &at)
 {
-    auto a = node<AssignExpr>(pos(at));
+    NodeP<AssignExpr> a;
+    if (typeid(*place) == typeid(OwnLocalExpr)) {
+        auto own = node<OwnLocalAssignExpr>(pos(at));
+        own->slot = static_cast<const OwnLocalExpr &>(*place).slot;
+        a = std::move(own);
+    } else {
+        a = node<AssignExpr>(pos(at));
+    }
     if (dynamic_cast<LocalExpr *>(place.get())) {
         if (m_lastFinal)
             failAt(at,
