@@ -110,6 +110,17 @@ const ProgramCase kShortWays[] = {
      "'ab'.isNotEmpty, 'abc'.length, l.length, l.isEmpty, [].isNotEmpty, st.isEmpty, st.length, l.first, l.last, "
      "[s, l].map((v) => v.length)]; }",
      "[true,true,3,2,false,false,\"mine\",7,1,2,[0,2]]"},
+    {"SplitPiecesKeepTheirOwnText",
+     "fun same(a, b) { if (a.length != b.length) return false; for (var i = 0; i < a.length; i++) if (a[i] != b[i]) "
+     "return false; return true; }\n"
+     "fun main() { var words = ['a', '\\u0161', '\\u0121', '', 'ab', 'ba', '\\u{1F600}', 'b\\u{1F600}']; "
+     "var parts = []; for (var i = 0; i < 300; i++) parts.add(words[i % 8] + (i % 50 == 0 ? '$i' : '')); "
+     "var many = []; for (var i = 0; i < 10000; i++) many.add(i % 3 == 0 ? 'w' : '$i'); "
+     "var x = ''.padRight(70, 'x'); var long = [x, x + 'y', x]; "
+     "return [same(parts.join(' ').split(' '), parts), same(parts.join(', ').split(', '), parts), "
+     "same(many.join('.').split('.'), many), same(long.join(' ').split(' '), long), ' a  b '.split(' '), "
+     "'a--b-'.split('--')]; }",
+     "[true,true,true,true,[\"\",\"a\",\"\",\"b\",\"\"],[\"a\",\"b-\"]]"},
     {"FirstOfAnEmptyListFails", "fun main() {\n  var l = [];\n  return l.first;\n}",
      "error: /t/main.ht:3:11: The list is empty: it has no first item"},
 };
