@@ -35,9 +35,10 @@ bool Parser::assignOp(const Lexeme &t, AssignOp *op)
 NodeP<AssignExpr> Parser::assignTo(ExprP place, const Lexeme &at)
 {
     NodeP<AssignExpr> a;
-    if (typeid(*place) == typeid(OwnLocalExpr)) {
+    const Expr &target = *place;
+    if (typeid(target) == typeid(OwnLocalExpr)) {
         auto own = node<OwnLocalAssignExpr>(pos(at));
-        own->slot = static_cast<const OwnLocalExpr &>(*place).slot;
+        own->slot = static_cast<const OwnLocalExpr &>(target).slot;
         a = std::move(own);
     } else {
         a = node<AssignExpr>(pos(at));
