@@ -290,16 +290,18 @@ Value MemberExpr::read(Runtime &rt, const Value &obj) const
 
 Value IndexExpr::eval(Runtime &rt, Frame *frame) const
 {
-    Value obj = object->eval(rt, frame);
-    if (nullSafe && obj.isNull())
-        return Value();
-    Value idx = index->eval(rt, frame);
-    if (obj.is(OKind::List) && idx.type == VType::Int) {
-        const auto &items = obj.as<ListObj>()->items;
-        if (idx.i >= 0 && uint64_t(idx.i) < items.size())
-            return items[size_t(idx.i)];
-    }
-    return rt.getIndex(obj, idx, pos);
+    return withOperand(rt, frame, object, objectSlot, [&](const Value &obj) {
+        if (nullSafe && obj.isNull())
+            return Value();
+        return withOperand(rt, frame, index, indexSlot, [&](const Value &idx) {
+            if (obj.is(OKind::List) && idx.type == VType::Int) {
+                const auto &items = obj.as<ListObj>()->items;
+                if (idx.i >= 0 && uint64_t(idx.i) < items.size())
+                    return items[size_t(idx.i)];
+            }
+            return rt.getIndex(obj, idx, pos);
+        });
+    });
 }
 
 static void collectArgs(Runtime &rt, Frame *frame, const std::vector<Argument> &args, CallArgs &out)

@@ -90,6 +90,10 @@ struct IndexExpr : Expr
     ExprP object;
     ExprP index;
     bool nullSafe = false;
+    // Operands that are locals of the running function, read in place as a binary
+    // operator's are (a read by index runs no script code): their slots, or -1.
+    int objectSlot = -1;
+    int indexSlot = -1;
     Value eval(Runtime &rt, Frame *frame) const override;
 };
 

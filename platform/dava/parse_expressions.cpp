@@ -333,6 +333,15 @@ ExprP Parser::postfix()
             ix->object = std::move(e);
             ix->index = expression();
             expect("]");
+            // as a binary operator's operands: the object in place only when the index
+            // cannot assign it
+            const Expr &object = *ix->object, &index = *ix->index;
+            const bool indexIsPure = typeid(index) == typeid(LiteralExpr) || typeid(index) == typeid(OwnLocalExpr) ||
+                typeid(index) == typeid(LocalExpr);
+            if (indexIsPure && typeid(object) == typeid(OwnLocalExpr))
+                ix->objectSlot = static_cast<const OwnLocalExpr &>(object).slot;
+            if (typeid(index) == typeid(OwnLocalExpr))
+                ix->indexSlot = static_cast<const OwnLocalExpr &>(index).slot;
             e = std::move(ix);
         } else if (t.isPunct("(")) {
             const Lexeme &at = peek();

@@ -121,6 +121,12 @@ const ProgramCase kShortWays[] = {
      "same(many.join('.').split('.'), many), same(long.join(' ').split(' '), long), ' a  b '.split(' '), "
      "'a--b-'.split('--')]; }",
      "[true,true,true,true,[\"\",\"a\",\"\",\"b\",\"\"],[\"a\",\"b-\"]]"},
+    {"IndexReadsOfLocals",
+     "fun main() { var l = [1, 2]; var m = [3, 4]; var i = 1; var s = {k: 'v'}; var k = 'k'; var t = 'abc'; "
+     "return [l[i], l[(l = m).length - 1], l[0], s[k], t[i], s['none'], [l][0][i]]; }",
+     "[2,2,3,\"v\",\"b\",null,4]"},
+    {"IndexOfALocalOutOfRangeFails", "fun main() {\n  var l = [1, 2];\n  var i = 2;\n  return l[i];\n}",
+     "error: /t/main.ht:4:11: Index 2 is out of range for a list of length 2"},
     {"FirstOfAnEmptyListFails", "fun main() {\n  var l = [];\n  return l.first;\n}",
      "error: /t/main.ht:3:11: The list is empty: it has no first item"},
 };
