@@ -8,6 +8,22 @@
 
 namespace quorvel::dava::parsing {
 
+namespace {
+
+// Whether evaluating `e` cannot assign any variable: a literal or a read of a local.
+bool assignsNothing(const Expr &e)
+{
+    return typeid(e) == typeid(LiteralExpr) || typeid(e) == typeid(OwnLocalExpr) || typeid(e) == typeid(LocalExpr);
+}
+
+// The slot of `e` when it reads a local of the running function, else -1.
+int ownLocalSlot(const Expr &e)
+{
+    return typeid(e) == typeid(OwnLocalExpr) ? static_cast<const OwnLocalExpr &>(e).slot : -1;
+}
+
+} // namespace
+
 ExprP Parser::expression()
 {
     NestGuard guard(*this);
@@ -35,10 +51,9 @@ bool Parser::assignOp(const Lexeme &t, AssignOp *op)
 NodeP<AssignExpr> Parser::assignTo(ExprP place, const Lexeme &at)
 {
     NodeP<AssignExpr> a;
-    const Expr &target = *place;
-    if (typeid(target) == typeid(OwnLocalExpr)) {
+    if (const int slot = ownLocalSlot(*place); slot >= 0) {
         auto own = node<OwnLocalAssignExpr>(pos(at));
-        own->slot = static_cast<const OwnLocalExpr &>(target).slot;
+        own->slot = slot;
         a = std::move(own);
     } else {
         a = node<AssignExpr>(pos(at));
@@ -181,13 +196,10 @@ ExprP Parser::binary(BinOp op, ExprP l, ExprP r, const Lexeme &at)
         b = binaryNode(op, pos(at));
     b->op = op;
     // Reading the left local in place is sound only when evaluating the right side cannot
-    // assign it: a literal or a read of a local.
-    const bool rightIsPure =
-        typeid(*r) == typeid(LiteralExpr) || typeid(*r) == typeid(OwnLocalExpr) || typeid(*r) == typeid(LocalExpr);
-    if (rightIsPure && typeid(*l) == typeid(OwnLocalExpr))
-        b->leftSlot = static_cast<const OwnLocalExpr &>(*l).slot;
-    if (typeid(*r) == typeid(OwnLocalExpr))
-        b->rightSlot = static_cast<const OwnLocalExpr &>(*r).slot;
+    // assign it.
+    if (assignsNothing(*r))
+        b->leftSlot = ownLocalSlot(*l);
+    b->rightSlot = ownLocalSlot(*r);
     b->left = std::move(l);
     b->right = std::move(r);
     return b;
@@ -320,8 +332,7 @@ ExprP Parser::postfix()
                 e = std::move(c);
             } else {
                 auto m = node<MemberExpr>(pos(at));
-                if (typeid(*e) == typeid(OwnLocalExpr))
-                    m->objectSlot = static_cast<const OwnLocalExpr &>(*e).slot;
+                m->objectSlot = ownLocalSlot(*e);
                 m->object = std::move(e);
                 m->name = name;
                 m->nullSafe = nullSafe;
@@ -335,13 +346,9 @@ ExprP Parser::postfix()
             expect("]");
             // as a binary operator's operands: the object in place only when the index
             // cannot assign it
-            const Expr &object = *ix->object, &index = *ix->index;
-            const bool indexIsPure = typeid(index) == typeid(LiteralExpr) || typeid(index) == typeid(OwnLocalExpr) ||
-                typeid(index) == typeid(LocalExpr);
-            if (indexIsPure && typeid(object) == typeid(OwnLocalExpr))
-                ix->objectSlot = static_cast<const OwnLocalExpr &>(object).slot;
-            if (typeid(index) == typeid(OwnLocalExpr))
-                ix->indexSlot = static_cast<const OwnLocalExpr &>(index).slot;
+            if (assignsNothing(*ix->index))
+                ix->objectSlot = ownLocalSlot(*ix->object);
+            ix->indexSlot = ownLocalSlot(*ix->index);
             e = std::move(ix);
         } else if (t.isPunct("(")) {
             const Lexeme &at = peek();
