@@ -14,7 +14,9 @@ using namespace library;
 namespace {
 
 // The pieces of one split already made into texts, found by their characters in the text
-// being split: open addressing over entry numbers + 1 (0 is free), a power of two long.
+// being split. Open addressing, a power of two long: a slot holds the entry's number + 1
+// (0 is free) below the high half of its hash, so most slots of other pieces are passed
+// over without reading their entries.
 class SharedPieces
 {
 public:
@@ -31,13 +33,15 @@ public:
     {
         if (m_slots.empty())
             return nullptr;
+        const uint64_t tag = hash & kTagMask;
         for (size_t k = slotOf(hash);; k = (k + 1) & m_mask) {
-            const uint32_t at = m_slots[k];
-            if (at == 0)
+            const uint64_t slot = m_slots[k];
+            if (slot == 0)
                 return nullptr;
-            const Entry &e = m_entries[at - 1];
-            if (e.hash == hash && e.length == length &&
-                std::equal(m_chars + from, m_chars + from + length, m_chars + e.from))
+            if ((slot & kTagMask) != tag)
+                continue;
+            const Entry &e = m_entries[size_t(slot & ~kTagMask) - 1];
+            if (e.length == length && std::equal(m_chars + from, m_chars + from + length, m_chars + e.from))
                 return &e.text;
         }
     }
@@ -47,15 +51,16 @@ public:
         if (m_entries.size() * 2 > m_slots.size())
             rebuild();
         else
-            insert(uint32_t(m_entries.size()));
+            insert(m_entries.size());
     }
     void clear()
     {
         std::vector<Entry>().swap(m_entries);
-        std::vector<uint32_t>().swap(m_slots);
+        std::vector<uint64_t>().swap(m_slots);
     }
 
 private:
+    static constexpr uint64_t kTagMask = 0xffffffff00000000ull;
     struct Entry
     {
         uint64_t hash;
@@ -63,26 +68,27 @@ private:
         qsizetype length;
         Value text;
     };
-    // FNV's low bits see only the characters' low bits: the high ones are folded in
-    size_t slotOf(uint64_t hash) const { return size_t(hash ^ (hash >> 29)) & m_mask; }
+    // FNV's low bits see only the characters' low bits: a multiply spreads all of them
+    size_t slotOf(uint64_t hash) const { return size_t((hash * 0x9e3779b97f4a7c15ull) >> 40) & m_mask; }
     void rebuild()
     {
         m_slots.assign(std::bit_ceil(std::max<size_t>(256, m_entries.size() * 4)), 0);
         m_mask = m_slots.size() - 1;
-        for (uint32_t k = 1; k <= m_entries.size(); ++k)
+        for (size_t k = 1; k <= m_entries.size(); ++k)
             insert(k);
     }
-    void insert(uint32_t number)
+    void insert(size_t number)
     {
-        size_t k = slotOf(m_entries[number - 1].hash);
+        const uint64_t hash = m_entries[number - 1].hash;
+        size_t k = slotOf(hash);
         while (m_slots[k] != 0)
             k = (k + 1) & m_mask;
-        m_slots[k] = number;
+        m_slots[k] = (hash & kTagMask) | number;
     }
 
     const char16_t *m_chars;
     std::vector<Entry> m_entries;
-    std::vector<uint32_t> m_slots;
+    std::vector<uint64_t> m_slots;
     size_t m_mask = 0;
 };
 
