@@ -275,8 +275,10 @@ Value MemberExpr::read(Runtime &rt, const Value &obj) const
             if (!v->is(OKind::Function))
                 return *v;
         }
-    } else if (obj.is(OKind::TypeObject)) {
-        // Math.pi and the like: answered without the general member search
+    } else if (obj.isObject() &&
+               (obj.o->kind == OKind::Str || obj.o->kind == OKind::List || obj.o->kind == OKind::TypeObject)) {
+        // `text.isEmpty`, `list.length`, Math.pi and the like: answered without the general
+        // member search (these kinds have only the core library's members)
         Value out;
         if (rt.builtinProperty(obj, name, &out, pos))
             return out;
@@ -288,16 +290,18 @@ Value MemberExpr::read(Runtime &rt, const Value &obj) const
 
 Value IndexExpr::eval(Runtime &rt, Frame *frame) const
 {
-    Value obj = object->eval(rt, frame);
-    if (nullSafe && obj.isNull())
-        return Value();
-    Value idx = index->eval(rt, frame);
-    if (obj.is(OKind::List) && idx.type == VType::Int) {
-        const auto &items = obj.as<ListObj>()->items;
-        if (idx.i >= 0 && uint64_t(idx.i) < items.size())
-            return items[size_t(idx.i)];
-    }
-    return rt.getIndex(obj, idx, pos);
+    return withOperand(rt, frame, object, objectSlot, [&](const Value &obj) {
+        if (nullSafe && obj.isNull())
+            return Value();
+        return withOperand(rt, frame, index, indexSlot, [&](const Value &idx) {
+            if (obj.is(OKind::List) && idx.type == VType::Int) {
+                const auto &items = obj.as<ListObj>()->items;
+                if (idx.i >= 0 && uint64_t(idx.i) < items.size())
+                    return items[size_t(idx.i)];
+            }
+            return rt.getIndex(obj, idx, pos);
+        });
+    });
 }
 
 static void collectArgs(Runtime &rt, Frame *frame, const std::vector<Argument> &args, CallArgs &out)
@@ -385,6 +389,11 @@ Value MethodCallExpr::eval(Runtime &rt, Frame *frame) const
         CallArgs call;
         call.positional.push_back(std::move(x));
         return rt.callMethod(obj, name, call, pos);
+    }
+    if (name == S_add && args.size() == 1 && !hasNamed && obj.is(OKind::List)) {
+        // lists have only the core library's methods: no look-up or argument list needed
+        rt.listAdd(obj.as<ListObj>(), args[0].value->eval(rt, frame));
+        return Value();
     }
     CallArgs call;
     collectArgs(rt, frame, args, call);
@@ -855,6 +864,31 @@ Value AssignExpr::eval(Runtime &rt, Frame *frame) const
     }
     }
     return Value();
+}
+
+Value OwnLocalAssignExpr::eval(Runtime &rt, Frame *frame) const
+{
+    Value &place = frame->vars[slot];
+    if (step) {
+        if (place.type != VType::Int)
+            return AssignExpr::eval(rt, frame);
+        const int64_t old = place.i;
+        place.i = wrapAdd(old, step);
+        return Value::integer(postfix ? old : place.i);
+    }
+    if ((op != AssignOp::Add && op != AssignOp::Sub) || !place.isNumber())
+        return AssignExpr::eval(rt, frame);
+    // the old value is taken before the right side runs, as the general path takes it
+    const Value old = place;
+    const Value right = value->eval(rt, frame);
+    Value result;
+    if (right.type == VType::Int && old.type == VType::Int)
+        result = Value::integer(op == AssignOp::Add ? wrapAdd(old.i, right.i) : wrapSub(old.i, right.i));
+    else
+        result = arithmetic(rt, op == AssignOp::Add ? BinOp::Add : BinOp::Sub, old, right, pos);
+    // the right side may have made the frame's slot hold another value: it is replaced
+    frame->vars[slot] = result;
+    return result;
 }
 
 Value FunctionExpr::eval(Runtime &rt, Frame *frame) const

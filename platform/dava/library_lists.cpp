@@ -39,6 +39,16 @@ void mergeSort(Runtime &rt, std::vector<Value> &v, const std::function<bool(cons
 
 } // namespace
 
+void Runtime::listAdd(ListObj *l, Value item)
+{
+    auto &items = l->items;
+    size_t before = items.capacity();
+    if (items.size() == before)
+        heap.ensureRoom(std::max<size_t>(before, 4) * sizeof(Value));
+    items.push_back(std::move(item));
+    chargeGrowth(*this, l, before);
+}
+
 bool Runtime::listMethod(const Value &obj, Sym name, CallArgs &a, Value *out, const Pos &pos)
 {
     const bool probe = out == nullptr;
@@ -61,11 +71,7 @@ bool Runtime::listMethod(const Value &obj, Sym name, CallArgs &a, Value *out, co
     switch (name) {
     case S_add: {
         needArgs(*this, a, 1, 1, mname, pos);
-        size_t before = items.capacity();
-        if (items.size() == before)
-            heap.ensureRoom(std::max<size_t>(before, 4) * sizeof(Value));
-        items.push_back(a.at(0));
-        chargeGrowth(*this, l, before);
+        listAdd(l, a.at(0));
         *out = Value();
         return true;
     }

@@ -4,13 +4,95 @@
 #include "platform/dava/interpreter.h"
 #include "platform/dava/runtime.h"
 
-#include <QHash>
-
 #include <algorithm>
+#include <bit>
 
 namespace quorvel::dava {
 
 using namespace library;
+
+namespace {
+
+// The pieces of one split already made into texts, found by their characters in the text
+// being split. Open addressing, a power of two long: a slot holds the entry's number + 1
+// (0 is free) below the high half of its hash, so most slots of other pieces are passed
+// over without reading their entries.
+class SharedPieces
+{
+public:
+    explicit SharedPieces(const char16_t *chars) : m_chars(chars) {}
+
+    static uint64_t hashOf(const char16_t *at, qsizetype length)
+    {
+        uint64_t h = 1469598103934665603ull; // FNV-1a: short words, hashed in one pass
+        for (qsizetype k = 0; k < length; ++k)
+            h = (h ^ at[k]) * 1099511628211ull;
+        return h;
+    }
+    const Value *find(qsizetype from, qsizetype length, uint64_t hash) const
+    {
+        if (m_slots.empty())
+            return nullptr;
+        const uint64_t tag = hash & kTagMask;
+        for (size_t k = slotOf(hash);; k = (k + 1) & m_mask) {
+            const uint64_t slot = m_slots[k];
+            if (slot == 0)
+                return nullptr;
+            if ((slot & kTagMask) != tag)
+                continue;
+            const Entry &e = m_entries[size_t(slot & ~kTagMask) - 1];
+            if (e.length == length && std::equal(m_chars + from, m_chars + from + length, m_chars + e.from))
+                return &e.text;
+        }
+    }
+    void remember(qsizetype from, qsizetype length, uint64_t hash, const Value &text)
+    {
+        m_entries.push_back({hash, from, length, text});
+        if (m_entries.size() * 2 > m_slots.size())
+            rebuild();
+        else
+            insert(m_entries.size());
+    }
+    void clear()
+    {
+        std::vector<Entry>().swap(m_entries);
+        std::vector<uint64_t>().swap(m_slots);
+    }
+
+private:
+    static constexpr uint64_t kTagMask = 0xffffffff00000000ull;
+    struct Entry
+    {
+        uint64_t hash;
+        qsizetype from;
+        qsizetype length;
+        Value text;
+    };
+    // FNV's low bits see only the characters' low bits: a multiply spreads all of them
+    size_t slotOf(uint64_t hash) const { return size_t((hash * 0x9e3779b97f4a7c15ull) >> 40) & m_mask; }
+    void rebuild()
+    {
+        m_slots.assign(std::bit_ceil(std::max<size_t>(256, m_entries.size() * 4)), 0);
+        m_mask = m_slots.size() - 1;
+        for (size_t k = 1; k <= m_entries.size(); ++k)
+            insert(k);
+    }
+    void insert(size_t number)
+    {
+        const uint64_t hash = m_entries[number - 1].hash;
+        size_t k = slotOf(hash);
+        while (m_slots[k] != 0)
+            k = (k + 1) & m_mask;
+        m_slots[k] = (hash & kTagMask) | number;
+    }
+
+    const char16_t *m_chars;
+    std::vector<Entry> m_entries;
+    std::vector<uint64_t> m_slots;
+    size_t m_mask = 0;
+};
+
+} // namespace
 
 bool Runtime::textMethod(const Value &obj, Sym name, CallArgs &a, Value *out, const Pos &pos)
 {
@@ -77,42 +159,51 @@ bool Runtime::textMethod(const Value &obj, Sym name, CallArgs &a, Value *out, co
                 items.push_back(str(QString(c)));
             }
         } else {
-            size_t pieces = size_t(s.count(sep)) + 1;
+            QStringView all(s);
+            const char16_t *chars = all.utf16();
+            const qsizetype total = all.size();
+            const bool oneChar = sep.size() == 1;
+            const char16_t sepChar = oneChar ? char16_t(sep[0].unicode()) : u'\0';
+            size_t pieces = (oneChar ? size_t(std::count(chars, chars + total, sepChar)) : size_t(s.count(sep))) + 1;
             items.reserve(pieces);
             // Texts cut into many pieces mostly repeat a few words: equal short pieces
             // share one text (texts never change), unless the pieces prove mostly distinct.
-            QHash<QStringView, Value> seen;
+            SharedPieces seen(chars);
             bool share = pieces >= 64;
             size_t fresh = 0;
-            QStringView all(s);
             auto piece = [&](qsizetype from, qsizetype length) {
-                QStringView view = all.mid(from, length);
                 if (!share || length > 64) {
-                    items.push_back(str(view.toString()));
+                    items.push_back(str(all.mid(from, length).toString()));
                     return;
                 }
-                auto known = seen.constFind(view);
-                if (known != seen.constEnd()) {
-                    items.push_back(known.value());
+                const uint64_t hash = SharedPieces::hashOf(chars + from, length);
+                if (const Value *known = seen.find(from, length, hash)) {
+                    items.push_back(*known);
                     return;
                 }
-                items.push_back(str(view.toString()));
+                items.push_back(str(all.mid(from, length).toString()));
                 if (++fresh > 4096 && fresh * 2 > items.size()) {
                     share = false;
                     seen.clear();
                 } else {
-                    seen.insert(view, items.back());
+                    seen.remember(from, length, hash, items.back());
                 }
             };
             qsizetype from = 0;
             while (true) {
                 pollStop(items.size(), pos);
-                qsizetype at = s.indexOf(sep, from);
-                if (at < 0) {
-                    piece(from, s.size() - from);
-                    break;
+                qsizetype at = from;
+                if (oneChar) {
+                    while (at < total && chars[at] != sepChar)
+                        ++at;
+                } else {
+                    at = s.indexOf(sep, from);
+                    if (at < 0)
+                        at = total;
                 }
                 piece(from, at - from);
+                if (at == total)
+                    break;
                 from = at + sep.size();
             }
         }

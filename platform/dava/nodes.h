@@ -90,6 +90,10 @@ struct IndexExpr : Expr
     ExprP object;
     ExprP index;
     bool nullSafe = false;
+    // Operands that are locals of the running function, read in place as a binary
+    // operator's are (a read by index runs no script code): their slots, or -1.
+    int objectSlot = -1;
+    int indexSlot = -1;
     Value eval(Runtime &rt, Frame *frame) const override;
 };
 
@@ -211,6 +215,14 @@ struct AssignExpr : Expr
     int step = 0; // +1 or -1 for ++/--
     bool postfix = false;
     bool finalPlace = false; // assigning a final local: refused at compile time already
+    Value eval(Runtime &rt, Frame *frame) const override;
+};
+
+// Assignment to a local of the running function: `i++` and `s += x` on numbers change the
+// slot in place; every other form takes the general path.
+struct OwnLocalAssignExpr : AssignExpr
+{
+    int slot = 0;
     Value eval(Runtime &rt, Frame *frame) const override;
 };
 

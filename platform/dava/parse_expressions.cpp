@@ -8,6 +8,22 @@
 
 namespace quorvel::dava::parsing {
 
+namespace {
+
+// Whether evaluating `e` cannot assign any variable: a literal or a read of a local.
+bool assignsNothing(const Expr &e)
+{
+    return typeid(e) == typeid(LiteralExpr) || typeid(e) == typeid(OwnLocalExpr) || typeid(e) == typeid(LocalExpr);
+}
+
+// The slot of `e` when it reads a local of the running function, else -1.
+int ownLocalSlot(const Expr &e)
+{
+    return typeid(e) == typeid(OwnLocalExpr) ? static_cast<const OwnLocalExpr &>(e).slot : -1;
+}
+
+} // namespace
+
 ExprP Parser::expression()
 {
     NestGuard guard(*this);
@@ -34,7 +50,14 @@ bool Parser::assignOp(const Lexeme &t, AssignOp *op)
 
 NodeP<AssignExpr> Parser::assignTo(ExprP place, const Lexeme &at)
 {
-    auto a = node<AssignExpr>(pos(at));
+    NodeP<AssignExpr> a;
+    if (const int slot = ownLocalSlot(*place); slot >= 0) {
+        auto own = node<OwnLocalAssignExpr>(pos(at));
+        own->slot = slot;
+        a = std::move(own);
+    } else {
+        a = node<AssignExpr>(pos(at));
+    }
     if (dynamic_cast<LocalExpr *>(place.get())) {
         if (m_lastFinal)
             failAt(at,
@@ -173,13 +196,10 @@ ExprP Parser::binary(BinOp op, ExprP l, ExprP r, const Lexeme &at)
         b = binaryNode(op, pos(at));
     b->op = op;
     // Reading the left local in place is sound only when evaluating the right side cannot
-    // assign it: a literal or a read of a local.
-    const bool rightIsPure =
-        typeid(*r) == typeid(LiteralExpr) || typeid(*r) == typeid(OwnLocalExpr) || typeid(*r) == typeid(LocalExpr);
-    if (rightIsPure && typeid(*l) == typeid(OwnLocalExpr))
-        b->leftSlot = static_cast<const OwnLocalExpr &>(*l).slot;
-    if (typeid(*r) == typeid(OwnLocalExpr))
-        b->rightSlot = static_cast<const OwnLocalExpr &>(*r).slot;
+    // assign it.
+    if (assignsNothing(*r))
+        b->leftSlot = ownLocalSlot(*l);
+    b->rightSlot = ownLocalSlot(*r);
     b->left = std::move(l);
     b->right = std::move(r);
     return b;
@@ -312,8 +332,7 @@ ExprP Parser::postfix()
                 e = std::move(c);
             } else {
                 auto m = node<MemberExpr>(pos(at));
-                if (typeid(*e) == typeid(OwnLocalExpr))
-                    m->objectSlot = static_cast<const OwnLocalExpr &>(*e).slot;
+                m->objectSlot = ownLocalSlot(*e);
                 m->object = std::move(e);
                 m->name = name;
                 m->nullSafe = nullSafe;
@@ -325,6 +344,11 @@ ExprP Parser::postfix()
             ix->object = std::move(e);
             ix->index = expression();
             expect("]");
+            // as a binary operator's operands: the object in place only when the index
+            // cannot assign it
+            if (assignsNothing(*ix->index))
+                ix->objectSlot = ownLocalSlot(*ix->object);
+            ix->indexSlot = ownLocalSlot(*ix->index);
             e = std::move(ix);
         } else if (t.isPunct("(")) {
             const Lexeme &at = peek();

@@ -257,6 +257,8 @@ public:
     bool numberMethod(const Value &obj, Sym name, CallArgs &args, Value *out, const Pos &pos);
     bool textMethod(const Value &obj, Sym name, CallArgs &args, Value *out, const Pos &pos);
     bool listMethod(const Value &obj, Sym name, CallArgs &args, Value *out, const Pos &pos);
+    // `list.add(item)`: the one way an item is appended, its growth charged to the heap.
+    void listAdd(ListObj *l, Value item);
     bool structMethod(const Value &obj, Sym name, CallArgs &args, Value *out, const Pos &pos);
     bool futureMethod(const Value &obj, Sym name, CallArgs &args, Value *out, const Pos &pos);
     bool namespaceMethod(const Value &obj, Sym name, CallArgs &args, Value *out, const Pos &pos);

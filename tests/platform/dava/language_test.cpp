@@ -81,6 +81,57 @@ const ProgramCase kExpressions[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Expressions, Programs, testing::ValuesIn(kExpressions), caseName);
 
+// Locals are updated in place when they hold numbers, members and lists of the core library
+// are answered without a look-up: each row checks such a short way against what the general
+// one gives.
+const ProgramCase kShortWays[] = {
+    {"LocalUpdatesOfEveryType",
+     "fun main() { var i = 1; i += 2; var r = 1.5; r += 1; var m = 2; m += 0.5; var t = 'a'; t += 'b'; var l = [1]; "
+     "l += [2]; var d = 5; d -= 1.5; var big = 9223372036854775807; big += 1; var k = 1.5; k++; var j = 0; j--; "
+     "var low = -9223372036854775807 - 1; low--; var n; n ?\?= 4; n -= 6; return [i, r, m, t, l, d, big, k, j, low, "
+     "n, j++ + ++j]; }",
+     "[3,2.5,2.5,\"ab\",[1,2],3.5,-9223372036854775808,2.5,-1,9223372036854775807,-2,0]"},
+    {"LocalUpdateReadsTheOldValueFirst",
+     "fun main() { var s = 1; fun bump() { s = 100; return 2; } s += bump(); var t = 10; t -= (t = 3); "
+     "var u = 1; u += (u = 'x') == 'x' ? 1 : 0; return [s, t, u]; }",
+     "[3,7,2]"},
+    {"LocalUpdateOfNumberAndTextFails", "fun main() {\n  var n = 1;\n  n += 'a';\n  return n;\n}",
+     "error: /t/main.ht:3:5: Cannot apply '+' to int and str"},
+    {"StepOfNullFails", "fun main() {\n  var n;\n  n++;\n  return n;\n}",
+     "error: /t/main.ht:3:4: Cannot apply '++' to null"},
+    {"AddOnEveryReceiver",
+     "fun main() { var xs = [0]; for (var x in xs) if (x < 3) xs.add(x + 1); var st = {add: (x) => x * 2}; "
+     "var n = null; var r = xs.add(9); return [xs, st.add(4), n?.add(1), r]; }",
+     "[[0,1,2,3,9],8,null,null]"},
+    {"AddTakesOneItem", "fun main() {\n  var xs = [];\n  xs.add(1, 2);\n  return xs;\n}",
+     "error: /t/main.ht:3:5: 'add' expects 1 arguments but got 2"},
+    {"MembersOfTextsAndLists",
+     "fun main() { var s = ''; var l = [1, 2]; var st = {isEmpty: 'mine', length: 7}; return [s.isEmpty, "
+     "'ab'.isNotEmpty, 'abc'.length, l.length, l.isEmpty, [].isNotEmpty, st.isEmpty, st.length, l.first, l.last, "
+     "[s, l].map((v) => v.length)]; }",
+     "[true,true,3,2,false,false,\"mine\",7,1,2,[0,2]]"},
+    {"SplitPiecesKeepTheirOwnText",
+     "fun same(a, b) { if (a.length != b.length) return false; for (var i = 0; i < a.length; i++) if (a[i] != b[i]) "
+     "return false; return true; }\n"
+     "fun main() { var words = ['a', '\\u0161', '\\u0121', '', 'ab', 'ba', '\\u{1F600}', 'b\\u{1F600}']; "
+     "var parts = []; for (var i = 0; i < 300; i++) parts.add(words[i % 8] + (i % 50 == 0 ? '$i' : '')); "
+     "var many = []; for (var i = 0; i < 10000; i++) many.add(i % 3 == 0 ? 'w' : '$i'); "
+     "var x = ''.padRight(70, 'x'); var long = [x, x + 'y', x]; "
+     "return [same(parts.join(' ').split(' '), parts), same(parts.join(', ').split(', '), parts), "
+     "same(many.join('.').split('.'), many), same(long.join(' ').split(' '), long), ' a  b '.split(' '), "
+     "'a--b-'.split('--')]; }",
+     "[true,true,true,true,[\"\",\"a\",\"\",\"b\",\"\"],[\"a\",\"b-\"]]"},
+    {"IndexReadsOfLocals",
+     "fun main() { var l = [1, 2]; var m = [3, 4]; var i = 1; var s = {k: 'v'}; var k = 'k'; var t = 'abc'; "
+     "return [l[i], l[(l = m).length - 1], l[0], s[k], t[i], s['none'], [l][0][i]]; }",
+     "[2,2,3,\"v\",\"b\",null,4]"},
+    {"IndexOfALocalOutOfRangeFails", "fun main() {\n  var l = [1, 2];\n  var i = 2;\n  return l[i];\n}",
+     "error: /t/main.ht:4:11: Index 2 is out of range for a list of length 2"},
+    {"FirstOfAnEmptyListFails", "fun main() {\n  var l = [];\n  return l.first;\n}",
+     "error: /t/main.ht:3:11: The list is empty: it has no first item"},
+};
+INSTANTIATE_TEST_SUITE_P(ShortWays, Programs, testing::ValuesIn(kShortWays), caseName);
+
 const ProgramCase kTexts[] = {
     {"Interpolation", "fun main() { var n = 'Ann'; var k = {v: 3}; return 'Hi \\$n ${n.length} $n ${k.v * 2}'; }",
      "\"Hi $n 3 Ann 6\""},
