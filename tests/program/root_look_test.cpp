@@ -63,6 +63,19 @@ private:
     QProcess m_process;
 };
 
+// The program's window once it is viewable; none when it did not show in 20 s.
+std::optional<XWindowInfo> shownWindow(const XDisplay &display)
+{
+    std::optional<XWindowInfo> window;
+    const bool shown = spinUntil(
+        [&] {
+            window = display.windowNamed(QStringLiteral("Quorvel"));
+            return window && window->viewable;
+        },
+        std::chrono::seconds(20));
+    return shown ? window : std::nullopt;
+}
+
 void writeSettings(const QString &home, EThemeMode mode, std::optional<ELook> look)
 {
     AppSettings settings = defaultSettings();
@@ -119,14 +132,8 @@ TEST(ProgramRoot, PaintsThePageGroundOfTheModeInItsSettings)
         markOnboardingDone(home.path());
         ProgramProcess program(display, QStringLiteral(QUORVEL_PROGRAM), home.path(), units.path());
 
-        std::optional<XWindowInfo> window;
-        ASSERT_TRUE(spinUntil(
-            [&] {
-                window = display.windowNamed(QStringLiteral("Quorvel"));
-                return window && window->viewable;
-            },
-            std::chrono::seconds(20)))
-            << "no viewable window titled Quorvel";
+        std::optional<XWindowInfo> window = shownWindow(display);
+        ASSERT_TRUE(window) << "no viewable window titled Quorvel";
         const QRect frame(window->x, window->y, window->width, window->height);
         const QList<QPoint> inside = {frame.center(), frame.topLeft() + QPoint(8, 8),
                                       frame.bottomRight() - QPoint(8, 8), QPoint(frame.left() + 8, frame.bottom() - 8),
@@ -222,14 +229,8 @@ TEST(ProgramRoot, EmptyPagePillShowsItsGlassInTheLightGlassLook)
     markOnboardingDone(home.path());
     ProgramProcess program(display, QStringLiteral(QUORVEL_PROGRAM), home.path(), units.path());
 
-    std::optional<XWindowInfo> window;
-    ASSERT_TRUE(spinUntil(
-        [&] {
-            window = display.windowNamed(QStringLiteral("Quorvel"));
-            return window && window->viewable;
-        },
-        std::chrono::seconds(20)))
-        << "no viewable window titled Quorvel";
+    std::optional<XWindowInfo> window = shownWindow(display);
+    ASSERT_TRUE(window) << "no viewable window titled Quorvel";
     QImage shot;
     QImage previous;
     std::optional<QRect> label;
