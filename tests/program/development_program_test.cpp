@@ -4,6 +4,7 @@
 // "Clear" (the controls found on the screen as bands of ink in their column); "Fill" gives the shell the heavy user's apps; "Clear" empties the test file
 // while the main file keeps its bytes. The screen is waited on shot by shot (ImageMagick's
 // import), the files by sqlite3, never by time.
+#include "tests/program/screen_driver.h"
 #include "tests/program/x_display.h"
 #include "tests/support/test_support.h"
 
@@ -19,46 +20,6 @@
 using namespace quorvel::test;
 
 namespace {
-
-QProcessEnvironment onDisplay(const XDisplay &display)
-{
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("DISPLAY"), display.name());
-    return environment;
-}
-
-QString run(const XDisplay &display, const QString &tool, const QStringList &arguments)
-{
-    QProcess process;
-    process.setProcessEnvironment(onDisplay(display));
-    process.start(tool, arguments);
-    if (!process.waitForFinished(15000))
-        ADD_FAILURE() << tool.toStdString() << " did not end";
-    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-}
-
-void clickAt(const XDisplay &display, int x, int y)
-{
-    run(display, QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(x), QString::number(y)});
-    run(display, QStringLiteral("xdotool"), {QStringLiteral("click"), QStringLiteral("1")});
-}
-
-QImage screenshot(const XDisplay &display, const QString &path)
-{
-    QFile::remove(path);
-    run(display, QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), path});
-    return QImage(path).convertToFormat(QImage::Format_RGB32);
-}
-
-bool isOneColour(const QImage &shot, QRect area)
-{
-    const QRgb first = shot.pixel(area.topLeft());
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x)
-            if (shot.pixel(x, y) != first)
-                return false;
-    return true;
-}
 
 // The development section's controls, top to bottom: the middle line of each band of
 // rows where the controls' column differs from the group's ground beside it (its right
@@ -95,62 +56,7 @@ QString count(const QString &file, const QString &table)
 {
     return sqliteShell(file, QStringLiteral("SELECT count(*) FROM \"%1\"").arg(table)).trimmed();
 }
-
-class Program
-{
-public:
-    Program(const XDisplay &display, const QString &home, const QString &units)
-    {
-        QProcessEnvironment environment = onDisplay(display);
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        markOnboardingDone(home);
-        environment.insert(QStringLiteral("QUORVEL_HOME"), home);
-        environment.insert(QStringLiteral("QUORVEL_SYSTEMD_USER_DIR"), units);
-        environment.insert(QStringLiteral("QUORVEL_DEVELOPER_SECTION"), QStringLiteral("1"));
-        environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
-        m_process.setProcessEnvironment(environment);
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start(QStringLiteral(QUORVEL_PROGRAM), QStringList());
-    }
-    ~Program()
-    {
-        if (m_process.state() == QProcess::NotRunning)
-            return;
-        m_process.terminate();
-        if (!m_process.waitForFinished(10000)) {
-            m_process.kill();
-            m_process.waitForFinished(3000);
-        }
-    }
-    bool isRunning() const { return m_process.state() == QProcess::Running; }
-
-private:
-    QProcess m_process;
-};
-
-struct Screen
-{
-    const XDisplay &display;
-    QString path;
-
-    bool shows(const std::function<bool(const QImage &)> &probe)
-    {
-        return spinUntil(
-            [&] {
-                const QImage shot = screenshot(display, path);
-                return !shot.isNull() && probe(shot);
-            },
-            std::chrono::seconds(30));
-    }
-    // Waits until two shots in a row are the same, and gives that one.
-    QImage settled()
-    {
-        QImage last;
-        if (!shows([&](const QImage &now) { return now == last || (last = now, false); }))
-            return {};
-        return last;
-    }
-};
+} // namespace
 
 TEST(DevelopmentProgram, TheTestDatabaseIsSwitchedToFilledAndClearedTheMainFileKeepsItsBytes)
 {
@@ -161,25 +67,15 @@ TEST(DevelopmentProgram, TheTestDatabaseIsSwitchedToFilledAndClearedTheMainFileK
     const QString shots =
         qEnvironmentVariableIsSet("QUORVEL_SHOT_DIR") ? qEnvironmentVariable("QUORVEL_SHOT_DIR") : home.path();
     QDir().mkpath(shots);
-    Screen screen{display, QDir(shots).filePath(QStringLiteral("development_program.png"))};
+    const QString shot = QDir(shots).filePath(QStringLiteral("development_program.png"));
     const QString mainFile = QDir(home.path()).filePath(QStringLiteral("quorvel_app_db.sqlite"));
     const QString testFile = QDir(home.path()).filePath(QStringLiteral("quorvel_app_db_test.sqlite"));
-    Program program(display, home.path(), units.path());
-    ASSERT_TRUE(spinUntil(
-        [&] {
-            const auto window = display.windowNamed(QStringLiteral("Quorvel"));
-            return window && window->viewable;
-        },
-        std::chrono::seconds(30)));
-    const QString id = run(display, QStringLiteral("xdotool"),
-                           {QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral("^Quorvel$")})
-                           .split(QLatin1Char('\n'))
-                           .value(0);
+    markOnboardingDone(home.path());
+    // The section is asked for from the environment, which the program takes from this one.
+    qputenv("QUORVEL_DEVELOPER_SECTION", "1");
+    ProgramProcess program(display, QStringLiteral(QUORVEL_PROGRAM), home.path(), units.path());
+    const QString id = placeWindow(display);
     ASSERT_FALSE(id.isEmpty());
-    run(display, QStringLiteral("xdotool"),
-        {QStringLiteral("windowmove"), id, QStringLiteral("0"), QStringLiteral("0")});
-    run(display, QStringLiteral("xdotool"),
-        {QStringLiteral("windowsize"), id, QStringLiteral("1280"), QStringLiteral("800")});
     ASSERT_TRUE(spinUntil([&] {
         const auto info = display.windowNamed(QStringLiteral("Quorvel"));
         return info && info->width == 1280 && info->height == 800;
@@ -188,47 +84,52 @@ TEST(DevelopmentProgram, TheTestDatabaseIsSwitchedToFilledAndClearedTheMainFileK
     // The shell, empty: no apps in the sidebar's list.
     const QRect addButton(190, 62, 66, 35);
     const QRect sidebarApps(12, 140, 236, 140);
-    ASSERT_TRUE(screen.shows([&](const QImage &now) { return !isOneColour(now, addButton); }));
-    const QImage shell = screen.settled();
-    ASSERT_TRUE(isOneColour(shell, sidebarApps));
-    run(display, QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), id});
+    ASSERT_TRUE(shows(display, shot, inkAt(addButton)));
+    QImage shell;
+    ASSERT_TRUE(settles(display, shot, shell));
+    ASSERT_FALSE(inkAt(sidebarApps)(shell));
 
     // Settings from the sidebar's foot, then the development section at the list's end.
+    // The first click can come before the new window takes input: it waits for the page.
     const QRect pageList(150, 135, 100, 320);
-    clickAt(display, 90, 769);
-    ASSERT_TRUE(screen.shows([&](const QImage &now) { return !isOneColour(now, pageList); }));
-    clickAt(display, 216, 494);
-    const QImage mainPage = screen.settled();
+    ASSERT_TRUE(clickUntil(display, shot, QPoint(90, 769), inkAt(pageList)));
+    clickAt(display, QPoint(216, 494));
+    QImage mainPage;
+    ASSERT_TRUE(settles(display, shot, mainPage));
     mainPage.save(QDir(shots).filePath(QStringLiteral("development_program_main.png")));
     const QList<int> mainControls = controlLines(mainPage);
     ASSERT_EQ(mainControls.size(), 2) << "over the main database: the switch and Show again";
     ASSERT_TRUE(spinUntil([&] { return QFile::exists(mainFile); }));
 
     // The switch: the services open the test file and the page comes back with Fill and Clear.
-    clickAt(display, 1091, mainControls[0]);
+    clickAt(display, QPoint(1091, mainControls[0]));
     ASSERT_TRUE(spinUntil([&] { return QFile::exists(testFile); })) << "the test file was not opened";
-    ASSERT_TRUE(screen.shows([&](const QImage &now) { return controlLines(now).size() == 4; }))
+    ASSERT_TRUE(shows(display, shot, [&](const QImage &now) { return controlLines(now).size() == 4; }))
         << "the page did not come back with Fill and Clear";
-    const QImage testPage = screen.settled();
+    QImage testPage;
+    ASSERT_TRUE(settles(display, shot, testPage));
     testPage.save(QDir(shots).filePath(QStringLiteral("development_program_test.png")));
     const QList<int> testControls = controlLines(testPage);
     ASSERT_EQ(testControls.size(), 4);
     const QByteArray mainBefore = sha256(mainFile);
 
     // "Fill": the heavy user's apps in the test file, and in the shell after Escape.
-    clickAt(display, 1090, testControls[2]);
+    clickAt(display, QPoint(1090, testControls[2]));
     ASSERT_TRUE(spinUntil([&] { return count(testFile, "d_b_app_items") == "3"; }, std::chrono::seconds(60)));
-    ASSERT_TRUE(screen.shows([&](const QImage &now) { return controlLines(now).size() == 4; }));
-    screen.settled();
-    run(display, QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")});
-    ASSERT_TRUE(screen.shows([&](const QImage &now) { return !isOneColour(now, sidebarApps); }))
-        << "the shell shows no apps after Fill";
-    screen.settled().save(QDir(shots).filePath(QStringLiteral("development_program_filled.png")));
+    ASSERT_TRUE(shows(display, shot, [&](const QImage &now) { return controlLines(now).size() == 4; }));
+    QImage filled;
+    ASSERT_TRUE(settles(display, shot, filled));
+    pressKey(display, QStringLiteral("Escape"));
+    ASSERT_TRUE(shows(display, shot, inkAt(sidebarApps))) << "the shell shows no apps after Fill";
+    ASSERT_TRUE(settles(display, shot, filled));
+    filled.save(QDir(shots).filePath(QStringLiteral("development_program_filled.png")));
 
     // "Clear", from the page opened again: every table of the test file empty.
-    clickAt(display, 90, 769);
-    ASSERT_TRUE(screen.shows([&](const QImage &now) { return controlLines(now).size() == 4; }));
-    clickAt(display, 1090, controlLines(screen.settled()).value(3));
+    clickAt(display, QPoint(90, 769));
+    ASSERT_TRUE(shows(display, shot, [&](const QImage &now) { return controlLines(now).size() == 4; }));
+    QImage reopened;
+    ASSERT_TRUE(settles(display, shot, reopened));
+    clickAt(display, QPoint(1090, controlLines(reopened).value(3)));
     ASSERT_TRUE(spinUntil([&] { return count(testFile, "d_b_app_items") == "0"; }, std::chrono::seconds(60)));
     for (const QString &table :
          sqliteShellLines(testFile, "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'"))
@@ -236,5 +137,3 @@ TEST(DevelopmentProgram, TheTestDatabaseIsSwitchedToFilledAndClearedTheMainFileK
     EXPECT_EQ(sha256(mainFile), mainBefore);
     EXPECT_TRUE(program.isRunning());
 }
-
-} // namespace

@@ -7,6 +7,7 @@
 #include "app/core/settings/settings_json.h"
 #include "app/ui/core/palette.h"
 #include "tests/program/program_settings.h"
+#include "tests/program/screen_driver.h"
 #include "tests/program/x_display.h"
 #include "tests/support/test_support.h"
 
@@ -25,100 +26,10 @@ namespace {
 constexpr int screenWidth = 1600;
 constexpr int screenHeight = 900;
 
-QProcessEnvironment onDisplay(const XDisplay &display)
-{
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("DISPLAY"), display.name());
-    return environment;
-}
-
-QString run(const XDisplay &display, const QString &tool, const QStringList &arguments)
-{
-    QProcess process;
-    process.setProcessEnvironment(onDisplay(display));
-    process.start(tool, arguments);
-    if (!process.waitForFinished(15000))
-        ADD_FAILURE() << tool.toStdString() << " did not end";
-    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-}
-
-void xdotool(const XDisplay &display, const QStringList &arguments)
-{
-    run(display, QStringLiteral("xdotool"), arguments);
-}
-
 void moveMouse(const XDisplay &display, QPoint at)
 {
     xdotool(display, {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
 }
-
-QImage screenshot(const XDisplay &display, const QString &path)
-{
-    QFile::remove(path);
-    run(display, QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), path});
-    return QImage(path).convertToFormat(QImage::Format_RGB32);
-}
-
-bool shows(const XDisplay &display, const QString &path, const std::function<bool(const QImage &)> &probe,
-           std::chrono::milliseconds limit = std::chrono::seconds(60))
-{
-    return spinUntil(
-        [&] {
-            const QImage shot = screenshot(display, path);
-            return !shot.isNull() && probe(shot);
-        },
-        limit);
-}
-
-// Two shots in a row alike: nothing moves on the screen any more.
-bool settles(const XDisplay &display, const QString &path, QImage &last)
-{
-    last = QImage();
-    return shows(display, path, [&](const QImage &now) { return now == last || (last = now, false); });
-}
-
-std::function<bool(const QImage &)> inkAt(QRect area)
-{
-    return [area](const QImage &shot) {
-        const QRgb ground = shot.pixel(area.topLeft());
-        for (int y = area.top(); y <= area.bottom(); ++y)
-            for (int x = area.left(); x <= area.right(); ++x)
-                if (shot.pixel(x, y) != ground)
-                    return true;
-        return false;
-    };
-}
-
-class Program
-{
-public:
-    Program(const XDisplay &display, const QString &home, const QString &units)
-    {
-        QProcessEnvironment environment = onDisplay(display);
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        markOnboardingDone(home);
-        environment.insert(QStringLiteral("QUORVEL_HOME"), home);
-        environment.insert(QStringLiteral("QUORVEL_SYSTEMD_USER_DIR"), units);
-        environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
-        m_process.setProcessEnvironment(environment);
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start(QStringLiteral(QUORVEL_PROGRAM), QStringList());
-    }
-    ~Program()
-    {
-        if (m_process.state() == QProcess::NotRunning)
-            return;
-        m_process.terminate();
-        if (!m_process.waitForFinished(10000)) {
-            m_process.kill();
-            m_process.waitForFinished(3000);
-        }
-    }
-    bool isRunning() const { return m_process.state() == QProcess::Running; }
-
-private:
-    QProcess m_process;
-};
 
 // The plain look of the mode, and the seeded module's numbers as an imported file, so its
 // column shows beside the built-in numbers.
@@ -132,34 +43,19 @@ void writeSettings(const QString &home, EThemeMode mode)
     ASSERT_TRUE(writeHomeSettings(home, settings));
 }
 
-// The window at the corner of the display, as large as it.
-bool placeWindow(const XDisplay &display)
+// The window placed by the driver, then grown to the whole display.
+bool fillDisplay(const XDisplay &display)
 {
-    if (!spinUntil(
-            [&] {
-                const auto window = display.windowNamed(QStringLiteral("Quorvel"));
-                return window && window->viewable;
-            },
-            std::chrono::seconds(30)))
-        return false;
-    const QString id = run(display, QStringLiteral("xdotool"),
-                           {QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral("^Quorvel$")})
-                           .split(QLatin1Char('\n'))
-                           .value(0);
+    const QString id = placeWindow(display);
     if (id.isEmpty())
         return false;
-    xdotool(display, {QStringLiteral("windowmove"), id, QStringLiteral("0"), QStringLiteral("0")});
     xdotool(display, {QStringLiteral("windowsize"), id, QString::number(screenWidth), QString::number(screenHeight)});
-    if (!spinUntil(
-            [&] {
-                const auto info = display.windowNamed(QStringLiteral("Quorvel"));
-                return info && info->x == 0 && info->y == 0 && info->width == screenWidth &&
-                    info->height == screenHeight;
-            },
-            std::chrono::seconds(10)))
-        return false;
-    xdotool(display, {QStringLiteral("windowfocus"), QStringLiteral("--sync"), id});
-    return true;
+    return spinUntil(
+        [&] {
+            const auto info = display.windowNamed(QStringLiteral("Quorvel"));
+            return info && info->x == 0 && info->y == 0 && info->width == screenWidth && info->height == screenHeight;
+        },
+        std::chrono::seconds(10));
 }
 
 const QRect footerCount(285, screenHeight - 28, 240, 16);
@@ -279,14 +175,16 @@ TEST(KeywordColumnsLook, EveryColumnShowsItsMarksInBothThemes)
                 image.save(QDir(shots).filePath(QStringLiteral("keyword columns %1 %2.png").arg(what, theme)));
         };
 
-        Program program(display, home.path(), units.path());
-        ASSERT_TRUE(placeWindow(display));
+        markOnboardingDone(home.path());
+        ProgramProcess program(display, QStringLiteral(QUORVEL_PROGRAM), home.path(), units.path());
+        ASSERT_TRUE(fillDisplay(display));
         moveMouse(display, QPoint(screenWidth - 2, screenHeight - 2));
         ASSERT_TRUE(shows(display, shot, inkAt(keywordsTabLabel), std::chrono::seconds(120))) << "no tabs";
-        xdotool(display,
-                {QStringLiteral("mousemove"), QString::number(keywordsTab.x()), QString::number(keywordsTab.y()),
-                 QStringLiteral("click"), QStringLiteral("1")});
-        ASSERT_TRUE(shows(display, shot, inkAt(footerCount), std::chrono::seconds(120))) << "the rows never came";
+        // The first click can come before the new window takes input: it is sent again while
+        // the rows' count is not there, then the rows may still take long.
+        ASSERT_TRUE(clickUntil(display, shot, keywordsTab, inkAt(footerCount)) ||
+                    shows(display, shot, inkAt(footerCount), std::chrono::seconds(120)))
+            << "the rows never came";
         // The trend comes with the days' history, read after the rows: a header more.
         const bool trended =
             shows(display, shot, [](const QImage &now) { return headerSpans(now).size() == headerCount; });
@@ -339,8 +237,7 @@ TEST(KeywordColumnsLook, EveryColumnShowsItsMarksInBothThemes)
         const QRect difficultyArrow = headers[difficulty].arrow();
         EXPECT_GE(pixelsOf(page, volumeArrow, text, 16), 4);
         EXPECT_EQ(pixelsOf(page, difficultyArrow, text, 16), 0);
-        moveMouse(display, QPoint(headers[difficulty].centre(), headerTop + headerHeight / 2));
-        xdotool(display, {QStringLiteral("click"), QStringLiteral("1")});
+        clickAt(display, QPoint(headers[difficulty].centre(), headerTop + headerHeight / 2));
         moveMouse(display, QPoint(screenWidth - 2, screenHeight - 2));
         ASSERT_TRUE(shows(display, shot, [&](const QImage &now) {
             return pixelsOf(now, difficultyArrow, text, 16) >= 4;
@@ -378,8 +275,7 @@ TEST(KeywordColumnsLook, EveryColumnShowsItsMarksInBothThemes)
         Header before = difficulty;
         for (const auto &[name, header] : pressed) {
             SCOPED_TRACE(name);
-            moveMouse(display, QPoint(headers[header].centre(), headerTop + headerHeight / 2));
-            xdotool(display, {QStringLiteral("click"), QStringLiteral("1")});
+            clickAt(display, QPoint(headers[header].centre(), headerTop + headerHeight / 2));
             moveMouse(display, QPoint(screenWidth - 2, screenHeight - 2));
             EXPECT_TRUE(shows(display, shot, [&](const QImage &now) {
                 return pixelsOf(now, pressedBand(header), text, 16) >= 10 &&
@@ -390,8 +286,7 @@ TEST(KeywordColumnsLook, EveryColumnShowsItsMarksInBothThemes)
         ASSERT_TRUE(program.isRunning());
 
         // The first line opens the detail panel; its volume explains itself the same way.
-        moveMouse(display, firstLine);
-        xdotool(display, {QStringLiteral("click"), QStringLiteral("1")});
+        clickAt(display, firstLine);
         moveMouse(display, QPoint(screenWidth - 2, screenHeight - 2));
         ASSERT_TRUE(shows(display, shot, inkAt(panelVolumeTile))) << "no detail panel";
         QImage detail;

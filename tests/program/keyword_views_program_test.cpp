@@ -9,6 +9,7 @@
 #include "app/core/settings/settings_json.h"
 #include "app/ui/core/palette.h"
 #include "tests/program/program_settings.h"
+#include "tests/program/screen_driver.h"
 #include "tests/program/x_display.h"
 #include "tests/support/test_support.h"
 
@@ -30,100 +31,10 @@ namespace {
 constexpr int screenWidth = 1600;
 constexpr int screenHeight = 900;
 
-QProcessEnvironment onDisplay(const XDisplay &display)
-{
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("DISPLAY"), display.name());
-    return environment;
-}
-
-QString run(const XDisplay &display, const QString &tool, const QStringList &arguments)
-{
-    QProcess process;
-    process.setProcessEnvironment(onDisplay(display));
-    process.start(tool, arguments);
-    if (!process.waitForFinished(15000))
-        ADD_FAILURE() << tool.toStdString() << " did not end";
-    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-}
-
-void xdotool(const XDisplay &display, const QStringList &arguments)
-{
-    run(display, QStringLiteral("xdotool"), arguments);
-}
-
 void moveMouse(const XDisplay &display, QPoint at)
 {
     xdotool(display, {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
 }
-
-QImage screenshot(const XDisplay &display, const QString &path)
-{
-    QFile::remove(path);
-    run(display, QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), path});
-    return QImage(path).convertToFormat(QImage::Format_RGB32);
-}
-
-bool shows(const XDisplay &display, const QString &path, const std::function<bool(const QImage &)> &probe,
-           std::chrono::milliseconds limit = std::chrono::seconds(60))
-{
-    return spinUntil(
-        [&] {
-            const QImage shot = screenshot(display, path);
-            return !shot.isNull() && probe(shot);
-        },
-        limit);
-}
-
-// Two shots in a row alike: nothing moves on the screen any more.
-bool settles(const XDisplay &display, const QString &path, QImage &last)
-{
-    last = QImage();
-    return shows(display, path, [&](const QImage &now) { return now == last || (last = now, false); });
-}
-
-std::function<bool(const QImage &)> inkAt(QRect area)
-{
-    return [area](const QImage &shot) {
-        const QRgb ground = shot.pixel(area.topLeft());
-        for (int y = area.top(); y <= area.bottom(); ++y)
-            for (int x = area.left(); x <= area.right(); ++x)
-                if (shot.pixel(x, y) != ground)
-                    return true;
-        return false;
-    };
-}
-
-class Program
-{
-public:
-    Program(const XDisplay &display, const QString &home, const QString &units)
-    {
-        QProcessEnvironment environment = onDisplay(display);
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        markOnboardingDone(home);
-        environment.insert(QStringLiteral("QUORVEL_HOME"), home);
-        environment.insert(QStringLiteral("QUORVEL_SYSTEMD_USER_DIR"), units);
-        environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
-        m_process.setProcessEnvironment(environment);
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start(QStringLiteral(QUORVEL_PROGRAM), QStringList());
-    }
-    ~Program()
-    {
-        if (m_process.state() == QProcess::NotRunning)
-            return;
-        m_process.terminate();
-        if (!m_process.waitForFinished(10000)) {
-            m_process.kill();
-            m_process.waitForFinished(3000);
-        }
-    }
-    bool isRunning() const { return m_process.state() == QProcess::Running; }
-
-private:
-    QProcess m_process;
-};
 
 // The plain look of the mode.
 void writeSettings(const QString &home, EThemeMode mode)
@@ -135,34 +46,19 @@ void writeSettings(const QString &home, EThemeMode mode)
     ASSERT_TRUE(writeHomeSettings(home, settings));
 }
 
-// The window at the corner of the display, as large as it.
-bool placeWindow(const XDisplay &display)
+// The window placed by the driver, then grown to the whole display.
+bool fillDisplay(const XDisplay &display)
 {
-    if (!spinUntil(
-            [&] {
-                const auto window = display.windowNamed(QStringLiteral("Quorvel"));
-                return window && window->viewable;
-            },
-            std::chrono::seconds(30)))
-        return false;
-    const QString id = run(display, QStringLiteral("xdotool"),
-                           {QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral("^Quorvel$")})
-                           .split(QLatin1Char('\n'))
-                           .value(0);
+    const QString id = placeWindow(display);
     if (id.isEmpty())
         return false;
-    xdotool(display, {QStringLiteral("windowmove"), id, QStringLiteral("0"), QStringLiteral("0")});
     xdotool(display, {QStringLiteral("windowsize"), id, QString::number(screenWidth), QString::number(screenHeight)});
-    if (!spinUntil(
-            [&] {
-                const auto info = display.windowNamed(QStringLiteral("Quorvel"));
-                return info && info->x == 0 && info->y == 0 && info->width == screenWidth &&
-                    info->height == screenHeight;
-            },
-            std::chrono::seconds(10)))
-        return false;
-    xdotool(display, {QStringLiteral("windowfocus"), QStringLiteral("--sync"), id});
-    return true;
+    return spinUntil(
+        [&] {
+            const auto info = display.windowNamed(QStringLiteral("Quorvel"));
+            return info && info->x == 0 && info->y == 0 && info->width == screenWidth && info->height == screenHeight;
+        },
+        std::chrono::seconds(10));
 }
 
 QRgb over(QRgb top, QRgb bottom)
@@ -191,26 +87,6 @@ int pixelsOf(const QImage &shot, QRect area, QRgb colour, int tolerance = 10)
         for (int x = area.left(); x <= area.right(); ++x)
             count += near(shot.pixel(x, y), colour, tolerance) ? 1 : 0;
     return count;
-}
-
-QString sqlite(const QString &file, const QString &query)
-{
-    QProcess process;
-    process.start(QStringLiteral("sqlite3"), {file, query});
-    process.waitForFinished(20000);
-    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-}
-
-void clickAt(const XDisplay &display, QPoint at)
-{
-    moveMouse(display, at);
-    xdotool(display, {QStringLiteral("click"), QStringLiteral("1")});
-}
-
-std::function<bool(const QImage &)> changedAt(const QImage &before, QRect area)
-{
-    const QImage was = before.copy(area);
-    return [was, area](const QImage &shot) { return shot.copy(area) != was; };
 }
 
 // The footer's count of keywords, written once the table has its rows.
@@ -303,25 +179,29 @@ TEST(KeywordViewsProgram, EachViewShowsItsMarksInBothThemes)
         const QString database = QDir(home.path()).filePath(QStringLiteral("quorvel_app_db.sqlite"));
         seed::writeHeavyUser(database, sizes);
         // Every third app of the rankings is a rival of the open one.
-        sqlite(database,
-               QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 3 FROM n WHERE i < 2997) "
-                              "INSERT INTO d_b_rival_items (for_app_id, app_id, name, subtitle, developer, "
-                              "ratings, ignored, since) SELECT '%1', 'id' || i, 'Rival ' || i, '', 'Studio', "
-                              "100, 0, 1000 FROM n")
-                   .arg(seed::seededAppId(0)));
-        ASSERT_EQ(sqlite(database, QStringLiteral("SELECT count(*) FROM d_b_rival_items")), "1000");
+        sqliteShell(database,
+                    QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 3 FROM n WHERE i < 2997) "
+                                   "INSERT INTO d_b_rival_items (for_app_id, app_id, name, subtitle, developer, "
+                                   "ratings, ignored, since) SELECT '%1', 'id' || i, 'Rival ' || i, '', 'Studio', "
+                                   "100, 0, 1000 FROM n")
+                        .arg(seed::seededAppId(0)));
+        ASSERT_EQ(sqliteShell(database, QStringLiteral("SELECT count(*) FROM d_b_rival_items")), "1000");
         writeSettings(home.path(), dark ? EThemeMode::dark : EThemeMode::light);
         const QString shot = QDir(home.path()).filePath(QStringLiteral("views.png"));
         const auto keep = [&](const QImage &image, const QString &what) {
             if (!shots.isEmpty())
                 image.save(QDir(shots).filePath(QStringLiteral("keyword views %1 %2.png").arg(what, theme)));
         };
-        Program program(display, home.path(), units.path());
-        ASSERT_TRUE(placeWindow(display));
+        markOnboardingDone(home.path());
+        ProgramProcess program(display, QStringLiteral(QUORVEL_PROGRAM), home.path(), units.path());
+        ASSERT_TRUE(fillDisplay(display));
         moveMouse(display, QPoint(screenWidth - 2, screenHeight - 2));
         ASSERT_TRUE(shows(display, shot, inkAt(keywordsTabLabel), std::chrono::seconds(120))) << "no tabs";
-        clickAt(display, keywordsTab);
-        ASSERT_TRUE(shows(display, shot, inkAt(footerCount), std::chrono::seconds(120))) << "the rows never came";
+        // The first click can come before the new window takes input: it is sent again while
+        // the rows' count is not there, then the rows may still take long.
+        ASSERT_TRUE(clickUntil(display, shot, keywordsTab, inkAt(footerCount)) ||
+                    shows(display, shot, inkAt(footerCount), std::chrono::seconds(120)))
+            << "the rows never came";
         QImage page;
         ASSERT_TRUE(settles(display, shot, page)) << "the page never settled";
         keep(page, QStringLiteral("list"));

@@ -6,6 +6,7 @@
 // click, hands the X selection its text, read by xclip. The screen is waited on shot by
 // shot (ImageMagick's import), never by time.
 #include "tests/program/program_settings.h"
+#include "tests/program/screen_driver.h"
 #include "tests/program/x_display.h"
 #include "app/core/development/heavy_user_seed.h"
 #include "app/core/settings/settings_json.h"
@@ -31,116 +32,14 @@ QT_END_NAMESPACE
 
 namespace {
 
-QProcessEnvironment onDisplay(const XDisplay &display)
-{
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("DISPLAY"), display.name());
-    return environment;
-}
-
-QString run(const XDisplay &display, const QString &tool, const QStringList &arguments)
-{
-    QProcess process;
-    process.setProcessEnvironment(onDisplay(display));
-    process.start(tool, arguments);
-    if (!process.waitForFinished(15000))
-        ADD_FAILURE() << tool.toStdString() << " did not end";
-    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-}
-
-void xdotool(const XDisplay &display, const QStringList &arguments)
-{
-    run(display, QStringLiteral("xdotool"), arguments);
-}
-
-void clickAt(const XDisplay &display, QPoint at, int clicks = 1)
+// Three clicks in a row, as a person selects a field's whole text.
+void tripleClickAt(const XDisplay &display, QPoint at)
 {
     xdotool(display, {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
     xdotool(display,
-            {QStringLiteral("click"), QStringLiteral("--repeat"), QString::number(clicks), QStringLiteral("--delay"),
+            {QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("3"), QStringLiteral("--delay"),
              QStringLiteral("80"), QStringLiteral("1")});
 }
-
-QImage screenshot(const XDisplay &display, const QString &path)
-{
-    QFile::remove(path);
-    run(display, QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), path});
-    return QImage(path).convertToFormat(QImage::Format_RGB32);
-}
-
-bool shows(const XDisplay &display, const QString &path, const std::function<bool(const QImage &)> &probe,
-           std::chrono::milliseconds limit = std::chrono::seconds(60))
-{
-    return spinUntil(
-        [&] {
-            const QImage shot = screenshot(display, path);
-            return !shot.isNull() && probe(shot);
-        },
-        limit);
-}
-
-// Two shots in a row alike: nothing moves on the screen any more.
-bool settles(const XDisplay &display, const QString &path, QImage &last)
-{
-    last = QImage();
-    return shows(display, path, [&](const QImage &now) { return now == last || (last = now, false); });
-}
-
-// Whether any pixel of the area differs from its first: text or a mark drawn there.
-std::function<bool(const QImage &)> inkAt(QRect area)
-{
-    return [area](const QImage &shot) {
-        const QRgb ground = shot.pixel(area.topLeft());
-        for (int y = area.top(); y <= area.bottom(); ++y)
-            for (int x = area.left(); x <= area.right(); ++x)
-                if (shot.pixel(x, y) != ground)
-                    return true;
-        return false;
-    };
-}
-
-std::function<bool(const QImage &)> changedAt(const QImage &before, QRect area)
-{
-    const QImage was = before.copy(area);
-    return [was, area](const QImage &shot) { return shot.copy(area) != was; };
-}
-
-class Program
-{
-public:
-    Program(const XDisplay &display, const QString &home, const QString &units)
-    {
-        QProcessEnvironment environment = onDisplay(display);
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        markOnboardingDone(home);
-        environment.insert(QStringLiteral("QUORVEL_HOME"), home);
-        environment.insert(QStringLiteral("QUORVEL_SYSTEMD_USER_DIR"), units);
-        environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
-        m_process.setProcessEnvironment(environment);
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start(QStringLiteral(QUORVEL_PROGRAM), QStringList());
-    }
-    ~Program()
-    {
-        if (m_process.state() == QProcess::NotRunning)
-            return;
-        m_process.terminate();
-        if (!m_process.waitForFinished(10000)) {
-            m_process.kill();
-            m_process.waitForFinished(3000);
-        }
-    }
-    bool isRunning() const { return m_process.state() == QProcess::Running; }
-    // How it ended, for the failure's message.
-    QString ending() const
-    {
-        return m_process.exitStatus() == QProcess::CrashExit ? QStringLiteral("crashed")
-                                                             : QStringLiteral("exited %1").arg(m_process.exitCode());
-    }
-
-private:
-    QProcess m_process;
-};
 
 // Places on the 1280 × 800 window (no frame), the app open on all its countries: the
 // first line before and after the panel opens, the panel's phrase field, the toolbar's
@@ -183,41 +82,34 @@ TEST(KeywordsProgram, APanelMovedToTheLineASearchLeftShowsItsPhraseAndTheProgram
     const auto panelShows = [&](const QString &phrase) {
         return spinUntil(
             [&] {
-                clickAt(display, panelPhrase, 3);
-                selected = run(display, QStringLiteral("xclip"),
-                               {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("primary")});
+                tripleClickAt(display, panelPhrase);
+                selected =
+                    runOnDisplay(display, QStringLiteral("xclip"),
+                                 {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("primary")});
                 return selected == phrase;
             },
             std::chrono::seconds(30));
     };
 
-    Program program(display, home.path(), units.path());
-    ASSERT_TRUE(spinUntil(
-        [&] {
-            const auto window = display.windowNamed(QStringLiteral("Quorvel"));
-            return window && window->viewable;
-        },
-        std::chrono::seconds(30)));
-    const QString id = run(display, QStringLiteral("xdotool"),
-                           {QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral("^Quorvel$")})
-                           .split(QLatin1Char('\n'))
-                           .value(0);
+    markOnboardingDone(home.path());
+    ProgramProcess program(display, QStringLiteral(QUORVEL_PROGRAM), home.path(), units.path());
+    const QString id = placeWindow(display);
     ASSERT_FALSE(id.isEmpty());
-    xdotool(display, {QStringLiteral("windowmove"), id, QStringLiteral("0"), QStringLiteral("0")});
-    xdotool(display, {QStringLiteral("windowsize"), id, QStringLiteral("1280"), QStringLiteral("800")});
     ASSERT_TRUE(spinUntil(
         [&] {
             const auto info = display.windowNamed(QStringLiteral("Quorvel"));
             return info && info->x == 0 && info->y == 0 && info->width == 1280 && info->height == 800;
         },
         std::chrono::seconds(10)));
-    xdotool(display, {QStringLiteral("windowfocus"), QStringLiteral("--sync"), id});
 
     // The only app opens on its keywords, sorted by volume: "free free 10" leads.
     QImage page;
     ASSERT_TRUE(shows(display, shot, inkAt(keywordsTabLabel), std::chrono::seconds(120))) << "no tabs";
-    clickAt(display, keywordsTab);
-    ASSERT_TRUE(shows(display, shot, inkAt(footerCount), std::chrono::seconds(120))) << "the rows never came";
+    // The first click can come before the new window takes input: it is sent again while
+    // the rows' count is not there, then the rows of so many phrases may still take long.
+    ASSERT_TRUE(clickUntil(display, shot, keywordsTab, inkAt(footerCount)) ||
+                shows(display, shot, inkAt(footerCount), std::chrono::seconds(120)))
+        << "the rows never came";
     ASSERT_TRUE(settles(display, shot, page)) << "the page never settled";
     const QString first = QStringLiteral("free free 10");
     clickAt(display, firstLineAlone);
@@ -229,20 +121,20 @@ TEST(KeywordsProgram, APanelMovedToTheLineASearchLeftShowsItsPhraseAndTheProgram
     // A search that only one line of another phrase passes: the panel's line is gone.
     const QString other = QStringLiteral("chess master 11");
     clickAt(display, searchField);
-    xdotool(display, {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), other});
+    typeText(display, other);
     QImage filtered;
     ASSERT_TRUE(shows(display, shot, changedAt(detail, rowsArea))) << "the search did not narrow the rows";
     ASSERT_TRUE(settles(display, shot, filtered));
-    ASSERT_TRUE(program.isRunning()) << program.ending().toStdString();
+    ASSERT_TRUE(program.isRunning()) << "the program ended at the search";
 
     // The line left, clicked: the panel follows it and the program is still there.
     clickAt(display, firstLineBesidePanel);
     ASSERT_TRUE(shows(display, shot, changedAt(filtered, panelArea)) || !program.isRunning())
         << "the panel never changed";
-    ASSERT_TRUE(program.isRunning()) << "the program " << program.ending().toStdString() << " at the click";
+    ASSERT_TRUE(program.isRunning()) << "the program ended at the click";
     QImage moved;
     ASSERT_TRUE(settles(display, shot, moved));
     EXPECT_TRUE(panelShows(other)) << "the panel shows " << selected.toStdString();
-    EXPECT_TRUE(program.isRunning()) << program.ending().toStdString();
+    EXPECT_TRUE(program.isRunning()) << "the program ended";
     QFile::copy(shot, QDir(shots).filePath(QStringLiteral("keywords_program_moved.png")));
 }

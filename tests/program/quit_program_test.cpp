@@ -10,6 +10,7 @@
 #include "app/sources/routing/source_routing.h"
 #include "app/sources/runtime/module_manager.h"
 #include "tests/platform/desktop/fake_desktop_bus.h"
+#include "tests/program/screen_driver.h"
 #include "tests/program/x_display.h"
 #include "tests/support/test_support.h"
 
@@ -31,30 +32,6 @@ using namespace quorvel;
 using namespace quorvel::test;
 
 namespace {
-
-QProcessEnvironment onDisplay(const XDisplay &display)
-{
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("DISPLAY"), display.name());
-    return environment;
-}
-
-QString run(const XDisplay &display, const QString &tool, const QStringList &arguments)
-{
-    QProcess process;
-    process.setProcessEnvironment(onDisplay(display));
-    process.start(tool, arguments);
-    if (!process.waitForFinished(15000))
-        ADD_FAILURE() << tool.toStdString() << " did not end";
-    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-}
-
-QImage screenshot(const XDisplay &display, const QString &path)
-{
-    QFile::remove(path);
-    run(display, QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), path});
-    return QImage(path).convertToFormat(QImage::Format_RGB32);
-}
 
 // A module folder in the home: the fixture's program and a manifest that serves the
 // hints of one store, given five minutes to answer.
@@ -272,7 +249,7 @@ TEST(QuitProgram, QuittingFromTheTrayLeavesNoProcessOfABusyModule)
     ASSERT_TRUE(spinUntil([&] { return screenshot(display, shot).copy(menuArea) != before.copy(menuArea); },
                           std::chrono::seconds(30)))
         << "no tray menu";
-    run(display, QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Up"), QStringLiteral("Return")});
+    xdotool(display, {QStringLiteral("key"), QStringLiteral("Up"), QStringLiteral("Return")});
     ASSERT_TRUE(program.waitForFinished(60000)) << "the program did not end";
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 0);

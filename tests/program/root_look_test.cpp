@@ -4,6 +4,7 @@
 
 #include "app/core/settings/app_settings.h"
 #include "app/core/settings/settings_json.h"
+#include "tests/program/screen_driver.h"
 #include "tests/program/x_display.h"
 #include "tests/support/test_support.h"
 
@@ -28,29 +29,15 @@ namespace {
 // cannot pass for one that paints black or white.
 constexpr QRgb displayGround = 0xFF336699;
 
-QProcessEnvironment displayEnvironment(const XDisplay &display)
-{
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("DISPLAY"), display.name());
-    return environment;
-}
-
 std::string colourText(QRgb colour)
 {
     return QStringLiteral("#%1").arg(colour & 0xFFFFFF, 6, 16, QLatin1Char('0')).toUpper().toStdString();
 }
 
-// What the screen shows, as ImageMagick's `import` takes it.
-QImage screenshot(const XDisplay &display, const QString &folder)
+// The file the screen is shot into in a folder.
+QString screenFile(const QString &folder)
 {
-    const QString path = QDir(folder).filePath(QStringLiteral("screen.png"));
-    QFile::remove(path);
-    QProcess tool;
-    tool.setProcessEnvironment(displayEnvironment(display));
-    tool.start(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), path});
-    if (!tool.waitForFinished(15000))
-        return {};
-    return QImage(path);
+    return QDir(folder).filePath(QStringLiteral("screen.png"));
 }
 
 // A window of the display's ground over the whole screen, under every window mapped after
@@ -60,7 +47,7 @@ class GroundWindow
 public:
     explicit GroundWindow(const XDisplay &display)
     {
-        m_process.setProcessEnvironment(displayEnvironment(display));
+        m_process.setProcessEnvironment(onDisplay(display));
         m_process.start(QStringLiteral("display"),
                         {QStringLiteral("-geometry"), QStringLiteral("+0+0"), QStringLiteral("-size"),
                          QStringLiteral("1920x1080"),
@@ -75,6 +62,19 @@ public:
 private:
     QProcess m_process;
 };
+
+// The program's window once it is viewable; none when it did not show in 20 s.
+std::optional<XWindowInfo> shownWindow(const XDisplay &display)
+{
+    std::optional<XWindowInfo> window;
+    const bool shown = spinUntil(
+        [&] {
+            window = display.windowNamed(QStringLiteral("Quorvel"));
+            return window && window->viewable;
+        },
+        std::chrono::seconds(20));
+    return shown ? window : std::nullopt;
+}
 
 void writeSettings(const QString &home, EThemeMode mode, std::optional<ELook> look)
 {
@@ -115,7 +115,7 @@ TEST(ProgramRoot, PaintsThePageGroundOfTheModeInItsSettings)
     QImage bare;
     ASSERT_TRUE(spinUntil(
         [&] {
-            bare = screenshot(display, shots.path());
+            bare = screenshot(display, screenFile(shots.path()));
             return !bare.isNull() && bare.pixel(960, 540) == displayGround && bare.pixel(4, 4) == displayGround;
         },
         std::chrono::seconds(20)))
@@ -129,26 +129,11 @@ TEST(ProgramRoot, PaintsThePageGroundOfTheModeInItsSettings)
         if (item.mode)
             writeSettings(home.path(), *item.mode, item.look);
 
-        QProcess program;
-        QProcessEnvironment environment = displayEnvironment(display);
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         markOnboardingDone(home.path());
-        environment.insert(QStringLiteral("QUORVEL_HOME"), home.path());
-        environment.insert(QStringLiteral("QUORVEL_SYSTEMD_USER_DIR"), units.path());
-        environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
-        program.setProcessEnvironment(environment);
-        program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        program.start(QStringLiteral(QUORVEL_PROGRAM), QStringList());
-        ASSERT_TRUE(program.waitForStarted(5000));
+        ProgramProcess program(display, QStringLiteral(QUORVEL_PROGRAM), home.path(), units.path());
 
-        std::optional<XWindowInfo> window;
-        ASSERT_TRUE(spinUntil(
-            [&] {
-                window = display.windowNamed(QStringLiteral("Quorvel"));
-                return window && window->viewable;
-            },
-            std::chrono::seconds(20)))
-            << "no viewable window titled Quorvel";
+        std::optional<XWindowInfo> window = shownWindow(display);
+        ASSERT_TRUE(window) << "no viewable window titled Quorvel";
         const QRect frame(window->x, window->y, window->width, window->height);
         const QList<QPoint> inside = {frame.center(), frame.topLeft() + QPoint(8, 8),
                                       frame.bottomRight() - QPoint(8, 8), QPoint(frame.left() + 8, frame.bottom() - 8),
@@ -157,7 +142,7 @@ TEST(ProgramRoot, PaintsThePageGroundOfTheModeInItsSettings)
         QImage shot;
         const bool painted = spinUntil(
             [&] {
-                shot = screenshot(display, shots.path());
+                shot = screenshot(display, screenFile(shots.path()));
                 return !shot.isNull() && shot.pixel(frame.center()) == item.ground;
             },
             std::chrono::seconds(20));
@@ -180,13 +165,9 @@ TEST(ProgramRoot, PaintsThePageGroundOfTheModeInItsSettings)
         // Beside the window the display's own ground still shows.
         const QPoint beside(frame.left() - 20, frame.top() + 20);
         EXPECT_EQ(colourText(shot.pixel(beside)), colourText(displayGround));
-        EXPECT_EQ(program.state(), QProcess::Running);
+        EXPECT_TRUE(program.isRunning());
 
-        program.terminate();
-        if (!program.waitForFinished(5000)) {
-            program.kill();
-            program.waitForFinished(3000);
-        }
+        program.stop();
         // The window is gone before the next case looks.
         ASSERT_TRUE(spinUntil([&] { return !display.windowNamed(QStringLiteral("Quorvel")).has_value(); },
                               std::chrono::seconds(10)));
@@ -245,26 +226,11 @@ TEST(ProgramRoot, EmptyPagePillShowsItsGlassInTheLightGlassLook)
     ASSERT_TRUE(shots.isValid() && home.isValid() && units.isValid());
     writeSettings(home.path(), EThemeMode::light, ELook::glass);
 
-    QProcess program;
-    QProcessEnvironment environment = displayEnvironment(display);
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     markOnboardingDone(home.path());
-    environment.insert(QStringLiteral("QUORVEL_HOME"), home.path());
-    environment.insert(QStringLiteral("QUORVEL_SYSTEMD_USER_DIR"), units.path());
-    environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
-    program.setProcessEnvironment(environment);
-    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    program.start(QStringLiteral(QUORVEL_PROGRAM), QStringList());
-    ASSERT_TRUE(program.waitForStarted(5000));
+    ProgramProcess program(display, QStringLiteral(QUORVEL_PROGRAM), home.path(), units.path());
 
-    std::optional<XWindowInfo> window;
-    ASSERT_TRUE(spinUntil(
-        [&] {
-            window = display.windowNamed(QStringLiteral("Quorvel"));
-            return window && window->viewable;
-        },
-        std::chrono::seconds(20)))
-        << "no viewable window titled Quorvel";
+    std::optional<XWindowInfo> window = shownWindow(display);
+    ASSERT_TRUE(window) << "no viewable window titled Quorvel";
     QImage shot;
     QImage previous;
     std::optional<QRect> label;
@@ -279,7 +245,7 @@ TEST(ProgramRoot, EmptyPagePillShowsItsGlassInTheLightGlassLook)
         const QRect page(frame.left() + frame.width() / 3, frame.top() + frame.height() / 4, frame.width() * 2 / 3 - 60,
                          frame.height() / 2);
         previous = shot;
-        shot = screenshot(display, shots.path());
+        shot = screenshot(display, screenFile(shots.path()));
         label = shot.isNull() ? std::nullopt : lowestTextLine(shot, page);
         return label && label->width() > 40 && shot == previous;
     });
@@ -298,11 +264,7 @@ TEST(ProgramRoot, EmptyPagePillShowsItsGlassInTheLightGlassLook)
     EXPECT_GE(rim, 16);
     // Well clear of the pill, the page's white ground (its shadow fades within a few levels).
     EXPECT_LE(offWhite(shot.pixel(label->left() - 40, middle)), 4);
-    EXPECT_EQ(program.state(), QProcess::Running);
+    EXPECT_TRUE(program.isRunning());
 
-    program.terminate();
-    if (!program.waitForFinished(5000)) {
-        program.kill();
-        program.waitForFinished(3000);
-    }
+    program.stop();
 }

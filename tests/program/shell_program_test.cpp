@@ -10,6 +10,7 @@
 #include "app/core/settings/settings_json.h"
 #include "app/ui/core/theme.h"
 #include "tests/app/core/db/db_test_support.h"
+#include "tests/program/screen_driver.h"
 #include "tests/program/x_display.h"
 #include "tests/support/test_support.h"
 
@@ -32,30 +33,6 @@ using namespace quorvel;
 using namespace quorvel::test;
 
 namespace {
-
-QProcessEnvironment displayEnvironment(const XDisplay &display)
-{
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("DISPLAY"), display.name());
-    return environment;
-}
-
-QString run(const XDisplay &display, const QString &tool, const QStringList &arguments)
-{
-    QProcess process;
-    process.setProcessEnvironment(displayEnvironment(display));
-    process.start(tool, arguments);
-    process.waitForFinished(15000);
-    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-}
-
-QImage screenshot(const XDisplay &display, const QString &folder)
-{
-    const QString path = QDir(folder).filePath(QStringLiteral("screen.png"));
-    QFile::remove(path);
-    run(display, QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), path});
-    return QImage(path);
-}
 
 QString colourText(QRgb colour)
 {
@@ -151,7 +128,7 @@ public:
     Program(const XDisplay &display, const QString &home, const QString &units, const StartOptions &options = {})
         : m_display(display)
     {
-        QProcessEnvironment environment = displayEnvironment(display);
+        QProcessEnvironment environment = onDisplay(display);
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         markOnboardingDone(home);
         environment.insert(QStringLiteral("QUORVEL_HOME"), home);
@@ -181,17 +158,18 @@ public:
     // Places the window at 0, 0 with the size, and waits until xwininfo says so.
     bool place(int width, int height)
     {
-        const QString id = run(m_display, QStringLiteral("xdotool"),
-                               {QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral("^Quorvel$")})
-                               .split(QLatin1Char('\n'))
-                               .value(0);
+        const QString id =
+            runOnDisplay(m_display, QStringLiteral("xdotool"),
+                         {QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral("^Quorvel$")})
+                .split(QLatin1Char('\n'))
+                .value(0);
         if (id.isEmpty())
             return false;
         m_window = id;
-        run(m_display, QStringLiteral("xdotool"),
-            {QStringLiteral("windowmove"), id, QStringLiteral("0"), QStringLiteral("0")});
-        run(m_display, QStringLiteral("xdotool"),
-            {QStringLiteral("windowsize"), id, QString::number(width), QString::number(height)});
+        runOnDisplay(m_display, QStringLiteral("xdotool"),
+                     {QStringLiteral("windowmove"), id, QStringLiteral("0"), QStringLiteral("0")});
+        runOnDisplay(m_display, QStringLiteral("xdotool"),
+                     {QStringLiteral("windowsize"), id, QString::number(width), QString::number(height)});
         return spinUntil(
             [&] {
                 const auto info = m_display.windowNamed(QStringLiteral("Quorvel"));
@@ -200,7 +178,7 @@ public:
             std::chrono::seconds(10));
     }
 
-    void xdotool(const QStringList &arguments) { run(m_display, QStringLiteral("xdotool"), arguments); }
+    void xdotool(const QStringList &arguments) { quorvel::test::xdotool(m_display, arguments); }
     QString window() const { return m_window; }
     qint64 processId() const { return m_process.processId(); }
     // Standard error so far, with StartOptions::keepErrors.
@@ -230,14 +208,21 @@ private:
     QString m_errors;
 };
 
-// Waits until the probe holds on a fresh screenshot.
+// The file the screen is shot into in a folder.
+QString screenFile(const QString &folder)
+{
+    return QDir(folder).filePath(QStringLiteral("screen.png"));
+}
+
+// Waits until the probe holds on a fresh screenshot; `shot` is the last one taken.
 bool shows(const XDisplay &display, const QString &folder, const std::function<bool(const QImage &)> &probe,
            QImage &shot)
 {
-    return spinUntil(
-        [&] {
-            shot = screenshot(display, folder);
-            return !shot.isNull() && probe(shot);
+    return quorvel::test::shows(
+        display, screenFile(folder),
+        [&](const QImage &now) {
+            shot = now;
+            return probe(now);
         },
         std::chrono::seconds(20));
 }
@@ -360,7 +345,7 @@ TEST(ShellProgram, FrameWidthsOnScreenAndBackAfterARestart)
                     jq(home.path(), QStringLiteral(".openApp.value")) != QStringLiteral("null");
             },
             std::chrono::seconds(10)));
-        keep(screenshot(display, shots.path()), QStringLiteral("shell program clicked"));
+        keep(screenshot(display, screenFile(shots.path())), QStringLiteral("shell program clicked"));
     }
     const QString opened = jq(home.path(), QStringLiteral(".openApp.value"));
     EXPECT_EQ(jq(home.path(), QStringLiteral("[.sidebarWidth.value, .chatOpen.value]")), QStringLiteral("[340,true]"));

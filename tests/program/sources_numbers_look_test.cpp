@@ -10,6 +10,7 @@
 #include "app/sources/routing/source_routing.h"
 #include "app/sources/runtime/module_manager.h"
 #include "app/ui/core/palette.h"
+#include "tests/program/screen_driver.h"
 #include "tests/program/x_display.h"
 #include "tests/support/test_support.h"
 
@@ -29,90 +30,6 @@ namespace {
 
 constexpr int screenWidth = 1280;
 constexpr int screenHeight = 800;
-
-QProcessEnvironment onDisplay(const XDisplay &display)
-{
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("DISPLAY"), display.name());
-    return environment;
-}
-
-QString run(const XDisplay &display, const QString &tool, const QStringList &arguments)
-{
-    QProcess process;
-    process.setProcessEnvironment(onDisplay(display));
-    process.start(tool, arguments);
-    if (!process.waitForFinished(15000))
-        ADD_FAILURE() << tool.toStdString() << " did not end";
-    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-}
-
-void xdotool(const XDisplay &display, const QStringList &arguments)
-{
-    run(display, QStringLiteral("xdotool"), arguments);
-}
-
-void clickAt(const XDisplay &display, QPoint at)
-{
-    xdotool(display, {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
-    xdotool(display, {QStringLiteral("click"), QStringLiteral("1")});
-}
-
-QImage screenshot(const XDisplay &display, const QString &path)
-{
-    QFile::remove(path);
-    run(display, QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), path});
-    return QImage(path).convertToFormat(QImage::Format_RGB32);
-}
-
-bool shows(const XDisplay &display, const QString &path, const std::function<bool(const QImage &)> &probe,
-           std::chrono::milliseconds limit = std::chrono::seconds(60))
-{
-    return spinUntil(
-        [&] {
-            const QImage shot = screenshot(display, path);
-            return !shot.isNull() && probe(shot);
-        },
-        limit);
-}
-
-// Two shots in a row alike: nothing moves on the screen any more.
-bool settles(const XDisplay &display, const QString &path, QImage &last)
-{
-    last = QImage();
-    return shows(display, path, [&](const QImage &now) { return now == last || (last = now, false); });
-}
-
-class Program
-{
-public:
-    Program(const XDisplay &display, const QString &home, const QString &units)
-    {
-        QProcessEnvironment environment = onDisplay(display);
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        markOnboardingDone(home);
-        environment.insert(QStringLiteral("QUORVEL_HOME"), home);
-        environment.insert(QStringLiteral("QUORVEL_SYSTEMD_USER_DIR"), units);
-        environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
-        m_process.setProcessEnvironment(environment);
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start(QStringLiteral(QUORVEL_PROGRAM), QStringList());
-    }
-    ~Program()
-    {
-        if (m_process.state() == QProcess::NotRunning)
-            return;
-        m_process.terminate();
-        if (!m_process.waitForFinished(10000)) {
-            m_process.kill();
-            m_process.waitForFinished(3000);
-        }
-    }
-    bool isRunning() const { return m_process.state() == QProcess::Running; }
-
-private:
-    QProcess m_process;
-};
 
 QString fixtureModule(const QString &name)
 {
@@ -138,36 +55,6 @@ void writeSettings(const QString &home, EThemeMode mode)
     QFile file(QDir(home).filePath(QStringLiteral("settings.json")));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(QByteArray::fromStdString(settingsToJson(settings).dump(2) + "\n"));
-}
-
-// The window at the corner of the display, as large as it.
-bool placeWindow(const XDisplay &display)
-{
-    if (!spinUntil(
-            [&] {
-                const auto window = display.windowNamed(QStringLiteral("Quorvel"));
-                return window && window->viewable;
-            },
-            std::chrono::seconds(30)))
-        return false;
-    const QString id = run(display, QStringLiteral("xdotool"),
-                           {QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral("^Quorvel$")})
-                           .split(QLatin1Char('\n'))
-                           .value(0);
-    if (id.isEmpty())
-        return false;
-    xdotool(display, {QStringLiteral("windowmove"), id, QStringLiteral("0"), QStringLiteral("0")});
-    xdotool(display, {QStringLiteral("windowsize"), id, QString::number(screenWidth), QString::number(screenHeight)});
-    if (!spinUntil(
-            [&] {
-                const auto info = display.windowNamed(QStringLiteral("Quorvel"));
-                return info && info->x == 0 && info->y == 0 && info->width == screenWidth &&
-                    info->height == screenHeight;
-            },
-            std::chrono::seconds(10)))
-        return false;
-    xdotool(display, {QStringLiteral("windowfocus"), QStringLiteral("--sync"), id});
-    return true;
 }
 
 bool near(QRgb a, QRgb b, int tolerance)
@@ -214,16 +101,6 @@ int inkOf(const QImage &shot, QRect area, QRgb colour, double least = 0.4)
             count += onBlend ? 1 : 0;
         }
     return count;
-}
-
-bool isOneColour(const QImage &shot, QRect area)
-{
-    const QRgb first = shot.pixel(area.topLeft());
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x)
-            if (shot.pixel(x, y) != first)
-                return false;
-    return true;
 }
 
 // Places on the 1280 × 800 window, read off its shots. The sidebar's "Settings" label and
@@ -305,15 +182,15 @@ TEST(SourcesNumbersLook, TheSectionsShowTheirStatesInBothThemes)
                 image.save(QDir(shots).filePath(QStringLiteral("sources numbers %1 %2.png").arg(what, theme)));
         };
 
-        Program program(display, home.path(), units.path());
-        ASSERT_TRUE(placeWindow(display));
+        markOnboardingDone(home.path());
+        ProgramProcess program(display, QStringLiteral(QUORVEL_PROGRAM), home.path(), units.path());
+        ASSERT_FALSE(placeWindow(display).isEmpty());
         // The empty shell, its sidebar's "Add" button drawn.
         const QRect addButton(190, 62, 66, 35);
-        ASSERT_TRUE(shows(display, shot, [&](const QImage &now) { return !isOneColour(now, addButton); }));
+        ASSERT_TRUE(shows(display, shot, inkAt(addButton)));
         keep(screenshot(display, shot), QStringLiteral("shell"));
-        clickAt(display, settingsLabel);
-        ASSERT_TRUE(shows(display, shot, [&](const QImage &now) { return !isOneColour(now, pageList); }))
-            << "the page did not open";
+        // The first click can come before the new window takes input: it waits for the page.
+        ASSERT_TRUE(clickUntil(display, shot, settingsLabel, inkAt(pageList))) << "the page did not open";
         clickAt(display, sourcesItem);
         QImage sources;
         ASSERT_TRUE(settles(display, shot, sources));

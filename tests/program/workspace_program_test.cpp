@@ -97,36 +97,6 @@ void seedHome(const QString &home)
     ASSERT_TRUE(writeHomeSettings(home, values));
 }
 
-class Program
-{
-public:
-    Program(const XDisplay &display, const QString &home, const QString &units)
-    {
-        QProcessEnvironment environment = onDisplay(display);
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        markOnboardingDone(home);
-        environment.insert(QStringLiteral("QUORVEL_HOME"), home);
-        environment.insert(QStringLiteral("QUORVEL_SYSTEMD_USER_DIR"), units);
-        environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
-        m_process.setProcessEnvironment(environment);
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start(QStringLiteral(QUORVEL_PROGRAM), QStringList());
-    }
-    ~Program()
-    {
-        if (m_process.state() == QProcess::NotRunning)
-            return;
-        m_process.terminate();
-        if (!m_process.waitForFinished(10000)) {
-            m_process.kill();
-            m_process.waitForFinished(3000);
-        }
-    }
-
-private:
-    QProcess m_process;
-};
-
 // Places on the 1280 × 800 window (no frame): the sidebar's two rows, the workspace, the
 // toolbar's Add button of the full page, the drop-down under it, and the empty state's title.
 const QPoint recipeRow(120, 140);
@@ -154,27 +124,9 @@ TEST(WorkspaceProgram, AddOnAnAppStoresTheTwoTypedPhrasesOnceAndAnEmptyAppSaysSo
     seedHome(home.path());
     const QString shots =
         qEnvironmentVariableIsSet("QUORVEL_SHOT_DIR") ? qEnvironmentVariable("QUORVEL_SHOT_DIR") : home.path();
-    Program program(display, home.path(), units.path());
-    ASSERT_TRUE(spinUntil(
-        [&] {
-            const auto window = display.windowNamed(QStringLiteral("Quorvel"));
-            return window && window->viewable;
-        },
-        std::chrono::seconds(30)));
-    const QString id = runOnDisplay(display, QStringLiteral("xdotool"),
-                                    {QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral("^Quorvel$")})
-                           .split(QLatin1Char('\n'))
-                           .value(0);
-    ASSERT_FALSE(id.isEmpty());
-    xdotool(display, {QStringLiteral("windowmove"), id, QStringLiteral("0"), QStringLiteral("0")});
-    xdotool(display, {QStringLiteral("windowsize"), id, QStringLiteral("1280"), QStringLiteral("800")});
-    ASSERT_TRUE(spinUntil(
-        [&] {
-            const auto info = display.windowNamed(QStringLiteral("Quorvel"));
-            return info && info->x == 0 && info->y == 0 && info->width == 1280 && info->height == 800;
-        },
-        std::chrono::seconds(10)));
-    xdotool(display, {QStringLiteral("windowfocus"), QStringLiteral("--sync"), id});
+    markOnboardingDone(home.path());
+    ProgramProcess program(display, QStringLiteral(QUORVEL_PROGRAM), home.path(), units.path());
+    ASSERT_FALSE(placeWindow(display).isEmpty());
     const QString database = QDir(home.path()).filePath(QStringLiteral("quorvel_app_db.sqlite"));
     ASSERT_TRUE(QFile::exists(database));
     const QString shot = QDir(shots).filePath(QStringLiteral("workspace_program.png"));
@@ -275,27 +227,9 @@ TEST(WorkspaceProgram, AHiddenPhraseLeavesTheListAndTheViewBarSwitchesTheBody)
     seedHome(home.path());
     const QString shots =
         qEnvironmentVariableIsSet("QUORVEL_SHOT_DIR") ? qEnvironmentVariable("QUORVEL_SHOT_DIR") : home.path();
-    Program program(display, home.path(), units.path());
-    ASSERT_TRUE(spinUntil(
-        [&] {
-            const auto window = display.windowNamed(QStringLiteral("Quorvel"));
-            return window && window->viewable;
-        },
-        std::chrono::seconds(30)));
-    const QString id = runOnDisplay(display, QStringLiteral("xdotool"),
-                                    {QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral("^Quorvel$")})
-                           .split(QLatin1Char('\n'))
-                           .value(0);
-    ASSERT_FALSE(id.isEmpty());
-    xdotool(display, {QStringLiteral("windowmove"), id, QStringLiteral("0"), QStringLiteral("0")});
-    xdotool(display, {QStringLiteral("windowsize"), id, QStringLiteral("1280"), QStringLiteral("800")});
-    ASSERT_TRUE(spinUntil(
-        [&] {
-            const auto info = display.windowNamed(QStringLiteral("Quorvel"));
-            return info && info->width == 1280 && info->height == 800;
-        },
-        std::chrono::seconds(10)));
-    xdotool(display, {QStringLiteral("windowfocus"), QStringLiteral("--sync"), id});
+    markOnboardingDone(home.path());
+    ProgramProcess program(display, QStringLiteral(QUORVEL_PROGRAM), home.path(), units.path());
+    ASSERT_FALSE(placeWindow(display).isEmpty());
     const QString database = QDir(home.path()).filePath(QStringLiteral("quorvel_app_db.sqlite"));
     const QString shot = QDir(shots).filePath(QStringLiteral("views_program.png"));
     QImage shell;
@@ -441,28 +375,9 @@ TEST(WorkspaceProgram, TheFullAndTheEmptyPageInBothThemes)
             QFile::remove(to);
             QFile::copy(QDir(shots).filePath(QStringLiteral("look.png")), to);
         };
-        Program program(display, home.path(), units.path());
-        ASSERT_TRUE(spinUntil(
-            [&] {
-                const auto window = display.windowNamed(QStringLiteral("Quorvel"));
-                return window && window->viewable;
-            },
-            std::chrono::seconds(30)));
-        const QString id =
-            runOnDisplay(display, QStringLiteral("xdotool"),
-                         {QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral("^Quorvel$")})
-                .split(QLatin1Char('\n'))
-                .value(0);
-        ASSERT_FALSE(id.isEmpty());
-        xdotool(display, {QStringLiteral("windowmove"), id, QStringLiteral("0"), QStringLiteral("0")});
-        xdotool(display, {QStringLiteral("windowsize"), id, QStringLiteral("1280"), QStringLiteral("800")});
-        ASSERT_TRUE(spinUntil(
-            [&] {
-                const auto info = display.windowNamed(QStringLiteral("Quorvel"));
-                return info && info->x == 0 && info->y == 0 && info->width == 1280 && info->height == 800;
-            },
-            std::chrono::seconds(10)));
-        xdotool(display, {QStringLiteral("windowfocus"), QStringLiteral("--sync"), id});
+        markOnboardingDone(home.path());
+        ProgramProcess program(display, QStringLiteral(QUORVEL_PROGRAM), home.path(), units.path());
+        ASSERT_FALSE(placeWindow(display).isEmpty());
         const QString shot = QDir(shots).filePath(QStringLiteral("look.png"));
         const Palette palette = buildAppTheme(dark, false).palette;
         const QRgb ground = palette.rgba(PaletteRole::background) | 0xFF000000u;
