@@ -130,11 +130,12 @@ TEST(ExchangeProgram, ACopySavedFromTheDataSectionRestoresIntoAFreshHome)
     const QString keywords = rows(firstFile, keywordsBySql);
     ASSERT_FALSE(keywords.isEmpty());
 
+    // The first click can come before a new window takes input: each waits for what it opens.
     const auto openDataSection = [&] {
-        clickAt(display, settingsLabel);
-        ASSERT_TRUE(shows(display, shot, inkAt(QRect(150, 135, 100, 320))));
-        clickAt(display, dataSection);
-        ASSERT_TRUE(shows(display, shot, inkAt(dataTitle)));
+        ASSERT_TRUE(clickUntil(display, shot, settingsLabel, inkAt(QRect(150, 135, 100, 320))));
+        QImage general;
+        ASSERT_TRUE(settles(display, shot, general));
+        ASSERT_TRUE(clickUntil(display, shot, dataSection, changedAt(general, dataTitle)));
     };
 
     {
