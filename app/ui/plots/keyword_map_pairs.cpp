@@ -10,8 +10,7 @@ namespace {
 constexpr double mostCellsPerSide = 512;
 } // namespace
 
-std::vector<MapPair> nearMapPairs(const std::vector<QPointF> &centres, const std::vector<double> &padded,
-                                  double most)
+std::vector<MapPair> nearMapPairs(const std::vector<QPointF> &centres, const std::vector<double> &padded, double most)
 {
     const size_t n = centres.size();
     std::vector<MapPair> pairs;
@@ -24,8 +23,8 @@ std::vector<MapPair> nearMapPairs(const std::vector<QPointF> &centres, const std
     }
     const double largest = *std::max_element(padded.begin(), padded.end());
     // Two bubbles that can meet are at most one cell apart along each axis.
-    const double cell = std::max({2 * largest + 2 * most, (right - left) / mostCellsPerSide,
-                                  (bottom - top) / mostCellsPerSide, 1.0});
+    const double cell =
+        std::max({2 * largest + 2 * most, (right - left) / mostCellsPerSide, (bottom - top) / mostCellsPerSide, 1.0});
     const int columns = int((right - left) / cell) + 1;
     const int rows = int((bottom - top) / cell) + 1;
     const auto columnOf = [&](const QPointF &c) { return std::min(columns - 1, int((c.x() - left) / cell)); };

@@ -25,7 +25,6 @@ inline double mapPairTarget(double paddedI, double paddedJ)
 
 // The pairs (i, j) whose centres lie nearer than padded[i] + padded[j] + 2 * most, in
 // order of i, then j; each pair's target distance is mapPairTarget of the two.
-std::vector<MapPair> nearMapPairs(const std::vector<QPointF> &centres, const std::vector<double> &padded,
-                                  double most);
+std::vector<MapPair> nearMapPairs(const std::vector<QPointF> &centres, const std::vector<double> &padded, double most);
 
 } // namespace quorvel
