@@ -3,6 +3,8 @@
 #include "app/core/util/clock.h"
 #include "app/ui/core/palette.h"
 
+#include <QWidget>
+
 #include <algorithm>
 #include <cmath>
 
@@ -124,11 +126,26 @@ Animation::~Animation()
     stop();
 }
 
+namespace {
+
+// Whether the widget an animation belongs to (its nearest widget ancestor) is shown: a
+// change nobody sees lands at its end at once, so nothing hidden keeps repainting. An
+// animation of no widget runs.
+bool seenOnScreen(const QObject *animation)
+{
+    for (const QObject *o = animation->parent(); o; o = o->parent())
+        if (o->isWidgetType())
+            return static_cast<const QWidget *>(o)->isVisible();
+    return true;
+}
+
+} // namespace
+
 void Animation::animateTo(double target)
 {
     if (target == m_to && (m_running || m_value == target))
         return;
-    if (reducedMotion() || m_duration.count() <= 0) {
+    if (reducedMotion() || m_duration.count() <= 0 || !seenOnScreen(this)) {
         jumpTo(target);
         return;
     }
@@ -203,7 +220,7 @@ AnimatedColour::AnimatedColour(QRgb initial, std::chrono::milliseconds duration,
     : QObject(parent)
     , m_from(initial)
     , m_to(initial)
-    , m_progress(duration, CubicCurve::linear(), 1)
+    , m_progress(duration, CubicCurve::linear(), 1, this)
 {
     connect(&m_progress, &Animation::valueChanged, this, &AnimatedColour::changed);
 }
