@@ -128,9 +128,8 @@ Animation::~Animation()
 
 namespace {
 
-// Whether the widget an animation belongs to (its nearest widget ancestor) is shown: a
-// change nobody sees lands at its end at once, so nothing hidden keeps repainting. An
-// animation of no widget runs.
+// Whether the widget an animation belongs to (its nearest widget ancestor) is shown. An
+// animation of no widget counts as seen.
 bool seenOnScreen(const QObject *animation)
 {
     for (const QObject *o = animation->parent(); o; o = o->parent())
@@ -145,13 +144,16 @@ void Animation::animateTo(double target)
 {
     if (target == m_to && (m_running || m_value == target))
         return;
-    if (reducedMotion() || m_duration.count() <= 0 || !seenOnScreen(this)) {
+    if (reducedMotion() || m_duration.count() <= 0) {
         jumpTo(target);
         return;
     }
     m_from = m_value;
     m_to = target;
-    m_startMsecs = nowMsecs();
+    // A change nobody sees lands at its end on the next frame, so nothing hidden keeps
+    // repainting; not at once, so an animation restarted at its end (a spinner) does not
+    // run round within this call.
+    m_startMsecs = seenOnScreen(this) ? nowMsecs() : nowMsecs() - m_duration.count();
     m_running = true;
     FrameTicker::instance().add(this);
 }
