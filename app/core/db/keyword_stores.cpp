@@ -270,7 +270,10 @@ QString groupRecencyStatement()
         "WHERE \"phrase\" = ? AND \"market_code\" = ? AND \"source\" = ?");
 }
 
-std::optional<PreviousReading> storeOne(SqliteSession &s, const DBSnapshotItem &row)
+enum class PreviousWanted { no, yes };
+
+std::optional<PreviousReading> storeOne(SqliteSession &s, const DBSnapshotItem &row,
+                                        PreviousWanted wanted = PreviousWanted::yes)
 {
     const auto sameDay =
         s.query(QStringLiteral("SELECT \"source\", \"recency\" FROM \"d_b_snapshot_items\" WHERE \"phrase\" = ? AND "
@@ -282,7 +285,7 @@ std::optional<PreviousReading> storeOne(SqliteSession &s, const DBSnapshotItem &
                                std::get<qint64>(fieldFromSql(ValueKind::integer, cells[1])));
 
     std::optional<PreviousReading> previous;
-    if (recencyOfSource.isEmpty()) {
+    if (recencyOfSource.isEmpty() && wanted == PreviousWanted::yes) {
         const auto earlier =
             s.selectRows<DBSnapshotItem>(allOf({columnEquals(QStringLiteral("phrase"), row.phrase),
                                                 columnEquals(QStringLiteral("market_code"), row.marketCode),
@@ -374,8 +377,9 @@ QCoro::Task<void> SnapshotsStore::storeSnapshotRows(std::vector<DBSnapshotItem> 
         co_return;
     auto pending6 = m_database.run([rows](SqliteSession &s) {
         s.transaction([&] {
+            // Nobody hears of the batch's rank moves: the earlier readings are not read.
             for (const auto &row : rows)
-                storeOne(s, row);
+                storeOne(s, row, PreviousWanted::no);
         });
     });
     co_await pending6;

@@ -23,8 +23,8 @@ SegmentTab::SegmentTab(SegmentOption option, bool compact, std::function<void()>
     : PressableControl(std::move(tap), parent)
     , m_option(std::move(option))
     , m_compact(compact)
-    , m_reveal(revealDuration, easeOut, 1)
-    , m_fill(0)
+    , m_reveal(revealDuration, easeOut, 1, this)
+    , m_fill(0, std::chrono::milliseconds(200), this)
     , m_hint(new HoverHint(this))
 {
     setAccessibleName(m_option.label);
@@ -36,10 +36,14 @@ SegmentTab::SegmentTab(SegmentOption option, bool compact, std::function<void()>
     updateHint();
 }
 
-void SegmentTab::setSelected(bool selected)
+void SegmentTab::setSelected(bool selected, bool animate)
 {
     m_selected = selected;
-    m_fill.animateTo(selected ? paletteSegmentFill(this).rgba() : QRgb(0));
+    const QRgb fill = selected ? paletteSegmentFill(this).rgba() : QRgb(0);
+    if (animate)
+        m_fill.animateTo(fill);
+    else
+        m_fill.jumpTo(fill);
     update();
 }
 
@@ -169,7 +173,12 @@ SegmentedChoice::SegmentedChoice(QList<SegmentOption> options, std::optional<QVa
         labels.append(option.label);
         const QVariant value = option.value;
         auto *tab = new SegmentTab(
-            std::move(option), compact, [onChanged, value] { onChanged(value); }, this);
+            std::move(option), compact,
+            [this, onChanged, value] {
+                m_tapped = value;
+                onChanged(value);
+            },
+            this);
         connect(tab, &SegmentTab::widthChanged, this, &SegmentedChoice::placeTabs);
         m_tabs.append(tab);
     }
@@ -180,10 +189,13 @@ SegmentedChoice::SegmentedChoice(QList<SegmentOption> options, std::optional<QVa
 
 void SegmentedChoice::setCurrent(std::optional<QVariant> current)
 {
+    const bool animate = m_shown && current && current == m_tapped;
+    if (animate)
+        m_tapped.reset();
     m_current = std::move(current);
     for (SegmentTab *tab : m_tabs)
-        tab->setSelected(m_current && tab->option().value == *m_current);
-    applyForm(m_shown);
+        tab->setSelected(m_current && tab->option().value == *m_current, animate);
+    applyForm(animate);
 }
 
 QSize SegmentedChoice::sizeHint() const

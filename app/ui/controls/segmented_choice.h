@@ -35,7 +35,7 @@ public:
 
     const SegmentOption &option() const { return m_option; }
     bool isSelected() const { return m_selected; }
-    void setSelected(bool selected);
+    void setSelected(bool selected, bool animate = true);
     bool isLabelShown() const { return m_labelShown; }
     void setLabelShown(bool shown, bool animate);
     // How far the label shows now, 0 to 1.
@@ -80,6 +80,9 @@ public:
     SegmentedChoice(QList<SegmentOption> options, std::optional<QVariant> current,
                     std::function<void(const QVariant &)> onChanged, bool compact = false, QWidget *parent = nullptr);
 
+    // The choice moves with an animation to the value last tapped on this strip, whenever
+    // the owner passes it back; any other value (the app picking a tab once a page has
+    // loaded) lands at once.
     void setCurrent(std::optional<QVariant> current);
     QList<SegmentTab *> tabs() const { return m_tabs; }
     ChoiceStripWidths widths() const { return m_widths; }
@@ -102,6 +105,7 @@ private:
     ChoiceStripWidths m_widths;
     ChoiceForm m_form = ChoiceForm::wide;
     bool m_shown = false;
+    std::optional<QVariant> m_tapped;
 };
 
 } // namespace quorvel

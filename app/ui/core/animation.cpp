@@ -3,6 +3,8 @@
 #include "app/core/util/clock.h"
 #include "app/ui/core/palette.h"
 
+#include <QWidget>
+
 #include <algorithm>
 #include <cmath>
 
@@ -124,6 +126,20 @@ Animation::~Animation()
     stop();
 }
 
+namespace {
+
+// Whether the widget an animation belongs to (its nearest widget ancestor) is shown. An
+// animation of no widget counts as seen.
+bool seenOnScreen(const QObject *animation)
+{
+    for (const QObject *o = animation->parent(); o; o = o->parent())
+        if (o->isWidgetType())
+            return static_cast<const QWidget *>(o)->isVisible();
+    return true;
+}
+
+} // namespace
+
 void Animation::animateTo(double target)
 {
     if (target == m_to && (m_running || m_value == target))
@@ -134,7 +150,10 @@ void Animation::animateTo(double target)
     }
     m_from = m_value;
     m_to = target;
-    m_startMsecs = nowMsecs();
+    // A change nobody sees lands at its end on the next frame, so nothing hidden keeps
+    // repainting; not at once, so an animation restarted at its end (a spinner) does not
+    // run round within this call.
+    m_startMsecs = seenOnScreen(this) ? nowMsecs() : nowMsecs() - m_duration.count();
     m_running = true;
     FrameTicker::instance().add(this);
 }
@@ -203,7 +222,7 @@ AnimatedColour::AnimatedColour(QRgb initial, std::chrono::milliseconds duration,
     : QObject(parent)
     , m_from(initial)
     , m_to(initial)
-    , m_progress(duration, CubicCurve::linear(), 1)
+    , m_progress(duration, CubicCurve::linear(), 1, this)
 {
     connect(&m_progress, &Animation::valueChanged, this, &AnimatedColour::changed);
 }

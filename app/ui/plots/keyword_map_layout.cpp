@@ -1,5 +1,6 @@
 #include "app/ui/plots/keyword_map_layout.h"
 
+#include "app/ui/plots/keyword_map_pairs.h"
 #include "app/ui/plots/keyword_map_rect_index.h"
 #include "app/ui/plots/plot_label.h"
 
@@ -456,51 +457,14 @@ void relaxMapClusters(const MapGeometry &g, const QList<MapPoint> &points, QList
     }
     const double most = g.compact ? 12 : 16;
 
-    // Pairs near enough to meet, found once from the starting centres; sorted by x so the
-    // search stops at the first bubble too far to the right.
-    std::vector<int> byX(static_cast<size_t>(n));
-    for (qsizetype k = 0; k < n; ++k)
-        byX[size_t(k)] = int(k);
-    std::sort(byX.begin(), byX.end(), [&](int a, int b) { return centre[size_t(a)].x() < centre[size_t(b)].x(); });
-    const double largestPadded = *std::max_element(padded.begin(), padded.end());
-    struct Pair
-    {
-        int i, j;
-        double target, targetSquared;
-        bool operator<(const Pair &other) const { return i != other.i ? i < other.i : j < other.j; }
-    };
-    // Gathered per first position, so that only each one's few partners need sorting.
-    std::vector<std::vector<Pair>> pairsFrom(static_cast<size_t>(n));
-    size_t pairCount = 0;
-    for (size_t s = 0; s < byX.size(); ++s) {
-        const int a = byX[s];
-        const QPointF pa = centre[size_t(a)];
-        for (size_t t = s + 1; t < byX.size(); ++t) {
-            const int b = byX[t];
-            const QPointF pb = centre[size_t(b)];
-            if (pb.x() - pa.x() >= padded[size_t(a)] + largestPadded + 2 * most)
-                break;
-            const double reach = padded[size_t(a)] + padded[size_t(b)] + 2 * most;
-            const QPointF d = pb - pa;
-            if (d.x() * d.x() + d.y() * d.y() < reach * reach) {
-                const double target = padded[size_t(a)] + padded[size_t(b)] - 0.5;
-                pairsFrom[size_t(std::min(a, b))].push_back({std::min(a, b), std::max(a, b), target, target * target});
-                ++pairCount;
-            }
-        }
-    }
-    std::vector<Pair> pairs;
-    pairs.reserve(pairCount);
-    for (std::vector<Pair> &from : pairsFrom) {
-        std::sort(from.begin(), from.end());
-        pairs.insert(pairs.end(), from.begin(), from.end());
-    }
+    // Pairs near enough to meet, found once from the starting centres.
+    const std::vector<MapPair> pairs = nearMapPairs(centre, padded, most);
 
     const bool barShown = g.yRange.contains(volumeBar);
     const double yb = g.yToPixel(volumeBar);
     for (int iteration = 0; iteration < 60; ++iteration) {
         bool moved = false;
-        for (const Pair &pair : pairs) {
+        for (const MapPair &pair : pairs) {
             QPointF &ci = centre[size_t(pair.i)];
             QPointF &cj = centre[size_t(pair.j)];
             const double dx = cj.x() - ci.x(), dy = cj.y() - ci.y();
@@ -516,7 +480,8 @@ void relaxMapClusters(const MapGeometry &g, const QList<MapPoint> &points, QList
             } else {
                 direction = QPointF(dx, dy) / d;
             }
-            const double step = (pair.target - d) / 2 * 0.6;
+            const double target = mapPairTarget(padded[size_t(pair.i)], padded[size_t(pair.j)]);
+            const double step = (target - d) / 2 * 0.6;
             ci -= direction * step;
             cj += direction * step;
             moved = true;

@@ -65,11 +65,9 @@ struct Sequence
     QStringList movedFrom;
 };
 
-} // namespace
-
-TEST(SnapshotMarks, ReadingSequencesKeepTheMarksOfTheirDays)
+const std::vector<Sequence> &readingSequences()
 {
-    const std::vector<Sequence> sequences = {
+    static const std::vector<Sequence> sequences = {
         {"days in order",
          {{"a", "2024-05-01", 9}, {"a", "2024-05-02", 9}, {"a", "2024-05-03", 9}},
          {"a 2024-05-01 0", "a 2024-05-02 2", "a 2024-05-03 1"},
@@ -95,8 +93,14 @@ TEST(SnapshotMarks, ReadingSequencesKeepTheMarksOfTheirDays)
          {"a 2024-05-01 0", "a 2024-05-02 2", "a 2024-05-03 1"},
          {"", "2024-05-01", "2024-05-02", ""}},
     };
+    return sequences;
+}
 
-    for (const auto &sequence : sequences) {
+} // namespace
+
+TEST(SnapshotMarks, ReadingSequencesKeepTheMarksOfTheirDays)
+{
+    for (const auto &sequence : readingSequences()) {
         SCOPED_TRACE(sequence.name);
         ScopedHome home;
         const QString path = home.filePath(QStringLiteral("db.sqlite"));
@@ -123,6 +127,28 @@ TEST(SnapshotMarks, ReadingSequencesKeepTheMarksOfTheirDays)
         EXPECT_EQ(markedRows(raw), sequence.marks);
         EXPECT_EQ(movedFrom, sequence.movedFrom);
         EXPECT_EQ(stored.size(), qsizetype(sequence.readings.size()));
+    }
+}
+
+// A batch stores its readings in one transaction and tells nobody of rank moves; the
+// marks come out as when the readings are stored one by one.
+TEST(SnapshotMarks, ABatchOfReadingsKeepsTheMarksOfTheirDays)
+{
+    for (const auto &sequence : readingSequences()) {
+        SCOPED_TRACE(sequence.name);
+        ScopedHome home;
+        const QString path = home.filePath(QStringLiteral("db.sqlite"));
+        LocalDatabase db{path};
+        SnapshotsStore store{db};
+        int moves = 0;
+        QObject::connect(&store, &SnapshotsStore::rankMoved, [&] { ++moves; });
+        std::vector<DBSnapshotItem> rows;
+        for (const auto &reading : sequence.readings)
+            rows.push_back(rowOf(reading));
+        await(store.storeSnapshotRows(std::move(rows)));
+        RawDatabase raw{path};
+        EXPECT_EQ(markedRows(raw), sequence.marks);
+        EXPECT_EQ(moves, 0);
     }
 }
 

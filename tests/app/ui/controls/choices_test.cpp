@@ -158,6 +158,18 @@ TEST(SegmentedChoice, PickingMovesTheLabelOnTheEaseOutCurve)
     picked.reset();
     QTest::mouseClick(week, Qt::LeftButton, {}, week->boxRect().center().toPoint());
     EXPECT_EQ(picked, QVariant(QStringLiteral("Week")));
+
+    // A value nobody tapped (the owner's own pick) lands at once, fill and label.
+    const QPoint inside(int(month->boxRect().left()) + 3, int(month->boxRect().center().y()));
+    const QRgb before = month->grab().toImage().pixel(inside);
+    row->setCurrent(QStringLiteral("Month"));
+    EXPECT_TRUE(month->isSelected());
+    EXPECT_EQ(month->labelReveal(), 1);
+    EXPECT_EQ(week->labelReveal(), 0);
+    const QRgb selectedFill = month->grab().toImage().pixel(inside);
+    EXPECT_NE(selectedFill, before);
+    window.advance(300);
+    EXPECT_EQ(month->grab().toImage().pixel(inside), selectedFill) << "nothing left to move";
 }
 
 TEST(SegmentedChoice, OutlineOrRaisedShadowByTheFill)

@@ -152,3 +152,67 @@ TEST(FadeSwitch, InAndOutRunOnTheirOwnCurvesAndDurations)
     EXPECT_EQ(fade->currentOpacity(), 1);
     EXPECT_FALSE(fade->isFading());
 }
+
+// A change of a widget nobody sees lands at its end on the next frame, so nothing hidden
+// repaints frame after frame; a shown widget's change, and one of no widget, runs its course.
+TEST(Animation, ChangesOfHiddenWidgetsLandOnTheNextFrame)
+{
+    ThemedWindow window(true, false);
+    ASSERT_TRUE(window.show(QSize(200, 100)));
+    auto *shown = new QWidget(window.widget());
+    shown->show();
+    auto *hidden = new QWidget(window.widget());
+    hidden->hide();
+    auto *insideHidden = new QWidget(hidden);
+    QWidget unshownWindow;
+    struct Case
+    {
+        const char *what;
+        QObject *parent;
+        bool runs;
+    };
+    const Case cases[] = {
+        {"a shown widget's", shown, true},
+        {"a hidden widget's", hidden, false},
+        {"the child of a hidden widget", insideHidden, false},
+        {"a window not shown yet", &unshownWindow, false},
+        {"of no widget", nullptr, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Animation animation(std::chrono::milliseconds(200), CubicCurve::linear(), 0, c.parent);
+        animation.animateTo(1);
+        EXPECT_EQ(animation.value(), 0.0);
+        window.advance(0);
+        EXPECT_EQ(animation.value(), c.runs ? 0.0 : 1.0);
+        EXPECT_EQ(animation.isRunning(), c.runs);
+        window.advance(100);
+        EXPECT_NEAR(animation.value(), c.runs ? 0.5 : 1.0, 1e-6);
+
+        // A colour follows the widget it is given to.
+        AnimatedColour colour(0xFF000000, std::chrono::milliseconds(200), c.parent);
+        colour.animateTo(0xFFFFFFFF);
+        window.advance(0);
+        EXPECT_EQ(colour.current() == 0xFFFFFFFF, !c.runs);
+        window.advance(200);
+        EXPECT_EQ(colour.current(), 0xFFFFFFFFu);
+    }
+
+    // An animation restarted at its end, as a spinner turns, goes round once a frame while
+    // hidden, never within one call.
+    Animation turn(std::chrono::milliseconds(1000), CubicCurve::linear(), 0, hidden);
+    int ends = 0;
+    QObject::connect(&turn, &Animation::valueChanged, [&](double value) {
+        if (value < 1)
+            return;
+        ++ends;
+        turn.jumpTo(0);
+        turn.animateTo(1);
+    });
+    turn.animateTo(1);
+    EXPECT_EQ(ends, 0);
+    window.advance(16);
+    EXPECT_EQ(ends, 1);
+    window.advance(16);
+    EXPECT_EQ(ends, 2);
+}

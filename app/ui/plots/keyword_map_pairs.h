@@ -1,0 +1,30 @@
+#pragma once
+
+// The pairs of bubbles near enough to meet while they are pushed apart, found through a
+// grid of cells as wide as the farthest reach, so each bubble looks at the bubbles of the
+// nine cells around its own instead of every bubble on the map.
+
+#include <QPointF>
+
+#include <vector>
+
+namespace quorvel {
+
+struct MapPair
+{
+    int i = 0, j = 0; // positions in the list, i < j
+    double targetSquared = 0; // of the distance at which the two stop overlapping
+
+    bool operator==(const MapPair &) const = default;
+};
+
+inline double mapPairTarget(double paddedI, double paddedJ)
+{
+    return paddedI + paddedJ - 0.5;
+}
+
+// The pairs (i, j) whose centres lie nearer than padded[i] + padded[j] + 2 * most, in
+// order of i, then j; each pair's target distance is mapPairTarget of the two.
+std::vector<MapPair> nearMapPairs(const std::vector<QPointF> &centres, const std::vector<double> &padded, double most);
+
+} // namespace quorvel
