@@ -295,12 +295,7 @@ QStringList numberKeys()
 struct Raw
 {
     sqlite3 *db = nullptr;
-    Raw()
-    {
-        sqlite3_open(rawPath().toUtf8().constData(), &db);
-        // The app's connection keeps 32 MiB of pages; the reference gets the same.
-        sqlite3_exec(db, "PRAGMA cache_size = -32768", nullptr, nullptr, nullptr);
-    }
+    Raw() { sqlite3_open(rawPath().toUtf8().constData(), &db); }
     ~Raw() { sqlite3_close(db); }
 };
 

@@ -22,13 +22,6 @@ namespace {
 
 constexpr int busyTimeoutMs = 5000;
 
-// Pages kept by the connection, in KiB: a heavy user's day of readings (7,500 rows)
-// dirties about 6,000 pages of the snapshot table and its indexes, and a cache smaller
-// than that spills them to the file mid-transaction and reads them back. The file is
-// not memory-mapped: every mapped page read would count in the app's resident memory
-// (over 1 GB for a year of history).
-constexpr int pageCacheKiB = 32 * 1024;
-
 // SQLite's temporary directory is process-wide: set it once, before the first open.
 void setTemporaryDirectoryOnce()
 {
@@ -95,8 +88,6 @@ void DatabaseWorker::prepare()
         // Another connection to the file (a second instance's backup, a test) makes this
         // one wait for its lock rather than fail at once.
         sqlite3_busy_timeout(m_db, busyTimeoutMs);
-        const QByteArray cacheSize = "PRAGMA cache_size = -" + QByteArray::number(pageCacheKiB);
-        sqlite3_exec(m_db, cacheSize.constData(), nullptr, nullptr, nullptr);
         m_session = std::make_unique<SqliteSession>(m_db);
         if (m_observer)
             m_session->setObserver(m_observer);
