@@ -13,9 +13,8 @@ namespace quorvel {
 
 namespace {
 
-// The rows of the market in scope, and the rows of every market that are not hidden.
-std::vector<const KeywordRow *> rowsOfMarket(const std::vector<KeywordRow> &rows,
-                                             const std::optional<QString> &market)
+// The rows of the market in scope (every market for none).
+std::vector<const KeywordRow *> rowsOfMarket(const std::vector<KeywordRow> &rows, const std::optional<QString> &market)
 {
     std::vector<const KeywordRow *> scope;
     scope.reserve(rows.size());
@@ -25,6 +24,7 @@ std::vector<const KeywordRow *> rowsOfMarket(const std::vector<KeywordRow> &rows
     return scope;
 }
 
+// The rows of every market that are not hidden.
 std::vector<const KeywordRow *> visibleRows(const std::vector<KeywordRow> &rows)
 {
     std::vector<const KeywordRow *> visible;
