@@ -261,8 +261,11 @@ QCoro::Task<void> ShellController::applyTreeChanges(std::vector<TrackedApp> chan
 {
     if (changedApps.empty() && changedFolders.empty())
         co_return;
-    if (!changedApps.empty())
-        apps.set(replacedById(apps.value(), changedApps));
+    if (!changedApps.empty()) {
+        std::shared_ptr<AppTree> before = changedFolders.empty() ? m_appTree : nullptr;
+        if (apps.set(replacedById(apps.value(), changedApps)))
+            regroupChangedApps(std::move(before), changedApps);
+    }
     if (!changedFolders.empty())
         folders.set(replacedById(folders.value(), changedFolders));
     QPointer<ShellController> self(this);
@@ -466,8 +469,48 @@ const AppTree &ShellController::appTree() const
 std::shared_ptr<const AppTree> ShellController::sharedAppTree() const
 {
     if (!m_appTree)
-        m_appTree = std::make_shared<const AppTree>(fillAppTree(apps.value(), folders.value()));
+        m_appTree = std::make_shared<AppTree>(fillAppTree(apps.value(), folders.value()));
     return m_appTree;
+}
+
+void ShellController::regroupChangedApps(std::shared_ptr<AppTree> before, const std::vector<TrackedApp> &changedApps)
+{
+    // Held elsewhere (a list reading it), or made again meanwhile: the next read fills it anew.
+    if (!before || before.use_count() != 1 || m_appTree)
+        return;
+    QSet<QString> changedIds;
+    for (const TrackedApp &app : changedApps)
+        changedIds.insert(app.id);
+    std::vector<AppGroupKey> touched;
+    const auto touch = [&](const AppGroupKey &key) {
+        if (std::find(touched.begin(), touched.end(), key) == touched.end())
+            touched.push_back(key);
+    };
+    for (const TrackedApp &app : changedApps) {
+        const auto old = before->appsById.constFind(app.id);
+        if (old == before->appsById.constEnd())
+            return; // an app the tree does not know: fill it anew
+        touch(before->groupOf(*old));
+        touch(before->groupOf(app));
+    }
+    // The touched groups' apps as they are now, grouped and ordered by the tree's own rule.
+    std::vector<TrackedApp> regrouped;
+    for (const AppGroupKey &key : touched)
+        for (const TrackedApp &app : before->groups.value(key))
+            if (!changedIds.contains(app.id))
+                regrouped.push_back(app);
+    regrouped.insert(regrouped.end(), changedApps.begin(), changedApps.end());
+    AppTree part = fillAppTree(regrouped, before->folders);
+    for (const AppGroupKey &key : touched) {
+        auto found = part.groups.find(key);
+        if (found == part.groups.end())
+            before->groups.remove(key);
+        else
+            before->groups.insert(key, std::move(*found));
+    }
+    for (const TrackedApp &app : changedApps)
+        before->appsById.insert(app.id, app);
+    m_appTree = std::move(before);
 }
 
 void ShellController::setSidebarFolded(bool folded)
