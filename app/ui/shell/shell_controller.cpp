@@ -14,6 +14,7 @@
 #include "app/texts/translations.h"
 
 #include <QCoroTimer>
+#include <QHash>
 
 #include <algorithm>
 #include <cmath>
@@ -35,10 +36,14 @@ bool hasKnownApp(const std::vector<TrackedApp> &apps, const QString &id)
 template <typename T>
 std::vector<T> replacedById(std::vector<T> list, const std::vector<T> &changed)
 {
+    // By id: a drop renumbers a whole group, and the list holds every app.
+    QHash<QString, const T *> byId;
+    byId.reserve(qsizetype(changed.size()));
+    for (const auto &copy : changed)
+        byId.insert(copy.id, &copy);
     for (auto &item : list)
-        for (const auto &copy : changed)
-            if (copy.id == item.id)
-                item = copy;
+        if (const T *copy = byId.value(item.id))
+            item = *copy;
     return list;
 }
 
