@@ -123,6 +123,7 @@ void KeywordWorkspace::retireTable(KeywordTable table)
     // only once the groups have been made again.
     m_retiredTables.push_back(std::exchange(m_table, std::move(table)));
     ++m_tableGeneration;
+    ++m_inputChanges;
     m_shownRowsStale = true;
     m_ties.reset();
 }
@@ -134,6 +135,7 @@ void KeywordWorkspace::recomputeNow()
 
 void KeywordWorkspace::markStale(std::set<RowPart> parts)
 {
+    ++m_inputChanges;
     const bool wasClean = m_stale.empty();
     m_stale.insert(parts.begin(), parts.end());
     if (wasClean)
@@ -292,13 +294,19 @@ void KeywordWorkspace::setFocusHolder(KeywordFocusHolder *holder)
     applyKeywordFocus();
 }
 
+bool KeywordWorkspace::focusWaitsFor(const QString &appId) const
+{
+    if (!m_focusHolder || !m_focusValue || appId.isEmpty())
+        return false;
+    const std::optional<KeywordFocus> &focus = m_focusHolder->focus().value();
+    return focus && focus->appId == appId;
+}
+
 void KeywordWorkspace::applyKeywordFocus()
 {
-    if (!m_focusHolder || !m_focusValue || m_loading || m_table.app.id.isEmpty())
+    if (m_loading || !focusWaitsFor(m_table.app.id))
         return;
     const std::optional<KeywordFocus> focus = m_focusHolder->focus().value();
-    if (!focus || focus->appId != m_table.app.id)
-        return;
     m_focusHolder->focus().set(std::nullopt);
     KeywordFilters filters = m_filters;
     filters.focus = focus;

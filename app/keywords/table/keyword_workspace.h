@@ -7,6 +7,7 @@
 #include "app/keywords/table/keyword_groups.h"
 #include "app/keywords/table/keyword_table.h"
 
+#include <QCoroTask>
 #include <QObject>
 #include <QPointer>
 
@@ -52,6 +53,10 @@ public:
     // The app's table as loaded: its rows, phrases and a waiting focus taken in, every
     // derived part worked out at once.
     void applyLoadedKeywords(KeywordTable table);
+    // The same over several turns of the event loop, a slice of the work in each, so that
+    // no turn holds the loop long: the parts are worked out aside and taken in together in
+    // the last turn. A change made meanwhile has them worked out again at once.
+    QCoro::Task<void> applyLoadedKeywordsInSlices(std::shared_ptr<const KeywordTable> table);
     // Set when an app is opened, until its table is applied.
     void setKeywordsLoading(bool loading);
     bool keywordsLoading() const { return m_loading; }
@@ -114,6 +119,8 @@ private:
     void updateNumberColumns();
     void updateHistoryDays(const std::vector<const KeywordRow *> &scope);
     void updatePeriodStarts();
+    // True when a focus waits for the app of the table.
+    bool focusWaitsFor(const QString &appId) const;
 
     KeywordTable m_table;
     std::list<KeywordTable> m_retiredTables; // until the groups no longer point into them
@@ -125,6 +132,7 @@ private:
     std::optional<QString> m_anchor;
 
     quint64 m_tableGeneration = 0;
+    quint64 m_inputChanges = 0; // grows with every change the derived parts read
     std::set<RowPart> m_stale;
     std::vector<KeywordRow> m_shown;
     std::vector<const KeywordRow *> m_shownOrder; // the table's rows m_shown copies, in its order

@@ -143,17 +143,21 @@ QCoro::Task<void> WorkspaceController::loadAppKeywordsTimed()
     applying.start();
     const qsizetype rows = qsizetype(table.rows.size());
     auto loaded = std::make_shared<const KeywordTable>(std::move(table));
-    self->m_keywords.applyLoadedKeywords(*loaded);
-    const QString ordering = elapsedText(applying);
-    // The page takes the rows in a turn of its own: ordering a large table and building the
-    // page each take tens of ms, and the timers and paints waiting run between the two.
+    // Slices of the work in turns of their own, then the page takes the rows in another:
+    // ordering and grouping a large table and building the page each take tens of ms, and
+    // the timers and paints waiting run between them.
+    auto ordering = self->m_keywords.applyLoadedKeywordsInSlices(loaded);
+    co_await ordering;
+    if (!self || self->m_disposed)
+        co_return;
+    const QString orderingTime = elapsedText(applying);
     co_await QCoro::sleepFor(std::chrono::milliseconds(0));
     if (!self || self->m_disposed)
         co_return;
     applying.restart();
     self->publishLoadedKeywords(std::move(loaded));
     QString line = QString::number(rows) + QStringLiteral(" keywords: read ") + readTime + QStringLiteral(" · apply ") +
-        ordering + QStringLiteral(" + ") + elapsedText(applying);
+        orderingTime + QStringLiteral(" + ") + elapsedText(applying);
     if (!self->m_openingShown) {
         self->m_openingShown = true;
         line += QStringLiteral(" · shown ") + elapsedText(self->m_openingStopwatch) + QStringLiteral(" after opening");

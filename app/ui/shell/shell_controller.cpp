@@ -14,6 +14,7 @@
 #include "app/texts/translations.h"
 
 #include <QCoroTimer>
+#include <QHash>
 
 #include <algorithm>
 #include <cmath>
@@ -35,10 +36,14 @@ bool hasKnownApp(const std::vector<TrackedApp> &apps, const QString &id)
 template <typename T>
 std::vector<T> replacedById(std::vector<T> list, const std::vector<T> &changed)
 {
+    // By id: a drop renumbers a whole group, and the list holds every app.
+    QHash<QString, const T *> byId;
+    byId.reserve(qsizetype(changed.size()));
+    for (const auto &copy : changed)
+        byId.insert(copy.id, &copy);
     for (auto &item : list)
-        for (const auto &copy : changed)
-            if (copy.id == item.id)
-                item = copy;
+        if (const T *copy = byId.value(item.id))
+            item = *copy;
     return list;
 }
 
@@ -261,8 +266,11 @@ QCoro::Task<void> ShellController::applyTreeChanges(std::vector<TrackedApp> chan
 {
     if (changedApps.empty() && changedFolders.empty())
         co_return;
-    if (!changedApps.empty())
-        apps.set(replacedById(apps.value(), changedApps));
+    if (!changedApps.empty()) {
+        std::shared_ptr<AppTree> before = changedFolders.empty() ? m_appTree : nullptr;
+        if (apps.set(replacedById(apps.value(), changedApps)))
+            regroupChangedApps(std::move(before), changedApps);
+    }
     if (!changedFolders.empty())
         folders.set(replacedById(folders.value(), changedFolders));
     QPointer<ShellController> self(this);
@@ -466,8 +474,48 @@ const AppTree &ShellController::appTree() const
 std::shared_ptr<const AppTree> ShellController::sharedAppTree() const
 {
     if (!m_appTree)
-        m_appTree = std::make_shared<const AppTree>(fillAppTree(apps.value(), folders.value()));
+        m_appTree = std::make_shared<AppTree>(fillAppTree(apps.value(), folders.value()));
     return m_appTree;
+}
+
+void ShellController::regroupChangedApps(std::shared_ptr<AppTree> before, const std::vector<TrackedApp> &changedApps)
+{
+    // Held elsewhere (a list reading it), or made again meanwhile: the next read fills it anew.
+    if (!before || before.use_count() != 1 || m_appTree)
+        return;
+    QSet<QString> changedIds;
+    for (const TrackedApp &app : changedApps)
+        changedIds.insert(app.id);
+    std::vector<AppGroupKey> touched;
+    const auto touch = [&](const AppGroupKey &key) {
+        if (std::find(touched.begin(), touched.end(), key) == touched.end())
+            touched.push_back(key);
+    };
+    for (const TrackedApp &app : changedApps) {
+        const auto old = before->appsById.constFind(app.id);
+        if (old == before->appsById.constEnd())
+            return; // an app the tree does not know: fill it anew
+        touch(before->groupOf(*old));
+        touch(before->groupOf(app));
+    }
+    // The touched groups' apps as they are now, grouped and ordered by the tree's own rule.
+    std::vector<TrackedApp> regrouped;
+    for (const AppGroupKey &key : touched)
+        for (const TrackedApp &app : before->groups.value(key))
+            if (!changedIds.contains(app.id))
+                regrouped.push_back(app);
+    regrouped.insert(regrouped.end(), changedApps.begin(), changedApps.end());
+    AppTree part = fillAppTree(regrouped, before->folders);
+    for (const AppGroupKey &key : touched) {
+        auto found = part.groups.find(key);
+        if (found == part.groups.end())
+            before->groups.remove(key);
+        else
+            before->groups.insert(key, std::move(*found));
+    }
+    for (const TrackedApp &app : changedApps)
+        before->appsById.insert(app.id, app);
+    m_appTree = std::move(before);
 }
 
 void ShellController::setSidebarFolded(bool folded)

@@ -147,10 +147,14 @@ private:
     void showError(const QString &text) const;
     void writePreference(const std::function<void()> &write) const;
 
+    // The tree after the changed apps were written into the apps: made from the tree before
+    // by regrouping only the groups they leave and join, when no one else holds that tree.
+    void regroupChangedApps(std::shared_ptr<AppTree> before, const std::vector<TrackedApp> &changedApps);
+
     ShellServices m_services;
     DisposablesRegistry m_registry;
     QPointer<QTimer> m_pendingReload;
-    mutable std::shared_ptr<const AppTree> m_appTree;
+    mutable std::shared_ptr<AppTree> m_appTree;
 };
 
 // "openApp": the id, or the key removed for none. Throws PreferenceError.

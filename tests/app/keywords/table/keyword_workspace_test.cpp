@@ -1,4 +1,5 @@
 #include "app/keywords/table/keyword_workspace.h"
+#include "tests/support/await_task.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>
@@ -672,6 +673,86 @@ TEST(KeywordWorkspace, ASortAfterAChangeShowsTheChangedRows)
             for (const KeywordRow &row : group.rows)
                 EXPECT_TRUE(pointsInto(&row, workspace.shownRows())) << c.what << " " << row.keyword.uid.toStdString();
         }
+    }
+}
+
+// A table taken in over several turns ends as the one-turn apply leaves it; until its last
+// turn the rows shown before stay, and a change made between the turns holds.
+TEST(KeywordWorkspace, ATableTakenInSlicesEndsAsInOneTurn)
+{
+    std::vector<KeywordRow> loaded = {rowOf("chess", "us", 1), rowOf("chess", "jp", 8), rowOf("clock", "us", 5),
+                                      rowOf("timer", "us", 9), rowOf("timer", "jp", 2), rowOf("alarm", "jp", 4)};
+    loaded[2].keyword.favorite = true;
+    loaded[3].keyword.muted = true;
+    KeywordSort byRank;
+    byRank.sortKey = KeywordColumn::rank;
+    byRank.sortAscending = true;
+    struct Case
+    {
+        const char *what;
+        std::function<void(KeywordWorkspace &)> before; // the state the table comes into
+        std::function<void(KeywordWorkspace &)> during; // between the slices; none for nothing
+    };
+    const Case cases[] = {
+        {"as it comes", [](KeywordWorkspace &) {}, {}},
+        {"one market", [](KeywordWorkspace &workspace) { workspace.setMarket(QString("jp")); }, {}},
+        {"searched and sorted",
+         [&](KeywordWorkspace &workspace) {
+             workspace.setSearchText("c");
+             workspace.setSort(byRank);
+         },
+         {}},
+        {"hidden ones shown",
+         [](KeywordWorkspace &workspace) {
+             KeywordFilters filters;
+             filters.showHidden = true;
+             workspace.setFilters(filters);
+         },
+         {}},
+        {"a search typed meanwhile", [](KeywordWorkspace &) {},
+         [](KeywordWorkspace &workspace) { workspace.setSearchText("ti"); }},
+        {"the market changed meanwhile", [&](KeywordWorkspace &workspace) { workspace.setSort(byRank); },
+         [](KeywordWorkspace &workspace) { workspace.setMarket(QString("us")); }},
+    };
+    KeywordTable earlier = tableOf({rowOf("earlier", "us", 3), rowOf("earlier", "jp", 6)});
+    earlier.rows[1].keyword.muted = true;
+    for (const Case &c : cases) {
+        KeywordWorkspace sliced;
+        c.before(sliced);
+        sliced.applyLoadedKeywords(earlier);
+        sliced.setKeywordsLoading(true);
+        const QStringList shownBefore = uidsOf(sliced.shownRows());
+        QSignalSpy shownChanges(&sliced, &KeywordWorkspace::shownRowsChanged);
+        QCoro::Task<void> applying =
+            sliced.applyLoadedKeywordsInSlices(std::make_shared<const KeywordTable>(tableOf(loaded)));
+        EXPECT_EQ(uidsOf(sliced.shownRows()), shownBefore) << c.what;
+        EXPECT_EQ(uidsOf(sliced.table().rows), uidsOf(earlier.rows)) << c.what;
+        EXPECT_TRUE(sliced.keywordsLoading()) << c.what;
+        EXPECT_EQ(shownChanges.count(), 0) << c.what;
+        if (c.during) {
+            QCoreApplication::processEvents(); // the first slice's turn is over
+            c.during(sliced);
+        }
+        test::awaitTask(std::move(applying));
+        sliced.recomputeNow();
+
+        KeywordWorkspace once;
+        c.before(once);
+        once.applyLoadedKeywords(tableOf(loaded));
+        if (c.during)
+            c.during(once);
+        once.recomputeNow();
+
+        EXPECT_FALSE(sliced.keywordsLoading()) << c.what;
+        EXPECT_GE(shownChanges.count(), 1) << c.what;
+        EXPECT_EQ(uidsOf(sliced.shownRows()), uidsOf(once.shownRows())) << c.what;
+        EXPECT_EQ(groupReading(sliced.groups()), groupReading(once.groups())) << c.what;
+        EXPECT_EQ(sliced.counts(), once.counts()) << c.what;
+        EXPECT_EQ(sliced.knownPhrases(), once.knownPhrases()) << c.what;
+        EXPECT_EQ(uidsOf(sliced.table().rows), uidsOf(loaded)) << c.what;
+        for (const KeywordGroup &group : sliced.groups())
+            for (const KeywordRow &row : group.rows)
+                EXPECT_TRUE(pointsInto(&row, sliced.shownRows())) << c.what << " " << row.keyword.uid.toStdString();
     }
 }
 

@@ -325,6 +325,104 @@ TEST(ShellController, AFailedSaveShowsOneNoticeAndBringsBackTheStoredOrder)
     EXPECT_NE(shell.apps.value(), stored);
 }
 
+// What the sidebar reads of a tree: each folder's apps, then each kind's, in their order,
+// and every app as the tree holds it.
+QStringList treeReading(const AppTree &tree)
+{
+    QStringList out;
+    const auto group = [&](const QString &name, const AppGroupKey &key) {
+        QStringList ids;
+        for (const TrackedApp &app : tree.groups.value(key))
+            ids << app.id + "/" + QString::number(app.order);
+        out << name + ": " + ids.join(' ');
+    };
+    for (const FolderRecord &folder : tree.folders)
+        group(folder.name, AppGroupKey::ofFolder(folder.id));
+    for (const EAppKind kind : {EAppKind::mine, EAppKind::competitor, EAppKind::idea})
+        group(QString::number(int(kind)), AppGroupKey::ofKind(kind));
+    QStringList ids = tree.appsById.keys();
+    ids.sort();
+    for (const QString &id : ids) {
+        const TrackedApp &app = tree.appsById.value(id);
+        out << id + " in " + app.folderId.value_or("-") + " kind " + QString::number(int(app.kind)) + " at " +
+                QString::number(app.order);
+    }
+    return out;
+}
+
+// A drop's tree is made from the tree before it, only its groups worked out again: it reads
+// as the tree filled from the apps at once, and a tree someone still holds stays as it was.
+TEST(ShellController, ADroppedAppsTreeReadsAsOneFilledAnew)
+{
+    Fixture f;
+    const auto first = await(f.folders.createFolder(QStringLiteral("F")));
+    const auto second = await(f.folders.createFolder(QStringLiteral("G")));
+    f.add(appAt("f1", 0, first.id));
+    f.add(appAt("f2", 1, first.id));
+    f.add(appAt("f3", 2, first.id));
+    f.add(appAt("g1", 0, second.id));
+    f.add(appAt("m1", 0));
+    f.add(appAt("m2", 1));
+    f.add(appAt("c1", 0, std::nullopt, EAppKind::competitor));
+    auto &shell = f.start();
+    ASSERT_TRUE(f.loaded());
+    const auto appRow = [&](const QString &id) {
+        const AppTree &tree = shell.appTree();
+        const TrackedApp app = tree.appsById.value(id);
+        const AppGroupKey key = tree.groupOf(app);
+        const std::vector<TrackedApp> &group = tree.groups.value(key);
+        const auto at = std::find_if(group.begin(), group.end(), [&](const TrackedApp &a) { return a.id == id; });
+        return SidebarRow{AppRow{app, key, qsizetype(at - group.begin())}};
+    };
+    struct Case
+    {
+        const char *what;
+        QString dragged;
+        std::function<SidebarRow()> onto;
+        bool lowerHalf;
+        bool treeHeld; // someone reads the tree before the drop past it
+    };
+    const Case cases[] = {
+        {"into another folder", "f2",
+         [&] {
+             return SidebarRow{FolderRow{second, 1}};
+         },
+         false, false},
+        {"after an app of its own folder", "f1", [&] { return appRow("f3"); }, true, false},
+        {"out of its folder into the own apps", "g1",
+         [&] {
+             return SidebarRow{GroupRow{EAppKind::mine, 2}};
+         },
+         false, false},
+        {"a competitor among own apps", "c1", [&] { return appRow("m2"); }, true, false},
+        {"the last app out of a folder", "f2",
+         [&] {
+             return SidebarRow{FolderRow{first, 2}};
+         },
+         false, false},
+        {"into a folder, the tree held", "m2",
+         [&] {
+             return SidebarRow{FolderRow{first, 2}};
+         },
+         false, true},
+    };
+    for (const Case &c : cases) {
+        const QStringList readBefore = treeReading(shell.appTree());
+        const std::shared_ptr<const AppTree> held = c.treeHeld ? shell.sharedAppTree() : nullptr;
+        const SidebarRow onto = c.onto();
+        const TrackedApp dragged = shell.appTree().appsById.value(c.dragged);
+        // Read as the drop shows it, before the save and the reload after it.
+        auto dropping = shell.dropChangesOnRow(SidebarItem{dragged}, onto, c.lowerHalf);
+        const QStringList now = treeReading(shell.appTree());
+        EXPECT_EQ(now, treeReading(fillAppTree(shell.apps.value(), shell.folders.value()))) << c.what;
+        EXPECT_NE(now, readBefore) << c.what << ": the drop moved nothing";
+        if (held)
+            EXPECT_EQ(treeReading(*held), readBefore) << c.what;
+        await(std::move(dropping));
+        ASSERT_TRUE(f.loaded()) << c.what;
+    }
+}
+
 TEST(ShellController, FinishedTasksGiveTheirNotice)
 {
     struct Case
