@@ -23,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace quorvel;
 using namespace quorvel::test;
 
@@ -348,14 +350,17 @@ TEST(OverviewPage, WhileTheKeywordsLoadThePlaceholderStandsInTheCardsPlaces)
     ASSERT_TRUE(spinUntil([&] { return p.find("overviewPlaceholder") && !p.find("card/visibility"); }));
     QWidget *placeholder = p.find("overviewPlaceholder");
     EXPECT_GE(placeholder->findChildren<SkeletonBar *>().size(), 10);
-    // The first row of cards is as high as the standing cards, flex 2 and 3.
-    ASSERT_TRUE(spinUntil([&] {
+    // The first row of cards is as high as the standing cards, flex 2 and 3. The cards
+    // can stand side by side before the row's layout has shared its width out.
+    const auto firstRowSettled = [&] {
         const QList<QWidget *> cards = placeholder->findChildren<QWidget *>("card/placeholder");
-        return cards.size() == 7 && cards[0]->width() > 0 && cards[0]->y() == cards[1]->y();
-    }));
+        return cards.size() == 7 && cards[0]->width() > 0 && cards[1]->width() > 0 && cards[0]->y() == cards[1]->y() &&
+            std::abs(double(cards[0]->width()) / cards[1]->width() - 2.0 / 3.0) < 0.1;
+    };
+    EXPECT_TRUE(spinUntil(firstRowSettled)) << "the first row's cards are not shared 2 : 3";
     const QList<QWidget *> cards = placeholder->findChildren<QWidget *>("card/placeholder");
+    ASSERT_EQ(cards.size(), 7);
     EXPECT_EQ(cards[0]->height(), 108);
-    EXPECT_NEAR(double(cards[0]->width()) / cards[1]->width(), 2.0 / 3.0, 0.1);
     // A probe inside a bar finds the bar's grey, not the card's surface.
     SkeletonBar *bar = placeholder->findChildren<SkeletonBar *>().first();
     const QImage shot = placeholder->grab().toImage();
