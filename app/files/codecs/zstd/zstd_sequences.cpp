@@ -5,7 +5,9 @@
 #include "app/files/codecs/zstd/zstd_errors.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <stdexcept>
 #include <string>
 
 namespace quorvel::codecs {
@@ -167,9 +169,11 @@ inline void copyMatch(uint8_t *dst, int64_t offset, int64_t length)
     }
 }
 
-void executeSequences(ZstdSequenceTables &t, const uint8_t *bits, int64_t bitStart, int64_t bitLength,
-                      ZstdLiteralsDecoder &literals, ZstdWindow &window, uint32_t *repeatOffsets, int64_t count,
-                      int64_t blockMaximum)
+// The loop's body, built into each of the loops below with their own instruction set.
+[[gnu::always_inline]] inline void executeSequencesBody(ZstdSequenceTables &t, const uint8_t *bits, int64_t bitStart,
+                                                        int64_t bitLength, ZstdLiteralsDecoder &literals,
+                                                        ZstdWindow &window, uint32_t *repeatOffsets, int64_t count,
+                                                        int64_t blockMaximum)
 {
     if (bits[bitStart + bitLength - 1] == 0)
         sequencesError("Bitstream ends in a zero byte");
@@ -334,7 +338,49 @@ void executeSequences(ZstdSequenceTables &t, const uint8_t *bits, int64_t bitSta
     window.position = op - base;
 }
 
+void executeSequencesPlain(ZstdSequenceTables &t, const uint8_t *bits, int64_t bitStart, int64_t bitLength,
+                           ZstdLiteralsDecoder &literals, ZstdWindow &window, uint32_t *repeatOffsets, int64_t count,
+                           int64_t blockMaximum)
+{
+    executeSequencesBody(t, bits, bitStart, bitLength, literals, window, repeatOffsets, count, blockMaximum);
+}
+
+// The loop's shifts by a variable count are its most frequent instructions: with BMI2
+// they take one instruction each and leave the flags alone.
+[[gnu::target("bmi2")]] void executeSequencesBmi2(ZstdSequenceTables &t, const uint8_t *bits, int64_t bitStart,
+                                                  int64_t bitLength, ZstdLiteralsDecoder &literals, ZstdWindow &window,
+                                                  uint32_t *repeatOffsets, int64_t count, int64_t blockMaximum)
+{
+    executeSequencesBody(t, bits, bitStart, bitLength, literals, window, repeatOffsets, count, blockMaximum);
+}
+
+std::atomic<ZstdSequenceLoop> chosenLoop{ZstdSequenceLoop::automatic};
+
+void executeSequences(ZstdSequenceTables &t, const uint8_t *bits, int64_t bitStart, int64_t bitLength,
+                      ZstdLiteralsDecoder &literals, ZstdWindow &window, uint32_t *repeatOffsets, int64_t count,
+                      int64_t blockMaximum)
+{
+    static const bool hasBmi2 = zstdBmi2Available();
+    const ZstdSequenceLoop loop = chosenLoop.load(std::memory_order_relaxed);
+    if (loop == ZstdSequenceLoop::bmi2 || (loop == ZstdSequenceLoop::automatic && hasBmi2))
+        executeSequencesBmi2(t, bits, bitStart, bitLength, literals, window, repeatOffsets, count, blockMaximum);
+    else
+        executeSequencesPlain(t, bits, bitStart, bitLength, literals, window, repeatOffsets, count, blockMaximum);
+}
+
 } // namespace
+
+bool zstdBmi2Available()
+{
+    return __builtin_cpu_supports("bmi2");
+}
+
+void chooseZstdSequenceLoop(ZstdSequenceLoop loop)
+{
+    if (loop == ZstdSequenceLoop::bmi2 && !zstdBmi2Available())
+        throw std::logic_error("This processor has no BMI2 instructions");
+    chosenLoop.store(loop, std::memory_order_relaxed);
+}
 
 FseTableDescription readFseTableDescription(const uint8_t *content, int64_t position, int64_t end, int16_t *normalized,
                                             int lastAllowedSymbol, int largestLog)

@@ -4,6 +4,7 @@
 #include "app/files/io/byte_output.h"
 #include "app/files/codecs/zstd/zstd_decoder.h"
 #include "app/files/codecs/zstd/zstd_errors.h"
+#include "app/files/codecs/zstd/zstd_sequences.h"
 
 #include <gtest/gtest.h>
 
@@ -131,4 +132,90 @@ TEST(ZstdDecoder, DecodesSeveralFramesAndSkippableFrames)
 
     // skippable frames alone give nothing and no failure
     EXPECT_TRUE(ourDecode(skippable).empty());
+}
+
+namespace {
+
+// Chooses the sequence loop for a test's span, then gives the choice back to the processor.
+class SequenceLoopChoice
+{
+public:
+    explicit SequenceLoopChoice(ZstdSequenceLoop loop) { chooseZstdSequenceLoop(loop); }
+    ~SequenceLoopChoice() { chooseZstdSequenceLoop(ZstdSequenceLoop::automatic); }
+    SequenceLoopChoice(const SequenceLoopChoice &) = delete;
+    SequenceLoopChoice &operator=(const SequenceLoopChoice &) = delete;
+};
+
+std::vector<ZstdSequenceLoop> availableLoops()
+{
+    std::vector<ZstdSequenceLoop> loops{ZstdSequenceLoop::plain};
+    if (zstdBmi2Available())
+        loops.push_back(ZstdSequenceLoop::bmi2);
+    return loops;
+}
+
+const char *loopName(ZstdSequenceLoop loop)
+{
+    return loop == ZstdSequenceLoop::bmi2 ? "bmi2 loop" : "plain loop";
+}
+
+// The decoded bytes, or the error's text.
+std::string outcome(const ByteList &frame)
+{
+    try {
+        const ByteList bytes = ourDecode(frame);
+        return "bytes " + std::string(bytes.begin(), bytes.end());
+    } catch (const std::exception &e) {
+        return std::string("error ") + e.what();
+    }
+}
+
+} // namespace
+
+TEST(ZstdDecoder, EachSequenceLoopDecodesTheReferenceFrames)
+{
+    for (ZstdSequenceLoop loop : availableLoops()) {
+        SequenceLoopChoice choice(loop);
+        for (const Input &in : inputs()) {
+            const ByteList data = in.make();
+            for (int level : {-5, 1, 3, 9, 19}) {
+                SCOPED_TRACE(std::string(in.name) + " level " + std::to_string(level) + ", " + loopName(loop));
+                try {
+                    EXPECT_EQ(ourDecode(referenceCompress(data, level, true)), data);
+                } catch (const std::exception &e) {
+                    FAIL() << describe(e);
+                }
+            }
+        }
+    }
+}
+
+// Damaged frames take the loops through their error paths and past the ends of their
+// bitstreams: both must give the same bytes or the same error.
+TEST(ZstdDecoder, BothSequenceLoopsAgreeOnDamagedFrames)
+{
+    if (!zstdBmi2Available())
+        GTEST_SKIP() << "this processor has no BMI2 instructions";
+    const ByteList data = mixedData(200000, 21);
+    for (int level : {1, 3, 19}) {
+        const ByteList frame = referenceCompress(data, level, false);
+        uint32_t state = uint32_t(level);
+        for (int damage = 0; damage < 300; ++damage) {
+            state = state * 1664525u + 1013904223u;
+            ByteList damaged = frame;
+            const size_t at = 6 + (state >> 8) % (frame.size() - 6);
+            damaged[at] ^= uint8_t(1 + (state & 0x7F));
+            std::string plain, bmi2;
+            {
+                SequenceLoopChoice choice(ZstdSequenceLoop::plain);
+                plain = outcome(damaged);
+            }
+            {
+                SequenceLoopChoice choice(ZstdSequenceLoop::bmi2);
+                bmi2 = outcome(damaged);
+            }
+            EXPECT_TRUE(plain == bmi2) << "level " << level << ", byte " << at << " changed: " << plain.substr(0, 120)
+                                       << " / " << bmi2.substr(0, 120);
+        }
+    }
 }
