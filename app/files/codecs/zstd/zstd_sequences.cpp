@@ -3,11 +3,10 @@
 #include "app/files/codecs/zstd/fse_tables.h"
 #include "app/files/codecs/zstd/zstd_bits.h"
 #include "app/files/codecs/zstd/zstd_errors.h"
+#include "app/files/codecs/zstd/zstd_instruction_set.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstring>
-#include <stdexcept>
 #include <string>
 
 namespace quorvel::codecs {
@@ -354,33 +353,17 @@ void executeSequencesPlain(ZstdSequenceTables &t, const uint8_t *bits, int64_t b
     executeSequencesBody(t, bits, bitStart, bitLength, literals, window, repeatOffsets, count, blockMaximum);
 }
 
-std::atomic<ZstdSequenceLoop> chosenLoop{ZstdSequenceLoop::automatic};
-
 void executeSequences(ZstdSequenceTables &t, const uint8_t *bits, int64_t bitStart, int64_t bitLength,
                       ZstdLiteralsDecoder &literals, ZstdWindow &window, uint32_t *repeatOffsets, int64_t count,
                       int64_t blockMaximum)
 {
-    static const bool hasBmi2 = zstdBmi2Available();
-    const ZstdSequenceLoop loop = chosenLoop.load(std::memory_order_relaxed);
-    if (loop == ZstdSequenceLoop::bmi2 || (loop == ZstdSequenceLoop::automatic && hasBmi2))
+    if (zstdUsesBmi2())
         executeSequencesBmi2(t, bits, bitStart, bitLength, literals, window, repeatOffsets, count, blockMaximum);
     else
         executeSequencesPlain(t, bits, bitStart, bitLength, literals, window, repeatOffsets, count, blockMaximum);
 }
 
 } // namespace
-
-bool zstdBmi2Available()
-{
-    return __builtin_cpu_supports("bmi2");
-}
-
-void chooseZstdSequenceLoop(ZstdSequenceLoop loop)
-{
-    if (loop == ZstdSequenceLoop::bmi2 && !zstdBmi2Available())
-        throw std::logic_error("This processor has no BMI2 instructions");
-    chosenLoop.store(loop, std::memory_order_relaxed);
-}
 
 FseTableDescription readFseTableDescription(const uint8_t *content, int64_t position, int64_t end, int16_t *normalized,
                                             int lastAllowedSymbol, int largestLog)

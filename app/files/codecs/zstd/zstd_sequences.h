@@ -40,13 +40,6 @@ struct ZstdSequenceTables
 
 void buildPredefinedTables(ZstdSequenceTables &tables);
 
-// The sequence loop is built twice, with BMI2 shifts and without; by default the
-// processor's features choose. Tests choose one to check both give the same bytes.
-enum class ZstdSequenceLoop { automatic, plain, bmi2 };
-bool zstdBmi2Available();
-// Throws std::logic_error when BMI2 is asked for on a processor without it.
-void chooseZstdSequenceLoop(ZstdSequenceLoop loop);
-
 // Decodes and executes the sequences section content[position..end) into the window.
 void decodeSequencesSection(ZstdSequenceTables &tables, const uint8_t *content, int64_t position, int64_t end,
                             ZstdLiteralsDecoder &literals, ZstdWindow &window, uint32_t *repeatOffsets,

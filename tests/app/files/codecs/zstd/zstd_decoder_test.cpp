@@ -4,7 +4,7 @@
 #include "app/files/io/byte_output.h"
 #include "app/files/codecs/zstd/zstd_decoder.h"
 #include "app/files/codecs/zstd/zstd_errors.h"
-#include "app/files/codecs/zstd/zstd_sequences.h"
+#include "app/files/codecs/zstd/zstd_instruction_set.h"
 
 #include <gtest/gtest.h>
 
@@ -136,27 +136,27 @@ TEST(ZstdDecoder, DecodesSeveralFramesAndSkippableFrames)
 
 namespace {
 
-// Chooses the sequence loop for a test's span, then gives the choice back to the processor.
-class SequenceLoopChoice
+// Chooses the hot loops' build for a test's span, then gives the choice back to the processor.
+class InstructionSetChoice
 {
 public:
-    explicit SequenceLoopChoice(ZstdSequenceLoop loop) { chooseZstdSequenceLoop(loop); }
-    ~SequenceLoopChoice() { chooseZstdSequenceLoop(ZstdSequenceLoop::automatic); }
-    SequenceLoopChoice(const SequenceLoopChoice &) = delete;
-    SequenceLoopChoice &operator=(const SequenceLoopChoice &) = delete;
+    explicit InstructionSetChoice(ZstdInstructionSet loop) { chooseZstdInstructionSet(loop); }
+    ~InstructionSetChoice() { chooseZstdInstructionSet(ZstdInstructionSet::automatic); }
+    InstructionSetChoice(const InstructionSetChoice &) = delete;
+    InstructionSetChoice &operator=(const InstructionSetChoice &) = delete;
 };
 
-std::vector<ZstdSequenceLoop> availableLoops()
+std::vector<ZstdInstructionSet> availableInstructionSets()
 {
-    std::vector<ZstdSequenceLoop> loops{ZstdSequenceLoop::plain};
+    std::vector<ZstdInstructionSet> loops{ZstdInstructionSet::plain};
     if (zstdBmi2Available())
-        loops.push_back(ZstdSequenceLoop::bmi2);
+        loops.push_back(ZstdInstructionSet::bmi2);
     return loops;
 }
 
-const char *loopName(ZstdSequenceLoop loop)
+const char *instructionSetName(ZstdInstructionSet loop)
 {
-    return loop == ZstdSequenceLoop::bmi2 ? "bmi2 loop" : "plain loop";
+    return loop == ZstdInstructionSet::bmi2 ? "bmi2 build" : "plain build";
 }
 
 // The decoded bytes, or the error's text.
@@ -172,14 +172,15 @@ std::string outcome(const ByteList &frame)
 
 } // namespace
 
-TEST(ZstdDecoder, EachSequenceLoopDecodesTheReferenceFrames)
+TEST(ZstdDecoder, EachBuildOfTheHotLoopsDecodesTheReferenceFrames)
 {
-    for (ZstdSequenceLoop loop : availableLoops()) {
-        SequenceLoopChoice choice(loop);
+    for (ZstdInstructionSet loop : availableInstructionSets()) {
+        InstructionSetChoice choice(loop);
         for (const Input &in : inputs()) {
             const ByteList data = in.make();
             for (int level : {-5, 1, 3, 9, 19}) {
-                SCOPED_TRACE(std::string(in.name) + " level " + std::to_string(level) + ", " + loopName(loop));
+                SCOPED_TRACE(std::string(in.name) + " level " + std::to_string(level) + ", " +
+                             instructionSetName(loop));
                 try {
                     EXPECT_EQ(ourDecode(referenceCompress(data, level, true)), data);
                 } catch (const std::exception &e) {
@@ -192,7 +193,7 @@ TEST(ZstdDecoder, EachSequenceLoopDecodesTheReferenceFrames)
 
 // Damaged frames take the loops through their error paths and past the ends of their
 // bitstreams: both must give the same bytes or the same error.
-TEST(ZstdDecoder, BothSequenceLoopsAgreeOnDamagedFrames)
+TEST(ZstdDecoder, BothBuildsOfTheHotLoopsAgreeOnDamagedFrames)
 {
     if (!zstdBmi2Available())
         GTEST_SKIP() << "this processor has no BMI2 instructions";
@@ -207,11 +208,11 @@ TEST(ZstdDecoder, BothSequenceLoopsAgreeOnDamagedFrames)
             damaged[at] ^= uint8_t(1 + (state & 0x7F));
             std::string plain, bmi2;
             {
-                SequenceLoopChoice choice(ZstdSequenceLoop::plain);
+                InstructionSetChoice choice(ZstdInstructionSet::plain);
                 plain = outcome(damaged);
             }
             {
-                SequenceLoopChoice choice(ZstdSequenceLoop::bmi2);
+                InstructionSetChoice choice(ZstdInstructionSet::bmi2);
                 bmi2 = outcome(damaged);
             }
             EXPECT_TRUE(plain == bmi2) << "level " << level << ", byte " << at << " changed: " << plain.substr(0, 120)
