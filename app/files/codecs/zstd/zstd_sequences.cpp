@@ -292,6 +292,8 @@ inline void copyMatch(uint8_t *dst, int64_t offset, int64_t length)
                 rep0 = uint32_t(offset);
             }
         }
+        // the match's source is fetched while the literals are copied
+        __builtin_prefetch(reinterpret_cast<const void *>(uintptr_t(op) + uintptr_t(ll) - offset));
         if (ll + ml > oend - op)
             sequencesError("Sequences ran past the block");
         // no test for no literals: 16 bytes land in room the match or the block's
