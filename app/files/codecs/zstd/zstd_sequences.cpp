@@ -154,11 +154,20 @@ inline void copyMatch(uint8_t *dst, int64_t offset, int64_t length)
     }
     const uint8_t *src = dst - offset;
     if (offset >= 16) {
-        do {
-            std::memcpy(dst, src, 16);
+        // most matches are short: one copy; longer ones in pairs of copies, each
+        // reading only bytes already in place (the window's reserve takes up to
+        // 31 bytes written past the end)
+        std::memcpy(dst, src, 16);
+        if (length > 16) {
             dst += 16;
             src += 16;
-        } while (dst < end);
+            do {
+                std::memcpy(dst, src, 16);
+                std::memcpy(dst + 16, src + 16, 16);
+                dst += 32;
+                src += 32;
+            } while (dst < end);
+        }
     } else {
         do {
             std::memcpy(dst, src, 8);
