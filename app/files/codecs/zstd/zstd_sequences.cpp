@@ -301,8 +301,11 @@ inline void copyMatch(uint8_t *dst, int64_t offset, int64_t length)
                 rep0 = uint32_t(offset);
             }
         }
-        // the match's source is fetched while the literals are copied
+        // the match's source is fetched while the literals are copied, and the output
+        // a few sequences ahead is made ready for writing (the addresses are only hints:
+        // a damaged offset or the block's end make them point anywhere)
         __builtin_prefetch(reinterpret_cast<const void *>(uintptr_t(op) + uintptr_t(ll) - offset));
+        __builtin_prefetch(reinterpret_cast<const void *>(uintptr_t(op) + 512), 1);
         if (ll + ml > oend - op)
             sequencesError("Sequences ran past the block");
         // no test for no literals: 16 bytes land in room the match or the block's
