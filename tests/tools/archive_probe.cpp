@@ -187,19 +187,33 @@ int extract(const std::string &zipPath, const std::string &dir)
     return 0;
 }
 
-void decodeInto(const std::string &format, const ByteList &data, ByteOutputBase &output)
+// The formats whose decoders read their input as a stream: the file is never held
+// whole, only the decoder's window.
+bool decodesAsStream(const std::string &format)
 {
-    ByteInput input{ByteSpan(data)};
-    if (format == "deflate") {
-        inflateInput(input, output);
+    return format == "zstd" || format == "xz" || format == "bzip2" || format == "lzma";
+}
+
+void decodeStreamed(const std::string &format, ByteInputBase &input, ByteOutputBase &output)
+{
+    if (format == "zstd") {
+        quorvel::codecs::runZstdDecoding(quorvel::codecs::ZstdDecoderSettings(), input, output);
     } else if (format == "xz") {
         quorvel::codecs::decodeXz(quorvel::codecs::XzDecoderOptions(), input, output);
     } else if (format == "bzip2") {
         quorvel::codecs::Bzip2Decoder decoder;
         if (!quorvel::codecs::decodeBzip2(decoder, input, output))
             throw CodecException("Invalid bzip2 data");
-    } else if (format == "lzma") {
+    } else {
         quorvel::codecs::decodeLzmaFile(input, output);
+    }
+}
+
+void decodeInto(const std::string &format, const ByteList &data, ByteOutputBase &output)
+{
+    ByteInput input{ByteSpan(data)};
+    if (format == "deflate") {
+        inflateInput(input, output);
     } else if (format.rfind("zip:", 0) == 0) {
         ZipArchive archive = readZipArchive(data);
         ZipEntry *entry = archive.find(format.substr(4));
@@ -217,12 +231,9 @@ void decode(const std::string &format, const std::string &path, std::optional<st
     static char buffer[1 << 20];
     std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
     StdoutOutput output;
-    if (format == "zstd") {
-        // read as a stream: the file is never held whole, only its decoder's window
+    if (decodesAsStream(format)) {
         StreamedFileInput input(path);
-        limitOutputSize(output, maxOutput, [&](ByteOutputBase &limited) {
-            quorvel::codecs::runZstdDecoding(quorvel::codecs::ZstdDecoderSettings(), input, limited);
-        });
+        limitOutputSize(output, maxOutput, [&](ByteOutputBase &limited) { decodeStreamed(format, input, limited); });
     } else {
         const ByteList data = readFile(path);
         limitOutputSize(output, maxOutput, [&](ByteOutputBase &limited) { decodeInto(format, data, limited); });

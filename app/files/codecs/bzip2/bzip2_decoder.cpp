@@ -52,20 +52,27 @@ const uint8_t kBlockMagic[6] = {0x31, 0x41, 0x59, 0x26, 0x53, 0x59};
 const uint8_t kEndMagic[6] = {0x17, 0x72, 0x45, 0x38, 0x50, 0x90};
 
 // Bits most significant first; past the end it gives zero bytes and notes it.
+// Bytes in memory are read in place; any other input is read in pieces into
+// `piece`, so that a stream is never held whole.
 struct BitReader
 {
-    const uint8_t *data;
-    size_t size;
+    const uint8_t *data = nullptr;
+    size_t size = 0;
     size_t position = 0;
     uint64_t buffer = 0;
     int bits = 0;
     bool overrun = false;
+    archive::ByteInputBase *source = nullptr;
+    std::vector<uint8_t> *piece = nullptr;
+    int64_t pieceStart = 0; // bytes read before the current piece
+
+    static constexpr int64_t pieceSize = 64 * 1024;
 
     inline uint32_t get(int k) // k <= 24
     {
         while (bits < k) {
             uint8_t next = 0;
-            if (position < size)
+            if (position < size || loadPiece())
                 next = data[position++];
             else
                 overrun = true;
@@ -75,9 +82,25 @@ struct BitReader
         bits -= k;
         return uint32_t(buffer >> bits) & ((1u << k) - 1);
     }
+    // The next piece of a streamed input; false at its end.
+    [[gnu::noinline]] bool loadPiece()
+    {
+        if (source == nullptr)
+            return false;
+        piece->resize(size_t(pieceSize));
+        const int64_t got = source->readInto(piece->data(), pieceSize);
+        if (got <= 0)
+            return false;
+        pieceStart += int64_t(size);
+        data = piece->data();
+        size = size_t(got);
+        position = 0;
+        return true;
+    }
     uint32_t get32() { return get(16) << 16 | get(16); }
-    bool inputAtEnd() const { return position >= size; }
-    int64_t bitsLeft() const { return bits + 8 * int64_t(size - position); }
+    bool inputAtEnd() { return position >= size && !loadPiece(); }
+    // Bytes taken from the input so far.
+    int64_t consumed() const { return pieceStart + int64_t(position); }
 };
 
 // Decoded bytes gathered in pieces, folded into the block CRC on the way.
@@ -443,8 +466,7 @@ bool decodeStream(std::vector<uint32_t> &tt, BitReader &bits, BlockOutput &out)
             combined = combineBzip2Crc(combined, storedCrc);
             continue;
         }
-        if (bits.bitsLeft() < 32)
-            return false;
+        // a stream cut short overruns here
         const uint32_t storedCombined = bits.get32();
         if (bits.overrun || storedCombined != combined)
             return false;
@@ -463,19 +485,48 @@ bool looksLikeStreamHeader(const uint8_t *p, size_t n)
     return true;
 }
 
+// Streams back to back from an input that is not in memory.
+bool decodeStreamedInput(std::vector<uint32_t> &tt, archive::ByteInputBase &input, BlockOutput &out)
+{
+    std::vector<uint8_t> piece;
+    for (;;) {
+        const int64_t start = input.position();
+        BitReader bits;
+        bits.source = &input;
+        bits.piece = &piece;
+        const bool ok = decodeStream(tt, bits, out);
+        // the bytes read past the stream go back to the input
+        input.setPosition(start + bits.consumed());
+        if (!ok)
+            return false;
+        uint8_t next[4];
+        const int64_t after = input.position();
+        const int64_t got = input.readInto(next, 4);
+        input.setPosition(after);
+        if (got <= 0 || !looksLikeStreamHeader(next, size_t(got)))
+            return true;
+    }
+}
+
 } // namespace
 
 bool Bzip2Decoder::decodeStreams(archive::ByteInputBase &input, archive::ByteOutputBase &output)
 {
+    auto out = std::make_unique<BlockOutput>(output);
+    if (input.kind() == archive::ByteInputBase::Kind::window)
+        return decodeStreamedInput(m_tt, input, *out);
+    // In memory, or a checksum over an input, which folds the bytes as they are
+    // taken and so is taken once: read in place.
     const int64_t start = input.position();
     const archive::ByteBlock rest = input.restAsBytes();
     const uint8_t *data = rest.data();
     const size_t size = size_t(rest.size());
     size_t offset = 0;
-    auto out = std::make_unique<BlockOutput>(output);
     bool ok = true;
     for (;;) {
-        BitReader bits{data + offset, size - offset};
+        BitReader bits;
+        bits.data = data + offset;
+        bits.size = size - offset;
         ok = decodeStream(m_tt, bits, *out);
         offset += bits.position;
         if (!ok || offset >= size || !looksLikeStreamHeader(data + offset, size - offset))

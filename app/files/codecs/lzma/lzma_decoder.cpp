@@ -102,7 +102,9 @@ int64_t LzmaDecoder::ensureWindowRoom(int64_t n)
     int64_t capacity = m_capacity > 0 ? m_capacity : need;
     while (capacity < need)
         capacity *= 2;
-    if (m_windowLimit > 0 && m_windowLimit < capacity && m_windowLimit >= need)
+    // Near the limit the window goes to it at once: one more doubling would copy a
+    // window nearly as large as the limit into a new one, both in memory at once.
+    if (m_windowLimit > 0 && 2 * capacity > m_windowLimit && m_windowLimit >= need)
         capacity = m_windowLimit;
     std::unique_ptr<uint8_t[]> grown(new uint8_t[size_t(capacity) + kWindowSlack]);
     if (m_position > 0)

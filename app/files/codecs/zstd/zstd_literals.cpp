@@ -3,6 +3,7 @@
 #include "app/files/codecs/zstd/fse_tables.h"
 #include "app/files/codecs/zstd/zstd_bits.h"
 #include "app/files/codecs/zstd/zstd_errors.h"
+#include "app/files/codecs/zstd/zstd_instruction_set.h"
 #include "app/files/codecs/zstd/zstd_sequences.h"
 
 #include <algorithm>
@@ -176,8 +177,8 @@ struct FastStream
 // bytes back. The rounds run in runs that no stream's bytes before its start nor the
 // shortest part can cut short, so no refill reaches before a stream and no stream
 // writes into the next one's part.
-void decodeFourStreamsFast(const uint16_t *cells, const uint8_t *content, FastStream *st, int64_t shortest,
-                           int64_t segment)
+[[gnu::always_inline]] inline void decodeFourStreamsFastBody(const uint16_t *cells, const uint8_t *content,
+                                                             FastStream *st, int64_t shortest, int64_t segment)
 {
     constexpr int lookupShift = 64 - HuffmanDecodingTable::lookupBits;
     constexpr int perRound = 5;
@@ -239,6 +240,29 @@ void decodeFourStreamsFast(const uint16_t *cells, const uint8_t *content, FastSt
         st[k].consumed = __builtin_ctzll(c[k]) + 1;
         st[k].dest = d0 + k * segment;
     }
+}
+
+void decodeFourStreamsFastPlain(const uint16_t *cells, const uint8_t *content, FastStream *st, int64_t shortest,
+                                int64_t segment)
+{
+    decodeFourStreamsFastBody(cells, content, st, shortest, segment);
+}
+
+// Each symbol leaves its container by a shift of a variable count: one instruction
+// with BMI2.
+[[gnu::target("bmi2")]] void decodeFourStreamsFastBmi2(const uint16_t *cells, const uint8_t *content, FastStream *st,
+                                                       int64_t shortest, int64_t segment)
+{
+    decodeFourStreamsFastBody(cells, content, st, shortest, segment);
+}
+
+void decodeFourStreamsFast(const uint16_t *cells, const uint8_t *content, FastStream *st, int64_t shortest,
+                           int64_t segment)
+{
+    if (zstdUsesBmi2())
+        decodeFourStreamsFastBmi2(cells, content, st, shortest, segment);
+    else
+        decodeFourStreamsFastPlain(cells, content, st, shortest, segment);
 }
 
 void decodeFourLiteralStreams(ZstdLiteralsDecoder &d, const uint8_t *content, int64_t p, int64_t q, int64_t regenerated,

@@ -3,6 +3,7 @@
 #include "app/files/codecs/zstd/fse_tables.h"
 #include "app/files/codecs/zstd/zstd_bits.h"
 #include "app/files/codecs/zstd/zstd_errors.h"
+#include "app/files/codecs/zstd/zstd_instruction_set.h"
 
 #include <algorithm>
 #include <cstring>
@@ -153,11 +154,20 @@ inline void copyMatch(uint8_t *dst, int64_t offset, int64_t length)
     }
     const uint8_t *src = dst - offset;
     if (offset >= 16) {
-        do {
-            std::memcpy(dst, src, 16);
+        // most matches are short: one copy; longer ones in pairs of copies, each
+        // reading only bytes already in place (the window's reserve takes up to
+        // 31 bytes written past the end)
+        std::memcpy(dst, src, 16);
+        if (length > 16) {
             dst += 16;
             src += 16;
-        } while (dst < end);
+            do {
+                std::memcpy(dst, src, 16);
+                std::memcpy(dst + 16, src + 16, 16);
+                dst += 32;
+                src += 32;
+            } while (dst < end);
+        }
     } else {
         do {
             std::memcpy(dst, src, 8);
@@ -167,9 +177,11 @@ inline void copyMatch(uint8_t *dst, int64_t offset, int64_t length)
     }
 }
 
-void executeSequences(ZstdSequenceTables &t, const uint8_t *bits, int64_t bitStart, int64_t bitLength,
-                      ZstdLiteralsDecoder &literals, ZstdWindow &window, uint32_t *repeatOffsets, int64_t count,
-                      int64_t blockMaximum)
+// The loop's body, built into each of the loops below with their own instruction set.
+[[gnu::always_inline]] inline void executeSequencesBody(ZstdSequenceTables &t, const uint8_t *bits, int64_t bitStart,
+                                                        int64_t bitLength, ZstdLiteralsDecoder &literals,
+                                                        ZstdWindow &window, uint32_t *repeatOffsets, int64_t count,
+                                                        int64_t blockMaximum)
 {
     if (bits[bitStart + bitLength - 1] == 0)
         sequencesError("Bitstream ends in a zero byte");
@@ -289,6 +301,11 @@ void executeSequences(ZstdSequenceTables &t, const uint8_t *bits, int64_t bitSta
                 rep0 = uint32_t(offset);
             }
         }
+        // the match's source is fetched while the literals are copied, and the output
+        // a few sequences ahead is made ready for writing (the addresses are only hints:
+        // a damaged offset or the block's end make them point anywhere)
+        __builtin_prefetch(reinterpret_cast<const void *>(uintptr_t(op) + uintptr_t(ll) - offset));
+        __builtin_prefetch(reinterpret_cast<const void *>(uintptr_t(op) + 512), 1);
         if (ll + ml > oend - op)
             sequencesError("Sequences ran past the block");
         // no test for no literals: 16 bytes land in room the match or the block's
@@ -332,6 +349,32 @@ void executeSequences(ZstdSequenceTables &t, const uint8_t *bits, int64_t bitSta
     repeatOffsets[1] = rep1;
     repeatOffsets[2] = rep2;
     window.position = op - base;
+}
+
+void executeSequencesPlain(ZstdSequenceTables &t, const uint8_t *bits, int64_t bitStart, int64_t bitLength,
+                           ZstdLiteralsDecoder &literals, ZstdWindow &window, uint32_t *repeatOffsets, int64_t count,
+                           int64_t blockMaximum)
+{
+    executeSequencesBody(t, bits, bitStart, bitLength, literals, window, repeatOffsets, count, blockMaximum);
+}
+
+// The loop's shifts by a variable count are its most frequent instructions: with BMI2
+// they take one instruction each and leave the flags alone.
+[[gnu::target("bmi2")]] void executeSequencesBmi2(ZstdSequenceTables &t, const uint8_t *bits, int64_t bitStart,
+                                                  int64_t bitLength, ZstdLiteralsDecoder &literals, ZstdWindow &window,
+                                                  uint32_t *repeatOffsets, int64_t count, int64_t blockMaximum)
+{
+    executeSequencesBody(t, bits, bitStart, bitLength, literals, window, repeatOffsets, count, blockMaximum);
+}
+
+void executeSequences(ZstdSequenceTables &t, const uint8_t *bits, int64_t bitStart, int64_t bitLength,
+                      ZstdLiteralsDecoder &literals, ZstdWindow &window, uint32_t *repeatOffsets, int64_t count,
+                      int64_t blockMaximum)
+{
+    if (zstdUsesBmi2())
+        executeSequencesBmi2(t, bits, bitStart, bitLength, literals, window, repeatOffsets, count, blockMaximum);
+    else
+        executeSequencesPlain(t, bits, bitStart, bitLength, literals, window, repeatOffsets, count, blockMaximum);
 }
 
 } // namespace

@@ -156,3 +156,44 @@ TEST(ArchiveProbe, AZstdFileLongerThanOneReadPieceDecodes)
     EXPECT_EQ(dir.run(probe, {"decode", "zstd", "cut.zst"}, nullptr, &out, &err), 1);
     EXPECT_TRUE(err.contains("ZstdFrameException: Block is truncated")) << err.toStdString();
 }
+
+// The xz, lzma and bzip2 files are read in pieces too: two streams back to back,
+// each longer than a piece, decode whole, and a cut copy fails.
+TEST(ArchiveProbe, XzLzmaAndBzip2FilesLongerThanOneReadPieceDecode)
+{
+    ToolFolder dir;
+    ByteList first = randomBytes(1500000, 45);
+    const ByteList text = textBytes(2000000, 46);
+    first.insert(first.end(), text.begin(), text.end());
+    const ByteList second = randomBytes(1200000, 47);
+    dir.write("a.txt", first);
+    dir.write("b.txt", second);
+    struct Case
+    {
+        QString format;
+        QString make; // from a.txt and b.txt to s.out
+        bool twoStreams;
+    };
+    const std::vector<Case> cases = {
+        {"xz", "xz -c -6 a.txt > s.out && xz -c -1 b.txt >> s.out", true},
+        {"bzip2", "bzip2 -c -9 a.txt > s.out && bzip2 -c -1 b.txt >> s.out", true},
+        {"lzma", "xz --format=lzma -c a.txt > s.out", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.format.toStdString());
+        ASSERT_EQ(dir.shell(c.make), 0);
+        ByteList stream = dir.read("s.out");
+        ASSERT_GT(stream.size(), std::size_t(3) << 19); // the pieces are 1 MiB
+        ByteList expected = first;
+        if (c.twoStreams)
+            expected.insert(expected.end(), second.begin(), second.end());
+        QByteArray out, err;
+        ASSERT_EQ(dir.run(probe, {"decode", c.format, "s.out"}, nullptr, &out, &err), 0) << err.toStdString();
+        EXPECT_TRUE(ByteList(out.begin(), out.end()) == expected) << out.size() << " bytes";
+
+        stream.resize(stream.size() - 100);
+        dir.write("cut.out", stream);
+        EXPECT_EQ(dir.run(probe, {"decode", c.format, "cut.out"}, nullptr, &out, &err), 1);
+        EXPECT_FALSE(err.isEmpty());
+    }
+}

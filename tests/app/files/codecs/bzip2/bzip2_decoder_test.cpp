@@ -30,10 +30,22 @@ struct Decoded
     int64_t position = 0;
 };
 
-Decoded decode(const Bytes &stream, std::optional<int64_t> limit = std::nullopt)
+// Bytes in memory are read in place, a decoded window in pieces: both read alike.
+enum class Through { memory, window };
+constexpr Through kBothInputs[] = {Through::memory, Through::window};
+
+const char *inputName(Through through)
+{
+    return through == Through::memory ? "in memory" : "through a window";
+}
+
+Decoded decode(const Bytes &stream, std::optional<int64_t> limit = std::nullopt, Through through = Through::memory)
 {
     Bzip2Decoder decoder;
-    archive::ByteInput input{archive::ByteSpan(stream)};
+    archive::ByteInput memory{archive::ByteSpan(stream)};
+    archive::WindowInput window = windowInputOver(stream);
+    archive::ByteInputBase &input = through == Through::memory ? static_cast<archive::ByteInputBase &>(memory)
+                                                               : static_cast<archive::ByteInputBase &>(window);
     archive::ByteOutput output;
     Decoded d;
     d.ok = decodeBzip2(decoder, input, output, limit);
@@ -94,12 +106,14 @@ TEST(Bzip2Decoder, streamFraming)
         {"wrong combined CRC", concat({Bytes(sa.begin(), sa.end() - 1), {uint8_t(sa.back() ^ 0x80)}}), false, a, -1},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        const Decoded d = decode(c.stream);
-        EXPECT_EQ(d.ok, c.ok);
-        EXPECT_EQ(d.bytes, c.decoded);
-        if (c.position >= 0) {
-            EXPECT_EQ(d.position, c.position);
+        for (Through through : kBothInputs) {
+            SCOPED_TRACE(std::string(c.name) + ", " + inputName(through));
+            const Decoded d = decode(c.stream, std::nullopt, through);
+            EXPECT_EQ(d.ok, c.ok);
+            EXPECT_EQ(d.bytes, c.decoded);
+            if (c.position >= 0) {
+                EXPECT_EQ(d.position, c.position);
+            }
         }
     }
 }
@@ -200,8 +214,10 @@ TEST(Bzip2Decoder, truncatedAndFlippedStreamsFailCleanly)
     const Bytes plain = textBytes(4000);
     const Bytes stream = bzip2Tool(plain, {});
     for (size_t cut = 0; cut < stream.size(); ++cut) {
-        const Decoded d = decode(Bytes(stream.begin(), stream.begin() + long(cut)));
-        EXPECT_FALSE(d.ok) << "cut at " << cut;
+        for (Through through : kBothInputs) {
+            const Decoded d = decode(Bytes(stream.begin(), stream.begin() + long(cut)), std::nullopt, through);
+            EXPECT_FALSE(d.ok) << "cut at " << cut << ", " << inputName(through);
+        }
     }
     for (size_t bit = 32; bit < stream.size() * 8; ++bit) {
         Bytes flipped = stream;
@@ -226,4 +242,23 @@ TEST(Bzip2Decoder, readsThroughADecodedWindow)
     EXPECT_TRUE(decodeBzip2(decoder, window, output));
     EXPECT_EQ(toBytes(output), a);
     EXPECT_EQ(window.position(), int64_t(stream.size()) - 2);
+}
+
+// Streams larger than the pieces a window is read in, the second starting inside a
+// piece: the bytes read past the first go back to the input for the second.
+TEST(Bzip2Decoder, readsStreamsLargerThanItsPiecesThroughAWindow)
+{
+    const Bytes a = randomBytes(300000, 11);
+    const Bytes b = concat({textBytes(200000, 12), randomBytes(150000, 13)});
+    const Bytes first = bzip2Tool(a, {"-1"});
+    const Bytes stream = concat({first, bzip2Tool(b, {}), {'P', 'K'}});
+    ASSERT_GT(first.size(), size_t(4 * 65536));
+    for (Through through : kBothInputs) {
+        SCOPED_TRACE(inputName(through));
+        const Decoded d = decode(stream, std::nullopt, through);
+        EXPECT_TRUE(d.ok);
+        EXPECT_EQ(d.bytes, concat({a, b}));
+        EXPECT_EQ(d.position, int64_t(stream.size()) - 2);
+        EXPECT_FALSE(decode(Bytes(stream.begin(), stream.end() - 5000), std::nullopt, through).ok);
+    }
 }

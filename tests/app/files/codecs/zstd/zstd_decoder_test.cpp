@@ -4,6 +4,7 @@
 #include "app/files/io/byte_output.h"
 #include "app/files/codecs/zstd/zstd_decoder.h"
 #include "app/files/codecs/zstd/zstd_errors.h"
+#include "app/files/codecs/zstd/zstd_instruction_set.h"
 
 #include <gtest/gtest.h>
 
@@ -131,4 +132,91 @@ TEST(ZstdDecoder, DecodesSeveralFramesAndSkippableFrames)
 
     // skippable frames alone give nothing and no failure
     EXPECT_TRUE(ourDecode(skippable).empty());
+}
+
+namespace {
+
+// Chooses the hot loops' build for a test's span, then gives the choice back to the processor.
+class InstructionSetChoice
+{
+public:
+    explicit InstructionSetChoice(ZstdInstructionSet loop) { chooseZstdInstructionSet(loop); }
+    ~InstructionSetChoice() { chooseZstdInstructionSet(ZstdInstructionSet::automatic); }
+    InstructionSetChoice(const InstructionSetChoice &) = delete;
+    InstructionSetChoice &operator=(const InstructionSetChoice &) = delete;
+};
+
+std::vector<ZstdInstructionSet> availableInstructionSets()
+{
+    std::vector<ZstdInstructionSet> loops{ZstdInstructionSet::plain};
+    if (zstdBmi2Available())
+        loops.push_back(ZstdInstructionSet::bmi2);
+    return loops;
+}
+
+const char *instructionSetName(ZstdInstructionSet loop)
+{
+    return loop == ZstdInstructionSet::bmi2 ? "bmi2 build" : "plain build";
+}
+
+// The decoded bytes, or the error's text.
+std::string outcome(const ByteList &frame)
+{
+    try {
+        const ByteList bytes = ourDecode(frame);
+        return "bytes " + std::string(bytes.begin(), bytes.end());
+    } catch (const std::exception &e) {
+        return std::string("error ") + e.what();
+    }
+}
+
+} // namespace
+
+TEST(ZstdDecoder, EachBuildOfTheHotLoopsDecodesTheReferenceFrames)
+{
+    for (ZstdInstructionSet loop : availableInstructionSets()) {
+        InstructionSetChoice choice(loop);
+        for (const Input &in : inputs()) {
+            const ByteList data = in.make();
+            for (int level : {-5, 1, 3, 9, 19}) {
+                SCOPED_TRACE(std::string(in.name) + " level " + std::to_string(level) + ", " +
+                             instructionSetName(loop));
+                try {
+                    EXPECT_EQ(ourDecode(referenceCompress(data, level, true)), data);
+                } catch (const std::exception &e) {
+                    FAIL() << describe(e);
+                }
+            }
+        }
+    }
+}
+
+// Damaged frames take the loops through their error paths and past the ends of their
+// bitstreams: both must give the same bytes or the same error.
+TEST(ZstdDecoder, BothBuildsOfTheHotLoopsAgreeOnDamagedFrames)
+{
+    if (!zstdBmi2Available())
+        GTEST_SKIP() << "this processor has no BMI2 instructions";
+    const ByteList data = mixedData(200000, 21);
+    for (int level : {1, 3, 19}) {
+        const ByteList frame = referenceCompress(data, level, false);
+        uint32_t state = uint32_t(level);
+        for (int damage = 0; damage < 300; ++damage) {
+            state = state * 1664525u + 1013904223u;
+            ByteList damaged = frame;
+            const size_t at = 6 + (state >> 8) % (frame.size() - 6);
+            damaged[at] ^= uint8_t(1 + (state & 0x7F));
+            std::string plain, bmi2;
+            {
+                InstructionSetChoice choice(ZstdInstructionSet::plain);
+                plain = outcome(damaged);
+            }
+            {
+                InstructionSetChoice choice(ZstdInstructionSet::bmi2);
+                bmi2 = outcome(damaged);
+            }
+            EXPECT_TRUE(plain == bmi2) << "level " << level << ", byte " << at << " changed: " << plain.substr(0, 120)
+                                       << " / " << bmi2.substr(0, 120);
+        }
+    }
 }
