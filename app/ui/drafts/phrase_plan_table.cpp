@@ -131,6 +131,15 @@ QLabel *markLabel(QWidget *parent, const PlanMark &mark)
     return label;
 }
 
+// A label that is its own fixed-width column: no holder widget per cell, as a table of
+// many rows makes thousands of them.
+QLabel *columnLabel(QLabel *label, int width, Qt::Alignment alignment)
+{
+    label->setFixedWidth(width);
+    label->setAlignment(alignment | Qt::AlignVCenter);
+    return label;
+}
+
 QHBoxLayout *rowLayout(QWidget *row)
 {
     auto *layout = new QHBoxLayout(row);
@@ -202,6 +211,21 @@ HoverRow::HoverRow(QWidget *child, int height, QWidget *parent) : QWidget(parent
     layout->addWidget(child);
 }
 
+void HoverRow::setChild(QWidget *child)
+{
+    if (m_child) {
+        layout()->removeWidget(m_child);
+        // Off the row at once, so it is no longer among the row's pieces.
+        m_child->hide();
+        m_child->setParent(nullptr);
+        m_child->deleteLater();
+    }
+    m_child = child;
+    child->setParent(this);
+    layout()->addWidget(child);
+    child->show();
+}
+
 void HoverRow::enterEvent(QEnterEvent *event)
 {
     QWidget::enterEvent(event);
@@ -246,7 +270,54 @@ void PlanPhraseTable::setValues(const ListingDraft &draft, const std::optional<D
     m_evaluation = evaluation;
     m_columns = columns;
     m_isIdea = isIdea;
-    rebuild();
+    if (!updateRows())
+        rebuild();
+}
+
+std::vector<PlanRowLook> PlanPhraseTable::rowLooks() const
+{
+    std::vector<PlanRowLook> looks;
+    for (const PhrasePlanRow &row : sortedPlanRows(m_draft.evidence, m_evaluation, m_sort)) {
+        PlanRowLook look;
+        look.phrase = row;
+        look.starred = m_evaluation && m_evaluation->strongMissing.contains(row.phrase);
+        if (const std::optional<double> value = chanceOf(m_evaluation, row.phrase))
+            look.chance = chancePercent(*value);
+        if (!m_isIdea) {
+            std::optional<PhrasePlace> now;
+            if (m_evaluation && m_evaluation->listingCoverage)
+                now = placeIn(m_evaluation->listingCoverage->places, row.phrase);
+            look.now = planMarkOf(now);
+        }
+        for (const VariantColumn &column : m_columns) {
+            std::optional<PhrasePlace> place;
+            if (m_evaluation) {
+                const auto found = m_evaluation->variants.find(column.id);
+                if (found != m_evaluation->variants.end())
+                    place = placeIn(found->second.coverage.places, row.phrase);
+            }
+            look.marks.push_back(planMarkOf(place));
+        }
+        looks.push_back(std::move(look));
+    }
+    return looks;
+}
+
+bool PlanPhraseTable::updateRows()
+{
+    if (!m_body || m_columns != m_builtColumns || m_isIdea != m_builtIsIdea)
+        return false;
+    std::vector<PlanRowLook> looks = rowLooks();
+    const bool sameRows =
+        std::equal(looks.begin(), looks.end(), m_rowLooks.begin(), m_rowLooks.end(),
+                   [](const PlanRowLook &a, const PlanRowLook &b) { return a.phrase.phrase == b.phrase.phrase; });
+    if (!sameRows)
+        return false;
+    for (size_t i = 0; i < looks.size(); ++i)
+        if (looks[i] != m_rowLooks[i])
+            m_rows[int(i)]->setChild(phraseRow(looks[i]));
+    m_rowLooks = std::move(looks);
+    return true;
 }
 
 void PlanPhraseTable::tapHeader(PlanSortColumn column)
@@ -288,9 +359,12 @@ void PlanPhraseTable::rebuild()
     m_body->setParent(m_scroll->viewport());
     m_bodyLayout->addWidget(headerRow());
     m_bodyLayout->addWidget(new PlanRule(m_body));
-    for (const PhrasePlanRow &row : sortedPlanRows(m_draft.evidence, m_evaluation, m_sort)) {
-        auto *hover = new HoverRow(phraseRow(row), rowHeight, m_body);
-        hover->setProperty("phrase", row.phrase);
+    m_builtColumns = m_columns;
+    m_builtIsIdea = m_isIdea;
+    m_rowLooks = rowLooks();
+    for (const PlanRowLook &look : m_rowLooks) {
+        auto *hover = new HoverRow(phraseRow(look), rowHeight, m_body);
+        hover->setProperty("phrase", look.phrase.phrase);
         m_rows.append(hover);
         m_bodyLayout->addWidget(hover);
     }
@@ -346,19 +420,20 @@ QWidget *PlanPhraseTable::headerRow()
     return row;
 }
 
-QWidget *PlanPhraseTable::phraseRow(const PhrasePlanRow &phrase)
+QWidget *PlanPhraseTable::phraseRow(const PlanRowLook &look)
 {
+    const PhrasePlanRow &phrase = look.phrase;
     auto *row = new QWidget(m_body);
     QHBoxLayout *layout = rowLayout(row);
 
-    QWidget *star = nullptr;
-    if (m_evaluation && m_evaluation->strongMissing.contains(phrase.phrase)) {
+    if (look.starred) {
         QLabel *mark = plainTextLabel(row, QStringLiteral("\u2605"), 14, 400, paletteScoreMid(this));
         mark->setToolTip(texts::currentTranslations().drafts().marks().strongMissing());
         mark->setObjectName(QStringLiteral("planStar"));
-        star = mark;
+        layout->addWidget(columnLabel(mark, starWidth, Qt::AlignHCenter));
+    } else {
+        layout->addSpacing(starWidth);
     }
-    layout->addWidget(cell(row, star, starWidth, Qt::AlignCenter));
     layout->addWidget(new ElidedPhrase(phrase.phrase, row), 1);
 
     const auto score = [](std::optional<int> value) { return value ? std::optional<double>(*value) : std::nullopt; };
@@ -370,33 +445,22 @@ QWidget *PlanPhraseTable::phraseRow(const PhrasePlanRow &phrase)
     layout->addWidget(cell(row, difficulty, difficultyWidth, Qt::AlignRight));
 
     QLabel *chance = nullptr;
-    if (const std::optional<double> value = chanceOf(m_evaluation, phrase.phrase)) {
-        const int percent = chancePercent(*value);
-        chance = plainTextLabel(row, texts::currentTranslations().drafts().columns().chanceValue({.percent = percent}),
-                                13, 500, scoreColour(this, percent));
+    if (look.chance) {
+        chance =
+            plainTextLabel(row, texts::currentTranslations().drafts().columns().chanceValue({.percent = *look.chance}),
+                           13, 500, scoreColour(this, *look.chance));
     } else {
         chance = plainTextLabel(row, QStringLiteral("\u2013"), 13, 500, paletteMuted(this));
     }
     chance->setObjectName(QStringLiteral("planChance"));
-    layout->addWidget(cell(row, chance, chanceWidth, Qt::AlignRight));
+    layout->addWidget(columnLabel(chance, chanceWidth, Qt::AlignRight));
     layout->addWidget(cell(row, new RankBadge(phrase.rank, std::nullopt, true, 13), rankWidth, Qt::AlignRight));
-    layout->addWidget(cell(row, nullptr, gapWidth, Qt::AlignCenter));
+    layout->addSpacing(gapWidth);
 
-    if (!m_isIdea) {
-        std::optional<PhrasePlace> now;
-        if (m_evaluation && m_evaluation->listingCoverage)
-            now = placeIn(m_evaluation->listingCoverage->places, phrase.phrase);
-        layout->addWidget(cell(row, markLabel(row, planMarkOf(now)), nowWidth, Qt::AlignCenter));
-    }
-    for (const VariantColumn &column : m_columns) {
-        std::optional<PhrasePlace> place;
-        if (m_evaluation) {
-            const auto found = m_evaluation->variants.find(column.id);
-            if (found != m_evaluation->variants.end())
-                place = placeIn(found->second.coverage.places, phrase.phrase);
-        }
-        layout->addWidget(cell(row, markLabel(row, planMarkOf(place)), variantWidth, Qt::AlignCenter));
-    }
+    if (look.now)
+        layout->addWidget(columnLabel(markLabel(row, *look.now), nowWidth, Qt::AlignHCenter));
+    for (const PlanMark &mark : look.marks)
+        layout->addWidget(columnLabel(markLabel(row, mark), variantWidth, Qt::AlignHCenter));
     return row;
 }
 
