@@ -180,10 +180,19 @@ void VariantCard::setValues(const VariantCardValues &values)
             buildFieldRows();
     } else if (values.editing) {
         updateEditorFindings();
-    } else {
+    } else if (before.variant != values.variant || before.assessment != values.assessment ||
+               before.store != values.store) {
         buildFieldRows();
     }
-    buildDetails();
+    // Wrapped labels are dear to lay out: the details are made anew only when what they
+    // show changed. While editing they show no fields, review or description.
+    const bool detailsChanged = editingChanged || before.assessment != values.assessment ||
+        before.listingCoverage != values.listingCoverage || before.store != values.store ||
+        (values.editing
+             ? before.variant.rationale != values.variant.rationale || before.variant.removed != values.variant.removed
+             : before.variant != values.variant || before.chosen != values.chosen || before.busy != values.busy);
+    if (detailsChanged)
+        buildDetails();
 }
 
 void VariantCard::buildHeading()
