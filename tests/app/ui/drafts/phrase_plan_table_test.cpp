@@ -394,3 +394,33 @@ TEST(PlanPhraseTable, ANewThemeRecoloursTheRowsAndKeepsTheSort)
               paletteScoreLow(&table));
     EXPECT_EQ(table.shownPhrases(), (QStringList{"alpha", "bravo", "charlie", "delta"}));
 }
+
+TEST(PlanPhraseTable, NewValuesRemakeOnlyTheRowsThatChanged)
+{
+    const std::vector<VariantColumn> columns{{EDraftGoal::reach, QStringLiteral("v1"), 1}};
+    ThemedWindow window(true, false);
+    PlanPhraseTable table(draftOf(fourPhrases()), evaluationOfFour(), columns, false, window.widget());
+    ASSERT_TRUE(window.show(QSize(900, 400)));
+    const QList<HoverRow *> rows = table.rows();
+    QHash<QString, QWidget *> pieces;
+    for (HoverRow *row : rows)
+        pieces.insert(row->property("phrase").toString(), row->child());
+
+    // Variant 1 now holds delta whole as well: only delta's row shows anything new.
+    DraftEvaluation moved = evaluationOfFour();
+    moved.variants.at(QStringLiteral("v1")).coverage.places.insert(QStringLiteral("delta"), PhrasePlace::name);
+    table.setValues(draftOf(fourPhrases()), moved, columns, false);
+
+    EXPECT_EQ(table.rows(), rows);
+    for (HoverRow *row : table.rows()) {
+        const QString text = row->property("phrase").toString();
+        EXPECT_EQ(row->child() == pieces.value(text), text != QStringLiteral("delta")) << text.toStdString();
+    }
+    EXPECT_EQ(marksOf(rowOf(table, "delta")), (QStringList{QStringLiteral("\u25CB"), QStringLiteral("\u25CF")}));
+
+    // Another variant column makes the rows anew, with a mark for it.
+    const std::vector<VariantColumn> two{columns[0], {EDraftGoal::brand, QStringLiteral("v2"), 2}};
+    table.setValues(draftOf(fourPhrases()), moved, two, false);
+    EXPECT_NE(table.rows(), rows);
+    EXPECT_EQ(marksOf(rowOf(table, "delta")).size(), 3);
+}
