@@ -140,6 +140,36 @@ QLabel *columnLabel(QLabel *label, int width, Qt::Alignment alignment)
     return label;
 }
 
+// A phrase row's pieces that new values change in place.
+class PlanRowPieces : public QWidget
+{
+public:
+    using QWidget::QWidget;
+    QHBoxLayout *columns = nullptr;
+    QLabel *chance = nullptr;
+    QLabel *now = nullptr;
+    QList<QLabel *> marks;
+};
+
+void showMark(QLabel *label, const PlanMark &mark, const QWidget *themed)
+{
+    label->setText(mark.glyph);
+    QPalette colours = label->palette();
+    colours.setColor(QPalette::WindowText, paletteOf(themed).colour(mark.colour));
+    label->setPalette(colours);
+    label->setToolTip(mark.tooltip.toHtmlEscaped());
+}
+
+void showChance(QLabel *label, std::optional<int> chance, const QWidget *themed)
+{
+    const QString text = chance ? texts::currentTranslations().drafts().columns().chanceValue({.percent = *chance})
+                                : QStringLiteral("\u2013");
+    label->setText(text);
+    QPalette colours = label->palette();
+    colours.setColor(QPalette::WindowText, chance ? scoreColour(themed, *chance) : paletteMuted(themed));
+    label->setPalette(colours);
+}
+
 QHBoxLayout *rowLayout(QWidget *row)
 {
     auto *layout = new QHBoxLayout(row);
@@ -305,7 +335,7 @@ std::vector<PlanRowLook> PlanPhraseTable::rowLooks() const
 
 bool PlanPhraseTable::updateRows()
 {
-    if (!m_body || m_columns != m_builtColumns || m_isIdea != m_builtIsIdea)
+    if (!m_body || m_isIdea != m_builtIsIdea)
         return false;
     std::vector<PlanRowLook> looks = rowLooks();
     const bool sameRows =
@@ -313,10 +343,58 @@ bool PlanPhraseTable::updateRows()
                    [](const PlanRowLook &a, const PlanRowLook &b) { return a.phrase.phrase == b.phrase.phrase; });
     if (!sameRows)
         return false;
-    for (size_t i = 0; i < looks.size(); ++i)
-        if (looks[i] != m_rowLooks[i])
-            m_rows[int(i)]->setChild(phraseRow(looks[i]));
+    if (m_columns != m_builtColumns) {
+        // A variant shown or hidden while one types: a new header, the rows change their marks.
+        QWidget *header = headerRow();
+        m_bodyLayout->replaceWidget(m_headerRow, header);
+        m_headerRow->hide();
+        m_headerRow->setParent(nullptr);
+        m_headerRow->deleteLater();
+        m_headerRow = header;
+        header->show();
+        m_builtColumns = m_columns;
+    }
+    for (size_t i = 0; i < looks.size(); ++i) {
+        if (looks[i] == m_rowLooks[i])
+            continue;
+        HoverRow *row = m_rows[int(i)];
+        if (!updatePieces(static_cast<PlanRowPieces *>(row->child()), m_rowLooks[i], looks[i]))
+            row->setChild(phraseRow(looks[i]));
+    }
     m_rowLooks = std::move(looks);
+    fitBody();
+    return true;
+}
+
+bool PlanPhraseTable::updatePieces(QWidget *row, const PlanRowLook &before, const PlanRowLook &after)
+{
+    // The phrase's own numbers and the star are made with the row.
+    if (before.phrase != after.phrase || before.starred != after.starred ||
+        before.now.has_value() != after.now.has_value())
+        return false;
+    auto *pieces = static_cast<PlanRowPieces *>(row);
+    if (before.chance != after.chance)
+        showChance(pieces->chance, after.chance, this);
+    if (after.now && before.now != after.now)
+        showMark(pieces->now, *after.now, this);
+    for (size_t i = 0; i < after.marks.size(); ++i) {
+        if (i < before.marks.size()) {
+            if (before.marks[i] != after.marks[i])
+                showMark(pieces->marks[int(i)], after.marks[i], this);
+            continue;
+        }
+        QLabel *mark = columnLabel(markLabel(pieces, after.marks[i]), variantWidth, Qt::AlignHCenter);
+        pieces->columns->addWidget(mark);
+        pieces->marks.append(mark);
+        mark->show();
+    }
+    while (pieces->marks.size() > int(after.marks.size())) {
+        QLabel *gone = pieces->marks.takeLast();
+        pieces->columns->removeWidget(gone);
+        gone->hide();
+        gone->setParent(nullptr);
+        gone->deleteLater();
+    }
     return true;
 }
 
@@ -357,7 +435,8 @@ void PlanPhraseTable::rebuild()
     m_bodyLayout->setSpacing(0);
     // The body is made outside the table: it takes the theme from the table's scope.
     m_body->setParent(m_scroll->viewport());
-    m_bodyLayout->addWidget(headerRow());
+    m_headerRow = headerRow();
+    m_bodyLayout->addWidget(m_headerRow);
     m_bodyLayout->addWidget(new PlanRule(m_body));
     m_builtColumns = m_columns;
     m_builtIsIdea = m_isIdea;
@@ -423,8 +502,9 @@ QWidget *PlanPhraseTable::headerRow()
 QWidget *PlanPhraseTable::phraseRow(const PlanRowLook &look)
 {
     const PhrasePlanRow &phrase = look.phrase;
-    auto *row = new QWidget(m_body);
+    auto *row = new PlanRowPieces(m_body);
     QHBoxLayout *layout = rowLayout(row);
+    row->columns = layout;
 
     if (look.starred) {
         QLabel *mark = plainTextLabel(row, QStringLiteral("\u2605"), 14, 400, paletteScoreMid(this));
@@ -444,23 +524,22 @@ QWidget *PlanPhraseTable::phraseRow(const PlanRowLook &look)
                                       scoreColour(this, score(phrase.difficulty), true).rgba());
     layout->addWidget(cell(row, difficulty, difficultyWidth, Qt::AlignRight));
 
-    QLabel *chance = nullptr;
-    if (look.chance) {
-        chance =
-            plainTextLabel(row, texts::currentTranslations().drafts().columns().chanceValue({.percent = *look.chance}),
-                           13, 500, scoreColour(this, *look.chance));
-    } else {
-        chance = plainTextLabel(row, QStringLiteral("\u2013"), 13, 500, paletteMuted(this));
-    }
+    QLabel *chance = plainTextLabel(row, QString(), 13, 500, paletteMuted(this));
+    showChance(chance, look.chance, this);
+    row->chance = chance;
     chance->setObjectName(QStringLiteral("planChance"));
     layout->addWidget(columnLabel(chance, chanceWidth, Qt::AlignRight));
     layout->addWidget(cell(row, new RankBadge(phrase.rank, std::nullopt, true, 13), rankWidth, Qt::AlignRight));
     layout->addSpacing(gapWidth);
 
-    if (look.now)
-        layout->addWidget(columnLabel(markLabel(row, *look.now), nowWidth, Qt::AlignHCenter));
-    for (const PlanMark &mark : look.marks)
-        layout->addWidget(columnLabel(markLabel(row, mark), variantWidth, Qt::AlignHCenter));
+    if (look.now) {
+        row->now = columnLabel(markLabel(row, *look.now), nowWidth, Qt::AlignHCenter);
+        layout->addWidget(row->now);
+    }
+    for (const PlanMark &mark : look.marks) {
+        row->marks.append(columnLabel(markLabel(row, mark), variantWidth, Qt::AlignHCenter));
+        layout->addWidget(row->marks.back());
+    }
     return row;
 }
 

@@ -140,9 +140,12 @@ protected:
 
 private:
     void rebuild();
-    // Brings the rows shown up to date in place; false when the rows or columns differ.
+    // Brings the rows shown up to date in place; false when other phrases or another
+    // order are to show.
     bool updateRows();
     std::vector<PlanRowLook> rowLooks() const;
+    // Shows a row's new marks and chance in its pieces; false when it is to be made anew.
+    bool updatePieces(QWidget *row, const PlanRowLook &before, const PlanRowLook &after);
     QWidget *headerRow();
     QWidget *phraseRow(const PlanRowLook &look);
     void fitBody();
@@ -157,6 +160,7 @@ private:
     QScrollArea *m_scroll;
     QWidget *m_body;
     QVBoxLayout *m_bodyLayout;
+    QWidget *m_headerRow = nullptr;
     QList<HoverRow *> m_rows;
     std::vector<PlanRowLook> m_rowLooks;
     // The header and columns the rows were made for.
