@@ -243,13 +243,8 @@ HoverRow::HoverRow(QWidget *child, int height, QWidget *parent) : QWidget(parent
 
 void HoverRow::setChild(QWidget *child)
 {
-    if (m_child) {
-        layout()->removeWidget(m_child);
-        // Off the row at once, so it is no longer among the row's pieces.
-        m_child->hide();
-        m_child->setParent(nullptr);
-        m_child->deleteLater();
-    }
+    // The pieces hold no buttons, so none is in the middle of its own event: deleted at once.
+    delete m_child;
     m_child = child;
     child->setParent(this);
     layout()->addWidget(child);
@@ -390,10 +385,8 @@ bool PlanPhraseTable::updatePieces(QWidget *row, const PlanRowLook &before, cons
     }
     while (pieces->marks.size() > int(after.marks.size())) {
         QLabel *gone = pieces->marks.takeLast();
-        pieces->columns->removeWidget(gone);
-        gone->hide();
-        gone->setParent(nullptr);
-        gone->deleteLater();
+        // Deleted at once: taking a widget off its parent walks the window's focus chain.
+        delete gone;
     }
     return true;
 }
