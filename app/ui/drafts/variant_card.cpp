@@ -17,6 +17,7 @@
 #include "app/ui/listing/listing_field_row.h"
 #include "app/ui/marks/placeholders.h"
 
+#include <QAbstractButton>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -34,8 +35,15 @@ const texts::Translations &strings()
 QVBoxLayout *emptiedColumn(QWidget *area, int spacing)
 {
     // A button of the area may be the one whose press led here: it goes once its event
-    // is done.
+    // is done. The rest goes at once, as taking a widget off its window walks the whole
+    // window's focus chain.
     for (QWidget *old : area->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        const bool holdsButton = qobject_cast<QAbstractButton *>(old) || qobject_cast<PressableControl *>(old) ||
+            old->findChild<QAbstractButton *>() || old->findChild<PressableControl *>();
+        if (!holdsButton) {
+            delete old;
+            continue;
+        }
         old->hide();
         old->setParent(nullptr);
         old->deleteLater();
