@@ -37,10 +37,19 @@ void ResponsiveCardGrid::setCards(const QList<QWidget *> &cards)
         if (card->parentWidget() != this)
             card->setParent(this);
         card->installEventFilter(this);
-        card->show();
         m_cards.append(card);
     }
+    // A card lays out its texts as it is shown: placed first, it does so once, at the
+    // width it shows at. A hidden grid shows its cards with itself, placed on its resize.
+    if (!isVisible()) {
+        for (QWidget *card : cards)
+            if (card->isHidden() && card->testAttribute(Qt::WA_WState_ExplicitShowHide))
+                card->show();
+        return;
+    }
     relayout();
+    for (QWidget *card : cards)
+        card->show();
 }
 
 QList<QWidget *> ResponsiveCardGrid::cards() const
@@ -129,16 +138,13 @@ bool ResponsiveCardGrid::eventFilter(QObject *watched, QEvent *event)
 bool ResponsiveCardGrid::event(QEvent *event)
 {
     // A card that grows or shrinks asks again for its row's height.
-    if (event->type() == QEvent::LayoutRequest)
+    if (event->type() == QEvent::LayoutRequest && isVisible())
         relayout();
     return QWidget::event(event);
 }
 
 void ResponsiveCardGrid::relayout()
 {
-    // Hidden, its width is not yet the one it will show at: laid out once shown.
-    if (!isVisible())
-        return;
     const int height = layOut(width(), true);
     if (height != minimumHeight()) {
         setMinimumHeight(height);
