@@ -164,6 +164,10 @@ void VariantCard::setValues(const VariantCardValues &values)
     const VariantCardValues before = m_values;
     m_values = values;
     const bool editingChanged = before.editing != values.editing;
+    // What the field rows show of the variant.
+    const auto fieldsOf = [](const VariantCardValues &v) {
+        return std::tie(v.variant.name, v.variant.subtitle, v.variant.keywords, v.variant.descriptionPhrases);
+    };
     if (editingChanged && values.editing)
         m_hasDescription = values.variant.description.has_value();
 
@@ -188,7 +192,7 @@ void VariantCard::setValues(const VariantCardValues &values)
             buildFieldRows();
     } else if (values.editing) {
         updateEditorFindings();
-    } else if (before.variant != values.variant || before.assessment != values.assessment ||
+    } else if (fieldsOf(before) != fieldsOf(values) || before.assessment != values.assessment ||
                before.store != values.store) {
         buildFieldRows();
     }
