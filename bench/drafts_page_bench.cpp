@@ -149,10 +149,12 @@ struct DraftsHome
     std::shared_ptr<WorkspaceController> workspace;
 };
 
+// Made and ended in main: ending it waits on the event loop, which needs the application.
+std::unique_ptr<DraftsHome> theHome;
+
 DraftsHome &home()
 {
-    static DraftsHome made;
-    return made;
+    return *theHome;
 }
 
 void paintNow(QWidget *window)
@@ -366,7 +368,7 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    home();
+    theHome = std::make_unique<DraftsHome>();
     const int code = bench::runPairs(argc, argv,
                                      {{"(a) keystroke in a name to its frame, drafts page vs plain editor",
                                        "BM_KeystrokeDraftsPage", "BM_KeystrokePlainEditor", bench::Ratio::Time},
@@ -378,5 +380,7 @@ int main(int argc, char **argv)
     const double reference = medianHeapGrowth(openReference);
     std::printf("(c) heap of the open page: ours %.0f bytes, reference %.0f bytes, %.2fx (goal at most 1.5x)\n", ours,
                 reference, ours / reference);
+    std::fflush(stdout);
+    theHome.reset();
     return code;
 }

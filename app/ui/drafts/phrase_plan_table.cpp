@@ -131,6 +131,45 @@ QLabel *markLabel(QWidget *parent, const PlanMark &mark)
     return label;
 }
 
+// A label that is its own fixed-width column: no holder widget per cell, as a table of
+// many rows makes thousands of them.
+QLabel *columnLabel(QLabel *label, int width, Qt::Alignment alignment)
+{
+    label->setFixedWidth(width);
+    label->setAlignment(alignment | Qt::AlignVCenter);
+    return label;
+}
+
+// A phrase row's pieces that new values change in place.
+class PlanRowPieces : public QWidget
+{
+public:
+    using QWidget::QWidget;
+    QHBoxLayout *columns = nullptr;
+    QLabel *chance = nullptr;
+    QLabel *now = nullptr;
+    QList<QLabel *> marks;
+};
+
+void showMark(QLabel *label, const PlanMark &mark, const QWidget *themed)
+{
+    label->setText(mark.glyph);
+    QPalette colours = label->palette();
+    colours.setColor(QPalette::WindowText, paletteOf(themed).colour(mark.colour));
+    label->setPalette(colours);
+    label->setToolTip(mark.tooltip.toHtmlEscaped());
+}
+
+void showChance(QLabel *label, std::optional<int> chance, const QWidget *themed)
+{
+    const QString text = chance ? texts::currentTranslations().drafts().columns().chanceValue({.percent = *chance})
+                                : QStringLiteral("\u2013");
+    label->setText(text);
+    QPalette colours = label->palette();
+    colours.setColor(QPalette::WindowText, chance ? scoreColour(themed, *chance) : paletteMuted(themed));
+    label->setPalette(colours);
+}
+
 QHBoxLayout *rowLayout(QWidget *row)
 {
     auto *layout = new QHBoxLayout(row);
@@ -202,6 +241,16 @@ HoverRow::HoverRow(QWidget *child, int height, QWidget *parent) : QWidget(parent
     layout->addWidget(child);
 }
 
+void HoverRow::setChild(QWidget *child)
+{
+    // The pieces hold no buttons, so none is in the middle of its own event: deleted at once.
+    delete m_child;
+    m_child = child;
+    child->setParent(this);
+    layout()->addWidget(child);
+    child->show();
+}
+
 void HoverRow::enterEvent(QEnterEvent *event)
 {
     QWidget::enterEvent(event);
@@ -246,7 +295,100 @@ void PlanPhraseTable::setValues(const ListingDraft &draft, const std::optional<D
     m_evaluation = evaluation;
     m_columns = columns;
     m_isIdea = isIdea;
-    rebuild();
+    if (!updateRows())
+        rebuild();
+}
+
+std::vector<PlanRowLook> PlanPhraseTable::rowLooks() const
+{
+    std::vector<PlanRowLook> looks;
+    for (const PhrasePlanRow &row : sortedPlanRows(m_draft.evidence, m_evaluation, m_sort)) {
+        PlanRowLook look;
+        look.phrase = row;
+        look.starred = m_evaluation && m_evaluation->strongMissing.contains(row.phrase);
+        if (const std::optional<double> value = chanceOf(m_evaluation, row.phrase))
+            look.chance = chancePercent(*value);
+        if (!m_isIdea) {
+            std::optional<PhrasePlace> now;
+            if (m_evaluation && m_evaluation->listingCoverage)
+                now = placeIn(m_evaluation->listingCoverage->places, row.phrase);
+            look.now = planMarkOf(now);
+        }
+        for (const VariantColumn &column : m_columns) {
+            std::optional<PhrasePlace> place;
+            if (m_evaluation) {
+                const auto found = m_evaluation->variants.find(column.id);
+                if (found != m_evaluation->variants.end())
+                    place = placeIn(found->second.coverage.places, row.phrase);
+            }
+            look.marks.push_back(planMarkOf(place));
+        }
+        looks.push_back(std::move(look));
+    }
+    return looks;
+}
+
+bool PlanPhraseTable::updateRows()
+{
+    if (!m_body || m_isIdea != m_builtIsIdea)
+        return false;
+    std::vector<PlanRowLook> looks = rowLooks();
+    const bool sameRows =
+        std::equal(looks.begin(), looks.end(), m_rowLooks.begin(), m_rowLooks.end(),
+                   [](const PlanRowLook &a, const PlanRowLook &b) { return a.phrase.phrase == b.phrase.phrase; });
+    if (!sameRows)
+        return false;
+    if (m_columns != m_builtColumns) {
+        // A variant shown or hidden while one types: a new header, the rows change their marks.
+        QWidget *header = headerRow();
+        m_bodyLayout->replaceWidget(m_headerRow, header);
+        m_headerRow->hide();
+        m_headerRow->setParent(nullptr);
+        m_headerRow->deleteLater();
+        m_headerRow = header;
+        header->show();
+        m_builtColumns = m_columns;
+    }
+    for (size_t i = 0; i < looks.size(); ++i) {
+        if (looks[i] == m_rowLooks[i])
+            continue;
+        HoverRow *row = m_rows[int(i)];
+        if (!updatePieces(static_cast<PlanRowPieces *>(row->child()), m_rowLooks[i], looks[i]))
+            row->setChild(phraseRow(looks[i]));
+    }
+    m_rowLooks = std::move(looks);
+    fitBody();
+    return true;
+}
+
+bool PlanPhraseTable::updatePieces(QWidget *row, const PlanRowLook &before, const PlanRowLook &after)
+{
+    // The phrase's own numbers and the star are made with the row.
+    if (before.phrase != after.phrase || before.starred != after.starred ||
+        before.now.has_value() != after.now.has_value())
+        return false;
+    auto *pieces = static_cast<PlanRowPieces *>(row);
+    if (before.chance != after.chance)
+        showChance(pieces->chance, after.chance, this);
+    if (after.now && before.now != after.now)
+        showMark(pieces->now, *after.now, this);
+    for (size_t i = 0; i < after.marks.size(); ++i) {
+        if (i < before.marks.size()) {
+            if (before.marks[i] != after.marks[i])
+                showMark(pieces->marks[int(i)], after.marks[i], this);
+            continue;
+        }
+        QLabel *mark = columnLabel(markLabel(pieces, after.marks[i]), variantWidth, Qt::AlignHCenter);
+        pieces->columns->addWidget(mark);
+        pieces->marks.append(mark);
+        mark->show();
+    }
+    while (pieces->marks.size() > int(after.marks.size())) {
+        QLabel *gone = pieces->marks.takeLast();
+        // Deleted at once: taking a widget off its parent walks the window's focus chain.
+        delete gone;
+    }
+    return true;
 }
 
 void PlanPhraseTable::tapHeader(PlanSortColumn column)
@@ -286,11 +428,15 @@ void PlanPhraseTable::rebuild()
     m_bodyLayout->setSpacing(0);
     // The body is made outside the table: it takes the theme from the table's scope.
     m_body->setParent(m_scroll->viewport());
-    m_bodyLayout->addWidget(headerRow());
+    m_headerRow = headerRow();
+    m_bodyLayout->addWidget(m_headerRow);
     m_bodyLayout->addWidget(new PlanRule(m_body));
-    for (const PhrasePlanRow &row : sortedPlanRows(m_draft.evidence, m_evaluation, m_sort)) {
-        auto *hover = new HoverRow(phraseRow(row), rowHeight, m_body);
-        hover->setProperty("phrase", row.phrase);
+    m_builtColumns = m_columns;
+    m_builtIsIdea = m_isIdea;
+    m_rowLooks = rowLooks();
+    for (const PlanRowLook &look : m_rowLooks) {
+        auto *hover = new HoverRow(phraseRow(look), rowHeight, m_body);
+        hover->setProperty("phrase", look.phrase.phrase);
         m_rows.append(hover);
         m_bodyLayout->addWidget(hover);
     }
@@ -346,19 +492,21 @@ QWidget *PlanPhraseTable::headerRow()
     return row;
 }
 
-QWidget *PlanPhraseTable::phraseRow(const PhrasePlanRow &phrase)
+QWidget *PlanPhraseTable::phraseRow(const PlanRowLook &look)
 {
-    auto *row = new QWidget(m_body);
+    const PhrasePlanRow &phrase = look.phrase;
+    auto *row = new PlanRowPieces(m_body);
     QHBoxLayout *layout = rowLayout(row);
+    row->columns = layout;
 
-    QWidget *star = nullptr;
-    if (m_evaluation && m_evaluation->strongMissing.contains(phrase.phrase)) {
+    if (look.starred) {
         QLabel *mark = plainTextLabel(row, QStringLiteral("\u2605"), 14, 400, paletteScoreMid(this));
         mark->setToolTip(texts::currentTranslations().drafts().marks().strongMissing());
         mark->setObjectName(QStringLiteral("planStar"));
-        star = mark;
+        layout->addWidget(columnLabel(mark, starWidth, Qt::AlignHCenter));
+    } else {
+        layout->addSpacing(starWidth);
     }
-    layout->addWidget(cell(row, star, starWidth, Qt::AlignCenter));
     layout->addWidget(new ElidedPhrase(phrase.phrase, row), 1);
 
     const auto score = [](std::optional<int> value) { return value ? std::optional<double>(*value) : std::nullopt; };
@@ -369,33 +517,21 @@ QWidget *PlanPhraseTable::phraseRow(const PhrasePlanRow &phrase)
                                       scoreColour(this, score(phrase.difficulty), true).rgba());
     layout->addWidget(cell(row, difficulty, difficultyWidth, Qt::AlignRight));
 
-    QLabel *chance = nullptr;
-    if (const std::optional<double> value = chanceOf(m_evaluation, phrase.phrase)) {
-        const int percent = chancePercent(*value);
-        chance = plainTextLabel(row, texts::currentTranslations().drafts().columns().chanceValue({.percent = percent}),
-                                13, 500, scoreColour(this, percent));
-    } else {
-        chance = plainTextLabel(row, QStringLiteral("\u2013"), 13, 500, paletteMuted(this));
-    }
+    QLabel *chance = plainTextLabel(row, QString(), 13, 500, paletteMuted(this));
+    showChance(chance, look.chance, this);
+    row->chance = chance;
     chance->setObjectName(QStringLiteral("planChance"));
-    layout->addWidget(cell(row, chance, chanceWidth, Qt::AlignRight));
+    layout->addWidget(columnLabel(chance, chanceWidth, Qt::AlignRight));
     layout->addWidget(cell(row, new RankBadge(phrase.rank, std::nullopt, true, 13), rankWidth, Qt::AlignRight));
-    layout->addWidget(cell(row, nullptr, gapWidth, Qt::AlignCenter));
+    layout->addSpacing(gapWidth);
 
-    if (!m_isIdea) {
-        std::optional<PhrasePlace> now;
-        if (m_evaluation && m_evaluation->listingCoverage)
-            now = placeIn(m_evaluation->listingCoverage->places, phrase.phrase);
-        layout->addWidget(cell(row, markLabel(row, planMarkOf(now)), nowWidth, Qt::AlignCenter));
+    if (look.now) {
+        row->now = columnLabel(markLabel(row, *look.now), nowWidth, Qt::AlignHCenter);
+        layout->addWidget(row->now);
     }
-    for (const VariantColumn &column : m_columns) {
-        std::optional<PhrasePlace> place;
-        if (m_evaluation) {
-            const auto found = m_evaluation->variants.find(column.id);
-            if (found != m_evaluation->variants.end())
-                place = placeIn(found->second.coverage.places, phrase.phrase);
-        }
-        layout->addWidget(cell(row, markLabel(row, planMarkOf(place)), variantWidth, Qt::AlignCenter));
+    for (const PlanMark &mark : look.marks) {
+        row->marks.append(columnLabel(markLabel(row, mark), variantWidth, Qt::AlignHCenter));
+        layout->addWidget(row->marks.back());
     }
     return row;
 }

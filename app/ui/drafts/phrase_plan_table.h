@@ -61,6 +61,17 @@ struct PlanMark
 };
 PlanMark planMarkOf(std::optional<PhrasePlace> place);
 
+// What one phrase row shows; a row is made anew only when this changes.
+struct PlanRowLook
+{
+    PhrasePlanRow phrase;
+    bool starred = false;
+    std::optional<int> chance; // whole percent
+    std::optional<PlanMark> now; // none for an idea
+    std::vector<PlanMark> marks; // one per variant column
+    bool operator==(const PlanRowLook &) const = default;
+};
+
 // A row that fills the hover colour behind its child while the pointer is over it.
 class HoverRow : public QWidget
 {
@@ -69,6 +80,8 @@ public:
     HoverRow(QWidget *child, int height, QWidget *parent = nullptr);
     bool isHovered() const { return m_hovered; }
     QWidget *child() const { return m_child; }
+    // Puts the child in place of the one before, which is deleted.
+    void setChild(QWidget *child);
 
 protected:
     void enterEvent(QEnterEvent *event) override;
@@ -127,8 +140,14 @@ protected:
 
 private:
     void rebuild();
+    // Brings the rows shown up to date in place; false when other phrases or another
+    // order are to show.
+    bool updateRows();
+    std::vector<PlanRowLook> rowLooks() const;
+    // Shows a row's new marks and chance in its pieces; false when it is to be made anew.
+    bool updatePieces(QWidget *row, const PlanRowLook &before, const PlanRowLook &after);
     QWidget *headerRow();
-    QWidget *phraseRow(const PhrasePlanRow &row);
+    QWidget *phraseRow(const PlanRowLook &look);
     void fitBody();
     int bodyHeight() const;
 
@@ -141,7 +160,12 @@ private:
     QScrollArea *m_scroll;
     QWidget *m_body;
     QVBoxLayout *m_bodyLayout;
+    QWidget *m_headerRow = nullptr;
     QList<HoverRow *> m_rows;
+    std::vector<PlanRowLook> m_rowLooks;
+    // The header and columns the rows were made for.
+    std::vector<VariantColumn> m_builtColumns;
+    bool m_builtIsIdea = false;
     QList<QPointer<SortableHeader>> m_headers;
     QLabel *m_legend = nullptr;
 };

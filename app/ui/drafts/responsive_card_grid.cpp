@@ -25,17 +25,31 @@ ResponsiveCardGrid::ResponsiveCardGrid(QWidget *parent) : QWidget(parent)
 
 void ResponsiveCardGrid::setCards(const QList<QWidget *> &cards)
 {
-    for (const QPointer<QWidget> &old : std::as_const(m_cards))
-        if (old && !cards.contains(old.data()))
+    for (const QPointer<QWidget> &old : std::as_const(m_cards)) {
+        if (old && !cards.contains(old.data())) {
+            old->removeEventFilter(this);
+            m_measured.remove(old.data());
             old->deleteLater();
+        }
+    }
     m_cards.clear();
     for (QWidget *card : cards) {
         if (card->parentWidget() != this)
             card->setParent(this);
-        card->show();
+        card->installEventFilter(this);
         m_cards.append(card);
     }
+    // A card lays out its texts as it is shown: placed first, it does so once, at the
+    // width it shows at. A hidden grid shows its cards with itself, placed on its resize.
+    if (!isVisible()) {
+        for (QWidget *card : cards)
+            if (card->isHidden() && card->testAttribute(Qt::WA_WState_ExplicitShowHide))
+                card->show();
+        return;
+    }
     relayout();
+    for (QWidget *card : cards)
+        card->show();
 }
 
 QList<QWidget *> ResponsiveCardGrid::cards() const
@@ -60,9 +74,7 @@ int ResponsiveCardGrid::layOut(int width, bool place) const
         int rowHeight = 0;
         for (int i = first; i < end; ++i) {
             QWidget *card = shown[i];
-            const int w = int(cellWidth);
-            const int h = card->hasHeightForWidth() ? card->heightForWidth(w) : card->sizeHint().height();
-            rowHeight = std::max({rowHeight, h, card->minimumSizeHint().height(), card->minimumHeight()});
+            rowHeight = std::max(rowHeight, cardHeight(card, int(cellWidth)));
         }
         if (place) {
             for (int i = first; i < end; ++i) {
@@ -77,6 +89,16 @@ int ResponsiveCardGrid::layOut(int width, bool place) const
     return top;
 }
 
+int ResponsiveCardGrid::cardHeight(QWidget *card, int width) const
+{
+    Measured &measured = m_measured[card];
+    if (measured.width != width) {
+        const int h = card->hasHeightForWidth() ? card->heightForWidth(width) : card->sizeHint().height();
+        measured = {width, std::max({h, card->minimumSizeHint().height(), card->minimumHeight()})};
+    }
+    return measured.height;
+}
+
 int ResponsiveCardGrid::heightForWidth(int width) const
 {
     return layOut(width, false);
@@ -84,8 +106,8 @@ int ResponsiveCardGrid::heightForWidth(int width) const
 
 QSize ResponsiveCardGrid::sizeHint() const
 {
-    const int w = std::max(width(), 300);
-    return QSize(w, layOut(w, false));
+    // The height follows the width (heightForWidth); the one laid out last stands here.
+    return QSize(std::max(width(), 300), minimumHeight());
 }
 
 QSize ResponsiveCardGrid::minimumSizeHint() const
@@ -99,10 +121,24 @@ void ResponsiveCardGrid::resizeEvent(QResizeEvent *event)
     relayout();
 }
 
+void ResponsiveCardGrid::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    relayout();
+}
+
+bool ResponsiveCardGrid::eventFilter(QObject *watched, QEvent *event)
+{
+    // A card whose contents changed lays itself out again first: its height is asked anew.
+    if (event->type() == QEvent::LayoutRequest)
+        m_measured.remove(watched);
+    return QWidget::eventFilter(watched, event);
+}
+
 bool ResponsiveCardGrid::event(QEvent *event)
 {
     // A card that grows or shrinks asks again for its row's height.
-    if (event->type() == QEvent::LayoutRequest)
+    if (event->type() == QEvent::LayoutRequest && isVisible())
         relayout();
     return QWidget::event(event);
 }

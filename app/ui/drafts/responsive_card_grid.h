@@ -2,6 +2,7 @@
 // Cards in as many columns as the width takes: one column below 1200, else one per 312
 // (gap included), never more than there are cards. Every card of a row gets an equal
 // share of the width; a short last row keeps that width and leaves empty places.
+#include <QHash>
 #include <QList>
 #include <QPointer>
 #include <QWidget>
@@ -34,14 +35,25 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     // Places the cards for the width; gives the height they take.
     int layOut(int width, bool place) const;
     void relayout();
+    // The height a card takes at the width; kept until the card's layout changes.
+    int cardHeight(QWidget *card, int width) const;
 
     QList<QPointer<QWidget>> m_cards;
+    // Laying out a card's wrapped texts is dear: its height at the last width asked.
+    struct Measured
+    {
+        int width = -1;
+        int height = 0;
+    };
+    mutable QHash<const QObject *, Measured> m_measured;
 };
 
 } // namespace quorvel

@@ -17,6 +17,7 @@
 #include "app/ui/listing/listing_field_row.h"
 #include "app/ui/marks/placeholders.h"
 
+#include <QAbstractButton>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -34,8 +35,15 @@ const texts::Translations &strings()
 QVBoxLayout *emptiedColumn(QWidget *area, int spacing)
 {
     // A button of the area may be the one whose press led here: it goes once its event
-    // is done.
+    // is done. The rest goes at once, as taking a widget off its window walks the whole
+    // window's focus chain.
     for (QWidget *old : area->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        const bool holdsButton = qobject_cast<QAbstractButton *>(old) || qobject_cast<PressableControl *>(old) ||
+            old->findChild<QAbstractButton *>() || old->findChild<PressableControl *>();
+        if (!holdsButton) {
+            delete old;
+            continue;
+        }
         old->hide();
         old->setParent(nullptr);
         old->deleteLater();
@@ -156,6 +164,10 @@ void VariantCard::setValues(const VariantCardValues &values)
     const VariantCardValues before = m_values;
     m_values = values;
     const bool editingChanged = before.editing != values.editing;
+    // What the field rows show of the variant.
+    const auto fieldsOf = [](const VariantCardValues &v) {
+        return std::tie(v.variant.name, v.variant.subtitle, v.variant.keywords, v.variant.descriptionPhrases);
+    };
     if (editingChanged && values.editing)
         m_hasDescription = values.variant.description.has_value();
 
@@ -180,10 +192,19 @@ void VariantCard::setValues(const VariantCardValues &values)
             buildFieldRows();
     } else if (values.editing) {
         updateEditorFindings();
-    } else {
+    } else if (fieldsOf(before) != fieldsOf(values) || before.assessment != values.assessment ||
+               before.store != values.store) {
         buildFieldRows();
     }
-    buildDetails();
+    // Wrapped labels are dear to lay out: the details are made anew only when what they
+    // show changed. While editing they show no fields, review or description.
+    const bool detailsChanged = editingChanged || before.assessment != values.assessment ||
+        before.listingCoverage != values.listingCoverage || before.store != values.store ||
+        (values.editing
+             ? before.variant.rationale != values.variant.rationale || before.variant.removed != values.variant.removed
+             : before.variant != values.variant || before.chosen != values.chosen || before.busy != values.busy);
+    if (detailsChanged)
+        buildDetails();
 }
 
 void VariantCard::buildHeading()

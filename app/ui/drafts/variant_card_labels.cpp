@@ -1,12 +1,90 @@
 #include "app/ui/drafts/variant_card_labels.h"
 
+#include <QEvent>
+#include <QHash>
 #include <QLabel>
 
 namespace quorvel {
 
+namespace {
+
+// A label that keeps what it measured: laying out wrapped text is the dearest part of
+// laying out a card, and layouts ask the same sizes many times over.
+class MeasuredLabel : public QLabel
+{
+public:
+    using QLabel::QLabel;
+
+    QSize sizeHint() const override
+    {
+        refresh();
+        if (!m_hint)
+            m_hint = QLabel::sizeHint();
+        return *m_hint;
+    }
+    QSize minimumSizeHint() const override
+    {
+        refresh();
+        if (!m_minimum)
+            m_minimum = QLabel::minimumSizeHint();
+        return *m_minimum;
+    }
+    int heightForWidth(int width) const override
+    {
+        refresh();
+        if (const auto found = m_heights.constFind(width); found != m_heights.constEnd())
+            return *found;
+        if (m_heights.size() >= 8)
+            m_heights.clear();
+        const int height = QLabel::heightForWidth(width);
+        m_heights.insert(width, height);
+        return height;
+    }
+
+protected:
+    void changeEvent(QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::FontChange:
+        case QEvent::StyleChange:
+        case QEvent::ContentsRectChange:
+            forget();
+            break;
+        default:
+            break;
+        }
+        QLabel::changeEvent(event);
+    }
+
+private:
+    // A new text or wrapping measures anew.
+    void refresh() const
+    {
+        if (m_measuredText == text() && m_measuredWrap == wordWrap())
+            return;
+        forget();
+        m_measuredText = text();
+        m_measuredWrap = wordWrap();
+    }
+    void forget() const
+    {
+        m_hint.reset();
+        m_minimum.reset();
+        m_heights.clear();
+    }
+
+    mutable QString m_measuredText;
+    mutable bool m_measuredWrap = false;
+    mutable std::optional<QSize> m_hint;
+    mutable std::optional<QSize> m_minimum;
+    mutable QHash<int, int> m_heights;
+};
+
+} // namespace
+
 QLabel *cardLabel(const QString &text, const CardLabelLook &look, QWidget *parent)
 {
-    auto *label = new QLabel(text, parent);
+    auto *label = new MeasuredLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(look.wrap);
     QPalette colours = label->palette();

@@ -20,6 +20,7 @@
 
 #include <QLabel>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <qcoro/qcorotask.h>
 
@@ -140,6 +141,35 @@ TEST(ResponsiveCardGrid, FollowsAResizeAndKeepsTheCardsItIsGivenAgain)
     grid->setCards({cards[0], cards[2], cards[3]});
     EXPECT_EQ(grid->cards(), (QList<QWidget *>{cards[0], cards[2], cards[3]}));
     QTRY_VERIFY(dropped.isNull());
+}
+
+TEST(ResponsiveCardGrid, ACardThatGrowsInsideGetsItsRowTaller)
+{
+    ThemedWindow window(true, false);
+    auto *grid = new ResponsiveCardGrid(window.widget());
+    QList<QWidget *> cards;
+    QList<QWidget *> insides;
+    for (int i = 0; i < 2; ++i) {
+        auto *card = new QWidget;
+        auto *column = new QVBoxLayout(card);
+        column->setContentsMargins(0, 0, 0, 0);
+        auto *inside = new QWidget(card);
+        inside->setFixedHeight(40);
+        column->addWidget(inside);
+        cards.append(card);
+        insides.append(inside);
+    }
+    grid->setCards(cards);
+    ASSERT_TRUE(window.show(QSize(1700, 300)));
+    grid->setGeometry(0, 0, 1600, 200);
+    ASSERT_EQ(grid->heightForWidth(1600), 40);
+
+    // The grid measured both cards already; the one that grows is measured again.
+    insides[1]->setFixedHeight(90);
+    EXPECT_TRUE(test::spinUntil([&] { return cards[0]->height() == 90; }, std::chrono::seconds(5)));
+    EXPECT_EQ(cards[1]->height(), 90);
+    EXPECT_EQ(grid->heightForWidth(1600), 90);
+    EXPECT_EQ(grid->minimumHeight(), 90);
 }
 
 TEST(DraftsAhead, AppAndIdeaInBothLanguages)

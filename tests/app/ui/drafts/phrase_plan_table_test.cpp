@@ -394,3 +394,46 @@ TEST(PlanPhraseTable, ANewThemeRecoloursTheRowsAndKeepsTheSort)
               paletteScoreLow(&table));
     EXPECT_EQ(table.shownPhrases(), (QStringList{"alpha", "bravo", "charlie", "delta"}));
 }
+
+TEST(PlanPhraseTable, NewValuesChangeTheRowsInPlace)
+{
+    const std::vector<VariantColumn> columns{{EDraftGoal::reach, QStringLiteral("v1"), 1}};
+    ThemedWindow window(true, false);
+    PlanPhraseTable table(draftOf(fourPhrases()), evaluationOfFour(), columns, false, window.widget());
+    ASSERT_TRUE(window.show(QSize(900, 400)));
+    const QList<HoverRow *> rows = table.rows();
+    const auto labelsOf = [&] {
+        QHash<QString, QList<QLabel *>> labels;
+        for (HoverRow *row : table.rows())
+            labels.insert(row->property("phrase").toString(), row->findChildren<QLabel *>());
+        return labels;
+    };
+    const QHash<QString, QList<QLabel *>> before = labelsOf();
+
+    // Variant 1 now holds delta whole as well, and bravo's chance moved.
+    DraftEvaluation moved = evaluationOfFour();
+    moved.variants.at(QStringLiteral("v1")).coverage.places.insert(QStringLiteral("delta"), PhrasePlace::name);
+    moved.chances[QStringLiteral("bravo")] = 0.6;
+    table.setValues(draftOf(fourPhrases()), moved, columns, false);
+
+    EXPECT_EQ(table.rows(), rows);
+    EXPECT_EQ(labelsOf(), before);
+    EXPECT_EQ(marksOf(rowOf(table, "delta")), (QStringList{QStringLiteral("\u25CB"), QStringLiteral("\u25CF")}));
+    QLabel *chance = childNamed<QLabel>(rowOf(table, "bravo"), "planChance");
+    EXPECT_EQ(chance->text(), QStringLiteral("60%"));
+    EXPECT_EQ(chance->palette().color(QPalette::WindowText), scoreColour(&table, 60));
+
+    // Another variant column: the same rows with a mark for it, and its header.
+    const std::vector<VariantColumn> two{columns[0], {EDraftGoal::brand, QStringLiteral("v2"), 2}};
+    table.setValues(draftOf(fourPhrases()), moved, two, false);
+    EXPECT_EQ(table.rows(), rows);
+    for (HoverRow *row : table.rows())
+        EXPECT_EQ(marksOf(row).size(), 3) << row->property("phrase").toString().toStdString();
+    QStringList headers;
+    for (const QLabel *label : table.body()->findChildren<QLabel *>())
+        if (label->text() == QStringLiteral("1") || label->text() == QStringLiteral("2"))
+            headers.append(label->text());
+    EXPECT_EQ(headers, (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
+    table.setValues(draftOf(fourPhrases()), moved, columns, false);
+    EXPECT_EQ(marksOf(rowOf(table, "bravo")).size(), 2);
+}

@@ -327,6 +327,72 @@ TEST(VariantCard, WithoutAnAssessmentShowsNoEvaluation)
     EXPECT_EQ(chips[2]->colour().rgb(), paletteTextSecondary(card).rgb());
 }
 
+TEST(VariantCard, RemakesItsFieldsAndDetailsOnlyWhenWhatTheyShowChanged)
+{
+    DraftVariant shown = variant();
+    shown.rationale = QStringLiteral("Takes the most demand.");
+    VariantAssessment assessment;
+    assessment.moves = {PhraseMove{.phrase = "meal", .before = PhrasePlace::name}};
+    Window window;
+    VariantCard *card = window.card({.variant = shown, .assessment = assessment});
+    const auto piecesOf = [](QWidget *area) { return area->findChildren<QWidget *>(); };
+    const QList<QWidget *> fields = piecesOf(card->fieldsArea());
+    const QList<QWidget *> details = piecesOf(card->detailsArea());
+    ASSERT_FALSE(fields.isEmpty());
+    ASSERT_FALSE(details.isEmpty());
+
+    const struct
+    {
+        const char *name;
+        VariantCardValues values;
+        bool fieldsKept;
+        bool detailsKept;
+    } cases[] = {
+        {"another place and the recommendation",
+         {.variant = shown, .ordinal = 3, .assessment = assessment, .recommended = true},
+         true,
+         true},
+        {"another rationale",
+         {.variant =
+              [&] {
+                  DraftVariant v = shown;
+                  v.rationale = "Short.";
+                  return v;
+              }(),
+          .ordinal = 3,
+          .assessment = assessment,
+          .recommended = true},
+         true,
+         false},
+        {"another name",
+         {.variant =
+              [&] {
+                  DraftVariant v = shown;
+                  v.rationale = "Short.";
+                  v.name = "Recipe Box";
+                  return v;
+              }(),
+          .ordinal = 3,
+          .assessment = assessment,
+          .recommended = true},
+         false,
+         false},
+    };
+    for (const auto &c : cases) {
+        const QList<QWidget *> fieldsBefore = piecesOf(card->fieldsArea());
+        const QList<QWidget *> detailsBefore = piecesOf(card->detailsArea());
+        card->setValues(c.values);
+        EXPECT_EQ(piecesOf(card->fieldsArea()) == fieldsBefore, c.fieldsKept) << c.name;
+        EXPECT_EQ(piecesOf(card->detailsArea()) == detailsBefore, c.detailsKept) << c.name;
+    }
+    EXPECT_TRUE(card->title()->text().startsWith(QStringLiteral("3 ")));
+    EXPECT_EQ(card->detailsArea()->findChild<QLabel *>("rationale")->text(), QStringLiteral("Short."));
+    QStringList values;
+    for (const ListingFieldRow *row : card->fieldsArea()->findChildren<ListingFieldRow *>())
+        values.append(row->value()->text());
+    EXPECT_TRUE(values.contains(QStringLiteral("Recipe Box"))) << values.join(" | ").toStdString();
+}
+
 TEST(VariantCard, DescriptionCountsCodePointsAndTheWriteButtonGoesWithTheChoice)
 {
     struct Case
