@@ -27,6 +27,8 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -105,10 +107,28 @@ ListingDraft seededDraft()
     return d;
 }
 
+struct HomeSeed
+{
+    EThemeMode mode = EThemeMode::dark;
+    std::optional<QString> aiAddress;
+    bool withDraft = true;
+    EAppKind kind = EAppKind::mine;
+    QString description = QStringLiteral("Plan every coin.");
+};
+
+void seedHome(const QString &home, const HomeSeed &seed);
+
 // The app in "us" and "gb", its listing read, its draft stored; the theme and, when
 // given, the AI stand-in as the smart model in the home's settings.
 void seedHome(const QString &home, EThemeMode mode, const std::optional<QString> &aiAddress)
 {
+    seedHome(home, HomeSeed{mode, aiAddress});
+}
+
+void seedHome(const QString &home, const HomeSeed &seed)
+{
+    const EThemeMode mode = seed.mode;
+    const std::optional<QString> &aiAddress = seed.aiAddress;
     // The rows' listing keys are the languages of the markets, as the program knows them.
     installMarketLanguageLookup();
     const QByteArray previous = qgetenv("QUORVEL_HOME");
@@ -123,6 +143,7 @@ void seedHome(const QString &home, EThemeMode mode, const std::optional<QString>
         app.developer = QStringLiteral("Money Mind");
         app.markets = {QStringLiteral("us"), QStringLiteral("gb")};
         app.since = QDateTime::fromSecsSinceEpoch(100);
+        app.kind = seed.kind;
         await(apps.addApp(app));
         ListingsStore listings(db);
         StoreListing listing;
@@ -131,11 +152,13 @@ void seedHome(const QString &home, EThemeMode mode, const std::optional<QString>
         listing.name = QStringLiteral("Budget Buddy");
         listing.subtitle = QStringLiteral("Plan every coin");
         listing.keywords = QStringLiteral("money,planner");
-        listing.description = QStringLiteral("Plan every coin.");
+        listing.description = seed.description;
         listing.readAt = QDateTime(QDate(2026, 12, 19), QTime(8, 0), Qt::UTC);
         await(listings.saveListing(listing));
-        DraftStore drafts(db);
-        await(drafts.saveDraft(seededDraft()));
+        if (seed.withDraft) {
+            DraftStore drafts(db);
+            await(drafts.saveDraft(seededDraft()));
+        }
     }
     qputenv("QUORVEL_HOME", previous);
     const std::string path = QDir(home).filePath(QStringLiteral("settings.json")).toStdString();
@@ -216,6 +239,130 @@ struct Screen
     QString theme;
     QString shot;
 };
+
+using Json = nlohmann::ordered_json;
+
+Json fixtureJson(const char *name)
+{
+    QFile file(fixturePath(QStringLiteral("drafts_program/") + QLatin1String(name)));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+    return Json::parse(file.readAll().toStdString());
+}
+
+QString schemaOf(const AiStandIn::Request &request)
+{
+    return QString::fromStdString(request.json().at("response_format").at("json_schema").at("name").get<std::string>());
+}
+
+// The model of the recorded answers: one answer per request's schema, the one-more-variant
+// request (it lists the variants written before) answered apart. `asked` runs before the
+// answer, with the schema, and may wait for the screen.
+class RecordedModel
+{
+public:
+    explicit RecordedModel(std::function<void(const QString &)> asked = {})
+        : m_answers(fixtureJson("ai_answers.json"))
+        , m_asked(std::move(asked))
+        , m_ai([this](const AiStandIn::Request &request) { return answer(request); })
+    {}
+    QString address() const { return m_ai.address(); }
+    QStringList asked() const
+    {
+        QStringList names;
+        for (const AiStandIn::Request &request : m_ai.requests())
+            names << schemaOf(request);
+        return names;
+    }
+    std::vector<Json> requestsOf(const QString &schema) const
+    {
+        std::vector<Json> bodies;
+        for (const AiStandIn::Request &request : m_ai.requests())
+            if (schemaOf(request) == schema)
+                bodies.push_back(request.json());
+        return bodies;
+    }
+
+private:
+    AiStandIn::Reply answer(const AiStandIn::Request &request)
+    {
+        QString schema = schemaOf(request);
+        if (m_asked)
+            m_asked(schema);
+        const std::string user = request.json().at("messages").back().at("content").get<std::string>();
+        if (schema == QLatin1String("listing_variants") && user.find("write one unlike them") != std::string::npos)
+            schema += QStringLiteral("_more");
+        const Json content = m_answers.value(schema.toStdString(), Json());
+        if (content.is_null())
+            return AiStandIn::json(Json{{"error", {{"message", "no recorded answer"}}}}, 500);
+        return AiStandIn::json(Json{{"choices", Json::array({{{"message", {{"content", content.dump()}}}}})}});
+    }
+
+    Json m_answers;
+    std::function<void(const QString &)> m_asked;
+    AiStandIn m_ai;
+};
+
+QJsonObject storeAnswers()
+{
+    QFile file(fixturePath(QStringLiteral("drafts_program/store_answers.json")));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    return QJsonDocument::fromJson(file.readAll()).object();
+}
+
+// What the console tool prints for the task list of the program over the home.
+QString jqOfTasks(const QString &home, const QString &filter)
+{
+    QProcess tool;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QUORVEL_HOME"), home);
+    tool.setProcessEnvironment(environment);
+    tool.start(QStringLiteral(QUORVEL_TOOL), {QStringLiteral("tasks"), QStringLiteral("--json")});
+    tool.waitForFinished(15000);
+    QProcess jq;
+    jq.start(QStringLiteral("jq"), {QStringLiteral("-c"), filter});
+    jq.write(tool.readAllStandardOutput());
+    jq.closeWriteChannel();
+    jq.waitForFinished(10000);
+    return QString::fromUtf8(jq.readAllStandardOutput()).trimmed();
+}
+
+// Text in the area: a pixel well apart from its first, so that a ground shaded by a
+// dialog's shadow does not count.
+std::function<bool(const QImage &)> textAt(QRect area)
+{
+    return [area](const QImage &shot) {
+        const QRgb ground = shot.pixel(area.topLeft());
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                if (!near(shot.pixel(x, y), ground, 40))
+                    return true;
+        return false;
+    };
+}
+
+void wheel(const XDisplay &display, QPoint at, int clicks)
+{
+    xdotool(display, {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
+    for (int i = 0; i < std::abs(clicks); ++i)
+        xdotool(display, {QStringLiteral("click"), QLatin1String(clicks > 0 ? "5" : "4")});
+}
+
+// The tops of the lines of ink in the area, read down its rows.
+QList<int> inkLineTops(const QImage &shot, QRect area)
+{
+    const QRgb ground = shot.pixel(area.topLeft());
+    QList<int> tops;
+    bool inLine = false;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        bool ink = false;
+        for (int x = area.left(); x <= area.right() && !ink; ++x)
+            ink = !near(shot.pixel(x, y), ground, 40);
+        if (ink && !inLine)
+            tops << y;
+        inLine = ink;
+    }
+    return tops;
+}
 
 QString shotFolder(const QString &home)
 {
@@ -327,5 +474,218 @@ TEST(DraftsProgram, TheDraftsCardsChooseCopyAndTryAVariant)
         EXPECT_EQ(sqliteShell(database, QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
         screen.settled();
         screen.keep(QStringLiteral("saved"));
+    }
+}
+
+namespace {
+
+// Places of a new user's drafts page (no draft yet, no description, no about).
+const QRect listingNowLabel(289, 177, 40, 14);
+const QRect goalTitles[] = {QRect(303, 410, 110, 16), QRect(303, 521, 150, 16), QRect(303, 632, 190, 16)};
+const QPoint writeVariants(930, 134);
+const QRect headButtons(861, 120, 140, 28);
+const QRect launchTitle(410, 178, 140, 18);
+const QPoint aboutButton(466, 384);
+const QRect aboutHint(410, 316, 450, 42);
+const QRect aboutTitle(420, 318, 130, 20);
+const QPoint aboutSave(828, 466);
+const QPoint instructionsField(640, 470);
+const QPoint launchWrite(836, 608);
+const QRect sidebarTask(48, 712, 120, 14);
+const QRect firstCardBadge(442, 430, 100, 18); // "recommended", where a goal card has nothing
+const QRect firstCardDeletePlace(740, 464, 60, 20);
+const QPoint pageMiddle(760, 500);
+// Five wheel steps down: the first card's review.
+const QPoint applyFix(335, 632);
+const QPoint undoFix(334, 647);
+// The dialog of one more variant.
+const QPoint moreButton(912, 134);
+const QRect moreTitle(410, 98, 170, 20);
+const QPoint brandGoal(417, 395);
+const QPoint moreWrite(836, 687);
+// At the bottom of the page with four variants.
+const QPoint addOwn(386, 373);
+const QPoint ownSave(333, 425);
+const QPoint ownDelete(768, 425);
+const QRect planChances(920, 462, 44, 280); // "100%" in every row
+const QPoint phraseHeader(344, 438);
+const QRect firstPlanPhrase(318, 466, 130, 22);
+const QRect lastPlanPhrase(318, 718, 130, 22);
+// The dialog of all languages.
+const QPoint allLanguages(1070, 134);
+const QRect languagesTitle(400, 105, 210, 20);
+const QPoint writeAll(836, 680);
+
+QString variantsOf(const QString &database)
+{
+    return jqOfPayload(database, QStringLiteral("[.variants[] | [.goal, .name]]"));
+}
+
+} // namespace
+
+TEST(DraftsProgram, ANewUserWritesADraftAndWorksItsVariants)
+{
+    {
+        const EThemeMode mode = EThemeMode::dark;
+        const bool dark = true;
+        XDisplay display(1280, 800);
+        ASSERT_TRUE(display.isRunning());
+        StoreHome home(10, false);
+        ASSERT_TRUE(home.isReady());
+        home.store().setAnswers(storeAnswers());
+        Screen screen(display, shotFolder(home.path()), QLatin1String(dark ? "dark" : "light"));
+        // The written variants wait until the test has seen the task row in the head.
+        QImage beforeRun;
+        bool runningSeen = false;
+        RecordedModel ai([&](const QString &schema) {
+            if (schema != QLatin1String("listing_variants") || runningSeen)
+                return;
+            runningSeen = shows(display, screen.shot, [&](const QImage &now) {
+                return changedAt(beforeRun, headButtons)(now) && inkAt(sidebarTask)(now);
+            });
+            screen.keep(QStringLiteral("running"));
+        });
+        HomeSeed seed{mode, ai.address(), false};
+        seed.description.clear();
+        seedHome(home.path(), seed);
+        QTemporaryDir units;
+        const QString database = QDir(home.path()).filePath(QStringLiteral("quorvel_app_db.sqlite"));
+        markOnboardingDone(home.path());
+        ProgramProcess program(display, QStringLiteral(QUORVEL_PROGRAM), home.path(), units.path());
+        ASSERT_FALSE(placeWindow(display).isEmpty());
+        ASSERT_TRUE(opensFirstApp(display, screen.shot)) << "no page for the app";
+        screen.settled();
+
+        // Nothing drafted yet: the listing now and the three goals to come.
+        ASSERT_TRUE(clickUntil(display, screen.shot, draftsTab, inkAt(goalTitles[2])));
+        QImage page = screen.settled();
+        screen.keep(QStringLiteral("empty"));
+        EXPECT_TRUE(inkAt(listingNowLabel)(page));
+        for (const QRect &title : goalTitles)
+            EXPECT_TRUE(inkAt(title)(page));
+
+        // Write: the launch dialog asks for a word about the app, whose editor stores it.
+        ASSERT_TRUE(clickUntil(display, screen.shot, writeVariants, inkAt(launchTitle)));
+        page = screen.settled();
+        screen.keep(QStringLiteral("launch"));
+        EXPECT_TRUE(textAt(aboutHint)(page));
+        ASSERT_TRUE(clickUntil(display, screen.shot, aboutButton, inkAt(aboutTitle)));
+        screen.settled();
+        typeText(display, QStringLiteral("Plans a monthly budget"));
+        clickAt(display, aboutSave);
+        ASSERT_TRUE(spinUntil([&] {
+            return sqliteShell(database, QStringLiteral("SELECT about FROM d_b_app_items WHERE id = 'a1'")) ==
+                QLatin1String("Plans a monthly budget");
+        }));
+        ASSERT_TRUE(shows(display, screen.shot, [](const QImage &now) { return !textAt(aboutHint)(now); }))
+            << "the hint stayed after the about was given";
+        beforeRun = screen.settled();
+        clickAt(display, instructionsField);
+        typeText(display, QStringLiteral("Keep it calm"));
+        clickAt(display, launchWrite);
+
+        // The task row stands in the head while the AI writes; then the cards.
+        ASSERT_TRUE(spinUntil([&] {
+            return variantsOf(database) ==
+                QLatin1String(R"([["reach","Budget Planner: Budget Buddy"],["top","Budget Planner - Budget Buddy"],)"
+                              R"(["brand","Budget Buddy"]])");
+        })) << variantsOf(database).toStdString();
+        EXPECT_TRUE(runningSeen) << "no task row while the variants were written";
+        ASSERT_TRUE(shows(display, screen.shot, inkAt(firstCardBadge)));
+        page = screen.settled();
+        screen.keep(QStringLiteral("written"));
+        // Scouted, written (and written again where a variant leaves room), then reviewed.
+        ASSERT_FALSE(ai.asked().isEmpty());
+        EXPECT_EQ(ai.asked().front(), QStringLiteral("draft_scout"));
+        EXPECT_EQ(ai.asked().back(), QStringLiteral("listing_review"));
+        const std::string asked = ai.requestsOf(QStringLiteral("listing_variants")).front().dump();
+        EXPECT_NE(asked.find("Keep it calm"), std::string::npos) << "the instructions did not reach the AI";
+        EXPECT_NE(asked.find("Plans a monthly budget"), std::string::npos) << "the about did not reach the AI";
+        // The AI's variants offer no Delete; only the user's own do.
+        EXPECT_FALSE(inkAt(firstCardDeletePlace)(page));
+
+        // The review's fix to the first variant, applied and undone.
+        wheel(display, pageMiddle, 5);
+        screen.settled();
+        const QString fixed = QStringLiteral("[.variants[0].subtitle, .variants[0].fixes[0].applied]");
+        clickAt(display, applyFix);
+        ASSERT_TRUE(spinUntil([&] {
+            return jqOfPayload(database, fixed) == QLatin1String(R"(["Money Tracker & Savings Goal",true])");
+        })) << jqOfPayload(database, fixed).toStdString();
+        screen.settled();
+        screen.keep(QStringLiteral("fixed"));
+        clickAt(display, undoFix);
+        ASSERT_TRUE(spinUntil([&] {
+            return jqOfPayload(database, fixed) == QLatin1String(R"(["Money Tracker, Monthly Budget",false])");
+        })) << jqOfPayload(database, fixed).toStdString();
+
+        // One more variant of the goal chosen in its dialog: appended last.
+        wheel(display, pageMiddle, -5);
+        screen.settled();
+        ASSERT_TRUE(clickUntil(display, screen.shot, moreButton, inkAt(moreTitle)));
+        screen.settled();
+        clickAt(display, brandGoal);
+        screen.settled();
+        screen.keep(QStringLiteral("more"));
+        clickAt(display, moreWrite);
+        ASSERT_TRUE(spinUntil([&] {
+            return jqOfPayload(database,
+                               QStringLiteral("[(.variants | length), .variants[-1].goal, .variants[-1].name]")) ==
+                QLatin1String(R"([4,"brand","Budget Buddy - Money Tracker"])");
+        })) << variantsOf(database).toStdString();
+        const std::string more = ai.requestsOf(QStringLiteral("listing_variants")).back().dump();
+        EXPECT_NE(more.find("write one unlike them"), std::string::npos);
+        EXPECT_NE(more.find("Budget Planner - Budget Buddy"), std::string::npos) << "the variants before";
+
+        // The user's own variant after the AI's, saved, then deleted.
+        wheel(display, pageMiddle, 60);
+        screen.settled();
+        clickAt(display, addOwn);
+        ASSERT_TRUE(spinUntil([&] {
+            return jqOfPayload(database, QStringLiteral("[(.variants | length), .variants[-1].goal]")) ==
+                QLatin1String("[5,\"own\"]");
+        })) << variantsOf(database).toStdString();
+        screen.settled();
+        clickAt(display, ownSave);
+        screen.settled();
+        clickAt(display, ownDelete);
+        ASSERT_TRUE(spinUntil([&] {
+            return jqOfPayload(database, QStringLiteral("[.variants[].goal]")) ==
+                QLatin1String(R"(["reach","top","brand","brand"])");
+        })) << variantsOf(database).toStdString();
+
+        // The plan table: a row every 42 px; a click on the phrase header sorts by phrase.
+        page = screen.settled();
+        screen.keep(QStringLiteral("plan"));
+        const QList<int> tops = inkLineTops(page, planChances);
+        ASSERT_EQ(tops.size(), 7) << "seven measured phrases";
+        for (int i = 1; i < tops.size(); ++i)
+            EXPECT_EQ(tops[i] - tops[i - 1], 42) << "row " << i;
+        const QImage byVolume = page;
+        clickAt(display, phraseHeader);
+        // "bill reminder", the last by volume, comes first by phrase.
+        ASSERT_TRUE(shows(display, screen.shot, [&](const QImage &now) {
+            return now.copy(firstPlanPhrase) == byVolume.copy(lastPlanPhrase);
+        })) << "no sorting by the phrase";
+        screen.keep(QStringLiteral("sorted"));
+
+        // Drafts for all languages: one task over both ticked markets, one draft for each.
+        wheel(display, pageMiddle, -60);
+        screen.settled();
+        ASSERT_TRUE(clickUntil(display, screen.shot, allLanguages, inkAt(languagesTitle)));
+        screen.settled();
+        screen.keep(QStringLiteral("languages"));
+        clickAt(display, writeAll);
+        ASSERT_TRUE(spinUntil([&] {
+            return jqOfTasks(home.path(),
+                             QStringLiteral("[.tasks[] | select(.kind == \"draftListing\") | "
+                                            "[.markets, .state]]")) ==
+                QLatin1String(R"([[["us"],"done"],[["us","gb"],"done"]])");
+        })) << jqOfTasks(home.path(), QStringLiteral("[.tasks[] | [.kind, .markets, .state]]")).toStdString();
+        EXPECT_EQ(sqliteShell(database,
+                              QStringLiteral("SELECT group_concat(market_code) FROM (SELECT market_code FROM "
+                                             "d_b_proposal_items WHERE app_id = 'a1' ORDER BY listing)")),
+                  QStringLiteral("gb,us"));
+        EXPECT_EQ(sqliteShell(database, QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
     }
 }
