@@ -144,6 +144,11 @@ void seedHome(const QString &home, const HomeSeed &seed)
         app.markets = {QStringLiteral("us"), QStringLiteral("gb")};
         app.since = QDateTime::fromSecsSinceEpoch(100);
         app.kind = seed.kind;
+        // An idea is in no store yet: no store id, no listing read.
+        if (seed.kind == EAppKind::idea) {
+            app.storeId.reset();
+            app.name = QStringLiteral("Coin Jar");
+        }
         await(apps.addApp(app));
         ListingsStore listings(db);
         StoreListing listing;
@@ -154,7 +159,8 @@ void seedHome(const QString &home, const HomeSeed &seed)
         listing.keywords = QStringLiteral("money,planner");
         listing.description = seed.description;
         listing.readAt = QDateTime(QDate(2026, 12, 19), QTime(8, 0), Qt::UTC);
-        await(listings.saveListing(listing));
+        if (seed.kind != EAppKind::idea)
+            await(listings.saveListing(listing));
         if (seed.withDraft) {
             DraftStore drafts(db);
             await(drafts.saveDraft(seededDraft()));
@@ -516,6 +522,11 @@ const QPoint allLanguages(1070, 134);
 const QRect languagesTitle(400, 105, 210, 20);
 const QPoint writeAll(836, 680);
 
+QString database(const QString &home)
+{
+    return QDir(home).filePath(QStringLiteral("quorvel_app_db.sqlite"));
+}
+
 QString variantsOf(const QString &database)
 {
     return jqOfPayload(database, QStringLiteral("[.variants[] | [.goal, .name]]"));
@@ -688,4 +699,65 @@ TEST(DraftsProgram, ANewUserWritesADraftAndWorksItsVariants)
                   QStringLiteral("gb,us"));
         EXPECT_EQ(sqliteShell(database, QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
     }
+}
+
+namespace {
+
+// Places of an idea's first listing tab.
+const QPoint firstAppRow(120, 140);
+const QRect firstListingLabel(900, 18, 80, 16);
+const QPoint firstListingTab(928, 26);
+const QRect ideaGoalTitles[] = {QRect(303, 221, 110, 16), QRect(303, 332, 150, 16), QRect(303, 443, 190, 16)};
+const QRect directionLine(289, 163, 470, 30);
+const QRect belowIdeaCards(289, 580, 960, 140); // where an app's third goal card stands
+const QRect ideaLaunchHint(410, 316, 450, 42);
+
+} // namespace
+
+TEST(DraftsProgram, AnIdeasFirstListingAndBothDialogs)
+{
+    XDisplay display(1280, 800);
+    ASSERT_TRUE(display.isRunning());
+    StoreHome home(10, false);
+    ASSERT_TRUE(home.isReady());
+    RecordedModel ai;
+    HomeSeed seed{EThemeMode::light, ai.address(), false, EAppKind::idea};
+    seedHome(home.path(), seed);
+    QTemporaryDir units;
+    Screen screen(display, shotFolder(home.path()), QStringLiteral("light"));
+    const Palette palette = buildAppTheme(false, false).palette;
+    const QRgb ground = palette.rgba(PaletteRole::background) | 0xFF000000u;
+    markOnboardingDone(home.path());
+    ProgramProcess program(display, QStringLiteral(QUORVEL_PROGRAM), home.path(), units.path());
+    ASSERT_FALSE(placeWindow(display).isEmpty());
+    // An idea's workspace names its drafts tab "First listing".
+    ASSERT_TRUE(clickUntil(display, screen.shot, firstAppRow, textAt(firstListingLabel)));
+    screen.settled();
+    ASSERT_TRUE(clickUntil(display, screen.shot, firstListingTab, inkAt(ideaGoalTitles[2])));
+    QImage page = screen.settled();
+    screen.keep(QStringLiteral("idea"));
+    EXPECT_TRUE(near(page.pixel(pageGround.center()), ground)) << std::hex << page.pixel(pageGround.center());
+    // The direction picker's line under the head, no listing card: the goals stand right
+    // below it, the last one "With the working name".
+    EXPECT_TRUE(textAt(directionLine)(page));
+    for (const QRect &title : ideaGoalTitles)
+        EXPECT_TRUE(inkAt(title)(page));
+    EXPECT_FALSE(textAt(belowIdeaCards)(page));
+
+    // Both dialogs in the light theme; Escape closes each without a task.
+    ASSERT_TRUE(clickUntil(display, screen.shot, writeVariants, textAt(launchTitle)));
+    page = screen.settled();
+    screen.keep(QStringLiteral("idea_launch"));
+    EXPECT_TRUE(textAt(ideaLaunchHint)(page)) << "an idea without an about gets the hint";
+    pressKey(display, QStringLiteral("Escape"));
+    ASSERT_TRUE(shows(display, screen.shot, [](const QImage &now) { return !textAt(launchTitle)(now); }));
+    screen.settled();
+    ASSERT_TRUE(clickUntil(display, screen.shot, allLanguages, textAt(languagesTitle)));
+    screen.settled();
+    screen.keep(QStringLiteral("idea_languages"));
+    pressKey(display, QStringLiteral("Escape"));
+    ASSERT_TRUE(shows(display, screen.shot, [](const QImage &now) { return !textAt(languagesTitle)(now); }));
+    EXPECT_TRUE(ai.asked().isEmpty());
+    EXPECT_EQ(sqliteShell(database(home.path()), QStringLiteral("SELECT count(*) FROM d_b_proposal_items")),
+              QStringLiteral("0"));
 }
