@@ -490,6 +490,7 @@ const QRect listingNowLabel(289, 177, 40, 14);
 const QRect goalTitles[] = {QRect(303, 410, 110, 16), QRect(303, 521, 150, 16), QRect(303, 632, 190, 16)};
 const QPoint writeVariants(930, 134);
 const QRect headButtons(861, 120, 140, 28);
+const QRect taskStop(1117, 124, 18, 18); // the task row's stop, right in the head
 const QRect launchTitle(410, 178, 140, 18);
 const QPoint aboutButton(466, 384);
 const QRect aboutHint(410, 316, 450, 42);
@@ -508,6 +509,7 @@ const QPoint undoFix(334, 647);
 const QPoint moreButton(912, 134);
 const QRect moreTitle(410, 98, 170, 20);
 const QPoint brandGoal(417, 395);
+const QPoint moreInstructions(640, 553);
 const QPoint moreWrite(836, 687);
 // At the bottom of the page with four variants.
 const QPoint addOwn(386, 373);
@@ -552,7 +554,7 @@ TEST(DraftsProgram, ANewUserWritesADraftAndWorksItsVariants)
             if (schema != QLatin1String("listing_variants") || runningSeen)
                 return;
             runningSeen = shows(display, screen.shot, [&](const QImage &now) {
-                return changedAt(beforeRun, headButtons)(now) && inkAt(sidebarTask)(now);
+                return changedAt(beforeRun, headButtons)(now) && textAt(taskStop)(now) && inkAt(sidebarTask)(now);
             });
             screen.keep(QStringLiteral("running"));
         });
@@ -610,6 +612,7 @@ TEST(DraftsProgram, ANewUserWritesADraftAndWorksItsVariants)
         EXPECT_EQ(ai.asked().front(), QStringLiteral("draft_scout"));
         EXPECT_EQ(ai.asked().back(), QStringLiteral("listing_review"));
         const std::string asked = ai.requestsOf(QStringLiteral("listing_variants")).front().dump();
+        EXPECT_NE(asked.find("The owner's instructions for these texts."), std::string::npos);
         EXPECT_NE(asked.find("Keep it calm"), std::string::npos) << "the instructions did not reach the AI";
         EXPECT_NE(asked.find("Plans a monthly budget"), std::string::npos) << "the about did not reach the AI";
         // The AI's variants offer no Delete; only the user's own do.
@@ -636,6 +639,10 @@ TEST(DraftsProgram, ANewUserWritesADraftAndWorksItsVariants)
         ASSERT_TRUE(clickUntil(display, screen.shot, moreButton, inkAt(moreTitle)));
         screen.settled();
         clickAt(display, brandGoal);
+        // The dialog offers the last instructions; blanks in their place give none.
+        clickAt(display, moreInstructions);
+        pressKey(display, QStringLiteral("ctrl+a"));
+        typeText(display, QStringLiteral("   "));
         screen.settled();
         screen.keep(QStringLiteral("more"));
         clickAt(display, moreWrite);
@@ -646,6 +653,7 @@ TEST(DraftsProgram, ANewUserWritesADraftAndWorksItsVariants)
         })) << variantsOf(database).toStdString();
         const std::string more = ai.requestsOf(QStringLiteral("listing_variants")).back().dump();
         EXPECT_NE(more.find("write one unlike them"), std::string::npos);
+        EXPECT_EQ(more.find("The owner's instructions"), std::string::npos) << "blank instructions were sent";
         EXPECT_NE(more.find("Budget Planner - Budget Buddy"), std::string::npos) << "the variants before";
 
         // The user's own variant after the AI's, saved, then deleted.
