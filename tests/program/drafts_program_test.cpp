@@ -218,6 +218,16 @@ const QPoint nameField(700, 527);
 const QRect nameCounter(1180, 498, 56, 16);
 const QPoint saveEdit(333, 474);
 const QRect firstBadges(440, 428, 190, 20);
+const QRect chosenBadge(550, 430, 110, 18);
+const QPoint pageMiddle(760, 500);
+const QPoint allLanguages(1070, 134);
+const QRect languagesTitle(400, 105, 210, 20); // of the dialog of all languages
+// At the bottom of the page: the own variant's Copy and the plan table's chances.
+const QPoint copyOwn(608, 225);
+const QRect lowChance(930, 636, 34, 16);
+const QRect highChance(925, 594, 40, 16);
+const QRect notice(390, 740, 500, 24);
+const QRect pageAboveNotice(270, 170, 1000, 550); // below the head, where the pointer rests
 
 struct Screen
 {
@@ -349,8 +359,9 @@ std::function<bool(const QImage &)> textAt(QRect area)
 void wheel(const XDisplay &display, QPoint at, int clicks)
 {
     xdotool(display, {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
-    for (int i = 0; i < std::abs(clicks); ++i)
-        xdotool(display, {QStringLiteral("click"), QLatin1String(clicks > 0 ? "5" : "4")});
+    xdotool(display,
+            {QStringLiteral("click"), QStringLiteral("--repeat"), QString::number(std::abs(clicks)),
+             QStringLiteral("--delay"), QStringLiteral("10"), QLatin1String(clicks > 0 ? "5" : "4")});
 }
 
 // The tops of the lines of ink in the area, read down its rows.
@@ -433,12 +444,14 @@ TEST(DraftsProgram, TheDraftsCardsChooseCopyAndTryAVariant)
         EXPECT_TRUE(near(page.pixel(pageGround.center()), ground));
         EXPECT_TRUE(hasInk(page, firstBadges, palette.rgba(PaletteRole::scoreHigh) | 0xFF000000u))
             << "the recommended badge";
+        EXPECT_FALSE(textAt(chosenBadge)(page));
 
         clickAt(display, chooseFirst);
         ASSERT_TRUE(spinUntil([&] { return jqOfPayload(database, QStringLiteral(".chosen")) == "\"v1\""; }))
             << jqOfPayload(database, QStringLiteral(".chosen")).toStdString();
         page = screen.settled();
         screen.keep(QStringLiteral("chosen"));
+        EXPECT_TRUE(textAt(chosenBadge)(page)) << "no badge of the variant chosen";
 
         clickAt(display, copyChosen);
         const DraftVariant first = seededDraft().variants[0];
@@ -480,6 +493,35 @@ TEST(DraftsProgram, TheDraftsCardsChooseCopyAndTryAVariant)
         EXPECT_EQ(sqliteShell(database, QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
         screen.settled();
         screen.keep(QStringLiteral("saved"));
+
+        // The choice cleared where it was made.
+        clickAt(display, chooseFirst);
+        ASSERT_TRUE(spinUntil([&] { return jqOfPayload(database, QStringLiteral(".chosen")) == "null"; }))
+            << jqOfPayload(database, QStringLiteral(".chosen")).toStdString();
+
+        // At the bottom: the user's own variant of hostile text, copied byte for byte, and
+        // the plan table, its low chance in the low score's colour.
+        wheel(display, pageMiddle, 60);
+        page = screen.settled();
+        screen.keep(QStringLiteral("bottom"));
+        EXPECT_TRUE(hasInk(page, lowChance, low)) << "20 % is a low chance";
+        EXPECT_FALSE(hasInk(page, highChance, low));
+        clickAt(display, copyOwn);
+        const DraftVariant own = seededDraft().variants[3];
+        const QString ownText = variantTextLines(own, EStore::appStore, variantTextLabels(EStore::appStore));
+        ASSERT_TRUE(spinUntil([&] { return clipboardText(display) == ownText.trimmed(); }))
+            << clipboardText(display).toStdString();
+
+        // A stored draft that no longer reads: the error notice, no dialog, the page as it was.
+        wheel(display, pageMiddle, -60);
+        const QImage before = screen.settled();
+        sqliteShell(database, QStringLiteral("UPDATE d_b_proposal_items SET payload = '{' WHERE app_id = 'a1'"));
+        clickAt(display, allLanguages);
+        ASSERT_TRUE(shows(display, screen.shot, textAt(notice))) << "no error notice";
+        page = screen.settled();
+        screen.keep(QStringLiteral("unreadable"));
+        EXPECT_FALSE(textAt(languagesTitle)(page)) << "the dialog opened over a draft that does not read";
+        EXPECT_EQ(page.copy(pageAboveNotice), before.copy(pageAboveNotice));
     }
 }
 
@@ -501,7 +543,6 @@ const QPoint launchWrite(836, 608);
 const QRect sidebarTask(48, 712, 120, 14);
 const QRect firstCardBadge(442, 430, 100, 18); // "recommended", where a goal card has nothing
 const QRect firstCardDeletePlace(740, 464, 60, 20);
-const QPoint pageMiddle(760, 500);
 // Five wheel steps down: the first card's review.
 const QPoint applyFix(335, 632);
 const QPoint undoFix(334, 647);
@@ -517,11 +558,9 @@ const QPoint ownSave(333, 425);
 const QPoint ownDelete(768, 425);
 const QRect planChances(920, 462, 44, 280); // "100%" in every row
 const QPoint phraseHeader(344, 438);
+const QRect besideLegend(680, 756, 200, 14); // the page's ground, unless a notice stands there
 const QRect firstPlanPhrase(318, 466, 130, 22);
 const QRect lastPlanPhrase(318, 718, 130, 22);
-// The dialog of all languages.
-const QPoint allLanguages(1070, 134);
-const QRect languagesTitle(400, 105, 210, 20);
 const QPoint writeAll(836, 680);
 
 QString database(const QString &home)
@@ -674,6 +713,8 @@ TEST(DraftsProgram, ANewUserWritesADraftAndWorksItsVariants)
         })) << variantsOf(database).toStdString();
 
         // The plan table: a row every 42 px; a click on the phrase header sorts by phrase.
+        // The notice of the variant written lies over its last rows for a while.
+        ASSERT_TRUE(shows(display, screen.shot, [](const QImage &now) { return !inkAt(besideLegend)(now); }));
         page = screen.settled();
         screen.keep(QStringLiteral("plan"));
         const QList<int> tops = inkLineTops(page, planChances);
