@@ -217,6 +217,9 @@ const QRect listingBanner(292, 180, 8, 40);
 const QPoint nameField(700, 527);
 const QRect nameCounter(1180, 498, 56, 16);
 const QPoint saveEdit(333, 474);
+const QPoint cancelEdit(406, 474);
+const QRect nameFinding(305, 541, 250, 16);
+const QRect firstCardFields(300, 495, 940, 160);
 const QRect firstBadges(440, 428, 190, 20);
 const QRect chosenBadge(550, 430, 110, 18);
 const QPoint pageMiddle(760, 500);
@@ -469,19 +472,33 @@ TEST(DraftsProgram, TheDraftsCardsChooseCopyAndTryAVariant)
 
         // Back on the drafts tab: Change opens the editors of the first card.
         clickAt(display, draftsTab);
+        const QImage shown = screen.settled();
+        const auto typeOverTheLimit = [&] {
+            clickAt(display, editChosen);
+            const QImage opened = screen.settled();
+            EXPECT_FALSE(hasInk(opened, nameCounter, low)) << "27 of 30";
+            EXPECT_FALSE(hasInk(opened, nameFinding, low));
+            // The 31st character turns the counter and shows the finding as it is typed.
+            clickAt(display, nameField);
+            pressKey(display, QStringLiteral("End"));
+            typeText(display, QStringLiteral(" Pro"));
+            return shows(display, screen.shot, [&](const QImage &now) {
+                return hasInk(now, nameCounter, low) && hasInk(now, nameFinding, low);
+            });
+        };
+        ASSERT_TRUE(typeOverTheLimit()) << "the counter or the finding did not follow the keystroke";
         screen.settled();
-        clickAt(display, editChosen);
-        page = screen.settled();
-        EXPECT_FALSE(hasInk(page, nameCounter, low)) << "27 of 30";
-        // The 31st character turns the counter at once; the draft stays as stored.
-        clickAt(display, nameField);
-        pressKey(display, QStringLiteral("End"));
-        typeText(display, QStringLiteral(" Pro"));
-        ASSERT_TRUE(shows(display, screen.shot, [&](const QImage &now) { return hasInk(now, nameCounter, low); }))
-            << "the counter did not follow the keystroke";
         screen.keep(QStringLiteral("editor"));
         EXPECT_EQ(jqOfPayload(database, QStringLiteral(".variants[0].name")),
                   QStringLiteral("\"Budget Buddy: Money Tracker\""));
+        // Cancel: the card's fields as stored, the draft untouched.
+        clickAt(display, cancelEdit);
+        ASSERT_TRUE(shows(display, screen.shot, [&](const QImage &now) {
+            return now.copy(firstCardFields) == shown.copy(firstCardFields);
+        })) << "Cancel did not bring back the stored texts";
+        EXPECT_EQ(jqOfPayload(database, QStringLiteral("[.variants[0].name, .variants[0].edited]")),
+                  QStringLiteral("[\"Budget Buddy: Money Tracker\",false]"));
+        ASSERT_TRUE(typeOverTheLimit());
         // Save stores the name trimmed.
         pressKey(display, QStringLiteral("BackSpace"));
         typeText(display, QStringLiteral("  "));
