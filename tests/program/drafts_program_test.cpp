@@ -1,13 +1,22 @@
 // The real Quorvel program on a private X display (xcb, no window manager) over a fresh
 // home routed to the fake store, with the App Store app "Budget Buddy" in "us" and "gb"
-// (one listing language), its listing read and a stored draft of three AI variants and
-// one of the user's own. Without an AI connection the drafts tab shows only the notice
-// that asks for one; with the AI stand-in as the smart model it shows the draft: its
-// cards and the phrase plan table. Choosing a variant stores the choice (the sqlite3
-// program and jq read the payload), copying puts its text where `xclip -o` reads it, and
-// trying it shows it in the listing tab. In dark and light the page's ground is probed in
-// the theme's colour. ImageMagick's import takes the screens (into QUORVEL_SHOT_DIR when
-// set); the screen is waited on shot by shot, never by time.
+// (two listing languages) and its listing read:
+// - without an AI connection the drafts tab shows only the notice that asks for one;
+// - with a stored draft and the AI stand-in as the smart model: the cards and the phrase
+//   plan table; a choice stored and cleared (the sqlite3 program and jq read the payload),
+//   copies read back by `xclip -o` (hostile text byte for byte), a variant tried in the
+//   listing tab, the name edited past its limit (counter and finding as typed), cancelled
+//   and saved trimmed, a low chance in the low score's colour, and a draft that no longer
+//   reads met with the error notice instead of a dialog;
+// - a new user with nothing drafted: the listing now and three goals; the launch dialog's
+//   about hint and editor, instructions typed, the task row while the recorded answers are
+//   written, the review's fix applied and undone, one more variant of a chosen goal, the
+//   user's own variant added and deleted, the plan table's 42 px rows sorted by a header
+//   click, and drafts for all languages (the task list read by jq from the console tool);
+// - an idea: the direction line, no listing card, "With the working name", both dialogs
+//   in the light theme.
+// ImageMagick's import takes the screens (into QUORVEL_SHOT_DIR when set); the screen is
+// waited on shot by shot, never by time.
 #include "app/core/db/apps_repository.h"
 #include "app/core/db/keyword_stores.h"
 #include "app/core/db/local_database.h"
