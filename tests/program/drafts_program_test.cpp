@@ -230,6 +230,8 @@ const QPoint cancelEdit(406, 474);
 const QRect nameFinding(305, 541, 250, 16);
 const QRect firstCardFields(300, 495, 940, 160);
 const QRect firstBadges(440, 428, 190, 20);
+const QPoint cardLeftEdge(289, 300); // of the listing now's card
+const QPoint cardTopEdge(760, 177);
 const QRect chosenBadge(550, 430, 110, 18);
 const QPoint pageMiddle(760, 500);
 const QPoint allLanguages(1070, 134);
@@ -454,6 +456,18 @@ TEST(DraftsProgram, TheDraftsCardsChooseCopyAndTryAVariant)
         QImage page = screen.settled();
         screen.keep(QStringLiteral("draft"));
         EXPECT_TRUE(near(page.pixel(pageGround.center()), ground));
+        // The cards stand apart from the ground: in light by a line of the border colour
+        // round their white, in dark by their fill.
+        for (const QPoint edge : {cardLeftEdge, cardTopEdge}) {
+            if (dark)
+                EXPECT_FALSE(near(page.pixel(edge), ground, 8)) << std::hex << page.pixel(edge);
+            else
+                EXPECT_TRUE(near(page.pixel(edge), palette.rgba(PaletteRole::border) | 0xFF000000u, 4))
+                    << std::hex << page.pixel(edge);
+        }
+        if (!dark)
+            EXPECT_FALSE(near(page.pixel(cardLeftEdge + QPoint(2, 0)), palette.rgba(PaletteRole::border), 4))
+                << "a line, not a fill";
         EXPECT_TRUE(hasInk(page, firstBadges, palette.rgba(PaletteRole::scoreHigh) | 0xFF000000u))
             << "the recommended badge";
         EXPECT_FALSE(textAt(chosenBadge)(page));
