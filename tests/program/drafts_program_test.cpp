@@ -18,9 +18,11 @@
 // ImageMagick's import takes the screens (into QUORVEL_SHOT_DIR when set); the screen is
 // waited on shot by shot, never by time.
 #include "app/core/db/apps_repository.h"
+#include "app/core/db/idea_reports_store.h"
 #include "app/core/db/keyword_stores.h"
 #include "app/core/db/local_database.h"
 #include "app/core/settings/settings_json.h"
+#include "app/keywords/directions/directions_report.h"
 #include "app/keywords/drafts/draft_store.h"
 #include "app/keywords/drafts/variant_text.h"
 #include "app/sources/markets/listing_locales.h"
@@ -123,6 +125,8 @@ struct HomeSeed
     bool withDraft = true;
     EAppKind kind = EAppKind::mine;
     QString description = QStringLiteral("Plan every coin.");
+    // For an idea: the titles of the directions of its "us" report, the second recommended.
+    QStringList directions;
 };
 
 void seedHome(const QString &home, const HomeSeed &seed);
@@ -170,6 +174,24 @@ void seedHome(const QString &home, const HomeSeed &seed)
         listing.readAt = QDateTime(QDate(2026, 12, 19), QTime(8, 0), Qt::UTC);
         if (seed.kind != EAppKind::idea)
             await(listings.saveListing(listing));
+        if (!seed.directions.isEmpty()) {
+            DirectionsReport report;
+            report.appId = app.id;
+            report.marketCode = QStringLiteral("us");
+            report.writtenAt = QDateTime(QDate(2026, 12, 18), QTime(10, 0), Qt::UTC);
+            for (const QString &title : seed.directions) {
+                IdeaDirection direction;
+                direction.title = title;
+                direction.audience = QStringLiteral("Families");
+                report.directions.push_back(direction);
+            }
+            report.recommended = 1;
+            report.summary = QStringLiteral("Two ways");
+            IdeaReportsStore reports(db);
+            await(reports.saveReport(DBIdeaReportItem{report.appId, report.marketCode,
+                                                      QString::fromStdString(directionsReportPayload(report).dump()),
+                                                      report.writtenAt}));
+        }
         if (seed.withDraft) {
             DraftStore drafts(db);
             await(drafts.saveDraft(seededDraft()));
@@ -797,9 +819,10 @@ const QPoint firstAppRow(120, 140);
 const QRect firstListingLabel(900, 18, 80, 16);
 const QPoint firstListingTab(928, 26);
 const QRect ideaGoalTitles[] = {QRect(303, 221, 110, 16), QRect(303, 332, 150, 16), QRect(303, 443, 190, 16)};
-const QRect directionLine(289, 163, 470, 30);
+const QRect directionLine(289, 163, 470, 30); // the direction picker under the head
 const QRect belowIdeaCards(289, 580, 960, 140); // where an app's third goal card stands
 const QRect ideaLaunchHint(410, 316, 450, 42);
+const QRect ideaCards(289, 200, 960, 340); // below the head, under a dialog when one is open
 
 } // namespace
 
@@ -809,8 +832,10 @@ TEST(DraftsProgram, AnIdeasFirstListingAndBothDialogs)
     ASSERT_TRUE(display.isRunning());
     StoreHome home(10, false);
     ASSERT_TRUE(home.isReady());
+    home.store().setAnswers(storeAnswers());
     RecordedModel ai;
     HomeSeed seed{EThemeMode::light, ai.address(), false, EAppKind::idea};
+    seed.directions = {QStringLiteral("A jar for family savings"), QStringLiteral("Coins for kids' chores")};
     seedHome(home.path(), seed);
     QTemporaryDir units;
     Screen screen(display, shotFolder(home.path()), QStringLiteral("light"));
@@ -834,19 +859,38 @@ TEST(DraftsProgram, AnIdeasFirstListingAndBothDialogs)
     EXPECT_FALSE(textAt(belowIdeaCards)(page));
 
     // Both dialogs in the light theme; Escape closes each without a task.
-    ASSERT_TRUE(clickUntil(display, screen.shot, writeVariants, textAt(launchTitle)));
-    page = screen.settled();
+    const auto closedByEscape = [&] {
+        pressKey(display, QStringLiteral("Escape"));
+        return shows(display, screen.shot,
+                     [&](const QImage &now) { return now.copy(ideaCards) == page.copy(ideaCards); });
+    };
+    ASSERT_TRUE(clickUntil(display, screen.shot, writeVariants, changedAt(page, ideaCards)));
+    QImage dialog = screen.settled();
     screen.keep(QStringLiteral("idea_launch"));
-    EXPECT_TRUE(textAt(ideaLaunchHint)(page)) << "an idea without an about gets the hint";
-    pressKey(display, QStringLiteral("Escape"));
-    ASSERT_TRUE(shows(display, screen.shot, [](const QImage &now) { return !textAt(launchTitle)(now); }));
+    EXPECT_TRUE(textAt(ideaLaunchHint)(dialog)) << "an idea without an about gets the hint";
+    ASSERT_TRUE(closedByEscape()) << "Escape left the launch dialog open";
     screen.settled();
-    ASSERT_TRUE(clickUntil(display, screen.shot, allLanguages, textAt(languagesTitle)));
+    ASSERT_TRUE(clickUntil(display, screen.shot, allLanguages, changedAt(page, ideaCards)));
     screen.settled();
     screen.keep(QStringLiteral("idea_languages"));
-    pressKey(display, QStringLiteral("Escape"));
-    ASSERT_TRUE(shows(display, screen.shot, [](const QImage &now) { return !textAt(languagesTitle)(now); }));
+    ASSERT_TRUE(closedByEscape()) << "Escape left the dialog of all languages open";
     EXPECT_TRUE(ai.asked().isEmpty());
     EXPECT_EQ(sqliteShell(database(home.path()), QStringLiteral("SELECT count(*) FROM d_b_proposal_items")),
               QStringLiteral("0"));
+
+    // Written, the idea's variants follow the recommended direction shown in the picker.
+    screen.settled();
+    ASSERT_TRUE(clickUntil(display, screen.shot, writeVariants, changedAt(page, ideaCards)));
+    screen.settled();
+    clickAt(display, launchWrite);
+    ASSERT_TRUE(spinUntil([&] {
+        return jqOfPayload(database(home.path()), QStringLiteral("[.variants[].goal]")) ==
+            QLatin1String(R"(["reach","top","brand"])");
+    })) << jqOfPayload(database(home.path()), QStringLiteral(".variants")).toStdString();
+    page = screen.settled();
+    screen.keep(QStringLiteral("idea_draft"));
+    const std::vector<Json> asked = ai.requestsOf(QStringLiteral("listing_variants"));
+    ASSERT_FALSE(asked.empty());
+    EXPECT_NE(asked.front().dump().find("Coins for kids' chores"), std::string::npos);
+    EXPECT_EQ(asked.front().dump().find("A jar for family savings"), std::string::npos) << "not the one picked";
 }
