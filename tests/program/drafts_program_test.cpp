@@ -13,8 +13,9 @@
 //   written, the review's fix applied and undone, one more variant of a chosen goal, the
 //   user's own variant added and deleted, the plan table's 42 px rows sorted by a header
 //   click, and drafts for all languages (the task list read by jq from the console tool);
-// - an idea: the direction line, no listing card, "With the working name", both dialogs
-//   in the light theme.
+// - an idea with a directions report: the direction picker, no listing card, "With the
+//   working name", both dialogs in the light theme, and its variants written for the
+//   recommended direction.
 // ImageMagick's import takes the screens (into QUORVEL_SHOT_DIR when set); the screen is
 // waited on shot by shot, never by time.
 #include "app/core/db/apps_repository.h"
