@@ -14,8 +14,8 @@
 //   user's own variant added and deleted, the plan table's 42 px rows sorted by a header
 //   click, and drafts for all languages (the task list read by jq from the console tool);
 // - an idea with a directions report: the direction picker, no listing card, "With the
-//   working name", both dialogs in the light theme, and its variants written for the
-//   recommended direction.
+//   working name", both dialogs in the light theme, its variants written for the
+//   recommended direction, and a run written anew stopped from the task row.
 // ImageMagick's import takes the screens (into QUORVEL_SHOT_DIR when set); the screen is
 // waited on shot by shot, never by time.
 #include "app/core/db/apps_repository.h"
@@ -823,6 +823,7 @@ const QRect ideaGoalTitles[] = {QRect(303, 221, 110, 16), QRect(303, 332, 150, 1
 const QRect directionLine(289, 163, 470, 30); // the direction picker under the head
 const QRect belowIdeaCards(289, 580, 960, 140); // where an app's third goal card stands
 const QRect ideaLaunchHint(410, 316, 450, 42);
+const QPoint writeAnew(755, 134);
 const QRect ideaCards(289, 200, 960, 340); // below the head, under a dialog when one is open
 
 } // namespace
@@ -834,7 +835,11 @@ TEST(DraftsProgram, AnIdeasFirstListingAndBothDialogs)
     StoreHome home(10, false);
     ASSERT_TRUE(home.isReady());
     home.store().setAnswers(storeAnswers());
-    RecordedModel ai;
+    std::function<void(const QString &)> onAsked;
+    RecordedModel ai([&](const QString &schema) {
+        if (onAsked)
+            onAsked(schema);
+    });
     HomeSeed seed{EThemeMode::light, ai.address(), false, EAppKind::idea};
     seed.directions = {QStringLiteral("A jar for family savings"), QStringLiteral("Coins for kids' chores")};
     seedHome(home.path(), seed);
@@ -894,4 +899,27 @@ TEST(DraftsProgram, AnIdeasFirstListingAndBothDialogs)
     ASSERT_FALSE(asked.empty());
     EXPECT_NE(asked.front().dump().find("Coins for kids' chores"), std::string::npos);
     EXPECT_EQ(asked.front().dump().find("A jar for family savings"), std::string::npos) << "not the one picked";
+
+    // Written anew and stopped from the task row while the AI thinks: the task stopped,
+    // the draft as it was.
+    const QString variantIds = QStringLiteral("[.variants[].id]");
+    const QString written = jqOfPayload(database(home.path()), variantIds);
+    const QString lastDraftTask = QStringLiteral("[.tasks[] | select(.kind == \"draftListing\") | .state] | last");
+    bool stopSeen = false;
+    onAsked = [&](const QString &schema) {
+        if (schema != QLatin1String("draft_scout") || stopSeen)
+            return;
+        stopSeen = shows(display, screen.shot, textAt(taskStop));
+        screen.keep(QStringLiteral("idea_running"));
+        clickAt(display, taskStop.center());
+        spinUntil([&] { return jqOfTasks(home.path(), lastDraftTask) == QLatin1String("\"stopped\""); });
+    };
+    wheel(display, pageMiddle, -60);
+    screen.settled();
+    ASSERT_TRUE(clickUntil(display, screen.shot, writeAnew, changedAt(page, ideaCards)));
+    screen.settled();
+    clickAt(display, launchWrite);
+    ASSERT_TRUE(spinUntil([&] { return stopSeen; })) << "no task row to stop";
+    EXPECT_EQ(jqOfTasks(home.path(), lastDraftTask), QStringLiteral("\"stopped\""));
+    EXPECT_EQ(jqOfPayload(database(home.path()), variantIds), written);
 }
