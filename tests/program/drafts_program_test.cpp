@@ -15,7 +15,8 @@
 //   click, and drafts for all languages (the task list read by jq from the console tool);
 // - an idea with a directions report: the direction picker, no listing card, "With the
 //   working name", both dialogs in the light theme, its variants written for the
-//   recommended direction, and a run written anew stopped from the task row.
+//   recommended direction, a run written anew stopped from the task row, and "None"
+//   picked for a draft of no direction.
 // ImageMagick's import takes the screens (into QUORVEL_SHOT_DIR when set); the screen is
 // waited on shot by shot, never by time.
 #include "app/core/db/apps_repository.h"
@@ -824,6 +825,8 @@ const QRect directionLine(289, 163, 470, 30); // the direction picker under the 
 const QRect belowIdeaCards(289, 580, 960, 140); // where an app's third goal card stands
 const QRect ideaLaunchHint(410, 316, 450, 42);
 const QPoint writeAnew(755, 134);
+const QPoint directionDropDown(708, 176);
+const QRect noDirectionEntry(384, 210, 190, 16); // the menu's first entry
 const QRect ideaCards(289, 200, 960, 340); // below the head, under a dialog when one is open
 
 } // namespace
@@ -922,4 +925,23 @@ TEST(DraftsProgram, AnIdeasFirstListingAndBothDialogs)
     ASSERT_TRUE(spinUntil([&] { return stopSeen; })) << "no task row to stop";
     EXPECT_EQ(jqOfTasks(home.path(), lastDraftTask), QStringLiteral("\"stopped\""));
     EXPECT_EQ(jqOfPayload(database(home.path()), variantIds), written);
+
+    // "None" in the picker: the next draft follows no direction.
+    EXPECT_EQ(jqOfPayload(database(home.path()), QStringLiteral(".direction.title")),
+              QStringLiteral("\"Coins for kids' chores\""));
+    page = screen.settled();
+    ASSERT_TRUE(clickUntil(display, screen.shot, directionDropDown, textAt(noDirectionEntry)));
+    clickAt(display, noDirectionEntry.center());
+    ASSERT_TRUE(shows(display, screen.shot, changedAt(page, directionLine)));
+    page = screen.settled();
+    ASSERT_TRUE(clickUntil(display, screen.shot, writeAnew, changedAt(page, ideaCards)));
+    screen.settled();
+    clickAt(display, launchWrite);
+    ASSERT_TRUE(spinUntil([&] {
+        return jqOfPayload(database(home.path()), QStringLiteral("[.direction, (.variants | length)]")) ==
+            QLatin1String("[null,3]");
+    })) << jqOfPayload(database(home.path()), QStringLiteral(".direction")).toStdString();
+    const std::string undirected = ai.requestsOf(QStringLiteral("listing_variants")).back().dump();
+    EXPECT_EQ(undirected.find("Coins for kids' chores"), std::string::npos);
+    EXPECT_EQ(undirected.find("A jar for family savings"), std::string::npos);
 }
