@@ -137,7 +137,10 @@ void seedHome(const QString &home, const HomeSeed &seed);
 // given, the AI stand-in as the smart model in the home's settings.
 void seedHome(const QString &home, EThemeMode mode, const std::optional<QString> &aiAddress)
 {
-    seedHome(home, HomeSeed{mode, aiAddress});
+    HomeSeed seed;
+    seed.mode = mode;
+    seed.aiAddress = aiAddress;
+    seedHome(home, seed);
 }
 
 void seedHome(const QString &home, const HomeSeed &seed)
@@ -483,15 +486,17 @@ TEST(DraftsProgram, TheDraftsCardsChooseCopyAndTryAVariant)
         // The cards stand apart from the ground: in light by a line of the border colour
         // round their white, in dark by their fill.
         for (const QPoint edge : {cardLeftEdge, cardTopEdge}) {
-            if (dark)
+            if (dark) {
                 EXPECT_FALSE(near(page.pixel(edge), ground, 8)) << std::hex << page.pixel(edge);
-            else
+            } else {
                 EXPECT_TRUE(near(page.pixel(edge), palette.rgba(PaletteRole::border) | 0xFF000000u, 4))
                     << std::hex << page.pixel(edge);
+            }
         }
-        if (!dark)
+        if (!dark) {
             EXPECT_FALSE(near(page.pixel(cardLeftEdge + QPoint(2, 0)), palette.rgba(PaletteRole::border), 4))
                 << "a line, not a fill";
+        }
         EXPECT_TRUE(hasInk(page, firstBadges, palette.rgba(PaletteRole::scoreHigh) | 0xFF000000u))
             << "the recommended badge";
         EXPECT_FALSE(textAt(chosenBadge)(page));
@@ -641,177 +646,177 @@ QString variantsOf(const QString &database)
 
 TEST(DraftsProgram, ANewUserWritesADraftAndWorksItsVariants)
 {
-    {
-        const EThemeMode mode = EThemeMode::dark;
-        const bool dark = true;
-        XDisplay display(1280, 800);
-        ASSERT_TRUE(display.isRunning());
-        StoreHome home(10, false);
-        ASSERT_TRUE(home.isReady());
-        home.store().setAnswers(storeAnswers());
-        Screen screen(display, shotFolder(home.path()), QLatin1String(dark ? "dark" : "light"));
-        // The written variants wait until the test has seen the task row in the head.
-        QImage beforeRun;
-        bool runningSeen = false;
-        RecordedModel ai([&](const QString &schema) {
-            if (schema != QLatin1String("listing_variants") || runningSeen)
-                return;
-            runningSeen = shows(display, screen.shot, [&](const QImage &now) {
-                return changedAt(beforeRun, headButtons)(now) && textAt(taskStop)(now) && inkAt(sidebarTask)(now);
-            });
-            screen.keep(QStringLiteral("running"));
+    // The whole run once, in dark; the idea's test below shows the dialogs in light.
+    XDisplay display(1280, 800);
+    ASSERT_TRUE(display.isRunning());
+    StoreHome home(10, false);
+    ASSERT_TRUE(home.isReady());
+    home.store().setAnswers(storeAnswers());
+    Screen screen(display, shotFolder(home.path()), QStringLiteral("dark"));
+    // The written variants wait until the test has seen the task row in the head.
+    QImage beforeRun;
+    bool runningSeen = false;
+    RecordedModel ai([&](const QString &schema) {
+        if (schema != QLatin1String("listing_variants") || runningSeen)
+            return;
+        runningSeen = shows(display, screen.shot, [&](const QImage &now) {
+            return changedAt(beforeRun, headButtons)(now) && textAt(taskStop)(now) && inkAt(sidebarTask)(now);
         });
-        HomeSeed seed{mode, ai.address(), false};
-        seed.description.clear();
-        seedHome(home.path(), seed);
-        QTemporaryDir units;
-        const QString database = QDir(home.path()).filePath(QStringLiteral("quorvel_app_db.sqlite"));
-        markOnboardingDone(home.path());
-        ProgramProcess program(display, QStringLiteral(QUORVEL_PROGRAM), home.path(), units.path());
-        ASSERT_FALSE(placeWindow(display).isEmpty());
-        ASSERT_TRUE(opensFirstApp(display, screen.shot)) << "no page for the app";
-        screen.settled();
+        screen.keep(QStringLiteral("running"));
+    });
+    HomeSeed seed;
+    seed.mode = EThemeMode::dark;
+    seed.aiAddress = ai.address();
+    seed.withDraft = false;
+    seed.description.clear();
+    seedHome(home.path(), seed);
+    QTemporaryDir units;
+    const QString database = QDir(home.path()).filePath(QStringLiteral("quorvel_app_db.sqlite"));
+    markOnboardingDone(home.path());
+    ProgramProcess program(display, QStringLiteral(QUORVEL_PROGRAM), home.path(), units.path());
+    ASSERT_FALSE(placeWindow(display).isEmpty());
+    ASSERT_TRUE(opensFirstApp(display, screen.shot)) << "no page for the app";
+    screen.settled();
 
-        // Nothing drafted yet: the listing now and the three goals to come.
-        ASSERT_TRUE(clickUntil(display, screen.shot, draftsTab, inkAt(goalTitles[2])));
-        QImage page = screen.settled();
-        screen.keep(QStringLiteral("empty"));
-        EXPECT_TRUE(inkAt(listingNowLabel)(page));
-        for (const QRect &title : goalTitles)
-            EXPECT_TRUE(inkAt(title)(page));
+    // Nothing drafted yet: the listing now and the three goals to come.
+    ASSERT_TRUE(clickUntil(display, screen.shot, draftsTab, inkAt(goalTitles[2])));
+    QImage page = screen.settled();
+    screen.keep(QStringLiteral("empty"));
+    EXPECT_TRUE(inkAt(listingNowLabel)(page));
+    for (const QRect &title : goalTitles)
+        EXPECT_TRUE(inkAt(title)(page));
 
-        // Write: the launch dialog asks for a word about the app, whose editor stores it.
-        ASSERT_TRUE(clickUntil(display, screen.shot, writeVariants, inkAt(launchTitle)));
-        page = screen.settled();
-        screen.keep(QStringLiteral("launch"));
-        EXPECT_TRUE(textAt(aboutHint)(page));
-        ASSERT_TRUE(clickUntil(display, screen.shot, aboutButton, inkAt(aboutTitle)));
-        screen.settled();
-        typeText(display, QStringLiteral("Plans a monthly budget"));
-        clickAt(display, aboutSave);
-        ASSERT_TRUE(spinUntil([&] {
-            return sqliteShell(database, QStringLiteral("SELECT about FROM d_b_app_items WHERE id = 'a1'")) ==
-                QLatin1String("Plans a monthly budget");
-        }));
-        ASSERT_TRUE(shows(display, screen.shot, [](const QImage &now) { return !textAt(aboutHint)(now); }))
-            << "the hint stayed after the about was given";
-        beforeRun = screen.settled();
-        clickAt(display, instructionsField);
-        typeText(display, QStringLiteral("Keep it calm"));
-        clickAt(display, launchWrite);
+    // Write: the launch dialog asks for a word about the app, whose editor stores it.
+    ASSERT_TRUE(clickUntil(display, screen.shot, writeVariants, inkAt(launchTitle)));
+    page = screen.settled();
+    screen.keep(QStringLiteral("launch"));
+    EXPECT_TRUE(textAt(aboutHint)(page));
+    ASSERT_TRUE(clickUntil(display, screen.shot, aboutButton, inkAt(aboutTitle)));
+    screen.settled();
+    typeText(display, QStringLiteral("Plans a monthly budget"));
+    clickAt(display, aboutSave);
+    ASSERT_TRUE(spinUntil([&] {
+        return sqliteShell(database, QStringLiteral("SELECT about FROM d_b_app_items WHERE id = 'a1'")) ==
+            QLatin1String("Plans a monthly budget");
+    }));
+    ASSERT_TRUE(shows(display, screen.shot, [](const QImage &now) { return !textAt(aboutHint)(now); }))
+        << "the hint stayed after the about was given";
+    beforeRun = screen.settled();
+    clickAt(display, instructionsField);
+    typeText(display, QStringLiteral("Keep it calm"));
+    clickAt(display, launchWrite);
 
-        // The task row stands in the head while the AI writes; then the cards.
-        ASSERT_TRUE(spinUntil([&] {
-            return variantsOf(database) ==
-                QLatin1String(R"([["reach","Budget Planner: Budget Buddy"],["top","Budget Planner - Budget Buddy"],)"
-                              R"(["brand","Budget Buddy"]])");
-        })) << variantsOf(database).toStdString();
-        EXPECT_TRUE(runningSeen) << "no task row while the variants were written";
-        ASSERT_TRUE(shows(display, screen.shot, inkAt(firstCardBadge)));
-        page = screen.settled();
-        screen.keep(QStringLiteral("written"));
-        // Scouted, written (and written again where a variant leaves room), then reviewed.
-        ASSERT_FALSE(ai.asked().isEmpty());
-        EXPECT_EQ(ai.asked().front(), QStringLiteral("draft_scout"));
-        EXPECT_EQ(ai.asked().back(), QStringLiteral("listing_review"));
-        const std::string asked = ai.requestsOf(QStringLiteral("listing_variants")).front().dump();
-        EXPECT_NE(asked.find("The owner's instructions for these texts."), std::string::npos);
-        EXPECT_NE(asked.find("Keep it calm"), std::string::npos) << "the instructions did not reach the AI";
-        EXPECT_NE(asked.find("Plans a monthly budget"), std::string::npos) << "the about did not reach the AI";
-        // The AI's variants offer no Delete; only the user's own do.
-        EXPECT_FALSE(inkAt(firstCardDeletePlace)(page));
+    // The task row stands in the head while the AI writes; then the cards.
+    ASSERT_TRUE(spinUntil([&] {
+        return variantsOf(database) ==
+            QLatin1String(R"([["reach","Budget Planner: Budget Buddy"],["top","Budget Planner - Budget Buddy"],)"
+                          R"(["brand","Budget Buddy"]])");
+    })) << variantsOf(database).toStdString();
+    EXPECT_TRUE(runningSeen) << "no task row while the variants were written";
+    ASSERT_TRUE(shows(display, screen.shot, inkAt(firstCardBadge)));
+    page = screen.settled();
+    screen.keep(QStringLiteral("written"));
+    // Scouted, written (and written again where a variant leaves room), then reviewed.
+    ASSERT_FALSE(ai.asked().isEmpty());
+    EXPECT_EQ(ai.asked().front(), QStringLiteral("draft_scout"));
+    EXPECT_EQ(ai.asked().back(), QStringLiteral("listing_review"));
+    const std::string asked = ai.requestsOf(QStringLiteral("listing_variants")).front().dump();
+    EXPECT_NE(asked.find("The owner's instructions for these texts."), std::string::npos);
+    EXPECT_NE(asked.find("Keep it calm"), std::string::npos) << "the instructions did not reach the AI";
+    EXPECT_NE(asked.find("Plans a monthly budget"), std::string::npos) << "the about did not reach the AI";
+    // The AI's variants offer no Delete; only the user's own do.
+    EXPECT_FALSE(inkAt(firstCardDeletePlace)(page));
 
-        // The review's fix to the first variant, applied and undone.
-        wheel(display, pageMiddle, 5);
-        screen.settled();
-        const QString fixed = QStringLiteral("[.variants[0].subtitle, .variants[0].fixes[0].applied]");
-        clickAt(display, applyFix);
-        ASSERT_TRUE(spinUntil([&] {
-            return jqOfPayload(database, fixed) == QLatin1String(R"(["Money Tracker & Savings Goal",true])");
-        })) << jqOfPayload(database, fixed).toStdString();
-        screen.settled();
-        screen.keep(QStringLiteral("fixed"));
-        clickAt(display, undoFix);
-        ASSERT_TRUE(spinUntil([&] {
-            return jqOfPayload(database, fixed) == QLatin1String(R"(["Money Tracker, Monthly Budget",false])");
-        })) << jqOfPayload(database, fixed).toStdString();
+    // The review's fix to the first variant, applied and undone.
+    wheel(display, pageMiddle, 5);
+    screen.settled();
+    const QString fixed = QStringLiteral("[.variants[0].subtitle, .variants[0].fixes[0].applied]");
+    clickAt(display, applyFix);
+    ASSERT_TRUE(spinUntil([&] {
+        return jqOfPayload(database, fixed) == QLatin1String(R"(["Money Tracker & Savings Goal",true])");
+    })) << jqOfPayload(database, fixed).toStdString();
+    screen.settled();
+    screen.keep(QStringLiteral("fixed"));
+    clickAt(display, undoFix);
+    ASSERT_TRUE(spinUntil([&] {
+        return jqOfPayload(database, fixed) == QLatin1String(R"(["Money Tracker, Monthly Budget",false])");
+    })) << jqOfPayload(database, fixed).toStdString();
 
-        // One more variant of the goal chosen in its dialog: appended last.
-        wheel(display, pageMiddle, -5);
-        screen.settled();
-        ASSERT_TRUE(clickUntil(display, screen.shot, moreButton, inkAt(moreTitle)));
-        screen.settled();
-        clickAt(display, brandGoal);
-        // The dialog offers the last instructions; blanks in their place give none.
-        clickAt(display, moreInstructions);
-        pressKey(display, QStringLiteral("ctrl+a"));
-        typeText(display, QStringLiteral("   "));
-        screen.settled();
-        screen.keep(QStringLiteral("more"));
-        clickAt(display, moreWrite);
-        ASSERT_TRUE(spinUntil([&] {
-            return jqOfPayload(database,
-                               QStringLiteral("[(.variants | length), .variants[-1].goal, .variants[-1].name]")) ==
-                QLatin1String(R"([4,"brand","Budget Buddy - Money Tracker"])");
-        })) << variantsOf(database).toStdString();
-        const std::string more = ai.requestsOf(QStringLiteral("listing_variants")).back().dump();
-        EXPECT_NE(more.find("write one unlike them"), std::string::npos);
-        EXPECT_EQ(more.find("The owner's instructions"), std::string::npos) << "blank instructions were sent";
-        EXPECT_NE(more.find("Budget Planner - Budget Buddy"), std::string::npos) << "the variants before";
+    // One more variant of the goal chosen in its dialog: appended last.
+    wheel(display, pageMiddle, -5);
+    screen.settled();
+    ASSERT_TRUE(clickUntil(display, screen.shot, moreButton, inkAt(moreTitle)));
+    screen.settled();
+    clickAt(display, brandGoal);
+    // The dialog offers the last instructions; blanks in their place give none.
+    clickAt(display, moreInstructions);
+    pressKey(display, QStringLiteral("ctrl+a"));
+    typeText(display, QStringLiteral("   "));
+    screen.settled();
+    screen.keep(QStringLiteral("more"));
+    clickAt(display, moreWrite);
+    ASSERT_TRUE(spinUntil([&] {
+        return jqOfPayload(database,
+                           QStringLiteral("[(.variants | length), .variants[-1].goal, .variants[-1].name]")) ==
+            QLatin1String(R"([4,"brand","Budget Buddy - Money Tracker"])");
+    })) << variantsOf(database).toStdString();
+    const std::string more = ai.requestsOf(QStringLiteral("listing_variants")).back().dump();
+    EXPECT_NE(more.find("write one unlike them"), std::string::npos);
+    EXPECT_EQ(more.find("The owner's instructions"), std::string::npos) << "blank instructions were sent";
+    EXPECT_NE(more.find("Budget Planner - Budget Buddy"), std::string::npos) << "the variants before";
 
-        // The user's own variant after the AI's, saved, then deleted.
-        wheel(display, pageMiddle, 60);
-        screen.settled();
-        clickAt(display, addOwn);
-        ASSERT_TRUE(spinUntil([&] {
-            return jqOfPayload(database, QStringLiteral("[(.variants | length), .variants[-1].goal]")) ==
-                QLatin1String("[5,\"own\"]");
-        })) << variantsOf(database).toStdString();
-        screen.settled();
-        clickAt(display, ownSave);
-        screen.settled();
-        clickAt(display, ownDelete);
-        ASSERT_TRUE(spinUntil([&] {
-            return jqOfPayload(database, QStringLiteral("[.variants[].goal]")) ==
-                QLatin1String(R"(["reach","top","brand","brand"])");
-        })) << variantsOf(database).toStdString();
+    // The user's own variant after the AI's, saved, then deleted.
+    wheel(display, pageMiddle, 60);
+    screen.settled();
+    clickAt(display, addOwn);
+    ASSERT_TRUE(spinUntil([&] {
+        return jqOfPayload(database, QStringLiteral("[(.variants | length), .variants[-1].goal]")) ==
+            QLatin1String("[5,\"own\"]");
+    })) << variantsOf(database).toStdString();
+    screen.settled();
+    clickAt(display, ownSave);
+    screen.settled();
+    clickAt(display, ownDelete);
+    ASSERT_TRUE(spinUntil([&] {
+        return jqOfPayload(database, QStringLiteral("[.variants[].goal]")) ==
+            QLatin1String(R"(["reach","top","brand","brand"])");
+    })) << variantsOf(database).toStdString();
 
-        // The plan table: a row every 42 px; a click on the phrase header sorts by phrase.
-        // The notice of the variant written lies over its last rows for a while.
-        ASSERT_TRUE(shows(display, screen.shot, [](const QImage &now) { return !inkAt(besideLegend)(now); }));
-        page = screen.settled();
-        screen.keep(QStringLiteral("plan"));
-        const QList<int> tops = inkLineTops(page, planChances);
-        ASSERT_EQ(tops.size(), 7) << "seven measured phrases";
-        for (int i = 1; i < tops.size(); ++i)
-            EXPECT_EQ(tops[i] - tops[i - 1], 42) << "row " << i;
-        const QImage byVolume = page;
-        clickAt(display, phraseHeader);
-        // "bill reminder", the last by volume, comes first by phrase.
-        ASSERT_TRUE(shows(display, screen.shot, [&](const QImage &now) {
-            return now.copy(firstPlanPhrase) == byVolume.copy(lastPlanPhrase);
-        })) << "no sorting by the phrase";
-        screen.keep(QStringLiteral("sorted"));
+    // The plan table: a row every 42 px; a click on the phrase header sorts by phrase.
+    // The notice of the variant written lies over its last rows for a while.
+    ASSERT_TRUE(shows(display, screen.shot, [](const QImage &now) { return !inkAt(besideLegend)(now); }));
+    page = screen.settled();
+    screen.keep(QStringLiteral("plan"));
+    const QList<int> tops = inkLineTops(page, planChances);
+    ASSERT_EQ(tops.size(), 7) << "seven measured phrases";
+    for (int i = 1; i < tops.size(); ++i)
+        EXPECT_EQ(tops[i] - tops[i - 1], 42) << "row " << i;
+    const QImage byVolume = page;
+    clickAt(display, phraseHeader);
+    // "bill reminder", the last by volume, comes first by phrase.
+    ASSERT_TRUE(shows(display, screen.shot, [&](const QImage &now) {
+        return now.copy(firstPlanPhrase) == byVolume.copy(lastPlanPhrase);
+    })) << "no sorting by the phrase";
+    screen.keep(QStringLiteral("sorted"));
 
-        // Drafts for all languages: one task over both ticked markets, one draft for each.
-        wheel(display, pageMiddle, -60);
-        screen.settled();
-        ASSERT_TRUE(clickUntil(display, screen.shot, allLanguages, inkAt(languagesTitle)));
-        screen.settled();
-        screen.keep(QStringLiteral("languages"));
-        clickAt(display, writeAll);
-        ASSERT_TRUE(spinUntil([&] {
-            return jqOfTasks(home.path(),
-                             QStringLiteral("[.tasks[] | select(.kind == \"draftListing\") | "
-                                            "[.markets, .state]]")) ==
-                QLatin1String(R"([[["us"],"done"],[["us","gb"],"done"]])");
-        })) << jqOfTasks(home.path(), QStringLiteral("[.tasks[] | [.kind, .markets, .state]]")).toStdString();
-        EXPECT_EQ(sqliteShell(database,
-                              QStringLiteral("SELECT group_concat(market_code) FROM (SELECT market_code FROM "
-                                             "d_b_proposal_items WHERE app_id = 'a1' ORDER BY listing)")),
-                  QStringLiteral("gb,us"));
-        EXPECT_EQ(sqliteShell(database, QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
-    }
+    // Drafts for all languages: one task over both ticked markets, one draft for each.
+    wheel(display, pageMiddle, -60);
+    screen.settled();
+    ASSERT_TRUE(clickUntil(display, screen.shot, allLanguages, inkAt(languagesTitle)));
+    screen.settled();
+    screen.keep(QStringLiteral("languages"));
+    clickAt(display, writeAll);
+    ASSERT_TRUE(spinUntil([&] {
+        return jqOfTasks(home.path(),
+                         QStringLiteral("[.tasks[] | select(.kind == \"draftListing\") | "
+                                        "[.markets, .state]]")) ==
+            QLatin1String(R"([[["us"],"done"],[["us","gb"],"done"]])");
+    })) << jqOfTasks(home.path(), QStringLiteral("[.tasks[] | [.kind, .markets, .state]]")).toStdString();
+    EXPECT_EQ(sqliteShell(database,
+                          QStringLiteral("SELECT group_concat(market_code) FROM (SELECT market_code FROM "
+                                         "d_b_proposal_items WHERE app_id = 'a1' ORDER BY listing)")),
+              QStringLiteral("gb,us"));
+    EXPECT_EQ(sqliteShell(database, QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
 }
 
 namespace {
@@ -843,7 +848,11 @@ TEST(DraftsProgram, AnIdeasFirstListingAndBothDialogs)
         if (onAsked)
             onAsked(schema);
     });
-    HomeSeed seed{EThemeMode::light, ai.address(), false, EAppKind::idea};
+    HomeSeed seed;
+    seed.mode = EThemeMode::light;
+    seed.aiAddress = ai.address();
+    seed.withDraft = false;
+    seed.kind = EAppKind::idea;
     seed.directions = {QStringLiteral("A jar for family savings"), QStringLiteral("Coins for kids' chores")};
     seedHome(home.path(), seed);
     QTemporaryDir units;
