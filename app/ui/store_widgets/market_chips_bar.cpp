@@ -7,19 +7,12 @@
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/keywords/market_label.h"
 
+#include <QEvent>
 #include <QPainter>
 
 #include <algorithm>
 
 namespace quorvel {
-
-namespace {
-// What a piece takes in a line: its size hint, kept within its own bounds.
-QSize pieceSize(const QWidget *piece)
-{
-    return piece->sizeHint().expandedTo(piece->minimumSize()).boundedTo(piece->maximumSize());
-}
-} // namespace
 
 QString marketChipLabel(const QString &code)
 {
@@ -111,6 +104,7 @@ void MarketChipsBar::setMarkets(const QStringList &markets, const QList<QStringL
         piece->deleteLater();
     }
     m_pieces.clear();
+    m_pieceSizes.clear();
     m_chips.clear();
     m_groupOf.clear();
     m_allChip = nullptr;
@@ -158,7 +152,7 @@ void MarketChipsBar::setMarkets(const QStringList &markets, const QList<QStringL
     updateStates();
     for (QWidget *piece : std::as_const(m_pieces))
         piece->show();
-    placePieces();
+    placeIfShown();
     updateGeometry();
 }
 
@@ -166,7 +160,7 @@ void MarketChipsBar::setCounts(const std::map<QString, int> &counts)
 {
     m_counts = counts;
     updateStates();
-    placePieces();
+    placeIfShown();
     updateGeometry();
 }
 
@@ -196,7 +190,7 @@ void MarketChipsBar::setAllMarketsOffered(bool offered)
         return;
     m_allOffered = offered;
     updateStates();
-    placePieces();
+    placeIfShown();
     updateGeometry();
 }
 
@@ -206,11 +200,12 @@ void MarketChipsBar::setTrailing(QWidget *trailing)
         return;
     delete m_trailing;
     m_trailing = trailing;
+    m_pieceSizes.clear();
     if (trailing) {
         trailing->setParent(this);
         trailing->show();
     }
-    placePieces();
+    placeIfShown();
     updateGeometry();
 }
 
@@ -228,6 +223,7 @@ QWidget *MarketChipsBar::groupOf(const QString &code) const
 
 void MarketChipsBar::updateStates()
 {
+    m_pieceSizes.clear();
     if (m_allChip) {
         m_allChip->setCount(total());
         m_allChip->setSelected(!m_selected);
@@ -307,6 +303,14 @@ QSize MarketChipsBar::minimumSizeHint() const
     return QSize(widest, heightForWidth(widest));
 }
 
+void MarketChipsBar::placeIfShown()
+{
+    // A hidden bar is placed when it shows or is resized: the changes while it builds cost
+    // one pass.
+    if (isVisible())
+        placePieces();
+}
+
 void MarketChipsBar::placePieces()
 {
     int top = 0;
@@ -321,9 +325,41 @@ void MarketChipsBar::placePieces()
     }
 }
 
+QSize MarketChipsBar::pieceSize(const QWidget *piece) const
+{
+    auto known = m_pieceSizes.constFind(piece);
+    if (known == m_pieceSizes.cend())
+        known = m_pieceSizes.insert(piece,
+                                    piece->sizeHint().expandedTo(piece->minimumSize()).boundedTo(piece->maximumSize()));
+    return *known;
+}
+
+bool MarketChipsBar::event(QEvent *event)
+{
+    // A piece that changed its size hint asks its parent to lay it out again.
+    if (event->type() == QEvent::LayoutRequest)
+        m_pieceSizes.clear();
+    return QWidget::event(event);
+}
+
+void MarketChipsBar::changeEvent(QEvent *event)
+{
+    // Texts measure anew in another font, style or screen.
+    m_pieceSizes.clear();
+    QWidget::changeEvent(event);
+}
+
 void MarketChipsBar::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    placePieces();
+}
+
+void MarketChipsBar::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // Pieces that changed while the bar was hidden told nobody.
+    m_pieceSizes.clear();
     placePieces();
 }
 

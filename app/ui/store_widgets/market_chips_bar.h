@@ -7,6 +7,7 @@
 // on the line of the last chip. With no chips only the trailing piece shows.
 #include "app/ui/store_widgets/market_chip.h"
 
+#include <QHash>
 #include <QPointer>
 #include <QWidget>
 
@@ -58,7 +59,10 @@ public:
     QSize minimumSizeHint() const override;
 
 protected:
+    bool event(QEvent *event) override;
+    void changeEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     struct Line
@@ -70,7 +74,10 @@ private:
     // The shown pieces in order; the last chip and the trailing piece as one unit.
     QList<QList<QWidget *>> units() const;
     QList<Line> linesFor(int width) const;
+    // A piece's size hint, kept within its own bounds; measured once until a piece changes.
+    QSize pieceSize(const QWidget *piece) const;
     void placePieces();
+    void placeIfShown();
     void updateStates();
     int countOf(const QString &code) const;
 
@@ -85,6 +92,8 @@ private:
     std::map<QString, MarketChip *> m_chips;
     std::map<QString, MarketChipGroup *> m_groupOf;
     QPointer<QWidget> m_trailing;
+    // Measuring a chip shapes its texts: the layout asks for the sizes many times a pass.
+    mutable QHash<const QWidget *, QSize> m_pieceSizes;
 };
 
 } // namespace quorvel

@@ -182,10 +182,7 @@ void WorkspaceHeader::rebuild()
         for (SegmentTab *button : m_tabStrip->tabs()) {
             const auto tab = EWorkspaceTab(button->option().value.toInt());
             button->setObjectName(QStringLiteral("tab/") + enumName(tab));
-            if (!tabShownOn(tab)) {
-                button->setEnabled(false);
-                button->setToolTip(missingTabText(tab));
-            }
+            updateTabOffer(tab, button);
             m_tabs.insert(int(tab), button);
         }
         m_tabRow->addWidget(m_tabStrip, 1);
@@ -200,7 +197,16 @@ void WorkspaceHeader::setOverviewOffered(bool offered)
     if (offered == m_overviewOffered)
         return;
     m_overviewOffered = offered;
-    rebuild();
+    // Only the overview tab's state changes: the strip stays as built.
+    if (SegmentTab *button = m_tabs.value(int(EWorkspaceTab::overview)))
+        updateTabOffer(EWorkspaceTab::overview, button);
+}
+
+void WorkspaceHeader::updateTabOffer(EWorkspaceTab tab, SegmentTab *button)
+{
+    const bool shown = tabShownOn(tab);
+    button->setEnabled(shown);
+    button->setToolTip(shown ? QString() : missingTabText(tab));
 }
 
 bool WorkspaceHeader::tabShownOn(EWorkspaceTab tab) const

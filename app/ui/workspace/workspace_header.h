@@ -87,6 +87,7 @@ protected:
 private:
     void rebuild();
     bool tabShownOn(EWorkspaceTab tab) const;
+    void updateTabOffer(EWorkspaceTab tab, SegmentTab *button);
     void rebuildMarkets();
     void updateMarketCounts();
     void updateSelection();

@@ -225,6 +225,52 @@ TEST(MarketChipsBar, ChipsFlowInCentredLinesWithTheEditButtonAfterTheLastChip)
     }
 }
 
+// Chip sizes are measured once and kept: a change of counts, of the markets or of the
+// bar's visibility must still lay every chip at its whole width, spacing apart.
+TEST(MarketChipsBar, ChipsFollowChangesMadeWhileShownOrHidden)
+{
+    struct Case
+    {
+        const char *name;
+        bool hiddenWhileChanged;
+        bool newMarkets;
+    };
+    const std::vector<Case> cases = {
+        {"counts grow while shown", false, false},
+        {"counts grow while hidden", true, false},
+        {"markets change while hidden", true, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        BarWindow w(900);
+        w.bar->setMarkets({"us", "de", "fr"});
+        w.bar->setAllMarketsOffered(true);
+        w.bar->setCounts({{"us", 1}, {"de", 1}, {"fr", 1}});
+        ASSERT_TRUE(w.window.show(QSize(900, 200)));
+        w.layOut();
+        if (c.hiddenWhileChanged)
+            w.bar->hide();
+        const QStringList markets = c.newMarkets ? QStringList{"gb", "us", "jp", "de"} : QStringList{"us", "de", "fr"};
+        if (c.newMarkets)
+            w.bar->setMarkets(markets);
+        w.bar->setCounts({{"us", 123456}, {"de", 7}, {"fr", 98765}, {"gb", 4321}, {"jp", 55555}});
+        if (c.hiddenWhileChanged)
+            w.bar->show();
+        QCoreApplication::processEvents();
+        QList<QWidget *> line{w.bar->allMarketsChip()};
+        for (const QString &code : markets)
+            line.append(w.bar->chip(code));
+        for (int i = 0; i < line.size(); ++i) {
+            ASSERT_NE(line.at(i), nullptr);
+            EXPECT_EQ(line.at(i)->size(), line.at(i)->sizeHint()) << i;
+            EXPECT_EQ(line.at(i)->y(), line.first()->y()) << i;
+            if (i > 0)
+                EXPECT_EQ(line.at(i)->x() - line.at(i - 1)->geometry().right() - 1, MarketChipsBar::spacing) << i;
+        }
+        EXPECT_EQ(w.bar->chip("us")->count(), 123456);
+    }
+}
+
 TEST(MarketChipsBar, ALabelAndItsCountAreDrawnWhole)
 {
     struct Case

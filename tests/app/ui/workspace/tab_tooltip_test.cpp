@@ -43,4 +43,28 @@ TEST(WorkspaceTabTooltips, APointerOnADisabledTabShowsWhatIsMissing)
     }
 }
 
+// The overview tab follows its offer both ways, on the strip already built.
+TEST(WorkspaceTabTooltips, TheOverviewTabFollowsItsOffer)
+{
+    PageWorld p;
+    const TrackedApp app = addStoreApp(p.w, "a", "1234567890", {"us", "gb"});
+    ASSERT_TRUE(p.open(app, QSize(1280, 760)));
+    WorkspaceHeader *header = p.page->header();
+    SegmentedChoice *strip = header->tabStrip();
+    const std::vector<std::pair<bool, QString>> offers = {
+        {true, QString()},
+        {false, "The app's overview is not in this version yet"},
+        {true, QString()},
+    };
+    for (const auto &[offered, tooltip] : offers) {
+        SCOPED_TRACE(offered ? "offered" : "not offered");
+        header->setOverviewOffered(offered);
+        EXPECT_EQ(header->tabStrip(), strip);
+        SegmentTab *button = header->tabButton(EWorkspaceTab::overview);
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->isEnabled(), offered);
+        EXPECT_EQ(button->toolTip(), tooltip);
+    }
+}
+
 } // namespace
