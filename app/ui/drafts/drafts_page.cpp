@@ -285,6 +285,10 @@ void DraftsPage::buildDraft(BuildScope &scope, const TrackedApp &app, const List
     }
     for (const PlacedVariant &placed : classes.shown)
         cards << cardOf(placed);
+    // A draft written anew during an edit no longer holds the edited variant: its card
+    // stays last with the typed texts, so the user still saves (and is told) or cancels.
+    if (edited && !variantPosition(draft, edited->id))
+        cards << cardOf({&*edited, int(draft.variants.size()) + 1});
     placeCards(scope.child<QWidget>(QStringLiteral("cards"), [this] { return m_parts.cardGrid(m_builder); }), cards);
 
     for (const PlacedVariant &placed : classes.repeats) {

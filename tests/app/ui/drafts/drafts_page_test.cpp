@@ -385,5 +385,62 @@ TEST_F(DraftsPageScreen, TheCardsEditAndChooseThroughThePage)
     ASSERT_TRUE(spinUntil([&] { return !probe.stored().chosen; }));
 }
 
+// A draft written anew while a variant is edited no longer holds that variant: the edit
+// and its typed text stay shown, Save says the variant is gone and keeps it open, and
+// Cancel brings back every Change and the own-variant button.
+TEST_F(DraftsPageScreen, KeepsAnEditWhenTheDraftIsWrittenAnew)
+{
+    open({markets[0]}, EAppKind::mine, true, true, QStringLiteral("app"), true);
+    auto *card = qobject_cast<VariantCard *>(page->piece(QStringLiteral("card:v2")));
+    ASSERT_TRUE(card);
+    QTest::mouseClick(card->actionButton(QStringLiteral("edit")), Qt::LeftButton);
+    settle();
+    ASSERT_TRUE(card->nameEditor());
+    QLineEdit *name = card->nameEditor()->lineEdit();
+    name->end(false);
+    QTest::keyClicks(name, QStringLiteral(" Max"));
+    settle();
+    auto *addOwn = qobject_cast<PagePill *>(page->piece(QStringLiteral("addOwn")));
+    ASSERT_TRUE(addOwn);
+    EXPECT_FALSE(addOwn->isEnabled());
+
+    ListingDraft anew = test::pageDraft(app.id, markets[0]);
+    for (DraftVariant &variant : anew.variants)
+        variant.id = QStringLiteral("new-") + variant.id;
+    w.save(anew);
+    ASSERT_TRUE(spinUntil([&] { return page->piece(QStringLiteral("card:new-v1")); }));
+    settle();
+    ASSERT_EQ(page->piece(QStringLiteral("card:v2")), card);
+    ASSERT_TRUE(card->nameEditor());
+    EXPECT_EQ(card->nameEditor()->lineEdit(), name);
+    EXPECT_EQ(name->text(), QStringLiteral("Habit Tracker Max"));
+    EXPECT_EQ(card->values().ordinal, 4) << "after the new draft's three";
+    for (const char *id : {"new-v1", "new-v2", "new-v3"}) {
+        auto *other = qobject_cast<VariantCard *>(page->piece(QStringLiteral("card:") + QString::fromLatin1(id)));
+        ASSERT_TRUE(other) << id;
+        EXPECT_FALSE(other->actionButton(QStringLiteral("edit"))->isEnabled()) << id;
+    }
+    EXPECT_FALSE(addOwn->isEnabled());
+
+    w.notices.clear();
+    QTest::mouseClick(card->actionButton(QStringLiteral("save")), Qt::LeftButton);
+    ASSERT_TRUE(spinUntil([&] { return !w.notices.empty(); }));
+    EXPECT_EQ(w.notices[0].text, texts::currentTranslations().errors().drafts().noVariant());
+    EXPECT_EQ(w.notices[0].length, NoticeLength::longTime);
+    settle();
+    ASSERT_TRUE(controller->editedVariant.value());
+    EXPECT_EQ(name->text(), QStringLiteral("Habit Tracker Max")) << "a failed save loses nothing typed";
+
+    QTest::mouseClick(card->actionButton(QStringLiteral("cancel")), Qt::LeftButton);
+    ASSERT_TRUE(spinUntil([&] { return !page->piece(QStringLiteral("card:v2")); }));
+    settle();
+    for (const char *id : {"new-v1", "new-v2", "new-v3"}) {
+        auto *other = qobject_cast<VariantCard *>(page->piece(QStringLiteral("card:") + QString::fromLatin1(id)));
+        ASSERT_TRUE(other) << id;
+        EXPECT_TRUE(other->actionButton(QStringLiteral("edit"))->isEnabled()) << id;
+    }
+    EXPECT_TRUE(addOwn->isEnabled());
+}
+
 } // namespace
 } // namespace quorvel
