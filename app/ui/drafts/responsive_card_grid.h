@@ -23,7 +23,8 @@ public:
     explicit ResponsiveCardGrid(QWidget *parent = nullptr);
 
     // The cards in their order; the grid takes them over. A card left out of the new list
-    // is deleted, a card kept stays as it is (its editors untouched).
+    // is deleted unless another grid takes it in the same turn; a card kept stays as it
+    // is (its editors untouched).
     void setCards(const QList<QWidget *> &cards);
     QList<QWidget *> cards() const;
     int columns() const { return cardGridColumns(width(), int(m_cards.size())); }
@@ -43,6 +44,7 @@ private:
     // Places the cards for the width; gives the height they take.
     int layOut(int width, bool place) const;
     void relayout();
+    void dropLater(QWidget *card);
     // The height a card takes at the width; kept until the card's layout changes.
     int cardHeight(QWidget *card, int width) const;
 
