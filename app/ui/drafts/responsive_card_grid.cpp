@@ -58,6 +58,8 @@ void ResponsiveCardGrid::dropLater(QWidget *card)
     // standing): it is deleted only when no grid has taken it by then.
     if (card->parentWidget() == this)
         card->hide();
+    if (m_keepsDroppedCards)
+        return;
     QPointer<QWidget> dropped = card;
     QMetaObject::invokeMethod(
         this,

@@ -26,6 +26,8 @@ public:
     // is deleted unless another grid takes it in the same turn; a card kept stays as it
     // is (its editors untouched).
     void setCards(const QList<QWidget *> &cards);
+    // Cards left out are only hidden: their owner deletes them or gives them back later.
+    void setKeepsDroppedCards(bool keeps) { m_keepsDroppedCards = keeps; }
     QList<QWidget *> cards() const;
     int columns() const { return cardGridColumns(width(), int(m_cards.size())); }
 
@@ -49,6 +51,7 @@ private:
     int cardHeight(QWidget *card, int width) const;
 
     QList<QPointer<QWidget>> m_cards;
+    bool m_keepsDroppedCards = false;
     // Laying out a card's wrapped texts is dear: its height at the last width asked.
     struct Measured
     {

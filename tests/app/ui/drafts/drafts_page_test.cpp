@@ -26,6 +26,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -132,9 +133,11 @@ DraftsPageParts standInParts(std::shared_ptr<PartCounts> counts)
     };
     parts.setGridCards = [](QWidget *grid, const QList<QWidget *> &cards) {
         auto *column = static_cast<QVBoxLayout *>(grid->layout());
+        // As the real grid: the cards it is given are shown.
         for (int i = 0; i < cards.size(); ++i) {
             column->removeWidget(cards[i]);
             column->insertWidget(i, cards[i]);
+            cards[i]->show();
         }
     };
     return parts;
@@ -282,6 +285,35 @@ TEST_F(DraftsPageScreen, KeepsItsCardsWhileAVariantIsEdited)
     EXPECT_TRUE(addOwn->isEnabled());
     QTest::mouseClick(addOwn, Qt::LeftButton);
     EXPECT_EQ(ownAdded, 1);
+}
+
+// Typing that makes another variant a repeat of the edited one, and then not, gives it its
+// repeat line and then the card it had, not one made anew.
+TEST_F(DraftsPageScreen, AVariantThatRepeatsTheEditForAWhileGetsItsCardBack)
+{
+    open({markets[0]});
+    QPointer<QWidget> third = page->piece(QStringLiteral("card:v3"));
+    ASSERT_TRUE(third && third->isVisible());
+    const int made = counts->made[QStringLiteral("variant")];
+    const DraftVariant second = controller->draft.value()->variants[1];
+    startVariantEdit(*controller, second);
+    settle();
+
+    liveEditVariant(
+        *controller,
+        {QStringLiteral("Habit Garden"), QStringLiteral("Habit tracker"), QStringLiteral("planner"), {}, std::nullopt});
+    settle();
+    ASSERT_TRUE(page->piece(QStringLiteral("repeat:v3"))) << "the third repeats the edited second";
+    ASSERT_TRUE(third) << "the card went with its place";
+    EXPECT_FALSE(third->isVisible());
+
+    liveEditVariant(*controller, {second.name, second.subtitle, second.keywords, {}, std::nullopt});
+    settle();
+    EXPECT_FALSE(page->piece(QStringLiteral("repeat:v3")));
+    ASSERT_TRUE(third);
+    EXPECT_EQ(page->piece(QStringLiteral("card:v3")), third.data());
+    EXPECT_TRUE(third->isVisible());
+    EXPECT_EQ(counts->made[QStringLiteral("variant")], made);
 }
 
 TEST_F(DraftsPageScreen, PutsTheTaskRowInPlaceOfTheWriteButtons)
