@@ -609,6 +609,10 @@ const QRect aboutTitle(420, 318, 130, 20);
 const QPoint aboutSave(828, 466);
 const QPoint instructionsField(640, 470);
 const QPoint launchWrite(836, 608);
+// Once the about is saved the hint goes and the dialog shrinks to what is left.
+const QPoint instructionsWithoutHint(640, 430);
+const QPoint launchWriteWithoutHint(836, 565);
+const QRect writeLabelWithoutHint(820, 559, 32, 12);
 const QRect sidebarTask(48, 712, 120, 14);
 const QRect firstCardBadge(442, 430, 100, 18); // "recommended", where a goal card has nothing
 const QRect firstCardDeletePlace(740, 464, 60, 20);
@@ -699,12 +703,15 @@ TEST(DraftsProgram, ANewUserWritesADraftAndWorksItsVariants)
         return sqliteShell(database, QStringLiteral("SELECT about FROM d_b_app_items WHERE id = 'a1'")) ==
             QLatin1String("Plans a monthly budget");
     }));
-    ASSERT_TRUE(shows(display, screen.shot, [](const QImage &now) { return !textAt(aboutHint)(now); }))
-        << "the hint stayed after the about was given";
+    const QRgb hintColour = buildAppTheme(true, false).palette.rgba(PaletteRole::scoreMid) | 0xFF000000u;
+    ASSERT_TRUE(shows(display, screen.shot, [&](const QImage &now) {
+        return !hasInk(now, aboutHint, hintColour) && textAt(writeLabelWithoutHint)(now);
+    })) << "the hint or its room stayed after the about was given";
     beforeRun = screen.settled();
-    clickAt(display, instructionsField);
+    screen.keep(QStringLiteral("launch_without_hint"));
+    clickAt(display, instructionsWithoutHint);
     typeText(display, QStringLiteral("Keep it calm"));
-    clickAt(display, launchWrite);
+    clickAt(display, launchWriteWithoutHint);
 
     // The task row stands in the head while the AI writes; then the cards.
     ASSERT_TRUE(spinUntil([&] {

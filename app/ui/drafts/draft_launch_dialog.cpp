@@ -213,6 +213,9 @@ void DraftLaunchDialog::setOpenApp(const std::optional<TrackedApp> &open)
 {
     m_inputs.openApp = open;
     buildHint();
+    // The open panel is as tall as its content: it shrinks or grows with the hint.
+    if (DialogLayer *layer = DialogLayer::openIn(this))
+        layer->relayout();
 }
 
 void DraftLaunchDialog::pickGoal(EDraftGoal goal)

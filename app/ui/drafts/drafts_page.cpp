@@ -218,8 +218,16 @@ void DraftsPage::build(BuildScope &scope)
             }
         }
     }
+    // A variant's card that gave way to a repeat line waits hidden while the variant is
+    // in the draft: typing that makes a variant a repeat and not again reuses its card.
+    const std::optional<ListingDraft> &draft = m_controller->draft.value();
+    const auto inDraft = [&draft](const QString &key) {
+        return key.startsWith(QLatin1String("card:")) && draft && variantPosition(*draft, key.mid(5));
+    };
     for (auto it = m_cards.begin(); it != m_cards.end();) {
-        if (m_claimedCards.contains(it.key())) {
+        if (m_claimedCards.contains(it.key()) || (it.value() && inDraft(it.key()))) {
+            if (!m_claimedCards.contains(it.key()))
+                it.value()->hide();
             ++it;
             continue;
         }
@@ -285,6 +293,10 @@ void DraftsPage::buildDraft(BuildScope &scope, const TrackedApp &app, const List
     }
     for (const PlacedVariant &placed : classes.shown)
         cards << cardOf(placed);
+    // A draft written anew during an edit no longer holds the edited variant: its card
+    // stays last with the typed texts, so the user still saves (and is told) or cancels.
+    if (edited && !variantPosition(draft, edited->id))
+        cards << cardOf({&*edited, int(draft.variants.size()) + 1});
     placeCards(scope.child<QWidget>(QStringLiteral("cards"), [this] { return m_parts.cardGrid(m_builder); }), cards);
 
     for (const PlacedVariant &placed : classes.repeats) {

@@ -46,7 +46,12 @@ void addPlanParts(DraftsPageParts &parts)
         titled->setColour(colour == PaletteRole::textSecondary ? std::nullopt
                                                                : std::optional(paletteOf(block).colour(colour)));
     };
-    parts.cardGrid = [](QWidget *parent) { return new ResponsiveCardGrid(parent); };
+    parts.cardGrid = [](QWidget *parent) {
+        // The page owns its cards: one that turns into a repeat line may come back.
+        auto *grid = new ResponsiveCardGrid(parent);
+        grid->setKeepsDroppedCards(true);
+        return grid;
+    };
     parts.setGridCards = [](QWidget *grid, const QList<QWidget *> &cards) {
         static_cast<ResponsiveCardGrid *>(grid)->setCards(cards);
     };

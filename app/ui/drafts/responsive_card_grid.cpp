@@ -29,7 +29,7 @@ void ResponsiveCardGrid::setCards(const QList<QWidget *> &cards)
         if (old && !cards.contains(old.data())) {
             old->removeEventFilter(this);
             m_measured.remove(old.data());
-            old->deleteLater();
+            dropLater(old.data());
         }
     }
     m_cards.clear();
@@ -50,6 +50,24 @@ void ResponsiveCardGrid::setCards(const QList<QWidget *> &cards)
     relayout();
     for (QWidget *card : cards)
         card->show();
+}
+
+void ResponsiveCardGrid::dropLater(QWidget *card)
+{
+    // The card may go to another grid in the same turn (a variant that changed its
+    // standing): it is deleted only when no grid has taken it by then.
+    if (card->parentWidget() == this)
+        card->hide();
+    if (m_keepsDroppedCards)
+        return;
+    QPointer<QWidget> dropped = card;
+    QMetaObject::invokeMethod(
+        this,
+        [this, dropped] {
+            if (dropped && dropped->parentWidget() == this && !m_cards.contains(dropped))
+                dropped->deleteLater();
+        },
+        Qt::QueuedConnection);
 }
 
 QList<QWidget *> ResponsiveCardGrid::cards() const

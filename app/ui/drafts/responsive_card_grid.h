@@ -23,8 +23,11 @@ public:
     explicit ResponsiveCardGrid(QWidget *parent = nullptr);
 
     // The cards in their order; the grid takes them over. A card left out of the new list
-    // is deleted, a card kept stays as it is (its editors untouched).
+    // is deleted unless another grid takes it in the same turn; a card kept stays as it
+    // is (its editors untouched).
     void setCards(const QList<QWidget *> &cards);
+    // Cards left out are only hidden: their owner deletes them or gives them back later.
+    void setKeepsDroppedCards(bool keeps) { m_keepsDroppedCards = keeps; }
     QList<QWidget *> cards() const;
     int columns() const { return cardGridColumns(width(), int(m_cards.size())); }
 
@@ -43,10 +46,12 @@ private:
     // Places the cards for the width; gives the height they take.
     int layOut(int width, bool place) const;
     void relayout();
+    void dropLater(QWidget *card);
     // The height a card takes at the width; kept until the card's layout changes.
     int cardHeight(QWidget *card, int width) const;
 
     QList<QPointer<QWidget>> m_cards;
+    bool m_keepsDroppedCards = false;
     // Laying out a card's wrapped texts is dear: its height at the last width asked.
     struct Measured
     {

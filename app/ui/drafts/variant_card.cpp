@@ -94,6 +94,53 @@ QColor verdictColour(CoverageVerdict verdict, const QWidget *widget)
     return paletteText(widget);
 }
 
+CardLabelLook versusLook(const VariantAssessment &assessment, const QWidget *widget)
+{
+    return {.colour = verdictColour(assessment.comparison->verdict, widget), .weight = QFont::DemiBold};
+}
+
+CardLabelLook renameGainLook(const RenameGain &gain, const QWidget *widget)
+{
+    return {.colour = gain.enough ? paletteTextSecondary(widget) : paletteScoreMid(widget)};
+}
+
+CardLabelLook coverageLook(const VariantAssessment &assessment, const QWidget *widget)
+{
+    return assessment.comparison ? CardLabelLook{.colour = paletteTextSecondary(widget)}
+                                 : CardLabelLook{.colour = paletteText(widget), .weight = QFont::DemiBold};
+}
+
+// The similar variant shows as the heading's badge from its number alone: a new one
+// leaves the fields and details as they are.
+bool sameShownAssessment(const std::optional<VariantAssessment> &a, const std::optional<VariantAssessment> &b)
+{
+    if (a.has_value() != b.has_value())
+        return false;
+    if (!a || a->similarTo == b->similarTo)
+        return a == b;
+    VariantAssessment other = *b;
+    other.similarTo = a->similarTo;
+    return *a == other;
+}
+
+// What decides which lines the details hold while the variant is edited; the lines'
+// texts and colours may differ.
+auto editingDetailsShape(const VariantCardValues &values)
+{
+    const VariantAssessment &assessment = *values.assessment;
+    QList<ListingFinding> general;
+    for (const ListingFinding &finding : assessment.findings)
+        if (!finding.field)
+            general.append(finding);
+    return std::tuple{general,
+                      assessment.comparison.has_value(),
+                      assessment.renameGain.has_value(),
+                      assessment.moves.size(),
+                      values.variant.rationale,
+                      values.variant.removed,
+                      values.store};
+}
+
 } // namespace
 
 VariantCard::VariantCard(const VariantCardValues &values, NoticeService *notices, QWidget *parent)
@@ -192,19 +239,54 @@ void VariantCard::setValues(const VariantCardValues &values)
             buildFieldRows();
     } else if (values.editing) {
         updateEditorFindings();
-    } else if (fieldsOf(before) != fieldsOf(values) || before.assessment != values.assessment ||
+    } else if (fieldsOf(before) != fieldsOf(values) || !sameShownAssessment(before.assessment, values.assessment) ||
                before.store != values.store) {
         buildFieldRows();
     }
     // Wrapped labels are dear to lay out: the details are made anew only when what they
     // show changed. While editing they show no fields, review or description.
-    const bool detailsChanged = editingChanged || before.assessment != values.assessment ||
+    const bool detailsChanged = editingChanged || !sameShownAssessment(before.assessment, values.assessment) ||
         before.listingCoverage != values.listingCoverage || before.store != values.store ||
         (values.editing
              ? before.variant.rationale != values.variant.rationale || before.variant.removed != values.variant.removed
              : before.variant != values.variant || before.chosen != values.chosen || before.busy != values.busy);
-    if (detailsChanged)
+    if (detailsChanged && !updateEditingDetails(before))
         buildDetails();
+}
+
+bool VariantCard::updateEditingDetails(const VariantCardValues &before)
+{
+    // While one types the same lines stay with new numbers: changed in place, the labels
+    // keep what they measured and only the changed ones are laid out again.
+    if (!before.editing || !m_values.editing || !before.assessment || !m_values.assessment ||
+        editingDetailsShape(before) != editingDetailsShape(m_values))
+        return false;
+    const VariantAssessment &assessment = *m_values.assessment;
+    const auto lineNamed = [this](const char *name) {
+        return m_details->findChild<QLabel *>(QLatin1String(name), Qt::FindDirectChildrenOnly);
+    };
+    QLabel *versus = assessment.comparison ? lineNamed("versusLine") : nullptr;
+    QLabel *renameGain = assessment.renameGain ? lineNamed("renameGainLine") : nullptr;
+    QLabel *coverage = lineNamed("coverageLine");
+    QList<QLabel *> moves;
+    if (!assessment.moves.empty())
+        if (auto *block = m_details->findChild<QWidget *>(QStringLiteral("variantMoves"), Qt::FindDirectChildrenOnly))
+            moves = block->findChildren<QLabel *>(Qt::FindDirectChildrenOnly);
+    if ((assessment.comparison && !versus) || (assessment.renameGain && !renameGain) || !coverage ||
+        (!assessment.moves.empty() && moves.size() != qsizetype(assessment.moves.size()) + 1))
+        return false;
+    if (versus)
+        setCardLabel(versus, versusLine(assessment), versusLook(assessment, this).colour);
+    if (renameGain)
+        setCardLabel(renameGain, renameGainLine(*assessment.renameGain),
+                     renameGainLook(*assessment.renameGain, this).colour);
+    setCardLabel(coverage, coverageLine(assessment.coverage, m_values.listingCoverage),
+                 coverageLook(assessment, this).colour);
+    for (size_t i = 0; i < assessment.moves.size(); ++i) {
+        const PhraseMove &move = assessment.moves[i];
+        setCardLabel(moves[qsizetype(i) + 1], phraseChangeLine(move, m_values.store), moveColour(move, this));
+    }
+    return true;
 }
 
 void VariantCard::buildHeading()
@@ -399,15 +481,12 @@ void VariantCard::buildDetails()
             if (!finding.field)
                 column->addWidget(new ListingFindingLine(finding, store, m_details));
         if (assessment->comparison)
-            addLabel(QStringLiteral("versusLine"), versusLine(*assessment),
-                     {.colour = verdictColour(assessment->comparison->verdict, this), .weight = QFont::DemiBold});
+            addLabel(QStringLiteral("versusLine"), versusLine(*assessment), versusLook(*assessment, this));
         if (assessment->renameGain)
             addLabel(QStringLiteral("renameGainLine"), renameGainLine(*assessment->renameGain),
-                     {.colour = assessment->renameGain->enough ? paletteTextSecondary(this) : paletteScoreMid(this)});
-        const bool compared = assessment->comparison.has_value();
+                     renameGainLook(*assessment->renameGain, this));
         addLabel(QStringLiteral("coverageLine"), coverageLine(assessment->coverage, m_values.listingCoverage),
-                 compared ? CardLabelLook{.colour = paletteTextSecondary(this)}
-                          : CardLabelLook{.colour = paletteText(this), .weight = QFont::DemiBold});
+                 coverageLook(*assessment, this));
         if (!assessment->moves.empty()) {
             // A plain column of the moves under their title; a collapsible block can
             // take the rows as they are.

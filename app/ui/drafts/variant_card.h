@@ -110,6 +110,9 @@ private:
     void buildEditors();
     void updateEditorFindings();
     void buildDetails();
+    // The details of an edit changed in place when they keep their lines; false when
+    // they must be made anew.
+    bool updateEditingDetails(const VariantCardValues &before);
     void buildDescription(QVBoxLayout *column);
     void onEditorChanged();
 

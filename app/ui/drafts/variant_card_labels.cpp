@@ -108,4 +108,15 @@ QColor cardLabelColour(const QLabel *label)
     return label->palette().color(QPalette::WindowText);
 }
 
+void setCardLabel(QLabel *label, const QString &text, const QColor &colour)
+{
+    if (label->text() != text)
+        label->setText(text);
+    if (cardLabelColour(label) != colour) {
+        QPalette colours = label->palette();
+        colours.setColor(QPalette::WindowText, colour);
+        label->setPalette(colours);
+    }
+}
+
 } // namespace quorvel

@@ -23,5 +23,8 @@ struct CardLabelLook
 QLabel *cardLabel(const QString &text, const CardLabelLook &look, QWidget *parent);
 // The colour the label's text is drawn in.
 QColor cardLabelColour(const QLabel *label);
+// Gives a card label another text or colour; what stays the same is not set again, so
+// an unchanged label is not laid out again.
+void setCardLabel(QLabel *label, const QString &text, const QColor &colour);
 
 } // namespace quorvel

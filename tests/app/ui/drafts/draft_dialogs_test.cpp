@@ -380,6 +380,42 @@ TEST(DraftLaunchDialog, AboutHintAndRewriteNote)
     }
 }
 
+// Once the open app has an about the hint goes and the panel shrinks to what is left: as
+// tall as the dialog opened without the hint, with the instructions at the same height.
+TEST(DraftLaunchDialog, ThePanelShrinksWhenTheHintGoes)
+{
+    const auto heights = [](DialogWindow<DraftLaunchResult> &shown, DraftLaunchDialog *dialog) {
+        const QWidget *field = dialog->instructions();
+        return std::pair{shown.layer->panelRect().height(), field->mapTo(shown.layer->dialog(), QPoint()).y()};
+    };
+    DialogWindow<DraftLaunchResult> plain;
+    auto *without = plain.template await<DraftLaunchDialog>(showDraftLaunchDialog(
+        plain.host, launchInputs(appOf(EAppKind::idea, {"us"}, QStringLiteral("A notes app")), {"us"}),
+        DraftLaunchKind::variants, false));
+    ASSERT_NE(without, nullptr);
+    ASSERT_FALSE(without->aboutHint()->isVisible());
+    QCoreApplication::processEvents();
+    const auto expected = heights(plain, without);
+    plain.press("cancelButton");
+    ASSERT_TRUE(plain.answered());
+
+    DialogWindow<DraftLaunchResult> shown;
+    auto *dialog = shown.template await<DraftLaunchDialog>(showDraftLaunchDialog(
+        shown.host, launchInputs(appOf(EAppKind::idea, {"us"}), {"us"}), DraftLaunchKind::variants, false));
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(dialog->aboutHint()->isVisible());
+    QCoreApplication::processEvents();
+    const int hintHeight = dialog->aboutHint()->height();
+    EXPECT_GE(heights(shown, dialog).first, expected.first + hintHeight);
+
+    dialog->setOpenApp(appOf(EAppKind::idea, {"us"}, QStringLiteral("A notes app")));
+    EXPECT_FALSE(dialog->aboutHint()->isVisible());
+    spinUntil([&] { return heights(shown, dialog) == expected; }, std::chrono::seconds(10));
+    EXPECT_EQ(heights(shown, dialog), expected);
+    shown.press("cancelButton");
+    ASSERT_TRUE(shown.answered());
+}
+
 // Per theme: the panel is dark on dark and light on light, and the chosen market's pill is
 // filled while the other is not.
 TEST(DraftLaunchDialog, PanelAndChosenPillFollowTheTheme)

@@ -26,6 +26,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -132,9 +133,11 @@ DraftsPageParts standInParts(std::shared_ptr<PartCounts> counts)
     };
     parts.setGridCards = [](QWidget *grid, const QList<QWidget *> &cards) {
         auto *column = static_cast<QVBoxLayout *>(grid->layout());
+        // As the real grid: the cards it is given are shown.
         for (int i = 0; i < cards.size(); ++i) {
             column->removeWidget(cards[i]);
             column->insertWidget(i, cards[i]);
+            cards[i]->show();
         }
     };
     return parts;
@@ -284,6 +287,35 @@ TEST_F(DraftsPageScreen, KeepsItsCardsWhileAVariantIsEdited)
     EXPECT_EQ(ownAdded, 1);
 }
 
+// Typing that makes another variant a repeat of the edited one, and then not, gives it its
+// repeat line and then the card it had, not one made anew.
+TEST_F(DraftsPageScreen, AVariantThatRepeatsTheEditForAWhileGetsItsCardBack)
+{
+    open({markets[0]});
+    QPointer<QWidget> third = page->piece(QStringLiteral("card:v3"));
+    ASSERT_TRUE(third && third->isVisible());
+    const int made = counts->made[QStringLiteral("variant")];
+    const DraftVariant second = controller->draft.value()->variants[1];
+    startVariantEdit(*controller, second);
+    settle();
+
+    liveEditVariant(
+        *controller,
+        {QStringLiteral("Habit Garden"), QStringLiteral("Habit tracker"), QStringLiteral("planner"), {}, std::nullopt});
+    settle();
+    ASSERT_TRUE(page->piece(QStringLiteral("repeat:v3"))) << "the third repeats the edited second";
+    ASSERT_TRUE(third) << "the card went with its place";
+    EXPECT_FALSE(third->isVisible());
+
+    liveEditVariant(*controller, {second.name, second.subtitle, second.keywords, {}, std::nullopt});
+    settle();
+    EXPECT_FALSE(page->piece(QStringLiteral("repeat:v3")));
+    ASSERT_TRUE(third);
+    EXPECT_EQ(page->piece(QStringLiteral("card:v3")), third.data());
+    EXPECT_TRUE(third->isVisible());
+    EXPECT_EQ(counts->made[QStringLiteral("variant")], made);
+}
+
 TEST_F(DraftsPageScreen, PutsTheTaskRowInPlaceOfTheWriteButtons)
 {
     open(markets);
@@ -383,6 +415,63 @@ TEST_F(DraftsPageScreen, TheCardsEditAndChooseThroughThePage)
     EXPECT_TRUE(first->values().chosen);
     QTest::mouseClick(first->actionButton(QStringLiteral("clearChoice")), Qt::LeftButton);
     ASSERT_TRUE(spinUntil([&] { return !probe.stored().chosen; }));
+}
+
+// A draft written anew while a variant is edited no longer holds that variant: the edit
+// and its typed text stay shown, Save says the variant is gone and keeps it open, and
+// Cancel brings back every Change and the own-variant button.
+TEST_F(DraftsPageScreen, KeepsAnEditWhenTheDraftIsWrittenAnew)
+{
+    open({markets[0]}, EAppKind::mine, true, true, QStringLiteral("app"), true);
+    auto *card = qobject_cast<VariantCard *>(page->piece(QStringLiteral("card:v2")));
+    ASSERT_TRUE(card);
+    QTest::mouseClick(card->actionButton(QStringLiteral("edit")), Qt::LeftButton);
+    settle();
+    ASSERT_TRUE(card->nameEditor());
+    QLineEdit *name = card->nameEditor()->lineEdit();
+    name->end(false);
+    QTest::keyClicks(name, QStringLiteral(" Max"));
+    settle();
+    auto *addOwn = qobject_cast<PagePill *>(page->piece(QStringLiteral("addOwn")));
+    ASSERT_TRUE(addOwn);
+    EXPECT_FALSE(addOwn->isEnabled());
+
+    ListingDraft anew = test::pageDraft(app.id, markets[0]);
+    for (DraftVariant &variant : anew.variants)
+        variant.id = QStringLiteral("new-") + variant.id;
+    w.save(anew);
+    ASSERT_TRUE(spinUntil([&] { return page->piece(QStringLiteral("card:new-v1")); }));
+    settle();
+    ASSERT_EQ(page->piece(QStringLiteral("card:v2")), card);
+    ASSERT_TRUE(card->nameEditor());
+    EXPECT_EQ(card->nameEditor()->lineEdit(), name);
+    EXPECT_EQ(name->text(), QStringLiteral("Habit Tracker Max"));
+    EXPECT_EQ(card->values().ordinal, 4) << "after the new draft's three";
+    for (const char *id : {"new-v1", "new-v2", "new-v3"}) {
+        auto *other = qobject_cast<VariantCard *>(page->piece(QStringLiteral("card:") + QString::fromLatin1(id)));
+        ASSERT_TRUE(other) << id;
+        EXPECT_FALSE(other->actionButton(QStringLiteral("edit"))->isEnabled()) << id;
+    }
+    EXPECT_FALSE(addOwn->isEnabled());
+
+    w.notices.clear();
+    QTest::mouseClick(card->actionButton(QStringLiteral("save")), Qt::LeftButton);
+    ASSERT_TRUE(spinUntil([&] { return !w.notices.empty(); }));
+    EXPECT_EQ(w.notices[0].text, texts::currentTranslations().errors().drafts().noVariant());
+    EXPECT_EQ(w.notices[0].length, NoticeLength::longTime);
+    settle();
+    ASSERT_TRUE(controller->editedVariant.value());
+    EXPECT_EQ(name->text(), QStringLiteral("Habit Tracker Max")) << "a failed save loses nothing typed";
+
+    QTest::mouseClick(card->actionButton(QStringLiteral("cancel")), Qt::LeftButton);
+    ASSERT_TRUE(spinUntil([&] { return !page->piece(QStringLiteral("card:v2")); }));
+    settle();
+    for (const char *id : {"new-v1", "new-v2", "new-v3"}) {
+        auto *other = qobject_cast<VariantCard *>(page->piece(QStringLiteral("card:") + QString::fromLatin1(id)));
+        ASSERT_TRUE(other) << id;
+        EXPECT_TRUE(other->actionButton(QStringLiteral("edit"))->isEnabled()) << id;
+    }
+    EXPECT_TRUE(addOwn->isEnabled());
 }
 
 } // namespace

@@ -143,6 +143,31 @@ TEST(ResponsiveCardGrid, FollowsAResizeAndKeepsTheCardsItIsGivenAgain)
     QTRY_VERIFY(dropped.isNull());
 }
 
+// A card that leaves one grid for another in the same turn (a variant that became "not
+// better") stays, shown in the grid that took it; the one no grid took goes.
+TEST(ResponsiveCardGrid, ACardMovedToAnotherGridStays)
+{
+    ThemedWindow window(false, false);
+    auto *column = new QVBoxLayout(window.widget());
+    auto *shown = new ResponsiveCardGrid;
+    auto *hidden = new ResponsiveCardGrid;
+    column->addWidget(shown);
+    column->addWidget(hidden);
+    QList<QWidget *> cards = plainCards(3);
+    shown->setCards(cards);
+    ASSERT_TRUE(window.show(QSize(1300, 600)));
+
+    QPointer<QWidget> moved = cards[1];
+    QPointer<QWidget> gone = cards[2];
+    shown->setCards({cards[0]});
+    hidden->setCards({cards[1]});
+    QTRY_VERIFY(gone.isNull());
+    ASSERT_FALSE(moved.isNull());
+    EXPECT_EQ(moved->parentWidget(), hidden);
+    EXPECT_EQ(hidden->cards(), QList<QWidget *>{moved.data()});
+    EXPECT_TRUE(moved->isVisible());
+}
+
 TEST(ResponsiveCardGrid, ACardThatGrowsInsideGetsItsRowTaller)
 {
     ThemedWindow window(true, false);

@@ -348,6 +348,17 @@ TEST(VariantCard, RemakesItsFieldsAndDetailsOnlyWhenWhatTheyShowChanged)
         bool fieldsKept;
         bool detailsKept;
     } cases[] = {
+        {"another similar variant",
+         {.variant = shown,
+          .assessment =
+              [&] {
+                  VariantAssessment similar = assessment;
+                  similar.similarTo = QStringLiteral("v9");
+                  return similar;
+              }(),
+          .similarOrdinal = 2},
+         true,
+         true},
         {"another place and the recommendation",
          {.variant = shown, .ordinal = 3, .assessment = assessment, .recommended = true},
          true,
@@ -391,6 +402,61 @@ TEST(VariantCard, RemakesItsFieldsAndDetailsOnlyWhenWhatTheyShowChanged)
     for (const ListingFieldRow *row : card->fieldsArea()->findChildren<ListingFieldRow *>())
         values.append(row->value()->text());
     EXPECT_TRUE(values.contains(QStringLiteral("Recipe Box"))) << values.join(" | ").toStdString();
+}
+
+// While one types, the evaluation's lines of the edited card change their texts and
+// colours in place; a line that comes or goes makes the details anew.
+TEST(VariantCard, AnEditsDetailsChangeInPlaceWhileTheyKeepTheirLines)
+{
+    const auto assessed = [](CoverageVerdict verdict, double winnable, std::vector<PhraseMove> moves) {
+        VariantAssessment assessment;
+        assessment.comparison = CoverageComparison{.verdict = verdict};
+        assessment.coverage.winnable = winnable;
+        assessment.moves = std::move(moves);
+        return assessment;
+    };
+    const PhraseMove lost{.phrase = "meal", .before = PhrasePlace::name};
+    const PhraseMove won{.phrase = "meal", .after = PhrasePlace::subtitle};
+    const PhraseMove moved{.phrase = "recipe", .before = PhrasePlace::name, .after = PhrasePlace::subtitle};
+    Window window;
+    VariantCard *card = window.card(
+        {.variant = variant(), .assessment = assessed(CoverageVerdict::worse, 10, {lost}), .editing = true});
+    const struct
+    {
+        const char *name;
+        VariantAssessment assessment;
+        bool kept;
+    } cases[] = {
+        {"better, more coverage, the move the other way", assessed(CoverageVerdict::better, 900, {won}), true},
+        {"the same once more", assessed(CoverageVerdict::better, 900, {won}), true},
+        {"a second move", assessed(CoverageVerdict::better, 900, {won, moved}), false},
+        {"no comparison",
+         [&] {
+             VariantAssessment a = assessed(CoverageVerdict::same, 5, {won, moved});
+             a.comparison.reset();
+             return a;
+         }(),
+         false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QList<QWidget *> before = card->detailsArea()->findChildren<QWidget *>();
+        card->setValues({.variant = variant(), .assessment = c.assessment, .editing = true});
+        EXPECT_EQ(card->detailsArea()->findChildren<QWidget *>() == before, c.kept);
+        // Whether kept or made anew, the card shows what a card made with these values shows.
+        Window fresh;
+        VariantCard *made = fresh.card({.variant = variant(), .assessment = c.assessment, .editing = true});
+        const auto linesOf = [](VariantCard *shown) {
+            QStringList lines;
+            for (const QLabel *label : shown->detailsArea()->findChildren<QLabel *>())
+                lines << label->objectName() + QLatin1Char('=') + label->text() + QLatin1Char(' ') +
+                        cardLabelColour(label).name();
+            return lines;
+        };
+        EXPECT_EQ(linesOf(card), linesOf(made));
+    }
+    auto *versus = card->detailsArea()->findChild<QLabel *>("versusLine");
+    EXPECT_EQ(versus, nullptr);
 }
 
 TEST(VariantCard, DescriptionCountsCodePointsAndTheWriteButtonGoesWithTheChoice)
