@@ -5,9 +5,10 @@
 // - with a stored draft and the AI stand-in as the smart model: the cards and the phrase
 //   plan table; a choice stored and cleared (the sqlite3 program and jq read the payload),
 //   copies read back by `xclip -o` (hostile text byte for byte), a variant tried in the
-//   listing tab, the name edited past its limit (counter and finding as typed), cancelled
-//   and saved trimmed, a low chance in the low score's colour, and a draft that no longer
-//   reads met with the error notice instead of a dialog;
+//   listing tab, the name edited past its limit (counter and finding as typed), cancelled,
+//   a save the store refuses met with the error notice and the edit kept, then saved
+//   trimmed, a low chance in the low score's colour, and a draft that no longer reads met
+//   with the error notice instead of a dialog;
 // - a new user with nothing drafted: the listing now and three goals; the launch dialog's
 //   about hint and editor, instructions typed, the task row while the recorded answers are
 //   written, the review's fix applied and undone, one more variant of a chosen goal, the
@@ -551,9 +552,26 @@ TEST(DraftsProgram, TheDraftsCardsChooseCopyAndTryAVariant)
         EXPECT_EQ(jqOfPayload(database, QStringLiteral("[.variants[0].name, .variants[0].edited]")),
                   QStringLiteral("[\"Budget Buddy: Money Tracker\",false]"));
         ASSERT_TRUE(typeOverTheLimit());
-        // Save stores the name trimmed.
         pressKey(display, QStringLiteral("BackSpace"));
         typeText(display, QStringLiteral("  "));
+        // A store that refuses the write: an error notice, the draft as it was, and the
+        // editor still open with what was typed (the next Save stores it).
+        const QString refuse = QStringLiteral(
+            "CREATE TRIGGER refuse_%1 BEFORE %1 ON d_b_proposal_items BEGIN SELECT RAISE(ABORT, 'read-only'); END;");
+        sqliteShell(database,
+                    refuse.arg(QStringLiteral("INSERT")) + refuse.arg(QStringLiteral("UPDATE")) +
+                        refuse.arg(QStringLiteral("DELETE")));
+        clickAt(display, saveEdit);
+        const QRgb danger = palette.rgba(PaletteRole::danger) | 0xFF000000u;
+        ASSERT_TRUE(shows(display, screen.shot, [&](const QImage &now) { return hasInk(now, notice, danger); }))
+            << "no error notice for the refused save";
+        screen.keep(QStringLiteral("refused"));
+        EXPECT_EQ(jqOfPayload(database, QStringLiteral("[.variants[0].name, .variants[0].edited]")),
+                  QStringLiteral("[\"Budget Buddy: Money Tracker\",false]"));
+        sqliteShell(database,
+                    QStringLiteral("DROP TRIGGER refuse_INSERT; DROP TRIGGER refuse_UPDATE; "
+                                   "DROP TRIGGER refuse_DELETE;"));
+        // Save stores the name trimmed.
         clickAt(display, saveEdit);
         ASSERT_TRUE(spinUntil([&] {
             return jqOfPayload(database, QStringLiteral("[.variants[0].name, .variants[0].edited]")) ==
