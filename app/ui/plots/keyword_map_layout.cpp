@@ -2,6 +2,7 @@
 
 #include "app/ui/plots/keyword_map_pairs.h"
 #include "app/ui/plots/keyword_map_rect_index.h"
+#include "app/ui/plots/keyword_map_vector_state.h"
 #include "app/ui/plots/plot_label.h"
 
 #include <QLineF>
@@ -271,6 +272,7 @@ QRectF MapLayout::bubbleSquare(const QList<MapPoint> &points, const MapCluster &
 MapLayout layoutKeywordMap(const KeywordMapPlot &plot, QSizeF size, const MapViewportState *viewport,
                            MapLabelSearch search)
 {
+    clearUpperVectorHalves();
     const QList<MapPoint> &points = plot.points;
     const bool compact = plot.compact;
     MapLayout layout;
@@ -457,6 +459,7 @@ void relaxMapClusters(const MapGeometry &g, const QList<MapPoint> &points, QList
     }
     const double most = g.compact ? 12 : 16;
 
+    clearUpperVectorHalves();
     // Pairs near enough to meet, found once from the starting centres.
     const std::vector<MapPair> pairs = nearMapPairs(centre, padded, most);
 
@@ -601,6 +604,7 @@ std::optional<MapLabel> placeLabel(const MapGeometry &g, const QList<MapPoint> &
     const QString text = clusterLabelText(points, cluster);
     const QString secondary = cluster.members.size() == 1 && !g.compact ? representative.shortLabel : QString();
     const QSizeF size = measureMapLabel(text, 500, fontSize, secondary, g.compact ? 140.0 : 200.0);
+    clearUpperVectorHalves();
 
     const auto isFree = [&](const QRectF &r, bool avoidBackdrop) {
         if (!insideFrame(g, r))
