@@ -463,17 +463,32 @@ void relaxMapClusters(const MapGeometry &g, const QList<MapPoint> &points, QList
     // Pairs near enough to meet, found once from the starting centres.
     const std::vector<MapPair> pairs = nearMapPairs(centre, padded, most);
 
+    // From one round to the next nearly the same pairs meet. Each pair's test takes the
+    // path of its last round's outcome, so the processor's guess at it is mostly right
+    // and the pushes of different bubbles overlap instead of waiting on one another.
+    std::vector<char> metLastRound(pairs.size(), 0);
+
     const bool barShown = g.yRange.contains(volumeBar);
     const double yb = g.yToPixel(volumeBar);
     for (int iteration = 0; iteration < 60; ++iteration) {
         bool moved = false;
-        for (const MapPair &pair : pairs) {
+        for (size_t q = 0; q < pairs.size(); ++q) {
+            const MapPair &pair = pairs[q];
             QPointF &ci = centre[size_t(pair.i)];
             QPointF &cj = centre[size_t(pair.j)];
             const double dx = cj.x() - ci.x(), dy = cj.y() - ci.y();
             // Most pairs are apart: the square root only for those that meet.
-            if (dx * dx + dy * dy >= pair.targetSquared)
-                continue;
+            const bool meet = dx * dx + dy * dy < pair.targetSquared;
+            if (metLastRound[q]) {
+                if (!meet) [[unlikely]] {
+                    metLastRound[q] = 0;
+                    continue;
+                }
+            } else {
+                if (!meet) [[likely]]
+                    continue;
+                metLastRound[q] = 1;
+            }
             double d = std::sqrt(dx * dx + dy * dy);
             QPointF direction;
             if (d < 0.01) {
