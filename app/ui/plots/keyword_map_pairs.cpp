@@ -44,29 +44,31 @@ std::vector<MapPair> nearMapPairs(const std::vector<QPointF> &centres, const std
     for (size_t k = 0; k < n; ++k)
         members[size_t(filled[size_t(cellOf[k])]++)] = int(k);
 
-    std::vector<MapPair> from;
+    // The later bubbles near each one. Every member of the nine cells is written and kept
+    // only when it is near: a tested branch here would be mispredicted at every third one.
+    std::vector<int> near(n);
     for (size_t a = 0; a < n; ++a) {
-        from.clear();
+        size_t count = 0;
         const QPointF pa = centres[a];
+        const double reachFromA = padded[a] + 2 * most;
         const int column = cellOf[a] % columns, row = cellOf[a] / columns;
         for (int r = std::max(0, row - 1); r <= std::min(rows - 1, row + 1); ++r) {
             for (int c = std::max(0, column - 1); c <= std::min(columns - 1, column + 1); ++c) {
                 const size_t index = size_t(r) * size_t(columns) + size_t(c);
                 for (int s = cellStart[index]; s < cellStart[index + 1]; ++s) {
-                    const size_t b = size_t(members[size_t(s)]);
-                    if (b <= a)
-                        continue;
-                    const double reach = padded[a] + padded[b] + 2 * most;
-                    const QPointF d = centres[b] - pa;
-                    if (d.x() * d.x() + d.y() * d.y() < reach * reach) {
-                        const double target = mapPairTarget(padded[a], padded[b]);
-                        from.push_back({int(a), int(b), target * target});
-                    }
+                    const int b = members[size_t(s)];
+                    const double reach = reachFromA + padded[size_t(b)];
+                    const QPointF d = centres[size_t(b)] - pa;
+                    near[count] = b;
+                    count += (size_t(b) > a) & (d.x() * d.x() + d.y() * d.y() < reach * reach);
                 }
             }
         }
-        std::sort(from.begin(), from.end(), [](const MapPair &p, const MapPair &q) { return p.j < q.j; });
-        pairs.insert(pairs.end(), from.begin(), from.end());
+        std::sort(near.begin(), near.begin() + qsizetype(count));
+        for (size_t k = 0; k < count; ++k) {
+            const double target = mapPairTarget(padded[a], padded[size_t(near[k])]);
+            pairs.push_back({int(a), near[k], target * target});
+        }
     }
     return pairs;
 }
