@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 #include <vector>
 
 namespace quorvel {
@@ -34,18 +35,37 @@ double rankWeightOf(const MapPoint &p)
     return std::isfinite(p.rankWeight) ? p.rankWeight : 0;
 }
 
+// What the drawing order reads of a representative, read once before sorting many.
+struct DrawOrderKey
+{
+    bool selected;
+    int verdictPriority;
+    int weight;
+    int point;
+};
+
+DrawOrderKey drawOrderKey(const QList<MapPoint> &points, int point)
+{
+    const MapPoint &p = points[point];
+    return {p.selected, p.verdictPriority, clampedWeight(p), point};
+}
+
 // The drawing order of representatives: selected last, then better verdicts, then
 // (not compact) lighter weights, then later points.
-bool drawnBefore(const QList<MapPoint> &points, bool compact, int a, int b)
+bool drawnBefore(const DrawOrderKey &p, const DrawOrderKey &q, bool compact)
 {
-    const MapPoint &p = points[a], &q = points[b];
     if (p.selected != q.selected)
         return !p.selected;
     if (p.verdictPriority != q.verdictPriority)
         return p.verdictPriority < q.verdictPriority;
-    if (!compact && clampedWeight(p) != clampedWeight(q))
-        return clampedWeight(p) > clampedWeight(q);
-    return a < b;
+    if (!compact && p.weight != q.weight)
+        return p.weight > q.weight;
+    return p.point < q.point;
+}
+
+bool drawnBefore(const QList<MapPoint> &points, bool compact, int a, int b)
+{
+    return drawnBefore(drawOrderKey(points, a), drawOrderKey(points, b), compact);
 }
 
 MapRange windowOf(const MapRange &range, double offset, double zoom)
@@ -412,10 +432,20 @@ MapLayout layoutKeywordMap(const KeywordMapPlot &plot, QSizeF size, const MapVie
         layout.clusters.append(c);
     }
 
-    // 8. Drawing order.
-    std::stable_sort(layout.clusters.begin(), layout.clusters.end(), [&](const MapCluster &a, const MapCluster &b) {
-        return drawnBefore(points, compact, a.members.first(), b.members.first());
-    });
+    // 8. Drawing order: the keys sorted, then the clusters moved once into their places.
+    std::vector<DrawOrderKey> order;
+    order.reserve(size_t(layout.clusters.size()));
+    for (const MapCluster &c : layout.clusters)
+        order.push_back(drawOrderKey(points, c.members.first()));
+    std::vector<int> drawn(order.size());
+    std::iota(drawn.begin(), drawn.end(), 0);
+    std::stable_sort(drawn.begin(), drawn.end(),
+                     [&](int a, int b) { return drawnBefore(order[size_t(a)], order[size_t(b)], compact); });
+    QList<MapCluster> sorted;
+    sorted.reserve(layout.clusters.size());
+    for (const int k : drawn)
+        sorted.append(std::move(layout.clusters[k]));
+    layout.clusters = std::move(sorted);
 
     // 9, 10. Pushed apart, then every member at its bubble's centre.
     relaxMapClusters(g, points, layout.clusters, volumeBar);
