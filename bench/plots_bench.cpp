@@ -4,7 +4,8 @@
 //     paint of that map (a resize lays out and paints: goal at most 2×), the 7,500-point
 //     layout beside the 1,500-point one (goal at most 6×) and the 200-point one beside it;
 //     The 7,500-point layout is also shown beside the same layout testing label places by
-//     the plain scan of every taken rectangle;
+//     the plain scan of every taken rectangle, and the pushing apart of its bubbles alone
+//     beside that of the 1,500-point map;
 // (b) one pointer move over the 7,500-point map, the hit test alone, beside a plain linear
 //     scan of the clusters written here (goal at most 1.2×);
 // (c) one paint of the 1,500-point map beside QPainter filling the same circles and drawing
@@ -107,6 +108,22 @@ void BM_LayoutKeywordMapPlainScan(benchmark::State &state)
         benchmark::DoNotOptimize(layoutKeywordMap(plot, mapSize, nullptr, MapLabelSearch::plainScan));
 }
 BENCHMARK(BM_LayoutKeywordMapPlainScan)->Arg(7500)->Unit(benchmark::kMillisecond);
+
+// The pushing apart of the map's bubbles alone, from their homes.
+void BM_RelaxKeywordMap(benchmark::State &state)
+{
+    const KeywordMapPlot &plot = mapOf(int(state.range(0)));
+    const MapLayout layout = layoutKeywordMap(plot, mapSize, nullptr);
+    QList<MapCluster> start = layout.clusters;
+    for (MapCluster &c : start)
+        c.centre = c.home;
+    for (auto _ : state) {
+        QList<MapCluster> clusters = start;
+        relaxMapClusters(layout.geometry, plot.points, clusters, plot.volumeBar);
+        benchmark::DoNotOptimize(clusters);
+    }
+}
+BENCHMARK(BM_RelaxKeywordMap)->Arg(1500)->Arg(7500)->Unit(benchmark::kMillisecond);
 
 void BM_PaintKeywordMap(benchmark::State &state)
 {
@@ -286,6 +303,7 @@ int main(int argc, char **argv)
         {
             {"layout 1500 / paint 1500", "BM_LayoutKeywordMap/1500", "BM_PaintKeywordMap", Ratio::Time},
             {"layout 7500 / layout 1500", "BM_LayoutKeywordMap/7500", "BM_LayoutKeywordMap/1500", Ratio::Time},
+            {"relax 7500 / relax 1500", "BM_RelaxKeywordMap/7500", "BM_RelaxKeywordMap/1500", Ratio::Time},
             {"layout 7500 / plain scan 7500", "BM_LayoutKeywordMap/7500", "BM_LayoutKeywordMapPlainScan/7500",
              Ratio::Time},
             {"layout 200 / layout 1500", "BM_LayoutKeywordMap/200", "BM_LayoutKeywordMap/1500", Ratio::Time},

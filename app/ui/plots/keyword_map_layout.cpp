@@ -2,12 +2,14 @@
 
 #include "app/ui/plots/keyword_map_pairs.h"
 #include "app/ui/plots/keyword_map_rect_index.h"
+#include "app/ui/plots/keyword_map_vector_state.h"
 #include "app/ui/plots/plot_label.h"
 
 #include <QLineF>
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 #include <vector>
 
 namespace quorvel {
@@ -33,18 +35,37 @@ double rankWeightOf(const MapPoint &p)
     return std::isfinite(p.rankWeight) ? p.rankWeight : 0;
 }
 
+// What the drawing order reads of a representative, read once before sorting many.
+struct DrawOrderKey
+{
+    bool selected;
+    int verdictPriority;
+    int weight;
+    int point;
+};
+
+DrawOrderKey drawOrderKey(const QList<MapPoint> &points, int point)
+{
+    const MapPoint &p = points[point];
+    return {p.selected, p.verdictPriority, clampedWeight(p), point};
+}
+
 // The drawing order of representatives: selected last, then better verdicts, then
 // (not compact) lighter weights, then later points.
-bool drawnBefore(const QList<MapPoint> &points, bool compact, int a, int b)
+bool drawnBefore(const DrawOrderKey &p, const DrawOrderKey &q, bool compact)
 {
-    const MapPoint &p = points[a], &q = points[b];
     if (p.selected != q.selected)
         return !p.selected;
     if (p.verdictPriority != q.verdictPriority)
         return p.verdictPriority < q.verdictPriority;
-    if (!compact && clampedWeight(p) != clampedWeight(q))
-        return clampedWeight(p) > clampedWeight(q);
-    return a < b;
+    if (!compact && p.weight != q.weight)
+        return p.weight > q.weight;
+    return p.point < q.point;
+}
+
+bool drawnBefore(const QList<MapPoint> &points, bool compact, int a, int b)
+{
+    return drawnBefore(drawOrderKey(points, a), drawOrderKey(points, b), compact);
 }
 
 MapRange windowOf(const MapRange &range, double offset, double zoom)
@@ -271,6 +292,7 @@ QRectF MapLayout::bubbleSquare(const QList<MapPoint> &points, const MapCluster &
 MapLayout layoutKeywordMap(const KeywordMapPlot &plot, QSizeF size, const MapViewportState *viewport,
                            MapLabelSearch search)
 {
+    clearUpperVectorHalves();
     const QList<MapPoint> &points = plot.points;
     const bool compact = plot.compact;
     MapLayout layout;
@@ -410,10 +432,20 @@ MapLayout layoutKeywordMap(const KeywordMapPlot &plot, QSizeF size, const MapVie
         layout.clusters.append(c);
     }
 
-    // 8. Drawing order.
-    std::stable_sort(layout.clusters.begin(), layout.clusters.end(), [&](const MapCluster &a, const MapCluster &b) {
-        return drawnBefore(points, compact, a.members.first(), b.members.first());
-    });
+    // 8. Drawing order: the keys sorted, then the clusters moved once into their places.
+    std::vector<DrawOrderKey> order;
+    order.reserve(size_t(layout.clusters.size()));
+    for (const MapCluster &c : layout.clusters)
+        order.push_back(drawOrderKey(points, c.members.first()));
+    std::vector<int> drawn(order.size());
+    std::iota(drawn.begin(), drawn.end(), 0);
+    std::stable_sort(drawn.begin(), drawn.end(),
+                     [&](int a, int b) { return drawnBefore(order[size_t(a)], order[size_t(b)], compact); });
+    QList<MapCluster> sorted;
+    sorted.reserve(layout.clusters.size());
+    for (const int k : drawn)
+        sorted.append(std::move(layout.clusters[k]));
+    layout.clusters = std::move(sorted);
 
     // 9, 10. Pushed apart, then every member at its bubble's centre.
     relaxMapClusters(g, points, layout.clusters, volumeBar);
@@ -457,20 +489,36 @@ void relaxMapClusters(const MapGeometry &g, const QList<MapPoint> &points, QList
     }
     const double most = g.compact ? 12 : 16;
 
+    clearUpperVectorHalves();
     // Pairs near enough to meet, found once from the starting centres.
     const std::vector<MapPair> pairs = nearMapPairs(centre, padded, most);
+
+    // From one round to the next nearly the same pairs meet. Each pair's test takes the
+    // path of its last round's outcome, so the processor's guess at it is mostly right
+    // and the pushes of different bubbles overlap instead of waiting on one another.
+    std::vector<char> metLastRound(pairs.size(), 0);
 
     const bool barShown = g.yRange.contains(volumeBar);
     const double yb = g.yToPixel(volumeBar);
     for (int iteration = 0; iteration < 60; ++iteration) {
         bool moved = false;
-        for (const MapPair &pair : pairs) {
+        for (size_t q = 0; q < pairs.size(); ++q) {
+            const MapPair &pair = pairs[q];
             QPointF &ci = centre[size_t(pair.i)];
             QPointF &cj = centre[size_t(pair.j)];
             const double dx = cj.x() - ci.x(), dy = cj.y() - ci.y();
             // Most pairs are apart: the square root only for those that meet.
-            if (dx * dx + dy * dy >= pair.targetSquared)
-                continue;
+            const bool meet = dx * dx + dy * dy < pair.targetSquared;
+            if (metLastRound[q]) {
+                if (!meet) [[unlikely]] {
+                    metLastRound[q] = 0;
+                    continue;
+                }
+            } else {
+                if (!meet) [[likely]]
+                    continue;
+                metLastRound[q] = 1;
+            }
             double d = std::sqrt(dx * dx + dy * dy);
             QPointF direction;
             if (d < 0.01) {
@@ -601,6 +649,7 @@ std::optional<MapLabel> placeLabel(const MapGeometry &g, const QList<MapPoint> &
     const QString text = clusterLabelText(points, cluster);
     const QString secondary = cluster.members.size() == 1 && !g.compact ? representative.shortLabel : QString();
     const QSizeF size = measureMapLabel(text, 500, fontSize, secondary, g.compact ? 140.0 : 200.0);
+    clearUpperVectorHalves();
 
     const auto isFree = [&](const QRectF &r, bool avoidBackdrop) {
         if (!insideFrame(g, r))

@@ -44,29 +44,63 @@ std::vector<MapPair> nearMapPairs(const std::vector<QPointF> &centres, const std
     for (size_t k = 0; k < n; ++k)
         members[size_t(filled[size_t(cellOf[k])]++)] = int(k);
 
-    std::vector<MapPair> from;
-    for (size_t a = 0; a < n; ++a) {
-        from.clear();
-        const QPointF pa = centres[a];
-        const int column = cellOf[a] % columns, row = cellOf[a] / columns;
-        for (int r = std::max(0, row - 1); r <= std::min(rows - 1, row + 1); ++r) {
-            for (int c = std::max(0, column - 1); c <= std::min(columns - 1, column + 1); ++c) {
-                const size_t index = size_t(r) * size_t(columns) + size_t(c);
-                for (int s = cellStart[index]; s < cellStart[index + 1]; ++s) {
-                    const size_t b = size_t(members[size_t(s)]);
-                    if (b <= a)
-                        continue;
-                    const double reach = padded[a] + padded[b] + 2 * most;
-                    const QPointF d = centres[b] - pa;
-                    if (d.x() * d.x() + d.y() * d.y() < reach * reach) {
-                        const double target = mapPairTarget(padded[a], padded[b]);
-                        from.push_back({int(a), int(b), target * target});
-                    }
-                }
+    // Each unordered pair of nearby bubbles is tested once: a cell with itself and with
+    // the four neighbours after it (right, and the three below). Every candidate is
+    // written and kept only when near: a tested branch here would be mispredicted at
+    // every third one.
+    std::vector<int> lower, higher;
+    size_t found = 0;
+    const auto testCells = [&](size_t cellA, size_t cellB) {
+        const int aFrom = cellStart[cellA], aTo = cellStart[cellA + 1];
+        const int bFrom = cellStart[cellB], bTo = cellStart[cellB + 1];
+        const size_t candidates = size_t(aTo - aFrom) * size_t(bTo - bFrom);
+        if (lower.size() < found + candidates)
+            lower.resize(std::max(2 * lower.size(), found + candidates)), higher.resize(lower.size());
+        for (int sa = aFrom; sa < aTo; ++sa) {
+            const int a = members[size_t(sa)];
+            const QPointF pa = centres[size_t(a)];
+            const double reachFromA = padded[size_t(a)] + 2 * most;
+            // Within one cell, only the members after this one.
+            for (int sb = cellA == cellB ? sa + 1 : bFrom; sb < bTo; ++sb) {
+                const int b = members[size_t(sb)];
+                const double reach = reachFromA + padded[size_t(b)];
+                const QPointF d = centres[size_t(b)] - pa;
+                lower[found] = std::min(a, b);
+                higher[found] = std::max(a, b);
+                found += d.x() * d.x() + d.y() * d.y() < reach * reach;
             }
         }
-        std::sort(from.begin(), from.end(), [](const MapPair &p, const MapPair &q) { return p.j < q.j; });
-        pairs.insert(pairs.end(), from.begin(), from.end());
+    };
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < columns; ++c) {
+            const size_t here = size_t(r) * size_t(columns) + size_t(c);
+            testCells(here, here);
+            if (c + 1 < columns)
+                testCells(here, here + 1);
+            if (r + 1 < rows)
+                for (int below = std::max(0, c - 1); below <= std::min(columns - 1, c + 1); ++below)
+                    testCells(here, size_t(r + 1) * size_t(columns) + size_t(below));
+        }
+    }
+
+    // In order of i (a counting sort), then of j within each i.
+    std::vector<int> start(n + 1, 0);
+    for (size_t k = 0; k < found; ++k)
+        ++start[size_t(lower[k]) + 1];
+    for (size_t a = 1; a <= n; ++a)
+        start[a] += start[a - 1];
+    std::vector<int> partners(found);
+    std::vector<int> next(start.begin(), start.end() - 1);
+    for (size_t k = 0; k < found; ++k)
+        partners[size_t(next[size_t(lower[k])]++)] = higher[k];
+    pairs.reserve(found);
+    for (size_t a = 0; a < n; ++a) {
+        const auto from = partners.begin() + start[a], to = partners.begin() + start[a + 1];
+        std::sort(from, to);
+        for (auto b = from; b != to; ++b) {
+            const double target = mapPairTarget(padded[a], padded[size_t(*b)]);
+            pairs.push_back({int(a), *b, target * target});
+        }
     }
     return pairs;
 }
