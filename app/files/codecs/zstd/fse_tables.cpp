@@ -3,8 +3,8 @@
 #include "app/files/codecs/zstd/zstd_errors.h"
 
 #include <algorithm>
-#include <string>
 #include <cstring>
+#include <string>
 
 namespace quorvel::codecs {
 
@@ -71,6 +71,29 @@ void spreadFseSymbols(const int16_t *normalized, int largestSymbol, int tableSiz
     const int mask = tableSize - 1;
     const int step = (tableSize >> 1) + (tableSize >> 3) + 3;
     int position = 0;
+    if (high == mask && tableSize <= 512) {
+        // No low-probability symbol takes the top cells, so the walk never skips a
+        // cell: lay the symbols out in order first, then place them with no branch
+        // per symbol.
+        uint8_t inOrder[512 + 8];
+        int filled = 0;
+        for (int s = 0; s <= largestSymbol; ++s) {
+            const int n = normalized[s];
+            if (n <= 0)
+                continue;
+            if (filled + n > tableSize)
+                throw ZstdFseException("Table spread did not return to its start");
+            std::memset(inOrder + filled, s, size_t(n));
+            filled += n;
+        }
+        for (int i = 0; i < filled; ++i) {
+            cellSymbols[position] = inOrder[i];
+            position = (position + step) & mask;
+        }
+        if (position != 0)
+            throw ZstdFseException("Table spread did not return to its start");
+        return;
+    }
     for (int s = 0; s <= largestSymbol; ++s) {
         for (int i = 0; i < normalized[s]; ++i) {
             if (high < 0)

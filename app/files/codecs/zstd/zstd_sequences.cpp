@@ -56,14 +56,19 @@ void buildSequenceFseTable(ZstdSequenceTables &t, int start, int kind, const int
     uint8_t spread[512];
     uint16_t next[64];
     spreadFseSymbols(norm, lastSymbol, size, spread, next);
+    // each symbol's field values once, not once per cell
+    ZstdSequenceCell symbolCells[64];
+    for (int s = 0; s <= lastSymbol; ++s)
+        symbolCells[s] = fieldCell(kind, s);
+    ZstdSequenceCell *const cells = t.cells + start;
     for (int j = 0; j < size; ++j) {
         const int s = spread[j];
         const uint32_t n = next[s]++;
         const int bits = log - floorLog2(n);
-        ZstdSequenceCell cell = fieldCell(kind, s);
+        ZstdSequenceCell cell = symbolCells[s];
         cell.nextBase = uint16_t(start + int((n << bits)) - size);
         cell.stateBits = uint8_t(bits);
-        t.cells[start + j] = cell;
+        cells[j] = cell;
     }
 }
 
