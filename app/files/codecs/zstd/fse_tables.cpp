@@ -71,11 +71,9 @@ void spreadFseSymbols(const int16_t *normalized, int largestSymbol, int tableSiz
     const int mask = tableSize - 1;
     const int step = (tableSize >> 1) + (tableSize >> 3) + 3;
     int position = 0;
-    if (high == mask && tableSize <= 512) {
-        // No low-probability symbol takes the top cells, so the walk never skips a
-        // cell: lay the symbols out in order first, then place them with no branch
-        // per symbol.
-        uint8_t inOrder[512 + 8];
+    if (high >= 0 && tableSize <= 512) {
+        // Lay the symbols out in order first, then place them: no branch per symbol.
+        uint8_t inOrder[512];
         int filled = 0;
         for (int s = 0; s <= largestSymbol; ++s) {
             const int n = normalized[s];
@@ -86,9 +84,19 @@ void spreadFseSymbols(const int16_t *normalized, int largestSymbol, int tableSiz
             std::memset(inOrder + filled, s, size_t(n));
             filled += n;
         }
-        for (int i = 0; i < filled; ++i) {
-            cellSymbols[position] = inOrder[i];
-            position = (position + step) & mask;
+        if (high == mask) {
+            // no low-probability symbol takes the top cells: the walk skips none
+            for (int i = 0; i < filled; ++i) {
+                cellSymbols[position] = inOrder[i];
+                position = (position + step) & mask;
+            }
+        } else {
+            for (int i = 0; i < filled; ++i) {
+                cellSymbols[position] = inOrder[i];
+                do
+                    position = (position + step) & mask;
+                while (position > high);
+            }
         }
         if (position != 0)
             throw ZstdFseException("Table spread did not return to its start");
