@@ -3,8 +3,8 @@
 #include "app/files/codecs/zstd/zstd_errors.h"
 
 #include <algorithm>
-#include <string>
 #include <cstring>
+#include <string>
 
 namespace quorvel::codecs {
 
@@ -71,6 +71,37 @@ void spreadFseSymbols(const int16_t *normalized, int largestSymbol, int tableSiz
     const int mask = tableSize - 1;
     const int step = (tableSize >> 1) + (tableSize >> 3) + 3;
     int position = 0;
+    if (high >= 0 && tableSize <= 512) {
+        // Lay the symbols out in order first, then place them: no branch per symbol.
+        uint8_t inOrder[512];
+        int filled = 0;
+        for (int s = 0; s <= largestSymbol; ++s) {
+            const int n = normalized[s];
+            if (n <= 0)
+                continue;
+            if (filled + n > tableSize)
+                throw ZstdFseException("Table spread did not return to its start");
+            std::memset(inOrder + filled, s, size_t(n));
+            filled += n;
+        }
+        if (high == mask) {
+            // no low-probability symbol takes the top cells: the walk skips none
+            for (int i = 0; i < filled; ++i) {
+                cellSymbols[position] = inOrder[i];
+                position = (position + step) & mask;
+            }
+        } else {
+            for (int i = 0; i < filled; ++i) {
+                cellSymbols[position] = inOrder[i];
+                do
+                    position = (position + step) & mask;
+                while (position > high);
+            }
+        }
+        if (position != 0)
+            throw ZstdFseException("Table spread did not return to its start");
+        return;
+    }
     for (int s = 0; s <= largestSymbol; ++s) {
         for (int i = 0; i < normalized[s]; ++i) {
             if (high < 0)

@@ -6,6 +6,7 @@
 #include "app/files/codecs/zstd/zstd_instruction_set.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <string>
 
@@ -56,14 +57,22 @@ void buildSequenceFseTable(ZstdSequenceTables &t, int start, int kind, const int
     uint8_t spread[512];
     uint16_t next[64];
     spreadFseSymbols(norm, lastSymbol, size, spread, next);
+    // Each symbol's field values once, as a cell with no state yet; each cell then
+    // only adds its next state and state bits and is stored as one word.
+    static_assert(sizeof(ZstdSequenceCell) == 8 && offsetof(ZstdSequenceCell, stateBits) == 2);
+    uint64_t symbolCells[64];
+    for (int s = 0; s <= lastSymbol; ++s) {
+        const ZstdSequenceCell cell = fieldCell(kind, s);
+        std::memcpy(&symbolCells[s], &cell, 8);
+    }
+    ZstdSequenceCell *const cells = t.cells + start;
     for (int j = 0; j < size; ++j) {
         const int s = spread[j];
         const uint32_t n = next[s]++;
-        const int bits = log - floorLog2(n);
-        ZstdSequenceCell cell = fieldCell(kind, s);
-        cell.nextBase = uint16_t(start + int((n << bits)) - size);
-        cell.stateBits = uint8_t(bits);
-        t.cells[start + j] = cell;
+        const uint32_t bits = uint32_t(log - floorLog2(n));
+        const uint64_t word =
+            symbolCells[s] | uint64_t(uint16_t(start + int(n << bits) - size)) | (uint64_t(bits) << 16);
+        std::memcpy(static_cast<void *>(&cells[j]), &word, 8);
     }
 }
 

@@ -21,6 +21,27 @@ uint64_t digestOf(const std::string &s)
     return xxHash64Digest(st);
 }
 
+// The spread as RFC 8878 (4.1.1) walks it: -1 symbols from the top cell down, then
+// each symbol's cells in turn, stepping over the cells the -1 symbols took.
+std::vector<uint8_t> spreadByTheFormat(const std::vector<int16_t> &norm, int log)
+{
+    const int size = 1 << log, mask = size - 1, step = (size >> 1) + (size >> 3) + 3;
+    std::vector<uint8_t> cells(size_t(size), 0xEE);
+    int high = size - 1;
+    for (size_t s = 0; s < norm.size(); ++s)
+        if (norm[s] == -1)
+            cells[size_t(high--)] = uint8_t(s);
+    int position = 0;
+    for (size_t s = 0; s < norm.size(); ++s)
+        for (int i = 0; i < norm[s]; ++i) {
+            cells[size_t(position)] = uint8_t(s);
+            do
+                position = (position + step) & mask;
+            while (position > high);
+        }
+    return cells;
+}
+
 } // namespace
 
 TEST(Xxh64, KnownDigestsAndPiecewiseFeeding)
@@ -166,4 +187,38 @@ TEST(ZstdParams, LevelsAndSourceSizes)
     EXPECT_EQ(ultra.windowLog, 27);
     EXPECT_EQ(ultra.matcherFamily, 5);
     EXPECT_EQ(ultra.lookaheadDepth, 3);
+}
+
+// Counts with and without -1 symbols and zeros, from 2 symbols to 53, logs 5 to 9:
+// every cell holds the symbol the format's walk puts there.
+TEST(FseTables, SpreadPutsEverySymbolWhereTheFormatWalks)
+{
+    std::mt19937 random(31);
+    for (int log = 5; log <= 9; ++log) {
+        for (int lowShare : {0, 4, 20}) {
+            for (int symbols : {2, 9, 36, 53}) {
+                const int size = 1 << log;
+                std::vector<int16_t> norm(size_t(symbols), 0);
+                int left = size;
+                for (int s = 0; s < symbols - 1 && left > 1; ++s) {
+                    if (int(random() % 100) < lowShare) {
+                        norm[size_t(s)] = -1;
+                        left -= 1;
+                    } else if (random() % 5 != 0) {
+                        norm[size_t(s)] = int16_t(random() % uint32_t(left / 2 + 1));
+                        left -= norm[size_t(s)];
+                    }
+                }
+                norm.back() = int16_t(left);
+                SCOPED_TRACE("log " + std::to_string(log) + ", " + std::to_string(symbols) + " symbols, -1 share " +
+                             std::to_string(lowShare) + " %");
+                std::vector<uint8_t> cells(size_t(size), 0xEE);
+                std::vector<uint16_t> next(size_t(symbols), 0);
+                spreadFseSymbols(norm.data(), symbols - 1, size, cells.data(), next.data());
+                EXPECT_EQ(cells, spreadByTheFormat(norm, log));
+                for (int s = 0; s < symbols; ++s)
+                    EXPECT_EQ(next[size_t(s)], norm[size_t(s)] == -1 ? 1 : norm[size_t(s)]) << "symbol " << s;
+            }
+        }
+    }
 }
