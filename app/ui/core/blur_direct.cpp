@@ -15,6 +15,7 @@
 
 #if defined(__x86_64__) || defined(__i386__)
 #include "app/ui/core/blur_direct_kernel.h"
+#include "app/ui/core/blur_halved_kernel.h"
 
 #include <emmintrin.h>
 #define QUORVEL_DIRECT_BLUR 1
@@ -67,6 +68,18 @@ struct Sse2Lanes
     {
         const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(p));
         return _mm_slli_epi16(_mm_unpacklo_epi8(bytes, _mm_setzero_si128()), 7);
+    }
+    // Two registers of pixels (a pixel is four lanes) split into the even and the odd ones.
+    static void split(Vector first, Vector second, Vector &even, Vector &odd)
+    {
+        even = _mm_unpacklo_epi64(first, second);
+        odd = _mm_unpackhi_epi64(first, second);
+    }
+    // The reverse: even and odd pixels interleaved into two registers.
+    static void join(Vector even, Vector odd, Vector &first, Vector &second)
+    {
+        first = _mm_unpacklo_epi64(even, odd);
+        second = _mm_unpackhi_epi64(even, odd);
     }
     // Back to 8 bits; opaque pixels get a full alpha, premultiplied ones no channel above it.
     static void narrow(Vector sum, uchar *out, bool opaque)
@@ -192,6 +205,13 @@ void blurRowsSse2(QImage &image, const DirectKernel &kernel, const ColumnSpan &s
 #endif
 
 } // namespace blur_direct
+
+#if defined(QUORVEL_DIRECT_BLUR)
+void blur_halved::blurHalvedSse2(QImage &image, const HalvedKernel &kernel)
+{
+    blurHalved<blur_direct::Sse2Lanes>(image, kernel);
+}
+#endif
 
 bool directBlurCovers(double sigma)
 {

@@ -17,6 +17,7 @@
 #pragma GCC target("avx2")
 
 #include "app/ui/core/blur_direct_kernel.h"
+#include "app/ui/core/blur_halved_kernel.h"
 
 namespace quorvel::blur_direct {
 
@@ -36,6 +37,19 @@ struct Avx2Lanes
     {
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
         return _mm256_slli_epi16(_mm256_cvtepu8_epi16(bytes), 7);
+    }
+    // Per 128-bit half the unpacks pair pixels 0 and 2 of each register; the permute puts
+    // the halves in order.
+    static void split(Vector first, Vector second, Vector &even, Vector &odd)
+    {
+        even = _mm256_permute4x64_epi64(_mm256_unpacklo_epi64(first, second), 0xD8);
+        odd = _mm256_permute4x64_epi64(_mm256_unpackhi_epi64(first, second), 0xD8);
+    }
+    static void join(Vector even, Vector odd, Vector &first, Vector &second)
+    {
+        const __m256i low = _mm256_unpacklo_epi64(even, odd), high = _mm256_unpackhi_epi64(even, odd);
+        first = _mm256_permute2x128_si256(low, high, 0x20);
+        second = _mm256_permute2x128_si256(low, high, 0x31);
     }
     static void narrow(Vector sum, uchar *out, bool opaque)
     {
@@ -61,6 +75,11 @@ void blurRowsAvx2(QImage &image, const DirectKernel &kernel, const ColumnSpan &s
 }
 
 } // namespace quorvel::blur_direct
+
+void quorvel::blur_halved::blurHalvedAvx2(QImage &image, const HalvedKernel &kernel)
+{
+    blurHalved<blur_direct::Avx2Lanes>(image, kernel);
+}
 
 #pragma GCC pop_options
 

@@ -2,6 +2,7 @@
 #include "app/ui/core/backdrop.h"
 #include "app/ui/core/blur.h"
 #include "app/ui/core/blur_direct.h"
+#include "app/ui/core/blur_halved.h"
 #include "app/ui/core/blur_reduced.h"
 
 #include "tests/support/test_support.h"
@@ -185,6 +186,66 @@ TEST(Blur, DirectBlurGivesTheSamePixelsWhateverTheThreadCount)
                     directGaussianBlur(shared, sigma, threads);
                     EXPECT_EQ(shared, single);
                     EXPECT_NE(input, single);
+                }
+            }
+        }
+    }
+}
+
+// The halved blur filters down into a half-size copy and back up, each step with its own
+// edge and tail cases: sizes odd and even, around a register's width, a single pixel, one
+// row or column, images narrower than the kernel; hard edges, a lone bright pixel, stripes
+// one pixel wide (what the half size holds least) and alpha. Every case stays within the
+// bound of the exact blur, in both formats, and the SSE2 loops give the AVX2 ones' pixels.
+TEST(Blur, HalvedBlurHoldsItsBoundOnEveryShapeAndInstructionSet)
+{
+    const struct
+    {
+        const char *name;
+        std::function<QRgb(int, int)> pixel;
+    } contents[] = {
+        {"busy with alpha",
+         [](int x, int y) {
+             const int a = (x / 3 + y / 2) % 3 ? 255 : 90;
+             const int v = ((x / 4) + (y / 3)) % 2 ? 250 : 10;
+             return qRgba(v * a / 255, (x * 17 % 256) * a / 255, (255 - v) * a / 255, a);
+         }},
+        {"bright pixel on transparency", [](int x, int y) { return x == 6 && y == 5 ? 0xFFFFFFFFu : 0u; }},
+        {"hard edge", [](int x, int) { return x < 9 ? 0xFFFACC15u : 0xFF000000u; }},
+        {"one-pixel stripes", [](int x, int y) { return (x + y / 7) % 2 ? 0xFFFFFFFFu : 0xFF000000u; }},
+    };
+    const QSize sizes[] = {{1, 1}, {1, 23}, {31, 1}, {2, 2}, {7, 5}, {33, 17}, {64, 41}, {131, 9}};
+#if defined(__x86_64__) || defined(__i386__)
+    const bool avx2 = __builtin_cpu_supports("avx2");
+#endif
+    ASSERT_TRUE(halvedBlurCovers(4.0));
+    for (const auto &content : contents) {
+        for (const QSize size : sizes) {
+            for (const QImage::Format format : {QImage::Format_ARGB32_Premultiplied, QImage::Format_RGB32}) {
+                for (const double sigma : {3.0, 4.0, 6.5}) {
+                    SCOPED_TRACE(testing::Message() << content.name << " " << size.width() << "x" << size.height()
+                                                    << " format " << format << " sigma " << sigma);
+                    QImage input = pattern(size.width(), size.height(), content.pixel);
+                    if (format == QImage::Format_RGB32)
+                        input = input.convertToFormat(QImage::Format_RGB32);
+                    QImage ours = input;
+                    halvedGaussianBlur(ours, sigma);
+                    EXPECT_EQ(ours.format(), format);
+                    EXPECT_LE(largestDifference(
+                                  ours.convertToFormat(QImage::Format_ARGB32_Premultiplied),
+                                  referenceBlur(input.convertToFormat(QImage::Format_ARGB32_Premultiplied), sigma)),
+                              1.0);
+#if defined(__x86_64__) || defined(__i386__)
+                    const blur_halved::HalvedKernel kernel = blur_halved::kernelForSigma(sigma);
+                    QImage sse2 = input;
+                    blur_halved::blurHalvedSse2(sse2, kernel);
+                    if (avx2) {
+                        QImage wide = input;
+                        blur_halved::blurHalvedAvx2(wide, kernel);
+                        EXPECT_EQ(sse2, wide);
+                    }
+                    EXPECT_EQ(sse2, ours);
+#endif
                 }
             }
         }

@@ -1,0 +1,233 @@
+#pragma once
+
+// The halved blur's loops, written once over a set of 16-bit lanes (the `Lanes` of
+// blur_direct_kernel.h), instantiated per instruction set like the direct blur's.
+//
+// Down: each row is split into its even and its odd pixels (widened to levels × 128), so
+// both pixels of a pair at k + ½ from a block's centre lie in a line at the same step;
+// filtered across into a ring of half-width rows, then down into the half-size copy. The
+// copy reaches `reach` half-size pixels past the image on each side, read with the image's
+// edges repeated, so the way up never needs an edge of its own.
+// Up: each half-size row is filtered across twice (left and right pixels of the blocks)
+// and interleaved into a ring of full-width rows, then filtered down into the image.
+
+#include "app/ui/core/blur_halved.h"
+
+#include <QImage>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace quorvel::blur_halved {
+
+template <typename Lanes>
+void blurHalved(QImage &image, const HalvedKernel &kernel)
+{
+    using V = typename Lanes::Vector;
+    constexpr int lanes = Lanes::count;
+    constexpr int block = 4;
+    constexpr int chunk = block * lanes; // samples one step of a filter writes
+    const auto padded = [](int samples) { return (samples + chunk - 1) / chunk * chunk; };
+
+    const int w = image.width(), h = image.height();
+    const int pairs = kernel.pairs, reach = kernel.reach, taps = 2 * reach + 1;
+    const int margin = reach; // half-size pixels past the image on each side
+    const int halfW = (w + 1) / 2, halfH = (h + 1) / 2;
+    const int smallW = halfW + 2 * margin, smallH = halfH + 2 * margin;
+    const bool opaque = image.format() == QImage::Format_RGB32;
+    uchar *const pixels = image.bits();
+    const qsizetype stride = image.bytesPerLine();
+
+    // Row lengths in samples, rounded up to whole steps; the lines read past them by the
+    // filters' offsets are longer still.
+    const int smallSamples = padded(smallW * 4);
+    const int smallStride = smallSamples + padded(taps * 4);
+    const int halfSamples = padded(halfW * 4);
+    const int fullStride = 2 * halfSamples;
+    const int lineSamples = smallSamples + padded((2 * pairs + 2) * 4);
+    int ringRows = 1;
+    while (ringRows < std::max(2 * pairs, taps) + 1)
+        ringRows *= 2;
+
+    // Kept between blurs: fresh pages cost more than the work.
+    thread_local std::vector<quint16> fullLine, evenLine, oddLine, downRing, small, upRing;
+    thread_local std::vector<uchar> spareRow;
+    const auto grow = [](auto &buffer, size_t size) {
+        if (buffer.size() < size)
+            buffer.resize(size);
+    };
+    grow(evenLine, size_t(lineSamples));
+    grow(oddLine, size_t(lineSamples));
+    grow(fullLine, size_t(2 * lineSamples + 2 * lanes));
+    grow(downRing, size_t(ringRows) * smallStride);
+    grow(small, size_t(smallH) * smallStride);
+    grow(spareRow, size_t(w) * 4);
+    grow(upRing, size_t(ringRows) * fullStride);
+
+    V down[HalvedKernel::maxPairs], upLeft[2 * HalvedKernel::maxReach + 1], upRight[2 * HalvedKernel::maxReach + 1];
+    for (int k = 0; k < pairs; ++k)
+        down[k] = Lanes::splat(kernel.down[size_t(k)]);
+    for (int t = 0; t < taps; ++t) {
+        upLeft[t] = Lanes::splat(kernel.upLeft[size_t(t)]);
+        upRight[t] = Lanes::splat(kernel.upRight[size_t(t)]);
+    }
+    // Each product keeps its upper 16 bits; half of what that drops is added back.
+    const V pairBias = Lanes::splat(quint16((pairs + 1) / 2));
+    const V upBias = Lanes::splat(quint16((taps + 1) / 2));
+    const V lastBias = Lanes::splat(quint16((taps + 1) / 2 + 64));
+
+    // The weighted sum of `count` samples over `n` taps (each a pair of lines when `second`
+    // is given), in blocks of a few registers so each weight is fetched once per block.
+    const auto filter = [](const quint16 *const *first, const quint16 *const *second, const V *weights, int n,
+                           int count, V bias, auto &&take) {
+        for (int at = 0; at < count; at += chunk) {
+            V sum[block];
+#pragma GCC unroll 4
+            for (int b = 0; b < block; ++b)
+                sum[b] = bias;
+            for (int t = 0; t < n; ++t) {
+                const V weight = weights[t];
+                const quint16 *a = first[t] + at;
+                if (second) {
+                    const quint16 *c = second[t] + at;
+#pragma GCC unroll 4
+                    for (int b = 0; b < block; ++b)
+                        sum[b] = Lanes::add(
+                            sum[b],
+                            Lanes::mulhi(Lanes::add(Lanes::load(a + b * lanes), Lanes::load(c + b * lanes)), weight));
+                } else {
+#pragma GCC unroll 4
+                    for (int b = 0; b < block; ++b)
+                        sum[b] = Lanes::add(sum[b], Lanes::mulhi(Lanes::load(a + b * lanes), weight));
+                }
+            }
+#pragma GCC unroll 4
+            for (int b = 0; b < block; ++b)
+                take(at + b * lanes, sum[b]);
+        }
+    };
+    const auto storeInto = [](quint16 *out) { return [out](int at, V sum) { Lanes::store(out + at, sum); }; };
+    // Both pixels of the blocks at once from the same taps, each load weighed twice.
+    const auto filterBoth = [](const quint16 *const *first, const V *left, const V *right, int n, int count, V bias,
+                               auto &&take) {
+        constexpr int half = block / 2;
+        for (int at = 0; at < count; at += half * lanes) {
+            V sumLeft[half], sumRight[half];
+#pragma GCC unroll 2
+            for (int b = 0; b < half; ++b)
+                sumLeft[b] = sumRight[b] = bias;
+            for (int t = 0; t < n; ++t) {
+                const V weightLeft = left[t], weightRight = right[t];
+                const quint16 *a = first[t] + at;
+#pragma GCC unroll 2
+                for (int b = 0; b < half; ++b) {
+                    const V v = Lanes::load(a + b * lanes);
+                    sumLeft[b] = Lanes::add(sumLeft[b], Lanes::mulhi(v, weightLeft));
+                    sumRight[b] = Lanes::add(sumRight[b], Lanes::mulhi(v, weightRight));
+                }
+            }
+#pragma GCC unroll 2
+            for (int b = 0; b < half; ++b)
+                take(at + b * lanes, sumLeft[b], sumRight[b]);
+        }
+    };
+
+    // Down, across: line pixel q is the image's pixel 2q - offset (even) or 2q + 1 - offset
+    // (odd), edges repeated, so half-size pixel j, centred between image pixels 2(j - margin)
+    // and 2(j - margin) + 1, finds the pair at k + ½ at a fixed place in the lines.
+    const int offset = 2 * (margin + pairs);
+    const auto downRingRow = [&](int y) { return downRing.data() + size_t(y & (ringRows - 1)) * smallStride; };
+    const auto across = [&](int y) {
+        const uchar *in = pixels + y * stride;
+        // The row widened, its first and last pixel repeated out to the line's ends.
+        quint16 *wide = fullLine.data();
+        const int samples = w * 4;
+        for (int i = 0; i < offset * 4; ++i)
+            wide[i] = quint16(in[i % 4] << 7);
+        quint16 *middle = wide + offset * 4;
+        int i = 0;
+        for (; i + lanes <= samples; i += lanes)
+            Lanes::store(middle + i, Lanes::widen(in + i));
+        for (; i < samples; ++i)
+            middle[i] = quint16(in[i] << 7);
+        for (int end = 2 * lineSamples - offset * 4; i < end; ++i)
+            middle[i] = quint16(in[samples - 4 + i % 4] << 7);
+        for (int at = 0; at < lineSamples; at += lanes) {
+            typename Lanes::Vector even, odd;
+            Lanes::split(Lanes::load(wide + 2 * at), Lanes::load(wide + 2 * at + lanes), even, odd);
+            Lanes::store(evenLine.data() + at, even);
+            Lanes::store(oddLine.data() + at, odd);
+        }
+        const quint16 *lower[HalvedKernel::maxPairs], *upper[HalvedKernel::maxPairs];
+        for (int k = 0; k < pairs; ++k) {
+            const int m = k / 2;
+            if (k % 2 == 0) {
+                lower[k] = evenLine.data() + 4 * (pairs - m);
+                upper[k] = oddLine.data() + 4 * (pairs + m);
+            } else {
+                lower[k] = oddLine.data() + 4 * (pairs - m - 1);
+                upper[k] = evenLine.data() + 4 * (pairs + m + 1);
+            }
+        }
+        filter(lower, upper, down, pairs, smallSamples, pairBias, storeInto(downRingRow(y)));
+    };
+    const auto smallRow = [&](int i) { return small.data() + size_t(i) * smallStride; };
+    int acrossDone = 0;
+    for (int i = 0; i < smallH; ++i) {
+        const int centre = 2 * (i - margin); // the block's upper row
+        for (const int need = std::clamp(centre + pairs, 0, h - 1); acrossDone <= need; ++acrossDone)
+            across(acrossDone);
+        const quint16 *lower[HalvedKernel::maxPairs], *upper[HalvedKernel::maxPairs];
+        for (int k = 0; k < pairs; ++k) {
+            lower[k] = downRingRow(std::clamp(centre - k, 0, h - 1));
+            upper[k] = downRingRow(std::clamp(centre + 1 + k, 0, h - 1));
+        }
+        filter(lower, upper, down, pairs, smallSamples, pairBias, storeInto(smallRow(i)));
+    }
+
+    // Up, across: image pixel 2m (left of its block) and 2m + 1 take half-size pixels
+    // m - reach … m + reach (m + t in the copy, which starts `margin` = `reach` early).
+    const auto upRingRow = [&](int i) { return upRing.data() + size_t(i & (ringRows - 1)) * fullStride; };
+    const auto up = [&](int i) {
+        const quint16 *from[2 * HalvedKernel::maxReach + 1];
+        for (int t = 0; t < taps; ++t)
+            from[t] = smallRow(i) + 4 * t;
+        quint16 *out = upRingRow(i);
+        filterBoth(from, upLeft, upRight, taps, halfSamples, upBias, [out](int at, V left, V right) {
+            V first, second;
+            Lanes::join(left, right, first, second);
+            Lanes::store(out + 2 * at, first);
+            Lanes::store(out + 2 * at + lanes, second);
+        });
+    };
+    // Up, down: image rows 2m and 2m + 1 from half-size rows m … m + 2 reach, into the image.
+    int upDone = 0;
+    const int samples = w * 4;
+    const auto narrowInto = [samples, opaque](uchar *out, int at, V sum) {
+        if (at + lanes <= samples) {
+            Lanes::narrow(sum, out + at, opaque);
+        } else if (at < samples) {
+            // The row's last samples: written whole into a spare, copied as far as the row goes.
+            uchar spare[64];
+            Lanes::narrow(sum, spare, opaque);
+            std::memcpy(out + at, spare, size_t(samples - at));
+        }
+    };
+    for (int m = 0; m < halfH; ++m) {
+        for (; upDone <= m + 2 * reach; ++upDone)
+            up(upDone);
+        const quint16 *from[2 * HalvedKernel::maxReach + 1];
+        for (int t = 0; t < taps; ++t)
+            from[t] = upRingRow(m + t);
+        uchar *top = pixels + 2 * m * stride;
+        // An odd height's last block has no lower row: its sums go to a spare row.
+        uchar *bottom = 2 * m + 1 < h ? top + stride : spareRow.data();
+        filterBoth(from, upLeft, upRight, taps, samples, lastBias, [&](int at, V upper, V lower) {
+            narrowInto(top, at, upper);
+            narrowInto(bottom, at, lower);
+        });
+    }
+}
+
+} // namespace quorvel::blur_halved
