@@ -127,6 +127,8 @@ QThreadPool &blurPool()
     return *pool;
 }
 
+} // namespace
+
 int threadsForBlur(const QImage &image, int asked)
 {
     if (asked > 0)
@@ -135,6 +137,27 @@ int threadsForBlur(const QImage &image, int asked)
         return 1;
     return blurPool().maxThreadCount() + 1;
 }
+
+void runParts(int count, int threads, const std::function<void(int)> &work)
+{
+    std::atomic<int> next{0};
+    const auto takeParts = [&] {
+        for (int i = next++; i < count; i = next++)
+            work(i);
+    };
+    const int helpers = std::max(0, std::min(threads, count) - 1);
+    QSemaphore done;
+    for (int i = 0; i < helpers; ++i) {
+        blurPool().start([&takeParts, &done] {
+            takeParts();
+            done.release();
+        });
+    }
+    takeParts();
+    done.acquire(helpers);
+}
+
+namespace {
 
 // The widened samples from `from` to `to` of every row, the image's last pixel repeated past
 // its end, as a span reads them next to its edge.
@@ -178,21 +201,7 @@ void blurInSpans(QImage &image, const DirectKernel &kernel, int threads, BlurRow
         spans[i].leftKept = before[i].data();
         spans[i - 1].rightKept = after[i - 1].data();
     }
-    std::atomic<int> next{0};
-    const auto takeSpans = [&] {
-        for (int i = next++; i < count; i = next++)
-            rows(image, kernel, spans[size_t(i)]);
-    };
-    const int helpers = std::min(threads, count) - 1;
-    QSemaphore done;
-    for (int i = 0; i < helpers; ++i) {
-        blurPool().start([&takeSpans, &done] {
-            takeSpans();
-            done.release();
-        });
-    }
-    takeSpans();
-    done.acquire(helpers);
+    runParts(count, threads, [&](int i) { rows(image, kernel, spans[size_t(i)]); });
 }
 
 } // namespace
@@ -207,9 +216,10 @@ void blurRowsSse2(QImage &image, const DirectKernel &kernel, const ColumnSpan &s
 } // namespace blur_direct
 
 #if defined(QUORVEL_DIRECT_BLUR)
-void blur_halved::blurHalvedSse2(QImage &image, const HalvedKernel &kernel)
+void blur_halved::blurHalvedSse2(QImage &image, const HalvedKernel &kernel, quint16 *small, HalvedStep step, int from,
+                                 int to)
 {
-    blurHalved<blur_direct::Sse2Lanes>(image, kernel);
+    blurHalved<blur_direct::Sse2Lanes>(image, kernel, small, step, from, to);
 }
 #endif
 

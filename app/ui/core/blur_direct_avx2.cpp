@@ -76,9 +76,10 @@ void blurRowsAvx2(QImage &image, const DirectKernel &kernel, const ColumnSpan &s
 
 } // namespace quorvel::blur_direct
 
-void quorvel::blur_halved::blurHalvedAvx2(QImage &image, const HalvedKernel &kernel)
+void quorvel::blur_halved::blurHalvedAvx2(QImage &image, const HalvedKernel &kernel, quint16 *small, HalvedStep step,
+                                          int from, int to)
 {
-    blurHalved<blur_direct::Avx2Lanes>(image, kernel);
+    blurHalved<blur_direct::Avx2Lanes>(image, kernel, small, step, from, to);
 }
 
 #pragma GCC pop_options

@@ -1,5 +1,7 @@
 #include "app/ui/core/blur_halved.h"
 
+#include "app/ui/core/blur_direct.h"
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -67,6 +69,22 @@ HalvedKernel kernelForSigma(double sigma)
     return kernel;
 }
 
+HalvedLayout layoutFor(QSize size, const HalvedKernel &kernel)
+{
+    const auto padded = [](int samples) {
+        return (samples + HalvedLayout::step - 1) / HalvedLayout::step * HalvedLayout::step;
+    };
+    HalvedLayout layout;
+    layout.halfW = (size.width() + 1) / 2;
+    layout.halfH = (size.height() + 1) / 2;
+    layout.smallW = layout.halfW + 2 * kernel.reach;
+    layout.smallH = layout.halfH + 2 * kernel.reach;
+    layout.smallSamples = padded(layout.smallW * 4);
+    // The way up reads each row `2 × reach` pixels on from where it writes.
+    layout.smallStride = layout.smallSamples + padded((2 * kernel.reach + 1) * 4);
+    return layout;
+}
+
 } // namespace blur_halved
 
 bool halvedBlurCovers(double sigma)
@@ -80,22 +98,39 @@ bool halvedBlurCovers(double sigma)
 #endif
 }
 
-void halvedGaussianBlur(QImage &image, double sigma)
+void halvedGaussianBlur(QImage &image, double sigma, int threads, bool useAvx2)
 {
 #if defined(__x86_64__) || defined(__i386__)
+    using namespace blur_halved;
     if (image.isNull() || !halvedBlurCovers(sigma))
         return;
     if (image.format() != QImage::Format_RGB32 && image.format() != QImage::Format_ARGB32_Premultiplied)
         image.convertTo(QImage::Format_ARGB32_Premultiplied);
-    const blur_halved::HalvedKernel kernel = blur_halved::kernelForSigma(sigma);
+    const HalvedKernel kernel = kernelForSigma(sigma);
+    const HalvedLayout layout = layoutFor(image.size(), kernel);
     static const bool avx2 = __builtin_cpu_supports("avx2");
-    if (avx2)
-        blur_halved::blurHalvedAvx2(image, kernel);
-    else
-        blur_halved::blurHalvedSse2(image, kernel);
+    const auto run = useAvx2 && avx2 ? blurHalvedAvx2 : blurHalvedSse2;
+    // Kept between blurs, like the loops' own lines: fresh pages cost more than the work.
+    thread_local std::vector<quint16> small;
+    if (small.size() < size_t(layout.smallH) * size_t(layout.smallStride))
+        small.resize(size_t(layout.smallH) * size_t(layout.smallStride));
+    // Named in a part, `small` would be the part's thread's own.
+    quint16 *const copy = small.data();
+    image.bits(); // detached here, once, not by each part
+    // One band of rows a thread; each band reads a few rows past its ends again.
+    const int count = blur_direct::threadsForBlur(image, threads);
+    const auto inBands = [&](HalvedStep step, int rows) {
+        blur_direct::runParts(count, count, [&](int part) {
+            run(image, kernel, copy, step, rows * part / count, rows * (part + 1) / count);
+        });
+    };
+    inBands(HalvedStep::down, layout.smallH);
+    inBands(HalvedStep::up, layout.halfH);
 #else
     Q_UNUSED(image);
     Q_UNUSED(sigma);
+    Q_UNUSED(threads);
+    Q_UNUSED(useAvx2);
 #endif
 }
 

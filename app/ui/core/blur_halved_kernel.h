@@ -22,27 +22,32 @@
 namespace quorvel::blur_halved {
 
 template <typename Lanes>
-void blurHalved(QImage &image, const HalvedKernel &kernel)
+void blurHalved(QImage &image, const HalvedKernel &kernel, quint16 *small, HalvedStep step, int from, int to)
 {
     using V = typename Lanes::Vector;
     constexpr int lanes = Lanes::count;
     constexpr int block = 4;
     constexpr int chunk = block * lanes; // samples one step of a filter writes
-    const auto padded = [](int samples) { return (samples + chunk - 1) / chunk * chunk; };
+    static_assert(HalvedLayout::step % chunk == 0);
+    const auto padded = [](int samples) {
+        return (samples + HalvedLayout::step - 1) / HalvedLayout::step * HalvedLayout::step;
+    };
 
     const int w = image.width(), h = image.height();
+    const HalvedLayout layout = layoutFor(image.size(), kernel);
     const int pairs = kernel.pairs, reach = kernel.reach, taps = 2 * reach + 1;
     const int margin = reach; // half-size pixels past the image on each side
-    const int halfW = (w + 1) / 2, halfH = (h + 1) / 2;
-    const int smallW = halfW + 2 * margin, smallH = halfH + 2 * margin;
+    const int halfW = layout.halfW;
     const bool opaque = image.format() == QImage::Format_RGB32;
-    uchar *const pixels = image.bits();
+    // Parts run side by side: the image was detached beforehand, and each part only reads
+    // its address (detaching writes to the image's shared header).
+    uchar *const pixels = const_cast<uchar *>(std::as_const(image).constBits());
     const qsizetype stride = image.bytesPerLine();
 
     // Row lengths in samples, rounded up to whole steps; the lines read past them by the
     // filters' offsets are longer still.
-    const int smallSamples = padded(smallW * 4);
-    const int smallStride = smallSamples + padded(taps * 4);
+    const int smallSamples = layout.smallSamples;
+    const int smallStride = layout.smallStride;
     const int halfSamples = padded(halfW * 4);
     const int fullStride = 2 * halfSamples;
     const int lineSamples = smallSamples + padded((2 * pairs + 2) * 4);
@@ -51,7 +56,7 @@ void blurHalved(QImage &image, const HalvedKernel &kernel)
         ringRows *= 2;
 
     // Kept between blurs: fresh pages cost more than the work.
-    thread_local std::vector<quint16> fullLine, evenLine, oddLine, downRing, small, upRing;
+    thread_local std::vector<quint16> fullLine, evenLine, oddLine, downRing, upRing;
     thread_local std::vector<uchar> spareRow;
     const auto grow = [](auto &buffer, size_t size) {
         if (buffer.size() < size)
@@ -61,7 +66,6 @@ void blurHalved(QImage &image, const HalvedKernel &kernel)
     grow(oddLine, size_t(lineSamples));
     grow(fullLine, size_t(2 * lineSamples + 2 * lanes));
     grow(downRing, size_t(ringRows) * smallStride);
-    grow(small, size_t(smallH) * smallStride);
     grow(spareRow, size_t(w) * 4);
     grow(upRing, size_t(ringRows) * fullStride);
 
@@ -172,18 +176,21 @@ void blurHalved(QImage &image, const HalvedKernel &kernel)
         }
         filter(lower, upper, down, pairs, smallSamples, pairBias, storeInto(downRingRow(y)));
     };
-    const auto smallRow = [&](int i) { return small.data() + size_t(i) * smallStride; };
-    int acrossDone = 0;
-    for (int i = 0; i < smallH; ++i) {
-        const int centre = 2 * (i - margin); // the block's upper row
-        for (const int need = std::clamp(centre + pairs, 0, h - 1); acrossDone <= need; ++acrossDone)
-            across(acrossDone);
-        const quint16 *lower[HalvedKernel::maxPairs], *upper[HalvedKernel::maxPairs];
-        for (int k = 0; k < pairs; ++k) {
-            lower[k] = downRingRow(std::clamp(centre - k, 0, h - 1));
-            upper[k] = downRingRow(std::clamp(centre + 1 + k, 0, h - 1));
+    const auto smallRow = [small, smallStride](int i) { return small + size_t(i) * smallStride; };
+    if (step == HalvedStep::down) {
+        int acrossDone = std::clamp(2 * (from - margin) - pairs + 1, 0, h - 1);
+        for (int i = from; i < to; ++i) {
+            const int centre = 2 * (i - margin); // the block's upper row
+            for (const int need = std::clamp(centre + pairs, 0, h - 1); acrossDone <= need; ++acrossDone)
+                across(acrossDone);
+            const quint16 *lower[HalvedKernel::maxPairs], *upper[HalvedKernel::maxPairs];
+            for (int k = 0; k < pairs; ++k) {
+                lower[k] = downRingRow(std::clamp(centre - k, 0, h - 1));
+                upper[k] = downRingRow(std::clamp(centre + 1 + k, 0, h - 1));
+            }
+            filter(lower, upper, down, pairs, smallSamples, pairBias, storeInto(smallRow(i)));
         }
-        filter(lower, upper, down, pairs, smallSamples, pairBias, storeInto(smallRow(i)));
+        return;
     }
 
     // Up, across: image pixel 2m (left of its block) and 2m + 1 take half-size pixels
@@ -202,7 +209,7 @@ void blurHalved(QImage &image, const HalvedKernel &kernel)
         });
     };
     // Up, down: image rows 2m and 2m + 1 from half-size rows m … m + 2 reach, into the image.
-    int upDone = 0;
+    int upDone = from;
     const int samples = w * 4;
     const auto narrowInto = [samples, opaque](uchar *out, int at, V sum) {
         if (at + lanes <= samples) {
@@ -214,7 +221,7 @@ void blurHalved(QImage &image, const HalvedKernel &kernel)
             std::memcpy(out + at, spare, size_t(samples - at));
         }
     };
-    for (int m = 0; m < halfH; ++m) {
+    for (int m = from; m < to; ++m) {
         for (; upDone <= m + 2 * reach; ++upDone)
             up(upDone);
         const quint16 *from[2 * HalvedKernel::maxReach + 1];

@@ -161,31 +161,48 @@ TEST(Blur, DirectBlurHoldsItsBoundAtEverySizeAndOnEveryInstructionSet)
 
 // Split over threads, each span reads past its edges what was there before any span wrote:
 // the pixels are the same whatever the count, at widths that leave a narrow last strip and
-// with more threads than strips.
-TEST(Blur, DirectBlurGivesTheSamePixelsWhateverTheThreadCount)
+// with more threads than strips. The halved blur splits into bands of rows instead, with
+// more threads than rows in the shortest image.
+TEST(Blur, DirectAndHalvedBlursGiveTheSamePixelsWhateverTheThreadCount)
 {
-    const QSize sizes[] = {{1280, 120}, {1290, 61}, {300, 40}};
+    const struct
+    {
+        const char *name;
+        void (*blur)(QImage &, double, int);
+        std::vector<double> sigmas;
+    } blurs[] = {
+        {"direct",
+         [](QImage &image, double sigma, int threads) { directGaussianBlur(image, sigma, threads); },
+         {1.5, 4.0, 6.5}},
+        {"halved",
+         [](QImage &image, double sigma, int threads) { halvedGaussianBlur(image, sigma, threads); },
+         {3.0, 4.0, 6.5}},
+    };
+    const QSize sizes[] = {{1280, 120}, {1290, 61}, {300, 40}, {97, 5}};
     const auto busy = [](int x, int y) {
         const int a = (x / 5 + y / 3) % 4 ? 255 : 60;
         const int v = ((x / 3) + (y / 2)) % 2 ? 240 : 20;
         return qRgba(v * a / 255, (x * 13 % 256) * a / 255, (y * 7 % 256) * a / 255, a);
     };
-    for (const QSize size : sizes) {
-        for (const QImage::Format format : {QImage::Format_ARGB32_Premultiplied, QImage::Format_RGB32}) {
-            for (const double sigma : {1.5, 4.0, 6.5}) {
-                QImage input = pattern(size.width(), size.height(), busy);
-                if (format == QImage::Format_RGB32)
-                    input = input.convertToFormat(QImage::Format_RGB32);
-                QImage single = input;
-                directGaussianBlur(single, sigma, 1);
-                ASSERT_NE(single, input);
-                for (const int threads : {2, 3, 4, 16}) {
-                    SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height() << " format " << format
-                                                    << " sigma " << sigma << " threads " << threads);
-                    QImage shared = input; // shares its pixels with the input until written
-                    directGaussianBlur(shared, sigma, threads);
-                    EXPECT_EQ(shared, single);
-                    EXPECT_NE(input, single);
+    for (const auto &blur : blurs) {
+        for (const QSize size : sizes) {
+            for (const QImage::Format format : {QImage::Format_ARGB32_Premultiplied, QImage::Format_RGB32}) {
+                for (const double sigma : blur.sigmas) {
+                    QImage input = pattern(size.width(), size.height(), busy);
+                    if (format == QImage::Format_RGB32)
+                        input = input.convertToFormat(QImage::Format_RGB32);
+                    QImage single = input;
+                    blur.blur(single, sigma, 1);
+                    ASSERT_NE(single, input) << blur.name;
+                    for (const int threads : {2, 3, 4, 16}) {
+                        SCOPED_TRACE(testing::Message()
+                                     << blur.name << " " << size.width() << "x" << size.height() << " format " << format
+                                     << " sigma " << sigma << " threads " << threads);
+                        QImage shared = input; // shares its pixels with the input until written
+                        blur.blur(shared, sigma, threads);
+                        EXPECT_EQ(shared, single);
+                        EXPECT_NE(input, single);
+                    }
                 }
             }
         }
@@ -236,12 +253,11 @@ TEST(Blur, HalvedBlurHoldsItsBoundOnEveryShapeAndInstructionSet)
                                   referenceBlur(input.convertToFormat(QImage::Format_ARGB32_Premultiplied), sigma)),
                               1.0);
 #if defined(__x86_64__) || defined(__i386__)
-                    const blur_halved::HalvedKernel kernel = blur_halved::kernelForSigma(sigma);
                     QImage sse2 = input;
-                    blur_halved::blurHalvedSse2(sse2, kernel);
+                    halvedGaussianBlur(sse2, sigma, 1, false);
                     if (avx2) {
                         QImage wide = input;
-                        blur_halved::blurHalvedAvx2(wide, kernel);
+                        halvedGaussianBlur(wide, sigma, 1, true);
                         EXPECT_EQ(sse2, wide);
                     }
                     EXPECT_EQ(sse2, ours);
