@@ -50,13 +50,15 @@ void blurHalved(QImage &image, const HalvedKernel &kernel, quint16 *small, Halve
     const int smallStride = layout.smallStride;
     const int halfSamples = padded(halfW * 4);
     const int fullStride = 2 * halfSamples;
-    const int lineSamples = smallSamples + padded((2 * pairs + 2) * 4);
+    constexpr int stripSamples = 512;
+    static_assert(stripSamples % HalvedLayout::step == 0);
+    const int lineSamples = stripSamples + padded((2 * pairs + 2) * 4) + lanes;
     int ringRows = 1;
     while (ringRows < std::max(2 * pairs, taps) + 1)
         ringRows *= 2;
 
     // Kept between blurs: fresh pages cost more than the work.
-    thread_local std::vector<quint16> fullLine, evenLine, oddLine, downRing, upRing;
+    thread_local std::vector<quint16> evenLine, oddLine, downRing, upRing;
     thread_local std::vector<uchar> spareRow;
     const auto grow = [](auto &buffer, size_t size) {
         if (buffer.size() < size)
@@ -64,8 +66,7 @@ void blurHalved(QImage &image, const HalvedKernel &kernel, quint16 *small, Halve
     };
     grow(evenLine, size_t(lineSamples));
     grow(oddLine, size_t(lineSamples));
-    grow(fullLine, size_t(2 * lineSamples + 2 * lanes));
-    grow(downRing, size_t(ringRows) * smallStride);
+    grow(downRing, size_t(ringRows) * stripSamples);
     grow(spareRow, size_t(w) * 4);
     grow(upRing, size_t(ringRows) * fullStride);
 
@@ -137,58 +138,69 @@ void blurHalved(QImage &image, const HalvedKernel &kernel, quint16 *small, Halve
         }
     };
 
-    // Down, across: line pixel q is the image's pixel 2q - offset (even) or 2q + 1 - offset
-    // (odd), edges repeated, so half-size pixel j, centred between image pixels 2(j - margin)
-    // and 2(j - margin) + 1, finds the pair at k + ½ at a fixed place in the lines.
+    // Down, in strips of half-size columns, so the ring of rows the way down reads stays in
+    // the first-level cache. Across: in a strip from half-size pixel j0, line pixel u is the
+    // image's pixel 2(j0 + u) - offset (even) or one on (odd), edges repeated, so pixel j,
+    // centred between image pixels 2(j - margin) and 2(j - margin) + 1, finds its pair at
+    // k + ½ at a fixed place in the lines.
     const int offset = 2 * (margin + pairs);
-    const auto downRingRow = [&](int y) { return downRing.data() + size_t(y & (ringRows - 1)) * smallStride; };
-    const auto across = [&](int y) {
+    const auto downRingRow = [&](int y) { return downRing.data() + size_t(y & (ringRows - 1)) * stripSamples; };
+    const auto across = [&](int y, int j0, int count) {
         const uchar *in = pixels + y * stride;
-        // The row widened, its first and last pixel repeated out to the line's ends.
-        quint16 *wide = fullLine.data();
-        const int samples = w * 4;
-        for (int i = 0; i < offset * 4; ++i)
-            wide[i] = quint16(in[i % 4] << 7);
-        quint16 *middle = wide + offset * 4;
-        int i = 0;
-        for (; i + lanes <= samples; i += lanes)
-            Lanes::store(middle + i, Lanes::widen(in + i));
-        for (; i < samples; ++i)
-            middle[i] = quint16(in[i] << 7);
-        for (int end = 2 * lineSamples - offset * 4; i < end; ++i)
-            middle[i] = quint16(in[samples - 4 + i % 4] << 7);
-        for (int at = 0; at < lineSamples; at += lanes) {
-            typename Lanes::Vector even, odd;
-            Lanes::split(Lanes::load(wide + 2 * at), Lanes::load(wide + 2 * at + lanes), even, odd);
-            Lanes::store(evenLine.data() + at, even);
-            Lanes::store(oddLine.data() + at, odd);
+        quint16 *even = evenLine.data(), *odd = oddLine.data();
+        const int linePixels = count / 4 + 2 * pairs + 2;
+        // Widened and split a few pixels a step inside the row; past its ends, and in the
+        // pixels a step leaves, pixel by pixel with the first and last pixel repeated.
+        const auto put = [&](int u) {
+            const int x = 2 * (j0 + u) - offset;
+            const uchar *left = in + 4 * std::clamp(x, 0, w - 1), *right = in + 4 * std::clamp(x + 1, 0, w - 1);
+            for (int c = 0; c < 4; ++c) {
+                even[4 * u + c] = quint16(left[c] << 7);
+                odd[4 * u + c] = quint16(right[c] << 7);
+            }
+        };
+        constexpr int stepPixels = lanes / 2; // image pixels a step splits
+        int u = 0;
+        for (; u < linePixels && 2 * (j0 + u) - offset < 0; ++u)
+            put(u);
+        for (; u + stepPixels / 2 <= linePixels && 2 * (j0 + u) - offset + stepPixels <= w; u += stepPixels / 2) {
+            const uchar *from = in + 4 * (2 * (j0 + u) - offset);
+            typename Lanes::Vector e, o;
+            Lanes::split(Lanes::widen(from), Lanes::widen(from + lanes), e, o);
+            Lanes::store(even + 4 * u, e);
+            Lanes::store(odd + 4 * u, o);
         }
+        for (; u < linePixels; ++u)
+            put(u);
         const quint16 *lower[HalvedKernel::maxPairs], *upper[HalvedKernel::maxPairs];
         for (int k = 0; k < pairs; ++k) {
             const int m = k / 2;
             if (k % 2 == 0) {
-                lower[k] = evenLine.data() + 4 * (pairs - m);
-                upper[k] = oddLine.data() + 4 * (pairs + m);
+                lower[k] = even + 4 * (pairs - m);
+                upper[k] = odd + 4 * (pairs + m);
             } else {
-                lower[k] = oddLine.data() + 4 * (pairs - m - 1);
-                upper[k] = evenLine.data() + 4 * (pairs + m + 1);
+                lower[k] = odd + 4 * (pairs - m - 1);
+                upper[k] = even + 4 * (pairs + m + 1);
             }
         }
-        filter(lower, upper, down, pairs, smallSamples, pairBias, storeInto(downRingRow(y)));
+        filter(lower, upper, down, pairs, count, pairBias, storeInto(downRingRow(y)));
     };
     const auto smallRow = [small, smallStride](int i) { return small + size_t(i) * smallStride; };
     if (step == HalvedStep::down) {
-        int acrossDone = std::clamp(2 * (from - margin) - pairs + 1, 0, h - 1);
-        for (int i = from; i < to; ++i) {
-            const int centre = 2 * (i - margin); // the block's upper row
-            for (const int need = std::clamp(centre + pairs, 0, h - 1); acrossDone <= need; ++acrossDone)
-                across(acrossDone);
-            const quint16 *lower[HalvedKernel::maxPairs], *upper[HalvedKernel::maxPairs];
-            for (int k = 0; k < pairs; ++k) {
-                lower[k] = downRingRow(std::clamp(centre - k, 0, h - 1));
-                upper[k] = downRingRow(std::clamp(centre + 1 + k, 0, h - 1));
+        for (int s0 = 0; s0 < smallSamples; s0 += stripSamples) {
+            const int count = std::min(stripSamples, smallSamples - s0);
+            int acrossDone = std::clamp(2 * (from - margin) - pairs + 1, 0, h - 1);
+            for (int i = from; i < to; ++i) {
+                const int centre = 2 * (i - margin); // the block's upper row
+                for (const int need = std::clamp(centre + pairs, 0, h - 1); acrossDone <= need; ++acrossDone)
+                    across(acrossDone, s0 / 4, count);
+                const quint16 *lower[HalvedKernel::maxPairs], *upper[HalvedKernel::maxPairs];
+                for (int k = 0; k < pairs; ++k) {
+                    lower[k] = downRingRow(std::clamp(centre - k, 0, h - 1));
+                    upper[k] = downRingRow(std::clamp(centre + 1 + k, 0, h - 1));
+                }
+                filter(lower, upper, down, pairs, count, pairBias, storeInto(smallRow(i) + s0));
             }
-            filter(lower, upper, down, pairs, smallSamples, pairBias, storeInto(smallRow(i)));
         }
         return;
     }

@@ -211,7 +211,8 @@ TEST(Blur, DirectAndHalvedBlursGiveTheSamePixelsWhateverTheThreadCount)
 
 // The halved blur filters down into a half-size copy and back up, each step with its own
 // edge and tail cases: sizes odd and even, around a register's width, a single pixel, one
-// row or column, images narrower than the kernel; hard edges, a lone bright pixel, stripes
+// row or column, images narrower than the kernel, wider than a few of the strips it goes
+// down in; hard edges, a lone bright pixel, stripes
 // one pixel wide (what the half size holds least) and alpha. Every case stays within the
 // bound of the exact blur, in both formats, and the SSE2 loops give the AVX2 ones' pixels.
 TEST(Blur, HalvedBlurHoldsItsBoundOnEveryShapeAndInstructionSet)
@@ -231,7 +232,7 @@ TEST(Blur, HalvedBlurHoldsItsBoundOnEveryShapeAndInstructionSet)
         {"hard edge", [](int x, int) { return x < 9 ? 0xFFFACC15u : 0xFF000000u; }},
         {"one-pixel stripes", [](int x, int y) { return (x + y / 7) % 2 ? 0xFFFFFFFFu : 0xFF000000u; }},
     };
-    const QSize sizes[] = {{1, 1}, {1, 23}, {31, 1}, {2, 2}, {7, 5}, {33, 17}, {64, 41}, {131, 9}};
+    const QSize sizes[] = {{1, 1}, {1, 23}, {31, 1}, {2, 2}, {7, 5}, {33, 17}, {64, 41}, {131, 9}, {557, 6}};
 #if defined(__x86_64__) || defined(__i386__)
     const bool avx2 = __builtin_cpu_supports("avx2");
 #endif
