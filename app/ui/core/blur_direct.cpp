@@ -63,6 +63,9 @@ struct Sse2Lanes
     static void store(quint16 *p, Vector v) { _mm_storeu_si128(reinterpret_cast<__m128i *>(p), v); }
     static Vector add(Vector a, Vector b) { return _mm_add_epi16(a, b); }
     static Vector mulhi(Vector a, Vector b) { return _mm_mulhi_epu16(a, b); }
+    static Vector sub(Vector a, Vector b) { return _mm_sub_epi16(a, b); }
+    static Vector mulhiSigned(Vector a, Vector b) { return _mm_mulhi_epi16(a, b); }
+    static Vector halve(Vector a) { return _mm_srli_epi16(a, 1); }
     // Eight 8-bit samples as levels × 128.
     static Vector widen(const uchar *p)
     {

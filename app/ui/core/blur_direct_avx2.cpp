@@ -33,6 +33,9 @@ struct Avx2Lanes
     static void store(quint16 *p, Vector v) { _mm256_storeu_si256(reinterpret_cast<__m256i *>(p), v); }
     static Vector add(Vector a, Vector b) { return _mm256_add_epi16(a, b); }
     static Vector mulhi(Vector a, Vector b) { return _mm256_mulhi_epu16(a, b); }
+    static Vector sub(Vector a, Vector b) { return _mm256_sub_epi16(a, b); }
+    static Vector mulhiSigned(Vector a, Vector b) { return _mm256_mulhi_epi16(a, b); }
+    static Vector halve(Vector a) { return _mm256_srli_epi16(a, 1); }
     static Vector widen(const uchar *p)
     {
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));

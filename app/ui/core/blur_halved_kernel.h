@@ -70,17 +70,24 @@ void blurHalved(QImage &image, const HalvedKernel &kernel, quint16 *small, Halve
     grow(spareRow, size_t(w) * 4);
     grow(upRing, size_t(ringRows) * fullStride);
 
-    V down[HalvedKernel::maxPairs], upLeft[2 * HalvedKernel::maxReach + 1], upRight[2 * HalvedKernel::maxReach + 1];
+    V down[HalvedKernel::maxPairs];
     for (int k = 0; k < pairs; ++k)
         down[k] = Lanes::splat(kernel.down[size_t(k)]);
-    for (int t = 0; t < taps; ++t) {
-        upLeft[t] = Lanes::splat(kernel.upLeft[size_t(t)]);
-        upRight[t] = Lanes::splat(kernel.upRight[size_t(t)]);
+    // The right pixel's weights are the left one's reversed, so the way up weighs the sum and
+    // the difference of each mirrored pair of taps once for both: twice the left pixel is
+    // sum × (l + r) + difference × (l − r), twice the right one the same less the second
+    // product. The centre tap, the same for both, goes with the sums.
+    V upSums[HalvedKernel::maxReach + 1], upDifferences[HalvedKernel::maxReach];
+    for (int t = 0; t < reach; ++t) {
+        const int near = kernel.upLeft[size_t(t)], far = kernel.upLeft[size_t(taps - 1 - t)];
+        upSums[t] = Lanes::splat(quint16(near + far));
+        upDifferences[t] = Lanes::splat(quint16(near - far));
     }
+    upSums[reach] = Lanes::splat(quint16(2 * kernel.upLeft[size_t(reach)]));
     // Each product keeps its upper 16 bits; half of what that drops is added back.
     const V pairBias = Lanes::splat(quint16((pairs + 1) / 2));
-    const V upBias = Lanes::splat(quint16((taps + 1) / 2));
-    const V lastBias = Lanes::splat(quint16((taps + 1) / 2 + 64));
+    const V upBias = Lanes::splat(quint16(taps + 1)); // doubled, like the sums
+    const V lastBias = Lanes::splat(quint16(taps + 1 + 128));
 
     // The weighted sum of `count` samples over `n` taps (each a pair of lines when `second`
     // is given), in blocks of a few registers so each weight is fetched once per block.
@@ -113,31 +120,36 @@ void blurHalved(QImage &image, const HalvedKernel &kernel, quint16 *small, Halve
         }
     };
     const auto storeInto = [](quint16 *out) { return [out](int at, V sum) { Lanes::store(out + at, sum); }; };
-    // Both pixels of the blocks at once from the same taps, each load weighed twice.
-    const auto filterBoth = [](const quint16 *const *first, const V *left, const V *right, int n, int count, V bias,
-                               auto &&take) {
+    // Both pixels of the blocks at once from the same taps, as sums and differences of the
+    // mirrored pairs. The sums stay within 16 bits: twice a level × 128 at most.
+    const auto filterBoth = [&](const quint16 *const *first, int count, V bias, auto &&take) {
         constexpr int half = block / 2;
         for (int at = 0; at < count; at += half * lanes) {
-            V sumLeft[half], sumRight[half];
+            V sums[half], differences[half];
 #pragma GCC unroll 2
-            for (int b = 0; b < half; ++b)
-                sumLeft[b] = sumRight[b] = bias;
-            for (int t = 0; t < n; ++t) {
-                const V weightLeft = left[t], weightRight = right[t];
-                const quint16 *a = first[t] + at;
+            for (int b = 0; b < half; ++b) {
+                sums[b] = bias;
+                differences[b] = Lanes::splat(0);
+            }
+            for (int t = 0; t < reach; ++t) {
+                const V sumWeight = upSums[t], differenceWeight = upDifferences[t];
+                const quint16 *near = first[t] + at, *far = first[taps - 1 - t] + at;
 #pragma GCC unroll 2
                 for (int b = 0; b < half; ++b) {
-                    const V v = Lanes::load(a + b * lanes);
-                    sumLeft[b] = Lanes::add(sumLeft[b], Lanes::mulhi(v, weightLeft));
-                    sumRight[b] = Lanes::add(sumRight[b], Lanes::mulhi(v, weightRight));
+                    const V x = Lanes::load(near + b * lanes), y = Lanes::load(far + b * lanes);
+                    sums[b] = Lanes::add(sums[b], Lanes::mulhi(Lanes::add(x, y), sumWeight));
+                    differences[b] = Lanes::add(differences[b], Lanes::mulhiSigned(Lanes::sub(x, y), differenceWeight));
                 }
             }
+            const quint16 *centre = first[reach] + at;
 #pragma GCC unroll 2
-            for (int b = 0; b < half; ++b)
-                take(at + b * lanes, sumLeft[b], sumRight[b]);
+            for (int b = 0; b < half; ++b) {
+                sums[b] = Lanes::add(sums[b], Lanes::mulhi(Lanes::load(centre + b * lanes), upSums[reach]));
+                take(at + b * lanes, Lanes::halve(Lanes::add(sums[b], differences[b])),
+                     Lanes::halve(Lanes::sub(sums[b], differences[b])));
+            }
         }
     };
-
     // Down, in strips of half-size columns, so the ring of rows the way down reads stays in
     // the first-level cache. Across: in a strip from half-size pixel j0, line pixel u is the
     // image's pixel 2(j0 + u) - offset (even) or one on (odd), edges repeated, so pixel j,
@@ -213,7 +225,7 @@ void blurHalved(QImage &image, const HalvedKernel &kernel, quint16 *small, Halve
         for (int t = 0; t < taps; ++t)
             from[t] = smallRow(i) + 4 * t;
         quint16 *out = upRingRow(i);
-        filterBoth(from, upLeft, upRight, taps, halfSamples, upBias, [out](int at, V left, V right) {
+        filterBoth(from, halfSamples, upBias, [out](int at, V left, V right) {
             V first, second;
             Lanes::join(left, right, first, second);
             Lanes::store(out + 2 * at, first);
@@ -242,7 +254,7 @@ void blurHalved(QImage &image, const HalvedKernel &kernel, quint16 *small, Halve
         uchar *top = pixels + 2 * m * stride;
         // An odd height's last block has no lower row: its sums go to a spare row.
         uchar *bottom = 2 * m + 1 < h ? top + stride : spareRow.data();
-        filterBoth(from, upLeft, upRight, taps, samples, lastBias, [&](int at, V upper, V lower) {
+        filterBoth(from, samples, lastBias, [&](int at, V upper, V lower) {
             narrowInto(top, at, upper);
             narrowInto(bottom, at, lower);
         });
