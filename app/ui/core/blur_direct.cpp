@@ -72,6 +72,14 @@ struct Sse2Lanes
         const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(p));
         return _mm_slli_epi16(_mm_unpacklo_epi8(bytes, _mm_setzero_si128()), 7);
     }
+    // Sixteen 8-bit samples (four pixels) as levels × 128, split into the even and the odd pixels.
+    static void widenSplit(const uchar *p, Vector &even, Vector &odd)
+    {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+        const __m128i low = _mm_slli_epi16(_mm_unpacklo_epi8(bytes, _mm_setzero_si128()), 7);
+        const __m128i high = _mm_slli_epi16(_mm_unpackhi_epi8(bytes, _mm_setzero_si128()), 7);
+        split(low, high, even, odd);
+    }
     // Two registers of pixels (a pixel is four lanes) split into the even and the odd ones.
     static void split(Vector first, Vector second, Vector &even, Vector &odd)
     {

@@ -41,13 +41,21 @@ struct Avx2Lanes
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
         return _mm256_slli_epi16(_mm256_cvtepu8_epi16(bytes), 7);
     }
-    // Per 128-bit half the unpacks pair pixels 0 and 2 of each register; the permute puts
-    // the halves in order.
-    static void split(Vector first, Vector second, Vector &even, Vector &odd)
+    // Thirty-two 8-bit samples (eight pixels) as levels × 128, split into the even and the
+    // odd pixels: within each 128-bit half one byte shuffle takes the even (or odd) pixels'
+    // bytes into 16-bit lanes, and the halves come out in order.
+    static void widenSplit(const uchar *p, Vector &even, Vector &odd)
     {
-        even = _mm256_permute4x64_epi64(_mm256_unpacklo_epi64(first, second), 0xD8);
-        odd = _mm256_permute4x64_epi64(_mm256_unpackhi_epi64(first, second), 0xD8);
+        const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p));
+        const __m256i evenBytes = _mm256_setr_epi8(0, -1, 1, -1, 2, -1, 3, -1, 8, -1, 9, -1, 10, -1, 11, -1, 0, -1, 1,
+                                                   -1, 2, -1, 3, -1, 8, -1, 9, -1, 10, -1, 11, -1);
+        const __m256i oddBytes = _mm256_setr_epi8(4, -1, 5, -1, 6, -1, 7, -1, 12, -1, 13, -1, 14, -1, 15, -1, 4, -1, 5,
+                                                  -1, 6, -1, 7, -1, 12, -1, 13, -1, 14, -1, 15, -1);
+        even = _mm256_slli_epi16(_mm256_shuffle_epi8(bytes, evenBytes), 7);
+        odd = _mm256_slli_epi16(_mm256_shuffle_epi8(bytes, oddBytes), 7);
     }
+    // Even and odd pixels interleaved: the unpacks pair them within each 128-bit half, the
+    // permutes put the halves in order.
     static void join(Vector even, Vector odd, Vector &first, Vector &second)
     {
         const __m256i low = _mm256_unpacklo_epi64(even, odd), high = _mm256_unpackhi_epi64(even, odd);

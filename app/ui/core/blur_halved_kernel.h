@@ -178,7 +178,7 @@ void blurHalved(QImage &image, const HalvedKernel &kernel, quint16 *small, Halve
         for (; u + stepPixels / 2 <= linePixels && 2 * (j0 + u) - offset + stepPixels <= w; u += stepPixels / 2) {
             const uchar *from = in + 4 * (2 * (j0 + u) - offset);
             typename Lanes::Vector e, o;
-            Lanes::split(Lanes::widen(from), Lanes::widen(from + lanes), e, o);
+            Lanes::widenSplit(from, e, o);
             Lanes::store(even + 4 * u, e);
             Lanes::store(odd + 4 * u, o);
         }
