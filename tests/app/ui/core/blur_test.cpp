@@ -213,8 +213,10 @@ TEST(Blur, DirectAndHalvedBlursGiveTheSamePixelsWhateverTheThreadCount)
 // edge and tail cases: sizes odd and even, around a register's width, a single pixel, one
 // row or column, images narrower than the kernel, wider than a few of the strips it goes
 // down in; hard edges, a lone bright pixel, stripes
-// one pixel wide (what the half size holds least) and alpha. Every case stays within the
-// bound of the exact blur, in both formats, and the SSE2 loops give the AVX2 ones' pixels.
+// one pixel wide (what the half size holds least) and alpha; at the smallest sigma it takes,
+// the dialog's, and its widest kernels. Every case stays within a level of the exact blur
+// (half the direct blur's bound), in both formats, and the SSE2 loops give the AVX2 ones'
+// pixels.
 TEST(Blur, HalvedBlurHoldsItsBoundOnEveryShapeAndInstructionSet)
 {
     const struct
@@ -240,7 +242,7 @@ TEST(Blur, HalvedBlurHoldsItsBoundOnEveryShapeAndInstructionSet)
     for (const auto &content : contents) {
         for (const QSize size : sizes) {
             for (const QImage::Format format : {QImage::Format_ARGB32_Premultiplied, QImage::Format_RGB32}) {
-                for (const double sigma : {3.0, 4.0, 6.5}) {
+                for (const double sigma : {3.0, 4.0, 7.5}) {
                     SCOPED_TRACE(testing::Message() << content.name << " " << size.width() << "x" << size.height()
                                                     << " format " << format << " sigma " << sigma);
                     QImage input = pattern(size.width(), size.height(), content.pixel);
