@@ -194,7 +194,8 @@ void DialogLayer::takeBackdrop()
             focused->setFocus(Qt::OtherFocusReason);
     }
     // The kit decides how far the blur may be reduced and stay within its bound: at this
-    // sigma not at all (half the resolution misses by half a level on hard edges).
+    // sigma averaging down would miss it by half a level on hard edges, so the blur takes
+    // its half-size copy through Gaussian steps instead.
     reducedGaussianBlur(m_backdrop, AppDialog::backdropBlur * m_backdrop.devicePixelRatio());
 }
 

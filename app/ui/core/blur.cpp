@@ -1,6 +1,7 @@
 #include "app/ui/core/blur.h"
 
 #include "app/ui/core/blur_direct.h"
+#include "app/ui/core/blur_halved.h"
 
 #include <algorithm>
 #include <atomic>
@@ -173,6 +174,10 @@ void blurAndSaturate(QImage &image, double sigma, const double *saturation)
         return;
     }
     ++blurRuns;
+    if (!saturation && halvedBlurCovers(sigma)) {
+        halvedGaussianBlur(image, sigma);
+        return;
+    }
     if (!saturation && directBlurCovers(sigma)) {
         directGaussianBlur(image, sigma);
         return;

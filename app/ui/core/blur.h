@@ -12,7 +12,8 @@ namespace quorvel {
 
 // Blurs in place; an image neither RGB32 nor premultiplied ARGB is converted to
 // premultiplied ARGB first. Sigma ≤ 0 or an empty image changes nothing. Small sigmas run
-// as a direct convolution (blur_direct.h), the others recursively.
+// as a direct convolution (blur_direct.h), middle ones through a half-size copy
+// (blur_halved.h), the others recursively.
 void gaussianBlur(QImage &image, double sigma);
 
 // The saturation matrix with the luminance weights 0.2126, 0.7152, 0.0722 applied to one

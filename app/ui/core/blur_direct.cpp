@@ -15,6 +15,7 @@
 
 #if defined(__x86_64__) || defined(__i386__)
 #include "app/ui/core/blur_direct_kernel.h"
+#include "app/ui/core/blur_halved_kernel.h"
 
 #include <emmintrin.h>
 #define QUORVEL_DIRECT_BLUR 1
@@ -62,11 +63,34 @@ struct Sse2Lanes
     static void store(quint16 *p, Vector v) { _mm_storeu_si128(reinterpret_cast<__m128i *>(p), v); }
     static Vector add(Vector a, Vector b) { return _mm_add_epi16(a, b); }
     static Vector mulhi(Vector a, Vector b) { return _mm_mulhi_epu16(a, b); }
+    static Vector sub(Vector a, Vector b) { return _mm_sub_epi16(a, b); }
+    static Vector mulhiSigned(Vector a, Vector b) { return _mm_mulhi_epi16(a, b); }
+    static Vector halve(Vector a) { return _mm_srli_epi16(a, 1); }
     // Eight 8-bit samples as levels × 128.
     static Vector widen(const uchar *p)
     {
         const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(p));
         return _mm_slli_epi16(_mm_unpacklo_epi8(bytes, _mm_setzero_si128()), 7);
+    }
+    // Sixteen 8-bit samples (four pixels) as levels × 128, split into the even and the odd pixels.
+    static void widenSplit(const uchar *p, Vector &even, Vector &odd)
+    {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+        const __m128i low = _mm_slli_epi16(_mm_unpacklo_epi8(bytes, _mm_setzero_si128()), 7);
+        const __m128i high = _mm_slli_epi16(_mm_unpackhi_epi8(bytes, _mm_setzero_si128()), 7);
+        split(low, high, even, odd);
+    }
+    // Two registers of pixels (a pixel is four lanes) split into the even and the odd ones.
+    static void split(Vector first, Vector second, Vector &even, Vector &odd)
+    {
+        even = _mm_unpacklo_epi64(first, second);
+        odd = _mm_unpackhi_epi64(first, second);
+    }
+    // The reverse: even and odd pixels interleaved into two registers.
+    static void join(Vector even, Vector odd, Vector &first, Vector &second)
+    {
+        first = _mm_unpacklo_epi64(even, odd);
+        second = _mm_unpackhi_epi64(even, odd);
     }
     // Back to 8 bits; opaque pixels get a full alpha, premultiplied ones no channel above it.
     static void narrow(Vector sum, uchar *out, bool opaque)
@@ -114,6 +138,8 @@ QThreadPool &blurPool()
     return *pool;
 }
 
+} // namespace
+
 int threadsForBlur(const QImage &image, int asked)
 {
     if (asked > 0)
@@ -122,6 +148,27 @@ int threadsForBlur(const QImage &image, int asked)
         return 1;
     return blurPool().maxThreadCount() + 1;
 }
+
+void runParts(int count, int threads, const std::function<void(int)> &work)
+{
+    std::atomic<int> next{0};
+    const auto takeParts = [&] {
+        for (int i = next++; i < count; i = next++)
+            work(i);
+    };
+    const int helpers = std::max(0, std::min(threads, count) - 1);
+    QSemaphore done;
+    for (int i = 0; i < helpers; ++i) {
+        blurPool().start([&takeParts, &done] {
+            takeParts();
+            done.release();
+        });
+    }
+    takeParts();
+    done.acquire(helpers);
+}
+
+namespace {
 
 // The widened samples from `from` to `to` of every row, the image's last pixel repeated past
 // its end, as a span reads them next to its edge.
@@ -165,21 +212,7 @@ void blurInSpans(QImage &image, const DirectKernel &kernel, int threads, BlurRow
         spans[i].leftKept = before[i].data();
         spans[i - 1].rightKept = after[i - 1].data();
     }
-    std::atomic<int> next{0};
-    const auto takeSpans = [&] {
-        for (int i = next++; i < count; i = next++)
-            rows(image, kernel, spans[size_t(i)]);
-    };
-    const int helpers = std::min(threads, count) - 1;
-    QSemaphore done;
-    for (int i = 0; i < helpers; ++i) {
-        blurPool().start([&takeSpans, &done] {
-            takeSpans();
-            done.release();
-        });
-    }
-    takeSpans();
-    done.acquire(helpers);
+    runParts(count, threads, [&](int i) { rows(image, kernel, spans[size_t(i)]); });
 }
 
 } // namespace
@@ -192,6 +225,14 @@ void blurRowsSse2(QImage &image, const DirectKernel &kernel, const ColumnSpan &s
 #endif
 
 } // namespace blur_direct
+
+#if defined(QUORVEL_DIRECT_BLUR)
+void blur_halved::blurHalvedSse2(QImage &image, const HalvedKernel &kernel, quint16 *small, HalvedStep step, int from,
+                                 int to)
+{
+    blurHalved<blur_direct::Sse2Lanes>(image, kernel, small, step, from, to);
+}
+#endif
 
 bool directBlurCovers(double sigma)
 {

@@ -8,6 +8,7 @@
 #include <QImage>
 
 #include <array>
+#include <functional>
 
 namespace quorvel {
 
@@ -43,6 +44,14 @@ struct ColumnSpan
 // The loops, one per instruction set (blur_direct_avx2.cpp holds the AVX2 one).
 void blurRowsSse2(QImage &image, const DirectKernel &kernel, const ColumnSpan &span = {});
 void blurRowsAvx2(QImage &image, const DirectKernel &kernel, const ColumnSpan &span = {});
+
+// How many threads a blur of this image runs on: `asked` when above 0, else one for small
+// images or a process held to one core, else up to four.
+int threadsForBlur(const QImage &image, int asked);
+
+// Runs work(0) … work(count - 1) on this thread and up to `threads` - 1 of the blur's own,
+// each part once, and returns when all are done.
+void runParts(int count, int threads, const std::function<void(int)> &work);
 
 } // namespace blur_direct
 

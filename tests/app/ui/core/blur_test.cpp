@@ -2,6 +2,7 @@
 #include "app/ui/core/backdrop.h"
 #include "app/ui/core/blur.h"
 #include "app/ui/core/blur_direct.h"
+#include "app/ui/core/blur_halved.h"
 #include "app/ui/core/blur_reduced.h"
 
 #include "tests/support/test_support.h"
@@ -160,31 +161,110 @@ TEST(Blur, DirectBlurHoldsItsBoundAtEverySizeAndOnEveryInstructionSet)
 
 // Split over threads, each span reads past its edges what was there before any span wrote:
 // the pixels are the same whatever the count, at widths that leave a narrow last strip and
-// with more threads than strips.
-TEST(Blur, DirectBlurGivesTheSamePixelsWhateverTheThreadCount)
+// with more threads than strips. The halved blur splits into bands of rows instead, with
+// more threads than rows in the shortest image.
+TEST(Blur, DirectAndHalvedBlursGiveTheSamePixelsWhateverTheThreadCount)
 {
-    const QSize sizes[] = {{1280, 120}, {1290, 61}, {300, 40}};
+    const struct
+    {
+        const char *name;
+        void (*blur)(QImage &, double, int);
+        std::vector<double> sigmas;
+    } blurs[] = {
+        {"direct",
+         [](QImage &image, double sigma, int threads) { directGaussianBlur(image, sigma, threads); },
+         {1.5, 4.0, 6.5}},
+        {"halved",
+         [](QImage &image, double sigma, int threads) { halvedGaussianBlur(image, sigma, threads); },
+         {3.0, 4.0, 6.5}},
+    };
+    const QSize sizes[] = {{1280, 120}, {1290, 61}, {300, 40}, {97, 5}};
     const auto busy = [](int x, int y) {
         const int a = (x / 5 + y / 3) % 4 ? 255 : 60;
         const int v = ((x / 3) + (y / 2)) % 2 ? 240 : 20;
         return qRgba(v * a / 255, (x * 13 % 256) * a / 255, (y * 7 % 256) * a / 255, a);
     };
-    for (const QSize size : sizes) {
-        for (const QImage::Format format : {QImage::Format_ARGB32_Premultiplied, QImage::Format_RGB32}) {
-            for (const double sigma : {1.5, 4.0, 6.5}) {
-                QImage input = pattern(size.width(), size.height(), busy);
-                if (format == QImage::Format_RGB32)
-                    input = input.convertToFormat(QImage::Format_RGB32);
-                QImage single = input;
-                directGaussianBlur(single, sigma, 1);
-                ASSERT_NE(single, input);
-                for (const int threads : {2, 3, 4, 16}) {
-                    SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height() << " format " << format
-                                                    << " sigma " << sigma << " threads " << threads);
-                    QImage shared = input; // shares its pixels with the input until written
-                    directGaussianBlur(shared, sigma, threads);
-                    EXPECT_EQ(shared, single);
-                    EXPECT_NE(input, single);
+    for (const auto &blur : blurs) {
+        for (const QSize size : sizes) {
+            for (const QImage::Format format : {QImage::Format_ARGB32_Premultiplied, QImage::Format_RGB32}) {
+                for (const double sigma : blur.sigmas) {
+                    QImage input = pattern(size.width(), size.height(), busy);
+                    if (format == QImage::Format_RGB32)
+                        input = input.convertToFormat(QImage::Format_RGB32);
+                    QImage single = input;
+                    blur.blur(single, sigma, 1);
+                    ASSERT_NE(single, input) << blur.name;
+                    for (const int threads : {2, 3, 4, 16}) {
+                        SCOPED_TRACE(testing::Message()
+                                     << blur.name << " " << size.width() << "x" << size.height() << " format " << format
+                                     << " sigma " << sigma << " threads " << threads);
+                        QImage shared = input; // shares its pixels with the input until written
+                        blur.blur(shared, sigma, threads);
+                        EXPECT_EQ(shared, single);
+                        EXPECT_NE(input, single);
+                    }
+                }
+            }
+        }
+    }
+}
+
+// The halved blur filters down into a half-size copy and back up, each step with its own
+// edge and tail cases: sizes odd and even, around a register's width, a single pixel, one
+// row or column, images narrower than the kernel, wider than a few of the strips it goes
+// down in; hard edges, a lone bright pixel, stripes
+// one pixel wide (what the half size holds least) and alpha; at the smallest sigma it takes,
+// the dialog's, and its widest kernels. Every case stays within a level of the exact blur
+// (half the direct blur's bound), in both formats, and the SSE2 loops give the AVX2 ones'
+// pixels.
+TEST(Blur, HalvedBlurHoldsItsBoundOnEveryShapeAndInstructionSet)
+{
+    const struct
+    {
+        const char *name;
+        std::function<QRgb(int, int)> pixel;
+    } contents[] = {
+        {"busy with alpha",
+         [](int x, int y) {
+             const int a = (x / 3 + y / 2) % 3 ? 255 : 90;
+             const int v = ((x / 4) + (y / 3)) % 2 ? 250 : 10;
+             return qRgba(v * a / 255, (x * 17 % 256) * a / 255, (255 - v) * a / 255, a);
+         }},
+        {"bright pixel on transparency", [](int x, int y) { return x == 6 && y == 5 ? 0xFFFFFFFFu : 0u; }},
+        {"hard edge", [](int x, int) { return x < 9 ? 0xFFFACC15u : 0xFF000000u; }},
+        {"one-pixel stripes", [](int x, int y) { return (x + y / 7) % 2 ? 0xFFFFFFFFu : 0xFF000000u; }},
+    };
+    const QSize sizes[] = {{1, 1}, {1, 23}, {31, 1}, {2, 2}, {7, 5}, {33, 17}, {64, 41}, {131, 9}, {557, 6}};
+#if defined(__x86_64__) || defined(__i386__)
+    const bool avx2 = __builtin_cpu_supports("avx2");
+#endif
+    ASSERT_TRUE(halvedBlurCovers(4.0));
+    for (const auto &content : contents) {
+        for (const QSize size : sizes) {
+            for (const QImage::Format format : {QImage::Format_ARGB32_Premultiplied, QImage::Format_RGB32}) {
+                for (const double sigma : {3.0, 4.0, 7.5}) {
+                    SCOPED_TRACE(testing::Message() << content.name << " " << size.width() << "x" << size.height()
+                                                    << " format " << format << " sigma " << sigma);
+                    QImage input = pattern(size.width(), size.height(), content.pixel);
+                    if (format == QImage::Format_RGB32)
+                        input = input.convertToFormat(QImage::Format_RGB32);
+                    QImage ours = input;
+                    halvedGaussianBlur(ours, sigma);
+                    EXPECT_EQ(ours.format(), format);
+                    EXPECT_LE(largestDifference(
+                                  ours.convertToFormat(QImage::Format_ARGB32_Premultiplied),
+                                  referenceBlur(input.convertToFormat(QImage::Format_ARGB32_Premultiplied), sigma)),
+                              1.0);
+#if defined(__x86_64__) || defined(__i386__)
+                    QImage sse2 = input;
+                    halvedGaussianBlur(sse2, sigma, 1, false);
+                    if (avx2) {
+                        QImage wide = input;
+                        halvedGaussianBlur(wide, sigma, 1, true);
+                        EXPECT_EQ(sse2, wide);
+                    }
+                    EXPECT_EQ(sse2, ours);
+#endif
                 }
             }
         }
