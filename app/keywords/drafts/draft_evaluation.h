@@ -104,7 +104,14 @@ public:
     DraftEvaluation operator()(const ListingDraft &draft, const TrackedApp &app,
                                const std::optional<StoreListing> &listing) const
     {
-        return evaluateDraftForApp(draft, app, listing, m_rules(), m_renameMargin() / 100.0);
+        return bind(draft, app, listing)();
+    }
+    // Reads the rules and the margin now, on the caller's thread; the evaluation it gives
+    // owns copies of everything and may run on any thread. Throws as the call does.
+    std::function<DraftEvaluation()> bind(ListingDraft draft, TrackedApp app, std::optional<StoreListing> listing) const
+    {
+        return [draft = std::move(draft), app = std::move(app), listing = std::move(listing), rules = m_rules(),
+                margin = m_renameMargin() / 100.0] { return evaluateDraftForApp(draft, app, listing, rules, margin); };
     }
 
 private:
