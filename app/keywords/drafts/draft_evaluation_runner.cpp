@@ -4,8 +4,7 @@
 
 namespace quorvel {
 
-DraftEvaluationRunner::DraftEvaluationRunner(QObject *parent)
-    : QObject(parent)
+DraftEvaluationRunner::DraftEvaluationRunner(QObject *parent) : QObject(parent)
 {
     connect(&m_watcher, &QFutureWatcherBase::finished, this, &DraftEvaluationRunner::onFinished);
 }
