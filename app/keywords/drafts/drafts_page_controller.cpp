@@ -206,7 +206,7 @@ void refreshDraftEvaluation(DraftsPageController &page)
         listing = copyListingToMarket(*page.savedListing.value(), weighed.marketCode);
     std::function<DraftEvaluation()> evaluate;
     try {
-        evaluate = page.services().evaluate->bind(std::move(weighed), *app, std::move(listing));
+        evaluate = page.services().evaluate->bind(std::move(weighed), *app, std::move(listing), page.assessmentMemo());
     } catch (const std::exception &error) {
         // Without calibrated numbers there is nothing to weigh the variants by yet.
         qWarning().noquote() << "Drafts: no evaluation:" << error.what();

@@ -84,6 +84,8 @@ public:
     bool isEvaluating() const { return m_evaluations.isBusy(); }
     // Weighs on a worker; the newest job's result becomes the evaluation.
     void evaluateInBackground(DraftEvaluationRunner::Job job);
+    // What the page's evaluations, one at a time, leave to the next.
+    const std::shared_ptr<DraftAssessmentMemo> &assessmentMemo() const { return m_assessmentMemo; }
     // Drops any evaluation under way and shows the one given.
     void setEvaluationNow(std::optional<DraftEvaluation> value);
 
@@ -106,6 +108,7 @@ private:
     DraftsPageServices m_services;
     DisposablesRegistry m_registry;
     DraftEvaluationRunner m_evaluations;
+    std::shared_ptr<DraftAssessmentMemo> m_assessmentMemo = std::make_shared<DraftAssessmentMemo>();
     std::optional<int> m_lastRenameMargin;
     bool m_disposed = false;
 };
