@@ -216,15 +216,21 @@ void typeAndPaint(QWidget *window, QWidget *editor, const std::function<void()> 
     }
 }
 
-// Runs the event loop until the page holds the evaluation of its newest inputs (with
-// the text just typed); the rebuild that evaluation asks for runs in the paint after.
+// Runs the event loop until the page holds the evaluation of its newest inputs.
+void awaitSettledEvaluation(DraftsPageController &page)
+{
+    if (!page.isEvaluating())
+        return;
+    QEventLoop loop;
+    QObject::connect(&page, &DraftsPageController::evaluationSettled, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// Waits for the evaluation with the text just typed; the rebuild it asks for runs in the
+// paint after.
 void awaitEvaluationOf(DraftsPageController &page, const QLineEdit *name)
 {
-    if (page.isEvaluating()) {
-        QEventLoop loop;
-        QObject::connect(&page, &DraftsPageController::evaluationSettled, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
+    awaitSettledEvaluation(page);
     if (!page.editedVariant.value() || page.editedVariant.value()->name != name->text() || !page.evaluation.value())
         qFatal("the page does not weigh the typed name");
 }
@@ -246,6 +252,9 @@ void BM_KeystrokeDraftsPage(benchmark::State &state)
     });
     name->setFocus();
     name->end(false);
+    // The edit's first evaluation shown before the typing starts.
+    awaitSettledEvaluation(page->controller());
+    paintNow(page);
     LatenessWatch watch;
     for (auto _ : state)
         typeAndPaint(page, name, [&] { awaitEvaluationOf(page->controller(), name); });
