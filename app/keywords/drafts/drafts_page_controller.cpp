@@ -78,8 +78,9 @@ void DraftsPageController::setEvaluationNow(std::optional<DraftEvaluation> value
 {
     if (m_disposed)
         return;
-    m_evaluations.cancel();
+    // Shown before the cancel announces it settled: a waiter then reads this one.
     evaluation.set(std::move(value));
+    m_evaluations.cancel();
 }
 
 bool DraftsPageController::isSameListing(const QString &marketCode) const
