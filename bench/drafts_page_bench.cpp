@@ -1,8 +1,9 @@
 // The drafts tab over a draft of 20 variants, 70 measured phrases and 5 review fixes each,
 // offscreen at 1280 x 800, ours and the reference in turn, 15 turns:
-// (a) a keystroke in the name editor of a variant to the next painted frame, beside a
-//     plain QLineEdit whose textChanged runs the same evaluateDraft and sets 20 QLabel
-//     texts; the latest a 1 ms timer fired during the turns is printed beside it;
+// (a) a keystroke in the name editor of a variant to the next painted frame that shows
+//     the evaluation of the typed text, beside a plain QLineEdit whose textChanged runs
+//     the same evaluateDraft and sets 20 QLabel texts; the latest a 1 ms timer fired
+//     during the turns is printed beside it;
 // (b) opening the tab, from the read of the stored draft to the first painted frame with
 //     its cards, beside a QScrollArea of 20 QLabel groups over a QTableView of the 70
 //     rows made from the same draft;
@@ -25,6 +26,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -40,6 +42,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <memory>
 
 using namespace quorvel;
@@ -200,12 +203,36 @@ struct LatenessWatch
 double worstLateOurs = 0;
 double worstLateReference = 0;
 
-void typeAndPaint(QWidget *window, QWidget *editor)
+// Each key typed, then what shows its result painted: the reference evaluates in its
+// textChanged; the page weighs off the GUI thread, so it waits for the evaluation of the
+// typed text first.
+void typeAndPaint(QWidget *window, QWidget *editor, const std::function<void()> &awaitResult = {})
 {
     for (const Qt::Key key : {Qt::Key_A, Qt::Key_Backspace}) {
         QTest::keyClick(editor, key);
+        if (awaitResult)
+            awaitResult();
         paintNow(window);
     }
+}
+
+// Runs the event loop until the page holds the evaluation of its newest inputs.
+void awaitSettledEvaluation(DraftsPageController &page)
+{
+    if (!page.isEvaluating())
+        return;
+    QEventLoop loop;
+    QObject::connect(&page, &DraftsPageController::evaluationSettled, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// Waits for the evaluation with the text just typed; the rebuild it asks for runs in the
+// paint after.
+void awaitEvaluationOf(DraftsPageController &page, const QLineEdit *name)
+{
+    awaitSettledEvaluation(page);
+    if (!page.editedVariant.value() || page.editedVariant.value()->name != name->text() || !page.evaluation.value())
+        qFatal("the page does not weigh the typed name");
 }
 
 void BM_KeystrokeDraftsPage(benchmark::State &state)
@@ -225,9 +252,12 @@ void BM_KeystrokeDraftsPage(benchmark::State &state)
     });
     name->setFocus();
     name->end(false);
+    // The edit's first evaluation shown before the typing starts.
+    awaitSettledEvaluation(page->controller());
+    paintNow(page);
     LatenessWatch watch;
     for (auto _ : state)
-        typeAndPaint(page, name);
+        typeAndPaint(page, name, [&] { awaitEvaluationOf(page->controller(), name); });
     worstLateOurs = std::max(worstLateOurs, watch.worstMs());
     delete page;
 }

@@ -104,12 +104,41 @@ bool isSameAsListing(const DraftVariant &v, const StoreListing &listing, EStore 
     return v.descriptionPhrases.isEmpty() && !v.description;
 }
 
+} // namespace
+
+// Everything but the variant itself that a variant's assessment is weighed by.
+struct DraftAssessmentMemo::Setting
+{
+    QString shownName;
+    std::optional<StoreListing> listing;
+    bool isIdea = false;
+    QString appId;
+    QString marketCode;
+    std::vector<PhrasePlanRow> evidence;
+    std::optional<DraftBrandWords> lists;
+    VerdictRules rules;
+    bool operator==(const Setting &) const = default;
+};
+
+struct DraftAssessmentMemo::Entry
+{
+    DraftVariant variant;
+    std::optional<QString> similar;
+    std::optional<QString> duplicate;
+    VariantAssessment assessment;
+};
+
+DraftAssessmentMemo::DraftAssessmentMemo() = default;
+DraftAssessmentMemo::~DraftAssessmentMemo() = default;
+
+namespace {
+
 // One evaluation's shared state: the inputs, the store and the one match cache.
 class Evaluation
 {
 public:
     Evaluation(const QString &shownName, const std::optional<StoreListing> &listing, bool isIdea,
-               const ListingDraft &draft, const VerdictRules &rules, double renameMargin)
+               const ListingDraft &draft, const VerdictRules &rules, double renameMargin, DraftAssessmentMemo *memo)
         : m_shownName(shownName)
         , m_listing(listing)
         , m_isIdea(isIdea)
@@ -117,6 +146,7 @@ public:
         , m_rules(rules)
         , m_margin(renameMargin)
         , m_store(storeOfMarketCode(draft.marketCode))
+        , m_memo(memo)
     {
         for (const PhrasePlanRow &phrase : draft.evidence)
             m_pairs.append(
@@ -131,22 +161,32 @@ public:
             result.thirdFieldCounts = !third.trimmed().isEmpty();
         }
         m_thirdFieldCounts = result.thirdFieldCounts;
-        if (m_listing) {
+        const bool sameSetting = takeSetting();
+        if (sameSetting) {
+            result.listingCoverage = m_memo->listingCoverage;
+            result.listingFindings = m_memo->listingFindings;
+        } else if (m_listing) {
             result.listingCoverage =
                 measureListingCoverage(*m_listing, m_draft.evidence, m_cache, m_rules, m_thirdFieldCounts);
             result.listingFindings = checkListing(*m_listing, checkInput(QString()));
         }
         m_listingCoverage = result.listingCoverage;
+        std::vector<DraftAssessmentMemo::Entry> kept;
         const auto &variants = m_draft.variants;
         for (size_t i = 0; i < variants.size(); ++i) {
             const DraftVariant &v = variants[i];
             const std::optional<QString> similar = findSimilarVariant(variants, i);
             const std::optional<QString> duplicate =
                 (v.goal == EDraftGoal::own || v.edited) ? std::nullopt : findSameVariant(variants, i);
-            result.variants.emplace(v.id, assessVariant(v, similar, duplicate));
+            result.variants.emplace(v.id, assessOrRecall(v, similar, duplicate, kept));
         }
         for (const DraftVariant &v : m_draft.dropped)
-            result.dropped.emplace(v.id, assessVariant(v, std::nullopt, std::nullopt));
+            result.dropped.emplace(v.id, assessOrRecall(v, std::nullopt, std::nullopt, kept));
+        if (m_memo) {
+            m_memo->listingCoverage = result.listingCoverage;
+            m_memo->listingFindings = result.listingFindings;
+            m_memo->entries = std::move(kept);
+        }
         applyRenameGains(result);
         result.strongMissing = strongMissing(result);
         result.recommendedId = pickRecommendedVariant(result);
@@ -164,6 +204,37 @@ private:
         input.brandWords = m_draft.lists;
         input.referenceName = guardedName;
         return input;
+    }
+
+    // Whether the memo was left by a run in this same setting; it is made this run's either way.
+    bool takeSetting()
+    {
+        if (!m_memo)
+            return false;
+        DraftAssessmentMemo::Setting now{m_shownName,        m_listing,        m_isIdea,      m_draft.appId,
+                                         m_draft.marketCode, m_draft.evidence, m_draft.lists, m_rules};
+        if (m_memo->setting && *m_memo->setting == now)
+            return true;
+        m_memo->setting = std::make_unique<DraftAssessmentMemo::Setting>(std::move(now));
+        m_memo->entries.clear();
+        return false;
+    }
+
+    // The memo's assessment of the variant weighed alike, else a new one; either is kept
+    // for the next run.
+    VariantAssessment assessOrRecall(const DraftVariant &v, const std::optional<QString> &similar,
+                                     const std::optional<QString> &duplicate,
+                                     std::vector<DraftAssessmentMemo::Entry> &kept)
+    {
+        if (!m_memo)
+            return assessVariant(v, similar, duplicate);
+        const auto found =
+            std::find_if(m_memo->entries.begin(), m_memo->entries.end(), [&](const DraftAssessmentMemo::Entry &e) {
+                return e.similar == similar && e.duplicate == duplicate && e.variant == v;
+            });
+        VariantAssessment a = found != m_memo->entries.end() ? found->assessment : assessVariant(v, similar, duplicate);
+        kept.push_back({v, similar, duplicate, a});
+        return a;
     }
 
     ListingCoverage coverageOf(const DraftVariant &v)
@@ -327,6 +398,7 @@ private:
     double m_margin;
     EStore m_store;
     QList<MeasuredPhrase> m_pairs;
+    DraftAssessmentMemo *m_memo;
     PhraseMatchCache m_cache; // lives as long as this one evaluation
     bool m_thirdFieldCounts = true;
     std::optional<ListingCoverage> m_listingCoverage;
@@ -335,19 +407,20 @@ private:
 } // namespace
 
 DraftEvaluation evaluateDraft(const QString &shownName, const std::optional<StoreListing> &listing, bool isIdea,
-                              const ListingDraft &draft, const VerdictRules &rules, double renameMargin)
+                              const ListingDraft &draft, const VerdictRules &rules, double renameMargin,
+                              DraftAssessmentMemo *memo)
 {
-    Evaluation evaluation(shownName, listing, isIdea, draft, rules, renameMargin);
+    Evaluation evaluation(shownName, listing, isIdea, draft, rules, renameMargin, memo);
     return evaluation.run();
 }
 
 DraftEvaluation evaluateDraftForApp(const ListingDraft &draft, const TrackedApp &app,
                                     const std::optional<StoreListing> &listing, const VerdictRules &rules,
-                                    double renameMargin)
+                                    double renameMargin, DraftAssessmentMemo *memo)
 {
     const std::optional<StoreListing> current = listingOrEmpty(app, listing, draft.marketCode);
     return evaluateDraft(listingShownName(app, current), current, app.kind == EAppKind::idea, draft, rules,
-                         renameMargin);
+                         renameMargin, memo);
 }
 
 } // namespace quorvel

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -79,15 +80,37 @@ bool hasViolation(const QList<ListingFinding> &findings);
 // How often the description holds the phrase, words folded.
 int countPhraseInText(const QString &text, const QString &phrase);
 
+// What one evaluation leaves for the next of the same draft: the listing's and each
+// variant's assessment with what they were weighed in. A variant unchanged since, weighed
+// in the same setting, is taken from here instead of weighed again; the result is the same
+// as without it. For one evaluation at a time.
+class DraftAssessmentMemo
+{
+public:
+    DraftAssessmentMemo();
+    ~DraftAssessmentMemo();
+    DraftAssessmentMemo(const DraftAssessmentMemo &) = delete;
+    DraftAssessmentMemo &operator=(const DraftAssessmentMemo &) = delete;
+
+    struct Setting;
+    struct Entry;
+    std::unique_ptr<Setting> setting;
+    std::optional<ListingCoverage> listingCoverage;
+    QList<ListingFinding> listingFindings;
+    std::vector<Entry> entries;
+};
+
 // Pure: the same inputs give the same evaluation. One match cache serves every
-// coverage of the run and goes with it.
+// coverage of the run and goes with it. A memo, when given, saves weighing what the
+// last evaluation with it weighed alike.
 DraftEvaluation evaluateDraft(const QString &shownName, const std::optional<StoreListing> &listing, bool isIdea,
-                              const ListingDraft &draft, const VerdictRules &rules, double renameMargin);
+                              const ListingDraft &draft, const VerdictRules &rules, double renameMargin,
+                              DraftAssessmentMemo *memo = nullptr);
 // A store app without a stored listing is weighed against an empty one with its name;
 // an idea against none.
 DraftEvaluation evaluateDraftForApp(const ListingDraft &draft, const TrackedApp &app,
                                     const std::optional<StoreListing> &listing, const VerdictRules &rules,
-                                    double renameMargin);
+                                    double renameMargin, DraftAssessmentMemo *memo = nullptr);
 
 // The evaluation under the rules and the rename margin in force now.
 class DraftEvaluator
@@ -104,7 +127,17 @@ public:
     DraftEvaluation operator()(const ListingDraft &draft, const TrackedApp &app,
                                const std::optional<StoreListing> &listing) const
     {
-        return evaluateDraftForApp(draft, app, listing, m_rules(), m_renameMargin() / 100.0);
+        return bind(draft, app, listing)();
+    }
+    // Reads the rules and the margin now, on the caller's thread; the evaluation it gives
+    // owns copies of everything and may run on any thread (with the memo, on one at a
+    // time). Throws as the call does.
+    std::function<DraftEvaluation()> bind(ListingDraft draft, TrackedApp app, std::optional<StoreListing> listing,
+                                          std::shared_ptr<DraftAssessmentMemo> memo = nullptr) const
+    {
+        return [draft = std::move(draft), app = std::move(app), listing = std::move(listing), rules = m_rules(),
+                margin = m_renameMargin() / 100.0,
+                memo = std::move(memo)] { return evaluateDraftForApp(draft, app, listing, rules, margin, memo.get()); };
     }
 
 private:

@@ -14,6 +14,8 @@
 
 #include <QDebug>
 
+#include <qcoro/qcorosignal.h>
+
 namespace quorvel {
 
 namespace {
@@ -44,6 +46,9 @@ DraftsPageController::DraftsPageController(std::shared_ptr<WorkspaceController> 
     listingKey = listingKeyOfMarket(m_workspace->marketCode.value());
     if (m_services.settings)
         m_lastRenameMargin = m_services.settings->settings().value().renameMargin;
+    connect(&m_evaluations, &DraftEvaluationRunner::evaluated, this,
+            [this](const std::optional<DraftEvaluation> &value) { evaluation.set(value); });
+    connect(&m_evaluations, &DraftEvaluationRunner::settled, this, &DraftsPageController::evaluationSettled);
     installReactions();
     findActiveDraftTask();
     reloadDraftsPage(this);
@@ -59,7 +64,23 @@ void DraftsPageController::dispose()
     if (m_disposed)
         return;
     m_disposed = true;
+    m_evaluations.cancel();
     m_registry.dispose();
+}
+
+void DraftsPageController::evaluateInBackground(DraftEvaluationRunner::Job job)
+{
+    if (!m_disposed)
+        m_evaluations.run(std::move(job));
+}
+
+void DraftsPageController::setEvaluationNow(std::optional<DraftEvaluation> value)
+{
+    if (m_disposed)
+        return;
+    // Shown before the cancel announces it settled: a waiter then reads this one.
+    evaluation.set(std::move(value));
+    m_evaluations.cancel();
 }
 
 bool DraftsPageController::isSameListing(const QString &marketCode) const
@@ -170,10 +191,12 @@ void DraftsPageController::onListingSaved(const StoreListing &listing)
 
 void refreshDraftEvaluation(DraftsPageController &page)
 {
+    if (page.isDisposed())
+        return;
     const std::optional<TrackedApp> &app = page.workspace().openApp.value();
     const std::optional<ListingDraft> &shown = page.draft.value();
     if (!shown || !app || !page.services().evaluate) {
-        page.evaluation.set(std::nullopt);
+        page.setEvaluationNow(std::nullopt);
         return;
     }
     ListingDraft weighed = *shown;
@@ -182,13 +205,29 @@ void refreshDraftEvaluation(DraftsPageController &page)
     std::optional<StoreListing> listing;
     if (page.savedListing.value())
         listing = copyListingToMarket(*page.savedListing.value(), weighed.marketCode);
+    std::function<DraftEvaluation()> evaluate;
     try {
-        page.evaluation.set((*page.services().evaluate)(weighed, *app, listing));
+        evaluate = page.services().evaluate->bind(std::move(weighed), *app, std::move(listing), page.assessmentMemo());
     } catch (const std::exception &error) {
         // Without calibrated numbers there is nothing to weigh the variants by yet.
         qWarning().noquote() << "Drafts: no evaluation:" << error.what();
-        page.evaluation.set(std::nullopt);
+        page.setEvaluationNow(std::nullopt);
+        return;
     }
+    page.evaluateInBackground([evaluate = std::move(evaluate)]() -> std::optional<DraftEvaluation> {
+        try {
+            return evaluate();
+        } catch (const std::exception &error) {
+            qWarning().noquote() << "Drafts: no evaluation:" << error.what();
+            return std::nullopt;
+        }
+    });
+}
+
+QCoro::Task<void> settledDraftEvaluation(QPointer<DraftsPageController> page)
+{
+    while (page && !page->isDisposed() && page->isEvaluating())
+        co_await qCoro(page.data(), &DraftsPageController::evaluationSettled);
 }
 
 QCoro::Task<void> reloadDraftsPage(QPointer<DraftsPageController> page)

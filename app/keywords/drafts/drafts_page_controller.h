@@ -7,6 +7,7 @@
 #include "app/keywords/directions/directions_report.h"
 #include "app/keywords/drafts/chosen_export.h"
 #include "app/keywords/drafts/draft_evaluation.h"
+#include "app/keywords/drafts/draft_evaluation_runner.h"
 #include "app/keywords/drafts/draft_records.h"
 
 #include <QObject>
@@ -56,6 +57,8 @@ public:
     ReactiveValue<std::optional<ListingDraft>> draft;
     // Carries the workspace's market code, whichever market of the language it was saved for.
     ReactiveValue<std::optional<StoreListing>> savedListing;
+    // Weighed off the GUI thread: it follows the draft, the edit and the listing once
+    // ready, never replaced by a result of older inputs.
     ReactiveValue<std::optional<DraftEvaluation>> evaluation;
     // The first queued or running draft task of the app for a market of this language.
     ReactiveValue<std::optional<TaskRecord>> activeDraftTask;
@@ -77,12 +80,23 @@ public:
     void findActiveDraftTask();
     void pickDirection(std::optional<int> index);
 
+    // The evaluation of the newest inputs is still to come.
+    bool isEvaluating() const { return m_evaluations.isBusy(); }
+    // Weighs on a worker; the newest job's result becomes the evaluation.
+    void evaluateInBackground(DraftEvaluationRunner::Job job);
+    // What the page's evaluations, one at a time, leave to the next.
+    const std::shared_ptr<DraftAssessmentMemo> &assessmentMemo() const { return m_assessmentMemo; }
+    // Drops any evaluation under way and shows the one given.
+    void setEvaluationNow(std::optional<DraftEvaluation> value);
+
     bool isDisposed() const { return m_disposed; }
     void dispose();
 
 signals:
     // A reload published its draft and listing (a reload that a newer one overtook does not).
     void pageLoaded();
+    // The evaluation of the newest inputs is shown: nothing is being weighed.
+    void evaluationSettled();
 
 private:
     void installReactions();
@@ -93,6 +107,8 @@ private:
     std::shared_ptr<WorkspaceController> m_workspace;
     DraftsPageServices m_services;
     DisposablesRegistry m_registry;
+    DraftEvaluationRunner m_evaluations;
+    std::shared_ptr<DraftAssessmentMemo> m_assessmentMemo = std::make_shared<DraftAssessmentMemo>();
     std::optional<int> m_lastRenameMargin;
     bool m_disposed = false;
 };
@@ -104,9 +120,12 @@ using DraftPageChange = std::function<QCoro::Task<ListingDraft>(ListingDraft sho
 // publishes them unless a newer reload started meanwhile, then loads the directions. A
 // failure of the latest reload shows an error notice.
 QCoro::Task<void> reloadDraftsPage(QPointer<DraftsPageController> page);
-// Recomputes the evaluation of the draft (with the variant being edited in place of its
-// namesake) against the saved listing; none without a draft or an open app.
+// Weighs the draft (with the variant being edited in place of its namesake) against the
+// saved listing off the GUI thread; the page's evaluation follows once ready. None at once
+// without a draft, an open app or calibrated numbers.
 void refreshDraftEvaluation(DraftsPageController &page);
+// Ends once the page shows the evaluation of its current inputs (at once when it does).
+QCoro::Task<void> settledDraftEvaluation(QPointer<DraftsPageController> page);
 // An idea's directions report for the page's listing market; none for an app.
 QCoro::Task<void> loadDraftDirections(QPointer<DraftsPageController> page);
 // Runs the change on the page's draft and shows the result; false without a draft or on

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 namespace quorvel {
 namespace {
@@ -277,6 +278,73 @@ TEST(DraftEvaluation, FixStates)
         DraftChange{EListingField::name, QString(32, QLatin1Char('b')), QString(33, QLatin1Char('c')), {}, false}};
     const DraftEvaluation over = evaluateDraft(QStringLiteral("Alpha"), std::nullopt, false, draft, draftRules(), 0.10);
     EXPECT_EQ(over.variants.at(v.id).fixes[0].state, EFixState::open);
+}
+
+TEST(DraftEvaluation, AMemoCarriedFromRunToRunGivesWhatAFreshRunGives)
+{
+    struct Inputs
+    {
+        QString shownName = QStringLiteral("Alpha");
+        std::optional<StoreListing> listing = listingOf(QStringLiteral("Alpha"), QStringLiteral("Tools"));
+        bool isIdea = false;
+        ListingDraft draft = sevenPhraseDraft();
+        VerdictRules rules = draftRules();
+        double margin = 0.10;
+    };
+    struct Step
+    {
+        const char *name;
+        std::function<void(Inputs &)> change;
+        bool changesResult;
+    };
+    // Each step changes the inputs left by the one before; a memo that took a stale
+    // assessment would differ from the fresh run.
+    const std::vector<Step> steps{
+        {"the first run", [](Inputs &) {}, true},
+        {"the same inputs again", [](Inputs &) {}, false},
+        {"the rename margin", [](Inputs &in) { in.margin = 5.0; }, true},
+        {"one variant's name typed", [](Inputs &in) { in.draft.variants[0].name = QStringLiteral("Alpha Gamma"); },
+         true},
+        {"an edit that ends a repeat of an earlier variant",
+         [](Inputs &in) { in.draft.variants[1].name = QStringLiteral("Alpha Delta"); }, true},
+        {"an edit over the name limit", [](Inputs &in) { in.draft.variants[2].name = QString(31, QLatin1Char('a')); },
+         true},
+        {"the listing now", [](Inputs &in) { in.listing->subtitle = QStringLiteral("Gamma Tools"); }, true},
+        {"the third field of the listing", [](Inputs &in) { in.listing->keywords = QStringLiteral("iota"); }, true},
+        {"the rules", [](Inputs &in) { in.rules.hardDifficulty = 35; }, true},
+        {"the measured phrases", [](Inputs &in) { in.draft.evidence[2].volume = 5000; }, true},
+        {"the brand words",
+         [](Inputs &in) {
+             in.draft.lists = DraftBrandWords{{QStringLiteral("alpha")}, {}, {}};
+         },
+         true},
+        // The guarded name: a variant without the brand word loses it only while the shown name has it.
+        {"the shown name", [](Inputs &in) { in.shownName = QStringLiteral("Omega"); }, true},
+        {"a dropped variant", [](Inputs &in) { in.draft.dropped[0].subtitle = QStringLiteral("Gamma"); }, true},
+        {"a variant removed", [](Inputs &in) { in.draft.variants.erase(in.draft.variants.begin()); }, true},
+        {"an idea without a listing",
+         [](Inputs &in) {
+             in.listing.reset();
+             in.isIdea = true;
+         },
+         true},
+    };
+    Inputs inputs;
+    DraftAssessmentMemo memo;
+    std::optional<DraftEvaluation> previous;
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change(inputs);
+        const auto run = [&](DraftAssessmentMemo *with) {
+            return evaluateDraft(inputs.shownName, inputs.listing, inputs.isIdea, inputs.draft, inputs.rules,
+                                 inputs.margin, with);
+        };
+        const DraftEvaluation fresh = run(nullptr);
+        EXPECT_EQ(run(&memo), fresh);
+        if (previous)
+            EXPECT_EQ(fresh != *previous, step.changesResult);
+        previous = fresh;
+    }
 }
 
 } // namespace

@@ -18,6 +18,7 @@
 #include "tests/support/await_task.h"
 
 #include <QSignalSpy>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -93,6 +94,7 @@ TEST_F(DraftsPage, LoadsTheDraftTheListingAndTheEvaluationOfTheLanguage)
     }));
     EXPECT_EQ(page->savedListing.value()->marketCode, markets[0]);
     EXPECT_EQ(page->savedListing.value()->subtitle, QStringLiteral("Habit tracker"));
+    awaitTask(settledDraftEvaluation(page.get()));
     EXPECT_TRUE(page->evaluation.value()->listingCoverage);
 }
 
@@ -306,10 +308,12 @@ TEST_F(DraftsPage, TheFixTheEditAndTheRemovalOfThePageReachTheStore)
     edited.name = QStringLiteral("Habit Garden: Streaks");
     page->editedVariant.set(edited);
     refreshDraftEvaluation(*page);
+    awaitTask(settledDraftEvaluation(page.get()));
     const std::optional<DraftEvaluation> whileEditing = page->evaluation.value();
     EXPECT_TRUE(awaitTask(saveEditFromPage(page.get())));
     EXPECT_FALSE(page->editedVariant.value());
     EXPECT_EQ(storedNow().variants[0].name, QStringLiteral("Habit Garden: Streaks"));
+    awaitTask(settledDraftEvaluation(page.get()));
     EXPECT_EQ(page->evaluation.value(), whileEditing);
 
     // Removing the own variant being edited drops the edit with it.
@@ -333,6 +337,87 @@ TEST_F(DraftsPage, TheFixTheEditAndTheRemovalOfThePageReachTheStore)
     workspace->openApp.set(std::nullopt);
     EXPECT_FALSE(awaitTask(applyFixFromPage(page.get(), QStringLiteral("v2"), 0, true)));
     EXPECT_EQ(storedNow().variants[1].subtitle, QStringLiteral("Daily"));
+}
+
+// Notes every evaluation the page publishes.
+struct PublishedEvaluations
+{
+    explicit PublishedEvaluations(DraftsPageController &page)
+    {
+        QObject::connect(&page.evaluation, &SharedValueBase::changed, &guard,
+                         [this, &page] { values.push_back(page.evaluation.value()); });
+    }
+    QObject guard;
+    std::vector<std::optional<DraftEvaluation>> values;
+};
+
+TEST_F(DraftsPage, TheEvaluationIsWeighedOffTheGuiThreadAndFollowsOnlyTheNewestInputs)
+{
+    open();
+    const DraftEvaluator evaluate = *w.container->make<DraftEvaluator>();
+    const ListingDraft stored = *page->draft.value();
+    const auto editedNamed = [&](const QString &name) {
+        DraftVariant edited = stored.variants[0];
+        edited.name = name;
+        return edited;
+    };
+    const auto expectedFor = [&](const DraftVariant &edited) {
+        return evaluate(draftWithVariants(stored, variantsWithReplaced(stored.variants, edited)),
+                        *workspace->openApp.value(), std::nullopt);
+    };
+    // Each name gives its own evaluation: the last, over the limit of 30, breaks a rule.
+    const QStringList typed = {QStringLiteral("Habit Garden: S"), QStringLiteral("Habit Garden: Streaks"),
+                               QStringLiteral("Habit Garden: Streaks and Goals")};
+    const DraftEvaluation last = expectedFor(editedNamed(typed.back()));
+    ASSERT_NE(expectedFor(editedNamed(typed.front())), last);
+    ASSERT_TRUE(hasViolation(last.variants.at(QStringLiteral("v1")).findings));
+
+    {
+        SCOPED_TRACE("a burst of edits ends with the evaluation of the last text, nothing older lands");
+        PublishedEvaluations published(*page);
+        for (const QString &name : typed) {
+            page->editedVariant.set(editedNamed(name));
+            refreshDraftEvaluation(*page);
+            EXPECT_TRUE(page->isEvaluating());
+        }
+        EXPECT_TRUE(published.values.empty());
+        awaitTask(settledDraftEvaluation(page.get()));
+        EXPECT_FALSE(page->isEvaluating());
+        ASSERT_EQ(published.values.size(), 1u);
+        EXPECT_EQ(published.values[0], last);
+    }
+    {
+        SCOPED_TRACE("a run overtaken by a draft gone never lands over what came after");
+        PublishedEvaluations published(*page);
+        page->editedVariant.set(std::nullopt);
+        refreshDraftEvaluation(*page);
+        page->draft.set(std::nullopt);
+        refreshDraftEvaluation(*page);
+        EXPECT_FALSE(page->isEvaluating());
+        page->draft.set(stored);
+        page->editedVariant.set(editedNamed(typed.front()));
+        refreshDraftEvaluation(*page);
+        awaitTask(settledDraftEvaluation(page.get()));
+        ASSERT_EQ(published.values.size(), 2u);
+        EXPECT_EQ(published.values[0], std::nullopt);
+        EXPECT_EQ(published.values[1], expectedFor(editedNamed(typed.front())));
+    }
+    {
+        SCOPED_TRACE("disposal while a run is under way ends the wait and publishes nothing");
+        PublishedEvaluations published(*page);
+        page->editedVariant.set(editedNamed(typed.back()));
+        refreshDraftEvaluation(*page);
+        ASSERT_TRUE(page->isEvaluating());
+        QCoro::Task<void> waiting = settledDraftEvaluation(page.get());
+        page->dispose();
+        awaitTask(std::move(waiting));
+        EXPECT_FALSE(page->isEvaluating());
+        // The page gone before the run's end: that end reaches nothing.
+        page.reset();
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(published.values.empty());
+    }
 }
 
 TEST_F(DraftsPage, QueueingReportsAFullQueueAsALongPlainNotice)

@@ -89,6 +89,7 @@ std::shared_ptr<DraftsPageController> DraftsPageWorld::openPage(const std::share
     auto page = container->makeWith<DraftsPageController>(over);
     // The first reload may end before anyone could listen; one more, awaited, has surely ended.
     awaitTask(reloadDraftsPage(page.get()));
+    awaitTask(settledDraftEvaluation(page.get()));
     return page;
 }
 

@@ -23,7 +23,7 @@ struct DraftsPageWorld
     TrackedApp addApp(const QString &id, QStringList markets, EAppKind kind = EAppKind::mine);
     // Makes the app's workspace as the shell does and waits for its first load.
     std::shared_ptr<WorkspaceController> openWorkspace(const TrackedApp &app);
-    // Makes the drafts page over the workspace and waits for its first reload.
+    // Makes the drafts page over the workspace and waits for its first reload and evaluation.
     std::shared_ptr<DraftsPageController> openPage(const std::shared_ptr<WorkspaceController> &workspace);
     // Stores the draft through the store, as a draft run does.
     void save(const ListingDraft &draft);

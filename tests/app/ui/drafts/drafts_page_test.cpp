@@ -177,9 +177,10 @@ struct DraftsPageScreen : ::testing::Test
         ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
         settle();
     }
-    // Lets the builder's pending rebuild run.
+    // Lets the evaluation under way land and the builder's pending rebuild run.
     void settle()
     {
+        test::awaitTask(settledDraftEvaluation(controller.get()));
         const int builds = page->builder()->buildCount();
         QCoreApplication::processEvents();
         spinUntil([&] { return page->builder()->buildCount() > builds; }, std::chrono::milliseconds(200));
