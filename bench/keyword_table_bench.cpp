@@ -124,8 +124,8 @@ Ours &ours()
     return instance;
 }
 
-// The worst lateness of a 1 ms timer on the main thread over every run of (a).
-double worstLatenessMs = 0;
+// The worst lateness of a 1 ms timer on the main thread in each build of (a).
+std::vector<double> buildLatenessMs;
 
 KeywordTable buildOurs()
 {
@@ -134,17 +134,30 @@ KeywordTable buildOurs()
     timer.setInterval(1);
     QElapsedTimer clock;
     qint64 last = 0;
+    double worst = 0;
     QObject::connect(&timer, &QTimer::timeout, [&] {
         const qint64 now = clock.nsecsElapsed();
-        worstLatenessMs = std::max(worstLatenessMs, double(now - last) / 1e6 - 1.0);
+        worst = std::max(worst, double(now - last) / 1e6 - 1.0);
         last = now;
     });
     clock.start();
     timer.start();
     KeywordTable table = await(ours().builder.buildKeywordTable(seed::seededAppId(0)));
     const qint64 end = clock.nsecsElapsed();
-    worstLatenessMs = std::max(worstLatenessMs, double(end - last) / 1e6 - 1.0);
+    buildLatenessMs.push_back(std::max(worst, double(end - last) / 1e6 - 1.0));
     return table;
+}
+
+void printBuildLateness()
+{
+    if (buildLatenessMs.empty())
+        return;
+    std::vector<double> sorted = buildLatenessMs;
+    std::sort(sorted.begin(), sorted.end());
+    std::printf(
+        "\n(a) worst lateness of a 1 ms timer on the main thread per build: median %.2f ms [%.2f-%.2f] over %zu "
+        "builds\n",
+        sorted[sorted.size() / 2], sorted.front(), sorted.back(), sorted.size());
 }
 
 // ---- the reference: raw sqlite3, nlohmann, std::vector, the rows built in a plain loop ----
@@ -664,7 +677,7 @@ int main(int argc, char **argv)
     const double ourBytes =
         bytesPerRow([] { return await(ours().builder.buildKeywordTable(seed::seededAppId(0), sizes.markets)).rows; });
     const double referenceBytes = bytesPerRow([] { return buildReference(); });
-    worstLatenessMs = 0;
+    buildLatenessMs.clear();
     const int code = bench::runPairs(
         argc, argv,
         {{"(a) buildKeywordTable / raw reads, rows in a plain loop", "BM_A_BuildTable_Ours",
@@ -679,7 +692,7 @@ int main(int argc, char **argv)
           "BM_E_WorkspaceFilterChange_Reference", bench::Ratio::Time},
          {"(f) 7,500 rows, one match cache / a cache per row", "BM_F_RowsOneCache_Ours",
           "BM_F_RowsCachePerRow_Reference", bench::Ratio::Speed}});
-    std::printf("\n(a) worst lateness of a 1 ms timer on the main thread while building: %.2f ms\n", worstLatenessMs);
+    printBuildLateness();
     std::printf("Heap bytes per row of one table: ours %.0f, reference %.0f (%.2fx)\n", ourBytes, referenceBytes,
                 ourBytes / referenceBytes);
     ours().db.closeDatabase().waitForFinished();

@@ -150,6 +150,37 @@ TEST(KeywordTableBuilder, ExtraPhrasesBecomeUnsavedRowsWhereNotTracked)
     EXPECT_EQ(unsaved.keyword.since, QDateTime(QDate(2026, 12, 31), QTime(8, 0), Qt::UTC));
 }
 
+TEST(KeywordTableBuilder, RowsHoldTheKeywordsOfTheTableMarketsInTheirOrder)
+{
+    // Keywords come in the order they were tracked, then by phrase.
+    TableWorld w;
+    w.addApp("app", EStore::googlePlay, {"gp-de", "gp-fr", "gp-jp"});
+    w.track("app", "schach", "gp-de");
+    w.track("app", "echecs", "gp-fr");
+    w.track("app", "uhr", "gp-de");
+    w.track("app", "shogi", "gp-jp");
+    struct Case
+    {
+        std::optional<QStringList> markets;
+        QStringList extraPhrases;
+        QStringList uids;
+    };
+    const Case cases[] = {
+        {std::nullopt, {}, {"app:echecs:gp-fr", "app:schach:gp-de", "app:shogi:gp-jp", "app:uhr:gp-de"}},
+        {QStringList{"gp-de"}, {}, {"app:schach:gp-de", "app:uhr:gp-de"}},
+        {QStringList{"gp-jp", "gp-fr"}, {}, {"app:echecs:gp-fr", "app:shogi:gp-jp"}},
+        {QStringList{"gp-us"}, {}, {}},
+        {QStringList{"gp-de", "gp-us"}, {"uhr"}, {"app:schach:gp-de", "app:uhr:gp-de", "uhr|gp-us"}},
+    };
+    for (const Case &c : cases) {
+        const KeywordTable table = awaitTask(w.builder.buildKeywordTable("app", c.markets, c.extraPhrases));
+        QStringList uids;
+        for (const KeywordRow &row : table.rows)
+            uids << row.keyword.uid;
+        EXPECT_EQ(uids, c.uids) << (c.markets ? c.markets->join(",") : QString("the app's")).toStdString();
+    }
+}
+
 TEST(KeywordTableBuilder, RemembersOnlyDefaultTablesOfTheLastFiveApps)
 {
     TableWorld w;
