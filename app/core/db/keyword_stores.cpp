@@ -23,7 +23,10 @@ QCoro::Task<std::vector<TrackedKeyword>> KeywordsStore::loadAppKeywords(QString 
             keywords.push_back(convertStoredRow(row, trackedKeywordFromRow));
         return keywords;
     });
-    co_return co_await pending1;
+    // Taken, not copied: awaiting the future itself would copy every row on this thread
+    // and leave the original to be freed here later.
+    co_await QFuture<void>(pending1);
+    co_return pending1.takeResult();
 }
 
 QCoro::Task<int> KeywordsStore::insertKeywordRows(std::vector<DBKeywordItem> rows)
@@ -483,7 +486,8 @@ QCoro::Task<LatestSnapshotRows> SnapshotsStore::latestSnapshotRows(QStringList p
     auto reading = m_database.run([batches, markets](SqliteSession &s) {
         return s.transaction([&] { return readLatestRows(s, batches, markets); });
     });
-    co_return co_await reading;
+    co_await QFuture<void>(reading); // taken below, not copied (see loadAppKeywords)
+    co_return reading.takeResult();
 }
 
 QCoro::Task<std::vector<SnapshotKey>> SnapshotsStore::snapshotKeysOfDay(QString day)
