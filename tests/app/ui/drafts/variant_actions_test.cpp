@@ -100,6 +100,7 @@ TEST_F(VariantActions, EditingWeighsTheTypedTextsAndStoresNothing)
     EXPECT_EQ(typed.description, std::nullopt);
     EXPECT_TRUE(typed.edited);
     // The evaluation weighs the typed name: the App Store's name limit is broken.
+    awaitTask(settledDraftEvaluation(page.get()));
     ASSERT_TRUE(page->evaluation.value());
     const VariantAssessment &assessment = page->evaluation.value()->variants.at(second.id);
     EXPECT_TRUE(hasViolation(assessment.findings));
@@ -107,6 +108,7 @@ TEST_F(VariantActions, EditingWeighsTheTypedTextsAndStoresNothing)
 
     cancelVariantEdit(*page);
     EXPECT_FALSE(page->editedVariant.value());
+    awaitTask(settledDraftEvaluation(page.get()));
     EXPECT_FALSE(hasViolation(page->evaluation.value()->variants.at(second.id).findings));
     // Without an edit open, typing changes nothing.
     liveEditVariant(*page, {longName, {}, {}, {}, std::nullopt});
