@@ -154,32 +154,44 @@ void ShellController::writePreference(const std::function<void()> &write) const
 QCoro::Task<void> ShellController::reloadSidebar()
 {
     QPointer<ShellController> self(this);
+    ++m_readingReloads;
+    bool applied = true;
     try {
         auto loading = loadOnce();
-        co_await loading;
+        applied = co_await loading;
     } catch (const std::exception &error) {
         if (self && !self->isDisposed())
             self->showError(QString::fromUtf8(error.what()));
     }
-    if (!self || self->isDisposed())
+    if (!self)
+        co_return;
+    --self->m_readingReloads;
+    if (self->isDisposed() || !applied)
         co_return;
     self->loading.set(false);
     self->openPendingApp();
 }
 
-QCoro::Task<void> ShellController::loadOnce()
+QCoro::Task<bool> ShellController::loadOnce()
 {
     QPointer<ShellController> self(this);
     if (!m_services.apps || !m_services.folders)
-        co_return;
+        co_return true;
+    // The database runs its jobs in order: a save sent before these reads is in them.
+    const quint64 savesBefore = m_savesSent;
     auto readingApps = m_services.apps->loadAllApps();
     auto loadedApps = co_await readingApps;
     if (!self || self->isDisposed())
-        co_return;
+        co_return true;
     auto readingFolders = self->m_services.folders->loadFolders();
     auto loadedFolders = co_await readingFolders;
     if (!self || self->isDisposed())
-        co_return;
+        co_return true;
+    if (self->m_savesSent != savesBefore) {
+        // A newer change is shown and maybe not read: the older store must not replace it.
+        self->scheduleSidebarReload();
+        co_return false;
+    }
     self->apps.set(loadedApps);
     self->folders.set(loadedFolders);
 
@@ -195,6 +207,7 @@ QCoro::Task<void> ShellController::loadOnce()
         const auto first = firstSidebarApp(loadedApps, loadedFolders);
         self->openTrackedApp(first ? std::optional<QString>(first->id) : std::nullopt);
     }
+    co_return true;
 }
 
 void ShellController::scheduleSidebarReload()
@@ -276,10 +289,12 @@ QCoro::Task<void> ShellController::applyTreeChanges(std::vector<TrackedApp> chan
     QPointer<ShellController> self(this);
     try {
         if (!changedApps.empty()) {
+            noteSaveSent();
             auto saving = m_services.apps->saveAppOrder(changedApps);
             co_await saving;
         }
         if (!changedFolders.empty() && self) {
+            self->noteSaveSent();
             auto saving = self->m_services.folders->reorderFolders(changedFolders);
             co_await saving;
         }
@@ -373,6 +388,7 @@ QCoro::Task<void> ShellController::toggleFolderFolded(FolderRecord folder)
     folders.set(replacedById(folders.value(), {folder}));
     QPointer<ShellController> self(this);
     try {
+        noteSaveSent();
         auto saving = m_services.folders->saveFolderInRepository(folder);
         co_await saving;
     } catch (const std::exception &error) {

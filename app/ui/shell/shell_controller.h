@@ -76,11 +76,13 @@ public:
     const ShellServices &services() const { return m_services; }
 
     // Reads apps and folders, keeps the recent list and the open app valid; a failure
-    // is an error notice. Always ends with `loading` off and the pending request honoured.
+    // is an error notice. Ends with `loading` off and the pending request honoured, or,
+    // when a change was saved since its reads began, leaves both to the reload it schedules.
     QCoro::Task<void> reloadSidebar();
     // At most one reload pending: a burst of change events in one turn gives one.
     void scheduleSidebarReload();
-    bool reloadPending() const { return m_pendingReload != nullptr; }
+    // A reload waits for its turn or is still reading.
+    bool reloadPending() const { return m_pendingReload != nullptr || m_readingReloads > 0; }
     // Opens the app of the pending request once the first load is over; a request for
     // an app that is not there is cleared.
     void openPendingApp();
@@ -143,7 +145,11 @@ public:
     void dispose();
 
 private:
-    QCoro::Task<void> loadOnce();
+    // False when what it read is dropped: a change saved after the reads began may be
+    // missing from them, so a reload after that save runs instead.
+    QCoro::Task<bool> loadOnce();
+    // Called as each save of a change shown at once is sent.
+    void noteSaveSent() { ++m_savesSent; }
     void showError(const QString &text) const;
     void writePreference(const std::function<void()> &write) const;
 
@@ -154,6 +160,8 @@ private:
     ShellServices m_services;
     DisposablesRegistry m_registry;
     QPointer<QTimer> m_pendingReload;
+    int m_readingReloads = 0;
+    quint64 m_savesSent = 0;
     mutable std::shared_ptr<AppTree> m_appTree;
 };
 

@@ -13,9 +13,12 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSemaphore>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
 
 using namespace quorvel;
 using namespace quorvel::test;
@@ -421,6 +424,62 @@ TEST(ShellController, ADroppedAppsTreeReadsAsOneFilledAnew)
         await(std::move(dropping));
         ASSERT_TRUE(f.loaded()) << c.what;
     }
+}
+
+// Two drops back to back: the first save's change events start a reload whose read of the
+// apps goes before the second save. What it read is older than what the sidebar shows: from
+// the second drop on, the sidebar shows that drop's order only.
+TEST(ShellController, AReloadReadBeforeTheNextDropsSaveDoesNotBringBackTheOlderOrder)
+{
+    // Declared before the database: its thread may call the observer until it ends.
+    std::atomic<bool> armed = false;
+    std::atomic<bool> reloadReading = false;
+    QSemaphore readGoesOn;
+    int events = 0;
+    std::vector<std::string> shown;
+    Fixture f;
+    const auto resume = qScopeGuard([&] { readGoesOn.release(); });
+    const auto folder = await(f.folders.createFolder(QStringLiteral("F")));
+    f.add(appAt("a", 0));
+    f.add(appAt("b", 1));
+    auto &shell = f.start();
+    ASSERT_TRUE(f.loaded());
+    // Once armed, the next read of the apps waits until the test lets it go on.
+    f.db.setStatementObserver([&](const QString &sql) {
+        if (sql.startsWith(QStringLiteral("SELECT")) && sql.contains(QStringLiteral("d_b_app_items")) &&
+            armed.exchange(false)) {
+            reloadReading = true;
+            readGoesOn.acquire();
+        }
+    });
+    QObject::connect(&f.apps, &AppsRepository::changed, [&] { ++events; });
+    const auto order = [&] {
+        return treeReading(fillAppTree(shell.apps.value(), shell.folders.value())).join(" | ").toStdString();
+    };
+
+    // a into the folder: saved and read back, its change events still queued.
+    await(shell.dropChangesOnRow(SidebarItem{appAt("a", 0)}, FolderRow{folder, 0}, false));
+    const std::string firstOrder = order();
+    armed = true;
+    // The events start a reload, which reads the apps as the first drop stored them.
+    ASSERT_TRUE(spinUntil([&] { return reloadReading.load(); }));
+    EXPECT_GT(events, 0);
+
+    // a back after b while that read waits: the second save goes after it.
+    QObject::connect(&shell.apps, &SharedValueBase::changed, [&] { shown.push_back(order()); });
+    auto second =
+        shell.dropChangesOnRow(SidebarItem{shell.appTree().appsById.value("a")}, GroupRow{EAppKind::mine, 1}, false);
+    const std::string secondOrder = order();
+    ASSERT_NE(secondOrder, firstOrder);
+    events = 0;
+    readGoesOn.release();
+    await(std::move(second));
+    // The second save's events, and the reload they start, read back.
+    ASSERT_TRUE(spinUntil([&] { return events > 0 && !shell.reloadPending(); }));
+    EXPECT_EQ(order(), secondOrder);
+    ASSERT_FALSE(shown.empty());
+    for (const std::string &each : shown)
+        EXPECT_EQ(each, secondOrder) << "an older order was shown after the second drop";
 }
 
 TEST(ShellController, FinishedTasksGiveTheirNotice)
