@@ -281,8 +281,9 @@ QCoro::Task<void> ShellController::applyTreeChanges(std::vector<TrackedApp> chan
         co_return;
     if (!changedApps.empty()) {
         std::shared_ptr<AppTree> before = changedFolders.empty() ? m_appTree : nullptr;
+        const quint64 beforeRevision = m_appTreeRevision;
         if (apps.set(replacedById(apps.value(), changedApps)))
-            regroupChangedApps(std::move(before), changedApps);
+            regroupChangedApps(std::move(before), beforeRevision, changedApps);
     }
     if (!changedFolders.empty())
         folders.set(replacedById(folders.value(), changedFolders));
@@ -489,12 +490,31 @@ const AppTree &ShellController::appTree() const
 
 std::shared_ptr<const AppTree> ShellController::sharedAppTree() const
 {
-    if (!m_appTree)
+    if (!m_appTree) {
         m_appTree = std::make_shared<AppTree>(fillAppTree(apps.value(), folders.value()));
+        m_appTreeRevision = ++m_lastRevision;
+    }
     return m_appTree;
 }
 
-void ShellController::regroupChangedApps(std::shared_ptr<AppTree> before, const std::vector<TrackedApp> &changedApps)
+quint64 ShellController::appTreeRevision() const
+{
+    sharedAppTree();
+    return m_appTreeRevision;
+}
+
+std::optional<std::vector<AppGroupKey>> ShellController::appGroupsChangedSince(quint64 revision) const
+{
+    const quint64 now = appTreeRevision();
+    if (revision == now)
+        return std::vector<AppGroupKey>{};
+    if (m_lastRegroup.from == revision && m_lastRegroup.to == now)
+        return m_lastRegroup.groups;
+    return std::nullopt;
+}
+
+void ShellController::regroupChangedApps(std::shared_ptr<AppTree> before, quint64 beforeRevision,
+                                         const std::vector<TrackedApp> &changedApps)
 {
     // Held elsewhere (a list reading it), or made again meanwhile: the next read fills it anew.
     if (!before || before.use_count() != 1 || m_appTree)
@@ -532,6 +552,8 @@ void ShellController::regroupChangedApps(std::shared_ptr<AppTree> before, const 
     for (const TrackedApp &app : changedApps)
         before->appsById.insert(app.id, app);
     m_appTree = std::move(before);
+    m_appTreeRevision = ++m_lastRevision;
+    m_lastRegroup = {beforeRevision, m_appTreeRevision, std::move(touched)};
 }
 
 void ShellController::setSidebarFolded(bool folded)

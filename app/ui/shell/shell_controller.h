@@ -128,6 +128,12 @@ public:
     const AppTree &appTree() const;
     // The same tree, held by whoever keeps it past the next change.
     std::shared_ptr<const AppTree> sharedAppTree() const;
+    // The tree's number: a new one for each change of the apps or folders.
+    quint64 appTreeRevision() const;
+    // The groups whose apps changed from the tree of that number to the current one, when
+    // the current one was made from it by working out only those groups again; none when
+    // it was filled anew (or the number is older).
+    std::optional<std::vector<AppGroupKey>> appGroupsChangedSince(quint64 revision) const;
 
     // The layout preferences; a failed write is an error notice, the shown value stays.
     void setSidebarFolded(bool folded);
@@ -155,7 +161,8 @@ private:
 
     // The tree after the changed apps were written into the apps: made from the tree before
     // by regrouping only the groups they leave and join, when no one else holds that tree.
-    void regroupChangedApps(std::shared_ptr<AppTree> before, const std::vector<TrackedApp> &changedApps);
+    void regroupChangedApps(std::shared_ptr<AppTree> before, quint64 beforeRevision,
+                            const std::vector<TrackedApp> &changedApps);
 
     ShellServices m_services;
     DisposablesRegistry m_registry;
@@ -163,6 +170,15 @@ private:
     int m_readingReloads = 0;
     quint64 m_savesSent = 0;
     mutable std::shared_ptr<AppTree> m_appTree;
+    mutable quint64 m_appTreeRevision = 0; // of m_appTree, or of the last one made
+    mutable quint64 m_lastRevision = 0;
+    struct Regroup
+    {
+        quint64 from = 0;
+        quint64 to = 0;
+        std::vector<AppGroupKey> groups;
+    };
+    Regroup m_lastRegroup;
 };
 
 // "openApp": the id, or the key removed for none. Throws PreferenceError.
