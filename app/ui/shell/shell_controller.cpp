@@ -536,10 +536,14 @@ void ShellController::regroupChangedApps(std::shared_ptr<AppTree> before, quint6
     }
     // The touched groups' apps as they are now, grouped and ordered by the tree's own rule.
     std::vector<TrackedApp> regrouped;
-    for (const AppGroupKey &key : touched)
-        for (const TrackedApp &app : before->groups.value(key))
+    for (const AppGroupKey &key : touched) {
+        const auto group = before->groups.constFind(key);
+        if (group == before->groups.constEnd())
+            continue;
+        for (const TrackedApp &app : *group)
             if (!changedIds.contains(app.id))
                 regrouped.push_back(app);
+    }
     regrouped.insert(regrouped.end(), changedApps.begin(), changedApps.end());
     AppTree part = fillAppTree(regrouped, before->folders);
     for (const AppGroupKey &key : touched) {

@@ -409,8 +409,19 @@ TEST(ShellController, ADroppedAppsTreeReadsAsOneFilledAnew)
          },
          false, true},
     };
+    // The groups whose apps differ between two trees.
+    const auto differingGroups = [](const AppTree &a, const AppTree &b) {
+        QSet<QString> keys;
+        for (const AppTree *tree : {&a, &b})
+            for (auto it = tree->groups.begin(); it != tree->groups.end(); ++it)
+                if (a.groups.value(it.key()) != b.groups.value(it.key()))
+                    keys.insert(it.key().folderId.value_or(QString::number(int(*it.key().kind))));
+        return keys;
+    };
     for (const Case &c : cases) {
         const QStringList readBefore = treeReading(shell.appTree());
+        const AppTree treeBefore = shell.appTree();
+        const quint64 revisionBefore = shell.appTreeRevision();
         const std::shared_ptr<const AppTree> held = c.treeHeld ? shell.sharedAppTree() : nullptr;
         const SidebarRow onto = c.onto();
         const TrackedApp dragged = shell.appTree().appsById.value(c.dragged);
@@ -421,6 +432,19 @@ TEST(ShellController, ADroppedAppsTreeReadsAsOneFilledAnew)
         EXPECT_NE(now, readBefore) << c.what << ": the drop moved nothing";
         if (held)
             EXPECT_EQ(treeReading(*held), readBefore) << c.what;
+        // The groups the shell names as changed are those whose apps differ; a tree filled
+        // anew names none.
+        EXPECT_NE(shell.appTreeRevision(), revisionBefore) << c.what;
+        const auto changed = shell.appGroupsChangedSince(revisionBefore);
+        if (held) {
+            EXPECT_FALSE(changed.has_value()) << c.what;
+        } else {
+            ASSERT_TRUE(changed.has_value()) << c.what;
+            QSet<QString> named;
+            for (const AppGroupKey &key : *changed)
+                named.insert(key.folderId.value_or(QString::number(int(*key.kind))));
+            EXPECT_EQ(named, differingGroups(treeBefore, shell.appTree())) << c.what;
+        }
         await(std::move(dropping));
         ASSERT_TRUE(f.loaded()) << c.what;
     }
