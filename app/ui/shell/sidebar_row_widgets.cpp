@@ -376,9 +376,18 @@ QRect SidebarFolderRow::iconBox() const
     return {arrow.right() + 1 + 4, arrow.center().y() + 1 - folderIconSide / 2, folderIconSide, folderIconSide};
 }
 
+int SidebarFolderRow::countWidth() const
+{
+    if (m_measuredCount != m_count) {
+        m_countWidth = QFontMetrics(folderCountFont()).horizontalAdvance(countText());
+        m_measuredCount = m_count;
+    }
+    return m_countWidth;
+}
+
 QRect SidebarFolderRow::countBox() const
 {
-    const int width = QFontMetrics(folderCountFont()).horizontalAdvance(countText());
+    const int width = countWidth();
     return {std::max(0, this->width() - 6 - width), 8, width, rowHeight - 10};
 }
 
