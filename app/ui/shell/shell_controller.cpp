@@ -545,7 +545,12 @@ void ShellController::regroupChangedApps(std::shared_ptr<AppTree> before, quint6
                 regrouped.push_back(app);
     }
     regrouped.insert(regrouped.end(), changedApps.begin(), changedApps.end());
-    AppTree part = fillAppTree(regrouped, before->folders);
+    // Only the touched folders: every app regrouped here shows in one of the touched groups.
+    std::vector<FolderRecord> touchedFolders;
+    for (const FolderRecord &folder : before->folders)
+        if (std::find(touched.begin(), touched.end(), AppGroupKey::ofFolder(folder.id)) != touched.end())
+            touchedFolders.push_back(folder);
+    AppTree part = fillAppTree(regrouped, touchedFolders);
     for (const AppGroupKey &key : touched) {
         auto found = part.groups.find(key);
         if (found == part.groups.end())
