@@ -47,6 +47,21 @@ std::vector<T> replacedById(std::vector<T> list, const std::vector<T> &changed)
     return list;
 }
 
+// The same apps, each as it is, whatever their order in the two lists.
+bool sameAppsInAnyOrder(const std::vector<TrackedApp> &shown, const std::vector<TrackedApp> &loaded)
+{
+    if (shown.size() != loaded.size())
+        return false;
+    QHash<QString, const TrackedApp *> byId;
+    byId.reserve(qsizetype(shown.size()));
+    for (const TrackedApp &app : shown)
+        byId.insert(app.id, &app);
+    return std::all_of(loaded.begin(), loaded.end(), [&](const TrackedApp &app) {
+        const TrackedApp *same = byId.value(app.id);
+        return same && *same == app;
+    });
+}
+
 bool asksDataSource(ETaskKind kind)
 {
     return kind == ETaskKind::scan || kind == ETaskKind::charts || kind == ETaskKind::checkKeywords ||
@@ -192,7 +207,15 @@ QCoro::Task<bool> ShellController::loadOnce()
         self->scheduleSidebarReload();
         co_return false;
     }
-    self->apps.set(loadedApps);
+    // A drop's save read back gives the shown apps in the store's order: the tree made from
+    // them stays, and so do the rows made from it.
+    const std::shared_ptr<AppTree> shownTree = self->m_appTree;
+    const quint64 shownRevision = self->m_appTreeRevision;
+    const bool reorderedOnly = shownTree && sameAppsInAnyOrder(self->apps.value(), loadedApps);
+    if (self->apps.set(loadedApps) && reorderedOnly && !self->m_appTree) {
+        self->m_appTree = shownTree;
+        self->m_appTreeRevision = shownRevision;
+    }
     self->folders.set(loadedFolders);
 
     QStringList kept;

@@ -445,8 +445,14 @@ TEST(ShellController, ADroppedAppsTreeReadsAsOneFilledAnew)
                 named.insert(key.folderId.value_or(QString::number(int(*key.kind))));
             EXPECT_EQ(named, differingGroups(treeBefore, shell.appTree())) << c.what;
         }
+        const quint64 shownRevision = shell.appTreeRevision();
+        const int folderReads = f.folderReads();
         await(std::move(dropping));
-        ASSERT_TRUE(f.loaded()) << c.what;
+        // The save's events bring a reload: the store gives back the same apps in its own
+        // order, and the tree they show stays.
+        ASSERT_TRUE(spinUntil([&] { return f.folderReads() > folderReads && !shell.reloadPending(); })) << c.what;
+        EXPECT_EQ(shell.appTreeRevision(), shownRevision) << c.what;
+        EXPECT_EQ(treeReading(shell.appTree()), now) << c.what;
     }
 }
 
