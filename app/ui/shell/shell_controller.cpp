@@ -47,6 +47,21 @@ std::vector<T> replacedById(std::vector<T> list, const std::vector<T> &changed)
     return list;
 }
 
+// The same apps, each as it is, whatever their order in the two lists.
+bool sameAppsInAnyOrder(const std::vector<TrackedApp> &shown, const std::vector<TrackedApp> &loaded)
+{
+    if (shown.size() != loaded.size())
+        return false;
+    QHash<QString, const TrackedApp *> byId;
+    byId.reserve(qsizetype(shown.size()));
+    for (const TrackedApp &app : shown)
+        byId.insert(app.id, &app);
+    return std::all_of(loaded.begin(), loaded.end(), [&](const TrackedApp &app) {
+        const TrackedApp *same = byId.value(app.id);
+        return same && *same == app;
+    });
+}
+
 bool asksDataSource(ETaskKind kind)
 {
     return kind == ETaskKind::scan || kind == ETaskKind::charts || kind == ETaskKind::checkKeywords ||
@@ -154,33 +169,53 @@ void ShellController::writePreference(const std::function<void()> &write) const
 QCoro::Task<void> ShellController::reloadSidebar()
 {
     QPointer<ShellController> self(this);
+    ++m_readingReloads;
+    bool applied = true;
     try {
         auto loading = loadOnce();
-        co_await loading;
+        applied = co_await loading;
     } catch (const std::exception &error) {
         if (self && !self->isDisposed())
             self->showError(QString::fromUtf8(error.what()));
     }
-    if (!self || self->isDisposed())
+    if (!self)
+        co_return;
+    --self->m_readingReloads;
+    if (self->isDisposed() || !applied)
         co_return;
     self->loading.set(false);
     self->openPendingApp();
 }
 
-QCoro::Task<void> ShellController::loadOnce()
+QCoro::Task<bool> ShellController::loadOnce()
 {
     QPointer<ShellController> self(this);
     if (!m_services.apps || !m_services.folders)
-        co_return;
+        co_return true;
+    // The database runs its jobs in order: a save sent before these reads is in them.
+    const quint64 savesBefore = m_savesSent;
     auto readingApps = m_services.apps->loadAllApps();
     auto loadedApps = co_await readingApps;
     if (!self || self->isDisposed())
-        co_return;
+        co_return true;
     auto readingFolders = self->m_services.folders->loadFolders();
     auto loadedFolders = co_await readingFolders;
     if (!self || self->isDisposed())
-        co_return;
-    self->apps.set(loadedApps);
+        co_return true;
+    if (self->m_savesSent != savesBefore) {
+        // A newer change is shown and maybe not read: the older store must not replace it.
+        self->scheduleSidebarReload();
+        co_return false;
+    }
+    // A drop's save read back gives the shown apps in the store's order: the tree made from
+    // them stays, and so do the rows made from it.
+    const std::shared_ptr<AppTree> shownTree = self->m_appTree;
+    const quint64 shownRevision = self->m_appTreeRevision;
+    const bool reorderedOnly = shownTree && sameAppsInAnyOrder(self->apps.value(), loadedApps);
+    if (self->apps.set(loadedApps) && reorderedOnly && !self->m_appTree) {
+        self->m_appTree = shownTree;
+        self->m_appTreeRevision = shownRevision;
+    }
     self->folders.set(loadedFolders);
 
     QStringList kept;
@@ -195,6 +230,7 @@ QCoro::Task<void> ShellController::loadOnce()
         const auto first = firstSidebarApp(loadedApps, loadedFolders);
         self->openTrackedApp(first ? std::optional<QString>(first->id) : std::nullopt);
     }
+    co_return true;
 }
 
 void ShellController::scheduleSidebarReload()
@@ -268,18 +304,21 @@ QCoro::Task<void> ShellController::applyTreeChanges(std::vector<TrackedApp> chan
         co_return;
     if (!changedApps.empty()) {
         std::shared_ptr<AppTree> before = changedFolders.empty() ? m_appTree : nullptr;
+        const quint64 beforeRevision = m_appTreeRevision;
         if (apps.set(replacedById(apps.value(), changedApps)))
-            regroupChangedApps(std::move(before), changedApps);
+            regroupChangedApps(std::move(before), beforeRevision, changedApps);
     }
     if (!changedFolders.empty())
         folders.set(replacedById(folders.value(), changedFolders));
     QPointer<ShellController> self(this);
     try {
         if (!changedApps.empty()) {
+            noteSaveSent();
             auto saving = m_services.apps->saveAppOrder(changedApps);
             co_await saving;
         }
         if (!changedFolders.empty() && self) {
+            self->noteSaveSent();
             auto saving = self->m_services.folders->reorderFolders(changedFolders);
             co_await saving;
         }
@@ -373,6 +412,7 @@ QCoro::Task<void> ShellController::toggleFolderFolded(FolderRecord folder)
     folders.set(replacedById(folders.value(), {folder}));
     QPointer<ShellController> self(this);
     try {
+        noteSaveSent();
         auto saving = m_services.folders->saveFolderInRepository(folder);
         co_await saving;
     } catch (const std::exception &error) {
@@ -473,12 +513,31 @@ const AppTree &ShellController::appTree() const
 
 std::shared_ptr<const AppTree> ShellController::sharedAppTree() const
 {
-    if (!m_appTree)
+    if (!m_appTree) {
         m_appTree = std::make_shared<AppTree>(fillAppTree(apps.value(), folders.value()));
+        m_appTreeRevision = ++m_lastRevision;
+    }
     return m_appTree;
 }
 
-void ShellController::regroupChangedApps(std::shared_ptr<AppTree> before, const std::vector<TrackedApp> &changedApps)
+quint64 ShellController::appTreeRevision() const
+{
+    sharedAppTree();
+    return m_appTreeRevision;
+}
+
+std::optional<std::vector<AppGroupKey>> ShellController::appGroupsChangedSince(quint64 revision) const
+{
+    const quint64 now = appTreeRevision();
+    if (revision == now)
+        return std::vector<AppGroupKey>{};
+    if (m_lastRegroup.from == revision && m_lastRegroup.to == now)
+        return m_lastRegroup.groups;
+    return std::nullopt;
+}
+
+void ShellController::regroupChangedApps(std::shared_ptr<AppTree> before, quint64 beforeRevision,
+                                         const std::vector<TrackedApp> &changedApps)
 {
     // Held elsewhere (a list reading it), or made again meanwhile: the next read fills it anew.
     if (!before || before.use_count() != 1 || m_appTree)
@@ -500,12 +559,21 @@ void ShellController::regroupChangedApps(std::shared_ptr<AppTree> before, const 
     }
     // The touched groups' apps as they are now, grouped and ordered by the tree's own rule.
     std::vector<TrackedApp> regrouped;
-    for (const AppGroupKey &key : touched)
-        for (const TrackedApp &app : before->groups.value(key))
+    for (const AppGroupKey &key : touched) {
+        const auto group = before->groups.constFind(key);
+        if (group == before->groups.constEnd())
+            continue;
+        for (const TrackedApp &app : *group)
             if (!changedIds.contains(app.id))
                 regrouped.push_back(app);
+    }
     regrouped.insert(regrouped.end(), changedApps.begin(), changedApps.end());
-    AppTree part = fillAppTree(regrouped, before->folders);
+    // Only the touched folders: every app regrouped here shows in one of the touched groups.
+    std::vector<FolderRecord> touchedFolders;
+    for (const FolderRecord &folder : before->folders)
+        if (std::find(touched.begin(), touched.end(), AppGroupKey::ofFolder(folder.id)) != touched.end())
+            touchedFolders.push_back(folder);
+    AppTree part = fillAppTree(regrouped, touchedFolders);
     for (const AppGroupKey &key : touched) {
         auto found = part.groups.find(key);
         if (found == part.groups.end())
@@ -516,6 +584,8 @@ void ShellController::regroupChangedApps(std::shared_ptr<AppTree> before, const 
     for (const TrackedApp &app : changedApps)
         before->appsById.insert(app.id, app);
     m_appTree = std::move(before);
+    m_appTreeRevision = ++m_lastRevision;
+    m_lastRegroup = {beforeRevision, m_appTreeRevision, std::move(touched)};
 }
 
 void ShellController::setSidebarFolded(bool folded)

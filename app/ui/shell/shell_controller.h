@@ -76,11 +76,13 @@ public:
     const ShellServices &services() const { return m_services; }
 
     // Reads apps and folders, keeps the recent list and the open app valid; a failure
-    // is an error notice. Always ends with `loading` off and the pending request honoured.
+    // is an error notice. Ends with `loading` off and the pending request honoured, or,
+    // when a change was saved since its reads began, leaves both to the reload it schedules.
     QCoro::Task<void> reloadSidebar();
     // At most one reload pending: a burst of change events in one turn gives one.
     void scheduleSidebarReload();
-    bool reloadPending() const { return m_pendingReload != nullptr; }
+    // A reload waits for its turn or is still reading.
+    bool reloadPending() const { return m_pendingReload != nullptr || m_readingReloads > 0; }
     // Opens the app of the pending request once the first load is over; a request for
     // an app that is not there is cleared.
     void openPendingApp();
@@ -126,6 +128,12 @@ public:
     const AppTree &appTree() const;
     // The same tree, held by whoever keeps it past the next change.
     std::shared_ptr<const AppTree> sharedAppTree() const;
+    // The tree's number: a new one for each change of the apps or folders.
+    quint64 appTreeRevision() const;
+    // The groups whose apps changed from the tree of that number to the current one, when
+    // the current one was made from it by working out only those groups again; none when
+    // it was filled anew (or the number is older).
+    std::optional<std::vector<AppGroupKey>> appGroupsChangedSince(quint64 revision) const;
 
     // The layout preferences; a failed write is an error notice, the shown value stays.
     void setSidebarFolded(bool folded);
@@ -143,18 +151,34 @@ public:
     void dispose();
 
 private:
-    QCoro::Task<void> loadOnce();
+    // False when what it read is dropped: a change saved after the reads began may be
+    // missing from them, so a reload after that save runs instead.
+    QCoro::Task<bool> loadOnce();
+    // Called as each save of a change shown at once is sent.
+    void noteSaveSent() { ++m_savesSent; }
     void showError(const QString &text) const;
     void writePreference(const std::function<void()> &write) const;
 
     // The tree after the changed apps were written into the apps: made from the tree before
     // by regrouping only the groups they leave and join, when no one else holds that tree.
-    void regroupChangedApps(std::shared_ptr<AppTree> before, const std::vector<TrackedApp> &changedApps);
+    void regroupChangedApps(std::shared_ptr<AppTree> before, quint64 beforeRevision,
+                            const std::vector<TrackedApp> &changedApps);
 
     ShellServices m_services;
     DisposablesRegistry m_registry;
     QPointer<QTimer> m_pendingReload;
+    int m_readingReloads = 0;
+    quint64 m_savesSent = 0;
     mutable std::shared_ptr<AppTree> m_appTree;
+    mutable quint64 m_appTreeRevision = 0; // of m_appTree, or of the last one made
+    mutable quint64 m_lastRevision = 0;
+    struct Regroup
+    {
+        quint64 from = 0;
+        quint64 to = 0;
+        std::vector<AppGroupKey> groups;
+    };
+    Regroup m_lastRegroup;
 };
 
 // "openApp": the id, or the key removed for none. Throws PreferenceError.

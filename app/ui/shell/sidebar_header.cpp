@@ -89,7 +89,12 @@ void SidebarSearchField::paintEvent(QPaintEvent *event)
     TextField::paintEvent(event);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    paintIcon(painter, AppIcon::search, iconRect(), paletteTextSecondary(this));
+    // On whole pixels it is drawn once per size and colour and copied: the field repaints
+    // whenever anything passes over it.
+    const QRectF icon = iconRect();
+    const QColor colour = paletteTextSecondary(this);
+    if (icon != QRectF(icon.toRect()) || !paintIconFromCache(painter, AppIcon::search, icon, colour))
+        paintIcon(painter, AppIcon::search, icon, colour);
 }
 
 int panelInsetOf(const QWidget *widget)

@@ -74,19 +74,40 @@ int SidebarList::heightOfRow(const SidebarRow &row)
     return std::holds_alternative<AppRow>(row) ? SidebarAppRow::rowHeight : SidebarHeadingRow::rowHeight;
 }
 
+SharedRowRun makeSidebarRowRun(std::vector<SidebarRow> rows)
+{
+    QStringList keys;
+    keys.reserve(qsizetype(rows.size()));
+    for (const SidebarRow &row : rows)
+        keys << treeNodeKey(row);
+    return std::make_shared<const SidebarRowRun>(SidebarRowRun{std::move(rows), std::move(keys)});
+}
+
 std::shared_ptr<const SidebarRowSet> makeSidebarRowSet(std::vector<SidebarRow> rows)
 {
+    return joinSidebarRowRuns({makeSidebarRowRun(std::move(rows))});
+}
+
+std::shared_ptr<const SidebarRowSet> joinSidebarRowRuns(std::vector<SharedRowRun> runs)
+{
     auto set = std::make_shared<SidebarRowSet>();
-    set->tops.reserve(rows.size() + 1);
-    set->keys.reserve(qsizetype(rows.size()));
+    size_t count = 0;
+    for (const SharedRowRun &run : runs)
+        count += run->rows.size();
+    set->rows.reserve(count);
+    set->tops.reserve(count + 1);
+    set->keys.reserve(qsizetype(count));
     int top = 0;
-    for (const SidebarRow &row : rows) {
-        set->tops.push_back(top);
-        top += SidebarList::heightOfRow(row);
-        set->keys << treeNodeKey(row);
+    for (const SharedRowRun &run : runs) {
+        for (const SidebarRow &row : run->rows) {
+            set->rows.push_back(&row);
+            set->tops.push_back(top);
+            top += SidebarList::heightOfRow(row);
+        }
+        set->keys << run->keys;
     }
     set->tops.push_back(top);
-    set->rows = std::move(rows);
+    set->runs = std::move(runs);
     return set;
 }
 
@@ -168,7 +189,7 @@ int SidebarList::indexOf(const QString &key) const
 QWidget *SidebarList::pieceAt(qsizetype index)
 {
     const QString &key = m_set->keys[index];
-    const SidebarRow &row = m_set->rows[size_t(index)];
+    const SidebarRow &row = *m_set->rows[size_t(index)];
     QWidget *piece = m_pieces.value(key);
     if (piece) {
         if (m_makers.refresh)
@@ -269,7 +290,7 @@ std::optional<SidebarRow> SidebarList::rowOf(const QString &key) const
     const int index = indexOf(key);
     if (index < 0)
         return std::nullopt;
-    return m_set->rows[size_t(index)];
+    return *m_set->rows[size_t(index)];
 }
 
 QRect SidebarList::rowBox(const QString &key) const

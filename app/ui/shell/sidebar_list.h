@@ -23,15 +23,27 @@ class ClockWait;
 class DragLabel;
 class OverlayLayer;
 
+// A run of rows made once and shared by the sets that show it: a set made again after a
+// change keeps the runs it did not touch, without copying their rows.
+struct SidebarRowRun
+{
+    std::vector<SidebarRow> rows;
+    QStringList keys; // treeNodeKey of each row
+};
+using SharedRowRun = std::shared_ptr<const SidebarRowRun>;
+SharedRowRun makeSidebarRowRun(std::vector<SidebarRow> rows);
+
 // The rows a list shows with their keys and tops, made once and shared: a list shown
 // again from the same set copies nothing.
 struct SidebarRowSet
 {
-    std::vector<SidebarRow> rows;
+    std::vector<SharedRowRun> runs; // what holds the rows
+    std::vector<const SidebarRow *> rows; // into the runs, in order
     QStringList keys;
     std::vector<int> tops; // each row's top in the list; one more entry for the end
 };
 std::shared_ptr<const SidebarRowSet> makeSidebarRowSet(std::vector<SidebarRow> rows);
+std::shared_ptr<const SidebarRowSet> joinSidebarRowRuns(std::vector<SharedRowRun> runs);
 
 // The column of rows, one drop target: a press, a move past the drag distance and a release
 // drag an app or folder inside the window (the feedback in the window's overlay), and drop

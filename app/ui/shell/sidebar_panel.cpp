@@ -153,11 +153,11 @@ void SidebarPanel::rebuild()
     } else if (m_shell->apps.value().empty() && m_shell->folders.value().empty()) {
         m_note = texts.shell().noApps();
     } else {
-        // The search's part of the index is made at the first search after a change.
+        // The search's index is made at the first search after a change.
         const bool searching = m_shell->isSidebarSearching();
-        if (!m_searchIndex || (searching && !m_searchIndex->forSearch))
-            m_searchIndex = sidebarSearchIndex(m_shell->sharedAppTree(), m_shell->apps.value(),
-                                               m_shell->folders.value(), searching);
+        if (searching && !m_searchIndex)
+            m_searchIndex =
+                sidebarSearchIndex(m_shell->sharedAppTree(), m_shell->apps.value(), m_shell->folders.value(), true);
         // The filters only: the apps and folders are in the index.
         SidebarState filters;
         filters.searchText = m_shell->searchText.value();
@@ -170,7 +170,7 @@ void SidebarPanel::rebuild()
         } else if (m_restingRows && resting == m_restingFilters) {
             set = m_restingRows;
         } else {
-            set = makeSidebarRowSet(sidebarSearchRows(filters, *m_searchIndex));
+            set = restingRowSet(filters);
             m_restingRows = set;
             m_restingFilters = resting;
         }
@@ -179,6 +179,40 @@ void SidebarPanel::rebuild()
     }
     m_list->showRows(std::move(set), m_note);
     m_keys = m_list->keys();
+}
+
+std::shared_ptr<const SidebarRowSet> SidebarPanel::restingRowSet(const SidebarState &filters)
+{
+    const quint64 revision = m_shell->appTreeRevision();
+    const auto changed = m_shell->appGroupsChangedSince(m_groupRuns.treeRevision);
+    if (!changed || filters.hiddenStores != m_groupRuns.hiddenStores ||
+        filters.folderDragging != m_groupRuns.foldersCollapsed) {
+        m_groupRuns = {revision, filters.hiddenStores, filters.folderDragging, {}};
+    } else {
+        for (const AppGroupKey &key : *changed)
+            m_groupRuns.byGroup.remove(key);
+        m_groupRuns.treeRevision = revision;
+    }
+    const AppTree &tree = m_shell->appTree();
+    const AppFilter filter = [&](const TrackedApp &app) {
+        return appHasKnownStore(app) && !filters.hiddenStores.contains(app.store);
+    };
+    std::vector<SharedRowRun> runs;
+    QSet<EAppKind> shownKinds;
+    for (const AppGroupKey &key : sidebarGroupOrder(tree)) {
+        auto run = m_groupRuns.byGroup.constFind(key);
+        if (run == m_groupRuns.byGroup.constEnd())
+            run = m_groupRuns.byGroup.insert(
+                key, makeSidebarRowRun(groupSidebarRows(tree, key, filter, filters.folderDragging)));
+        if ((*run)->rows.empty())
+            continue;
+        if (key.kind)
+            shownKinds.insert(*key.kind);
+        runs.push_back(*run);
+    }
+    if (auto empty = emptyGroupRows(shownKinds, filters.draggedApp); !empty.empty())
+        runs.push_back(makeSidebarRowRun(std::move(empty)));
+    return joinSidebarRowRuns(std::move(runs));
 }
 
 QWidget *SidebarPanel::makePiece(const SidebarRow &row)

@@ -53,6 +53,9 @@ private:
     void rebuild();
     QWidget *makePiece(const SidebarRow &row);
     void refreshPiece(QWidget *piece, const SidebarRow &row);
+    // The rows without a search, made from the kept rows of the groups the tree's last
+    // change left as they were.
+    std::shared_ptr<const SidebarRowSet> restingRowSet(const SidebarState &filters);
 
     ShellController *m_shell;
     Actions m_actions;
@@ -75,6 +78,15 @@ private:
     };
     std::shared_ptr<const SidebarRowSet> m_restingRows;
     RestingFilters m_restingFilters;
+    // Each group's rows without a search, for the tree of that number and those filters.
+    struct GroupRuns
+    {
+        quint64 treeRevision = 0;
+        QSet<EStore> hiddenStores;
+        bool foldersCollapsed = false;
+        QHash<AppGroupKey, SharedRowRun> byGroup;
+    };
+    GroupRuns m_groupRuns;
 };
 
 } // namespace quorvel

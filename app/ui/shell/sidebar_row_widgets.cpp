@@ -27,6 +27,25 @@ QFont pixelFont(int pixels, QFont::Weight weight)
     return font;
 }
 
+// The rows' fonts, made once: every paint and measure of a row reads them.
+const QFont &nameLineFont()
+{
+    static const QFont font = pixelFont(13, QFont::DemiBold);
+    return font;
+}
+
+const QFont &storeLineFont()
+{
+    static const QFont font = pixelFont(11, QFont::Normal);
+    return font;
+}
+
+const QFont &headingFont()
+{
+    static const QFont font = pixelFont(12, QFont::DemiBold);
+    return font;
+}
+
 constexpr int appBoxHeight = SidebarAppRow::rowHeight - 4;
 constexpr int innerSpace = 8; // left and right inside an app row's box
 constexpr int innerTop = 7;
@@ -37,13 +56,13 @@ constexpr int busyMarkSide = 15;
 // The heights of the rows' two text lines, measured once.
 int nameLineHeight()
 {
-    static const int height = QFontMetrics(pixelFont(13, QFont::DemiBold)).height();
+    static const int height = QFontMetrics(nameLineFont()).height();
     return height;
 }
 
 int storeLineHeight()
 {
-    static const int height = QFontMetrics(pixelFont(11, QFont::Normal)).height();
+    static const int height = QFontMetrics(storeLineFont()).height();
     return height;
 }
 
@@ -190,7 +209,7 @@ QRect SidebarAppRow::busyMarkBox() const
 
 QFont SidebarAppRow::nameFont() const
 {
-    return pixelFont(13, QFont::DemiBold);
+    return nameLineFont();
 }
 
 QRect SidebarAppRow::textColumn() const
@@ -233,7 +252,7 @@ QString SidebarAppRow::shownName() const
 
 QString SidebarAppRow::shownStoreLine() const
 {
-    return m_storeText.shown(storeLine(), pixelFont(11, QFont::Normal), storeTextBox().width());
+    return m_storeText.shown(storeLine(), storeLineFont(), storeTextBox().width());
 }
 
 bool SidebarAppRow::event(QEvent *event)
@@ -272,7 +291,7 @@ void SidebarAppRow::paintEvent(QPaintEvent *)
     m_nameLine.draw(painter, nameBox(), m_app.name, nameFont());
     paintIconFromCache(painter, storeIcon(m_app.store), QRectF(storeIconBox()), secondary);
     painter.setPen(secondary);
-    m_storeText.draw(painter, storeTextBox(), storeLine(), pixelFont(11, QFont::Normal));
+    m_storeText.draw(painter, storeTextBox(), storeLine(), storeLineFont());
 }
 
 void SidebarAppRow::enterEvent(QEnterEvent *event)
@@ -307,7 +326,7 @@ void SidebarHeadingRow::setText(const QString &text)
 
 QFont SidebarHeadingRow::textFont() const
 {
-    return pixelFont(12, QFont::DemiBold);
+    return headingFont();
 }
 
 QRect SidebarHeadingRow::textBox() const
@@ -332,14 +351,14 @@ namespace {
 constexpr int folderArrowSide = 12;
 constexpr int folderIconSide = 14;
 
-QFont folderNameFont()
+const QFont &folderNameFont()
 {
-    return pixelFont(12, QFont::DemiBold);
+    return headingFont();
 }
 
-QFont folderCountFont()
+const QFont &folderCountFont()
 {
-    return pixelFont(11, QFont::Normal);
+    return storeLineFont();
 }
 
 } // namespace
@@ -376,9 +395,18 @@ QRect SidebarFolderRow::iconBox() const
     return {arrow.right() + 1 + 4, arrow.center().y() + 1 - folderIconSide / 2, folderIconSide, folderIconSide};
 }
 
+int SidebarFolderRow::countWidth() const
+{
+    if (m_measuredCount != m_count) {
+        m_countWidth = QFontMetrics(folderCountFont()).horizontalAdvance(countText());
+        m_measuredCount = m_count;
+    }
+    return m_countWidth;
+}
+
 QRect SidebarFolderRow::countBox() const
 {
-    const int width = QFontMetrics(folderCountFont()).horizontalAdvance(countText());
+    const int width = countWidth();
     return {std::max(0, this->width() - 6 - width), 8, width, rowHeight - 10};
 }
 

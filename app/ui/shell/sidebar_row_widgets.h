@@ -153,10 +153,15 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // The count's width in its font, measured once per count.
+    int countWidth() const;
+
     QString m_name;
     int m_count;
     bool m_open;
     mutable CutLine m_nameLine;
+    mutable int m_measuredCount = -1;
+    mutable int m_countWidth = 0;
 };
 
 } // namespace quorvel

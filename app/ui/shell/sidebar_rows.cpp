@@ -45,27 +45,65 @@ std::vector<AppRow> appsOfGroup(const AppTree &tree, const AppGroupKey &key, con
     return rows;
 }
 
+std::vector<AppGroupKey> sidebarGroupOrder(const AppTree &tree)
+{
+    std::vector<AppGroupKey> keys;
+    keys.reserve(tree.folders.size() + std::size(kindOrder));
+    for (const auto &folder : tree.folders)
+        keys.push_back(AppGroupKey::ofFolder(folder.id));
+    for (const EAppKind kind : kindOrder)
+        keys.push_back(AppGroupKey::ofKind(kind));
+    return keys;
+}
+
+std::vector<SidebarRow> groupSidebarRows(const AppTree &tree, const AppGroupKey &key, const AppFilter &filter,
+                                         bool foldersCollapsed)
+{
+    std::vector<SidebarRow> rows;
+    auto apps = appsOfGroup(tree, key, filter);
+    if (key.folderId) {
+        const auto folder = std::find_if(tree.folders.begin(), tree.folders.end(),
+                                         [&](const FolderRecord &f) { return f.id == *key.folderId; });
+        if (folder == tree.folders.end())
+            return rows;
+        rows.reserve(1 + apps.size());
+        rows.push_back(FolderRow{*folder, int(apps.size())});
+        if (folder->folded || foldersCollapsed)
+            return rows;
+    } else {
+        if (apps.empty())
+            return rows;
+        rows.reserve(1 + apps.size());
+        rows.push_back(GroupRow{*key.kind, int(apps.size())});
+    }
+    rows.insert(rows.end(), std::make_move_iterator(apps.begin()), std::make_move_iterator(apps.end()));
+    return rows;
+}
+
+std::vector<SidebarRow> emptyGroupRows(const QSet<EAppKind> &shownKinds, const std::optional<TrackedApp> &draggedApp)
+{
+    std::vector<SidebarRow> rows;
+    if (!draggedApp)
+        return rows;
+    for (const EAppKind kind : kindOrder)
+        if (!shownKinds.contains(kind) && (kind == EAppKind::idea) == (draggedApp->kind == EAppKind::idea))
+            rows.push_back(GroupRow{kind, 0});
+    return rows;
+}
+
 std::vector<SidebarRow> visibleSidebarRows(const AppTree &tree, const AppFilter &filter,
                                            const std::optional<TrackedApp> &draggedApp, bool foldersCollapsed)
 {
     std::vector<SidebarRow> rows;
-    for (const auto &folder : tree.folders) {
-        auto apps = appsOfGroup(tree, AppGroupKey::ofFolder(folder.id), filter);
-        rows.push_back(FolderRow{folder, int(apps.size())});
-        if (!folder.folded && !foldersCollapsed)
-            rows.insert(rows.end(), std::make_move_iterator(apps.begin()), std::make_move_iterator(apps.end()));
+    QSet<EAppKind> shownKinds;
+    for (const AppGroupKey &key : sidebarGroupOrder(tree)) {
+        auto group = groupSidebarRows(tree, key, filter, foldersCollapsed);
+        if (key.kind && !group.empty())
+            shownKinds.insert(*key.kind);
+        rows.insert(rows.end(), std::make_move_iterator(group.begin()), std::make_move_iterator(group.end()));
     }
-    std::vector<SidebarRow> emptyGroups;
-    for (const EAppKind kind : kindOrder) {
-        auto apps = appsOfGroup(tree, AppGroupKey::ofKind(kind), filter);
-        if (!apps.empty()) {
-            rows.push_back(GroupRow{kind, int(apps.size())});
-            rows.insert(rows.end(), std::make_move_iterator(apps.begin()), std::make_move_iterator(apps.end()));
-        } else if (draggedApp && (kind == EAppKind::idea) == (draggedApp->kind == EAppKind::idea)) {
-            emptyGroups.push_back(GroupRow{kind, 0});
-        }
-    }
-    rows.insert(rows.end(), emptyGroups.begin(), emptyGroups.end());
+    const auto empty = emptyGroupRows(shownKinds, draggedApp);
+    rows.insert(rows.end(), empty.begin(), empty.end());
     return rows;
 }
 

@@ -67,6 +67,14 @@ QString treeNodeKey(const SidebarRow &row);
 std::vector<SidebarRow> visibleSidebarRows(const AppTree &tree, const AppFilter &filter,
                                            const std::optional<TrackedApp> &draggedApp = std::nullopt,
                                            bool foldersCollapsed = false);
+// visibleSidebarRows group by group: the groups in the list's order (the folders, then the
+// kinds), the rows of one of them (a folder's row and, when open, its apps; a kind's heading
+// and its apps, or nothing for a kind without apps), and the empty kinds' headings shown
+// last while an app is dragged (`shownKinds` are the kinds whose rows are not empty).
+std::vector<AppGroupKey> sidebarGroupOrder(const AppTree &tree);
+std::vector<SidebarRow> groupSidebarRows(const AppTree &tree, const AppGroupKey &key, const AppFilter &filter,
+                                         bool foldersCollapsed = false);
+std::vector<SidebarRow> emptyGroupRows(const QSet<EAppKind> &shownKinds, const std::optional<TrackedApp> &draggedApp);
 std::vector<AppRow> appsOfGroup(const AppTree &tree, const AppGroupKey &key, const AppFilter &filter);
 AppTree appTreeOf(const SidebarState &state);
 AppTree appTreeAllFoldersOpen(const SidebarState &state);

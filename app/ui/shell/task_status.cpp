@@ -95,8 +95,8 @@ void SidebarTasksEntry::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     if (!m_lines.busy)
-        paintIcon(painter, AppIcon::bolt, QRectF(iconLeft, (rowHeight - iconSide) / 2.0, iconSide, iconSide),
-                  paletteTextSecondary(this));
+        paintIconFromCache(painter, AppIcon::bolt, QRectF(iconLeft, (rowHeight - iconSide) / 2, iconSide, iconSide),
+                           paletteTextSecondary(this));
     const int textWidth = std::max(0, width() - textLeft - 6);
     QFont titleFont(appFontFamily);
     titleFont.setPixelSize(13);

@@ -13,9 +13,12 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSemaphore>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
 
 using namespace quorvel;
 using namespace quorvel::test;
@@ -406,8 +409,19 @@ TEST(ShellController, ADroppedAppsTreeReadsAsOneFilledAnew)
          },
          false, true},
     };
+    // The groups whose apps differ between two trees.
+    const auto differingGroups = [](const AppTree &a, const AppTree &b) {
+        QSet<QString> keys;
+        for (const AppTree *tree : {&a, &b})
+            for (auto it = tree->groups.begin(); it != tree->groups.end(); ++it)
+                if (a.groups.value(it.key()) != b.groups.value(it.key()))
+                    keys.insert(it.key().folderId.value_or(QString::number(int(*it.key().kind))));
+        return keys;
+    };
     for (const Case &c : cases) {
         const QStringList readBefore = treeReading(shell.appTree());
+        const AppTree treeBefore = shell.appTree();
+        const quint64 revisionBefore = shell.appTreeRevision();
         const std::shared_ptr<const AppTree> held = c.treeHeld ? shell.sharedAppTree() : nullptr;
         const SidebarRow onto = c.onto();
         const TrackedApp dragged = shell.appTree().appsById.value(c.dragged);
@@ -418,9 +432,84 @@ TEST(ShellController, ADroppedAppsTreeReadsAsOneFilledAnew)
         EXPECT_NE(now, readBefore) << c.what << ": the drop moved nothing";
         if (held)
             EXPECT_EQ(treeReading(*held), readBefore) << c.what;
+        // The groups the shell names as changed are those whose apps differ; a tree filled
+        // anew names none.
+        EXPECT_NE(shell.appTreeRevision(), revisionBefore) << c.what;
+        const auto changed = shell.appGroupsChangedSince(revisionBefore);
+        if (held) {
+            EXPECT_FALSE(changed.has_value()) << c.what;
+        } else {
+            ASSERT_TRUE(changed.has_value()) << c.what;
+            QSet<QString> named;
+            for (const AppGroupKey &key : *changed)
+                named.insert(key.folderId.value_or(QString::number(int(*key.kind))));
+            EXPECT_EQ(named, differingGroups(treeBefore, shell.appTree())) << c.what;
+        }
+        const quint64 shownRevision = shell.appTreeRevision();
+        const int folderReads = f.folderReads();
         await(std::move(dropping));
-        ASSERT_TRUE(f.loaded()) << c.what;
+        // The save's events bring a reload: the store gives back the same apps in its own
+        // order, and the tree they show stays.
+        ASSERT_TRUE(spinUntil([&] { return f.folderReads() > folderReads && !shell.reloadPending(); })) << c.what;
+        EXPECT_EQ(shell.appTreeRevision(), shownRevision) << c.what;
+        EXPECT_EQ(treeReading(shell.appTree()), now) << c.what;
     }
+}
+
+// Two drops back to back: the first save's change events start a reload whose read of the
+// apps goes before the second save. What it read is older than what the sidebar shows: from
+// the second drop on, the sidebar shows that drop's order only.
+TEST(ShellController, AReloadReadBeforeTheNextDropsSaveDoesNotBringBackTheOlderOrder)
+{
+    // Declared before the database: its thread may call the observer until it ends.
+    std::atomic<bool> armed = false;
+    std::atomic<bool> reloadReading = false;
+    QSemaphore readGoesOn;
+    int events = 0;
+    std::vector<std::string> shown;
+    Fixture f;
+    const auto resume = qScopeGuard([&] { readGoesOn.release(); });
+    const auto folder = await(f.folders.createFolder(QStringLiteral("F")));
+    f.add(appAt("a", 0));
+    f.add(appAt("b", 1));
+    auto &shell = f.start();
+    ASSERT_TRUE(f.loaded());
+    // Once armed, the next read of the apps waits until the test lets it go on.
+    f.db.setStatementObserver([&](const QString &sql) {
+        if (sql.startsWith(QStringLiteral("SELECT")) && sql.contains(QStringLiteral("d_b_app_items")) &&
+            armed.exchange(false)) {
+            reloadReading = true;
+            readGoesOn.acquire();
+        }
+    });
+    QObject::connect(&f.apps, &AppsRepository::changed, [&] { ++events; });
+    const auto order = [&] {
+        return treeReading(fillAppTree(shell.apps.value(), shell.folders.value())).join(" | ").toStdString();
+    };
+
+    // a into the folder: saved and read back, its change events still queued.
+    await(shell.dropChangesOnRow(SidebarItem{appAt("a", 0)}, FolderRow{folder, 0}, false));
+    const std::string firstOrder = order();
+    armed = true;
+    // The events start a reload, which reads the apps as the first drop stored them.
+    ASSERT_TRUE(spinUntil([&] { return reloadReading.load(); }));
+    EXPECT_GT(events, 0);
+
+    // a back after b while that read waits: the second save goes after it.
+    QObject::connect(&shell.apps, &SharedValueBase::changed, [&] { shown.push_back(order()); });
+    auto second =
+        shell.dropChangesOnRow(SidebarItem{shell.appTree().appsById.value("a")}, GroupRow{EAppKind::mine, 1}, false);
+    const std::string secondOrder = order();
+    ASSERT_NE(secondOrder, firstOrder);
+    events = 0;
+    readGoesOn.release();
+    await(std::move(second));
+    // The second save's events, and the reload they start, read back.
+    ASSERT_TRUE(spinUntil([&] { return events > 0 && !shell.reloadPending(); }));
+    EXPECT_EQ(order(), secondOrder);
+    ASSERT_FALSE(shown.empty());
+    for (const std::string &each : shown)
+        EXPECT_EQ(each, secondOrder) << "an older order was shown after the second drop";
 }
 
 TEST(ShellController, FinishedTasksGiveTheirNotice)

@@ -273,6 +273,61 @@ TEST(ShellPage, DraggingAnAppRowOntoAFolderStoresItThere)
     EXPECT_EQ(sqliteShell(home.db.filePath(), QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
 }
 
+// The rows the list holds, in order, and the rows worked out anew from the shell's values.
+std::string shownRowsAgainstFresh(SidebarPanel *panel, ShellController &shell)
+{
+    const std::vector<SidebarRow> fresh = sidebarSearchRows(shell.sidebarState());
+    QStringList out;
+    const QStringList keys = panel->shownKeys();
+    if (keys.size() != qsizetype(fresh.size()))
+        out << QStringLiteral("%1 rows shown, %2 worked out").arg(keys.size()).arg(fresh.size());
+    for (qsizetype i = 0; i < keys.size() && i < qsizetype(fresh.size()); ++i) {
+        const std::optional<SidebarRow> row = panel->list()->rowOf(keys[i]);
+        if (!row || !(*row == fresh[size_t(i)]))
+            out << QStringLiteral("row %1 (%2) differs from %3").arg(i).arg(keys[i], treeNodeKey(fresh[size_t(i)]));
+    }
+    return out.join(QLatin1Char('\n')).toStdString();
+}
+
+// A drop works out again only the groups it touches and keeps the other rows: right after
+// each release, and after the save and the reload, the list reads as its rows made anew.
+TEST(ShellPage, AfterEachDropTheListReadsAsItsRowsMadeAnew)
+{
+    test::Home home;
+    home.seed();
+    Session session(home);
+    ASSERT_TRUE(session.show(1400));
+    ShellController &shell = session.page->shell();
+    const auto folderKey = [&](const QString &name) {
+        for (const FolderRecord &folder : shell.folders.value())
+            if (folder.name == name)
+                return QStringLiteral("folder ") + folder.id;
+        return QString();
+    };
+    struct DropCase
+    {
+        const char *what;
+        QString dragged;
+        QString onto;
+        bool lowerHalf;
+    };
+    const DropCase cases[] = {
+        {"into another folder", "app a02", folderKey("Folder 3"), false},
+        {"after the last app of its own folder", "app a05", "app a08", true},
+        {"out of folders, onto the empty own apps shown for the drag", "app a09", "group mine", false},
+        {"above an app of another folder", "app a01", "app a10", false},
+        {"the own apps' only app back into a folder", "app a09", folderKey("Folder 1"), false},
+    };
+    for (const DropCase &c : cases) {
+        const QStringList before = session.panel()->shownKeys();
+        dragRow(session.panel(), c.dragged, c.onto, c.lowerHalf);
+        EXPECT_NE(session.panel()->shownKeys(), before) << c.what << ": the drop moved nothing";
+        EXPECT_EQ(shownRowsAgainstFresh(session.panel(), shell), "") << c.what << ", at once";
+        ASSERT_TRUE(session.settle()) << c.what;
+        EXPECT_EQ(shownRowsAgainstFresh(session.panel(), shell), "") << c.what << ", after the reload";
+    }
+}
+
 TEST(ShellPage, RefusedSaveOfADropLeavesEveryRowAndShowsOneNotice)
 {
     test::Home home;
