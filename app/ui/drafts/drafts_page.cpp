@@ -40,6 +40,10 @@ constexpr int firstCardHeight = 420;
 constexpr int sliceMilliseconds = 6;
 // The page's margins beside the card grids.
 constexpr int pageSideMargins = 48;
+// The plan table's rows and what it adds above and below them, for the place it holds
+// while it waits.
+constexpr int planRowHeight = 42;
+constexpr int planFrameHeight = 80;
 
 const texts::DraftsTexts &draftsTexts()
 {
@@ -147,8 +151,12 @@ DraftsPage::DraftsPage(std::shared_ptr<DraftsPageController> controller, DraftsP
     m_sliceTimer->setInterval(0);
     connect(m_sliceTimer, &QTimer::timeout, this, &DraftsPage::makeCardSlice);
     connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
-        if (!isSettled() && makeShownCards() && isSettled())
+        if (!m_pendingCards.isEmpty() && makeShownCards() && isSettled())
             emit settled();
+        if (m_planDeferred && !m_planDue && isInView(m_builder->childByKey(QStringLiteral("planPlace")))) {
+            m_planDue = true;
+            m_builder->markNeedsBuild();
+        }
     });
 }
 
@@ -223,10 +231,13 @@ void DraftsPage::startFirstScreen(int cardCount)
 void DraftsPage::countOnFirstScreen(const QString &key, QWidget *card)
 {
     FirstScreen &screen = m_firstScreen;
-    if (screen.heightLeft == std::numeric_limits<int>::max())
+    // Past the first screen (or on a hidden page) nothing more is counted.
+    if (screen.heightLeft <= 0 || screen.heightLeft == std::numeric_limits<int>::max())
         return;
     int height = estimatedCardHeight();
-    if (card) {
+    if (card && card->isVisible() && card->height() > 0) {
+        height = card->height();
+    } else if (card) {
         // Measured as the grid will lay it out (its labels keep what they measured).
         card->ensurePolished();
         height = card->hasHeightForWidth() ? card->heightForWidth(screen.cells.cellWidth) : card->sizeHint().height();
@@ -278,16 +289,20 @@ void DraftsPage::makePendingCard(QString key)
         m_cardHeights.insert(key, card->height());
 }
 
-bool DraftsPage::makeShownCards()
+bool DraftsPage::isInView(const QWidget *piece) const
 {
+    if (!piece || !piece->isVisible())
+        return false;
     const QWidget *viewport = m_scroll->viewport();
     const QRect shown = viewport->rect().adjusted(0, -cardMargin, 0, cardMargin);
+    return QRect(piece->mapTo(viewport, QPoint()), piece->size()).intersects(shown);
+}
+
+bool DraftsPage::makeShownCards()
+{
     bool made = false;
     for (const QString &key : QStringList(m_pendingOrder)) {
-        const QWidget *place = m_cardPlaces.value(key);
-        if (!place || !place->isVisible())
-            continue;
-        if (QRect(place->mapTo(viewport, QPoint()), place->size()).intersects(shown)) {
+        if (isInView(m_cardPlaces.value(key))) {
             makePendingCard(key);
             made = true;
         }
@@ -302,8 +317,8 @@ void DraftsPage::makeCardSlice()
     makeShownCards();
     while (!m_pendingOrder.isEmpty() && clock.elapsed() < sliceMilliseconds)
         makePendingCard(m_pendingOrder.first());
-    if (isSettled()) {
-        emit settled();
+    if (m_pendingCards.isEmpty()) {
+        finishCards();
         return;
     }
     // The places left take the height the cards made so far have, so the scroll bar
@@ -313,6 +328,15 @@ void DraftsPage::makeCardSlice()
         if (place && place->height() != height)
             place->setFixedHeight(height);
     m_sliceTimer->start();
+}
+
+void DraftsPage::finishCards()
+{
+    // The plan table waited for the cards: the next build makes it.
+    if (m_planDeferred)
+        m_builder->markNeedsBuild();
+    else
+        emit settled();
 }
 
 void DraftsPage::dropPendingCards()
@@ -361,6 +385,7 @@ void DraftsPage::build(BuildScope &scope)
     m_claimedCards.clear();
     const bool wasSettled = isSettled();
     m_pendingOrder.clear();
+    m_planDeferred = false;
     const std::optional<TrackedApp> app = m_controller->workspace().openApp.value();
     if (app && !m_controller->isDisposed()) {
         SettingsController *settings = m_controller->services().settings;
@@ -412,10 +437,10 @@ void DraftsPage::build(BuildScope &scope)
         it = m_cards.erase(it);
     }
     dropPendingCards();
-    if (!isSettled())
+    if (!m_pendingCards.isEmpty())
         m_sliceTimer->start();
     else if (!wasSettled)
-        emit settled();
+        finishCards();
 }
 
 void DraftsPage::buildDraft(BuildScope &scope, const TrackedApp &app, const ListingDraft &draft)
@@ -570,6 +595,19 @@ void DraftsPage::buildDraft(BuildScope &scope, const TrackedApp &app, const List
         plan.variants.push_back({placed.variant->goal, placed.variant->id, placed.position});
     std::sort(plan.variants.begin(), plan.variants.end(),
               [](const PlanVariantEntry &a, const PlanVariantEntry &b) { return a.position < b.position; });
+    // Below cards still to be made the table waits too, in a place of about its height,
+    // unless the page scrolls to it.
+    if (!m_planDue && !m_pendingCards.isEmpty() && !m_builder->childByKey(QStringLiteral("plan"))) {
+        m_planDeferred = true;
+        const int height = planFrameHeight + planRowHeight * int(draft.evidence.size());
+        scope.child<QWidget>(QStringLiteral("planPlace"), [this, height] {
+            auto *place = new QWidget(m_builder);
+            place->setFixedHeight(height);
+            return place;
+        });
+        return;
+    }
+    m_planDue = false;
     QWidget *table =
         scope.child<QWidget>(QStringLiteral("plan"), [&] { return m_parts.planTable(nullptr, plan, m_builder); });
     m_parts.planTable(table, plan, m_builder);
