@@ -153,6 +153,17 @@ void showChance(QLabel *label, std::optional<int> chance, const QWidget *themed)
     label->setPalette(colours);
 }
 
+// A piece at the right of its fixed-width column, with no holder widget: a table of many
+// rows would make hundreds of them.
+void addRightAligned(QHBoxLayout *layout, QWidget *piece, int width)
+{
+    piece->setParent(layout->parentWidget());
+    const int shown = std::min(width, piece->sizeHint().width());
+    piece->setFixedWidth(shown);
+    layout->addSpacing(width - shown);
+    layout->addWidget(piece, 0, Qt::AlignVCenter);
+}
+
 QHBoxLayout *rowLayout(QWidget *row)
 {
     auto *layout = new QHBoxLayout(row);
@@ -556,17 +567,17 @@ QWidget *PlanPhraseTable::phraseRow(const PlanRowLook &look)
     const auto score = [](std::optional<int> value) { return value ? std::optional<double>(*value) : std::nullopt; };
     auto *volume = new ScoreGauge(QvMetricKind::volume, score(phrase.volume), std::nullopt,
                                   scoreColour(this, score(phrase.volume)).rgba());
-    layout->addWidget(cell(row, volume, volumeWidth, Qt::AlignRight));
+    addRightAligned(layout, volume, volumeWidth);
     auto *difficulty = new ScoreGauge(QvMetricKind::difficulty, score(phrase.difficulty), std::nullopt,
                                       scoreColour(this, score(phrase.difficulty), true).rgba());
-    layout->addWidget(cell(row, difficulty, difficultyWidth, Qt::AlignRight));
+    addRightAligned(layout, difficulty, difficultyWidth);
 
     QLabel *chance = plainTextLabel(row, QString(), 13, 500, paletteMuted(this));
     showChance(chance, look.chance, this);
     row->chance = chance;
     chance->setObjectName(QStringLiteral("planChance"));
     layout->addWidget(columnLabel(chance, chanceWidth, Qt::AlignRight));
-    layout->addWidget(cell(row, new RankBadge(phrase.rank, std::nullopt, true, 13), rankWidth, Qt::AlignRight));
+    addRightAligned(layout, new RankBadge(phrase.rank, std::nullopt, true, 13, row), rankWidth);
     layout->addSpacing(gapWidth);
 
     row->marks = new PlanMarkStrip(look.now, look.marks, row);
