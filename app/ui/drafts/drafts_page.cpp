@@ -40,10 +40,6 @@ constexpr int firstCardHeight = 420;
 constexpr int sliceMilliseconds = 6;
 // The page's margins beside the card grids.
 constexpr int pageSideMargins = 48;
-// The plan table's rows and what it adds above and below them, for the place it holds
-// while it waits.
-constexpr int planRowHeight = 42;
-constexpr int planFrameHeight = 80;
 
 const texts::DraftsTexts &draftsTexts()
 {
@@ -151,12 +147,8 @@ DraftsPage::DraftsPage(std::shared_ptr<DraftsPageController> controller, DraftsP
     m_sliceTimer->setInterval(0);
     connect(m_sliceTimer, &QTimer::timeout, this, &DraftsPage::makeCardSlice);
     connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
-        if (!m_pendingCards.isEmpty() && makeShownCards() && isSettled())
+        if (!isSettled() && makeShownCards() && isSettled())
             emit settled();
-        if (m_planDeferred && !m_planDue && isInView(m_builder->childByKey(QStringLiteral("planPlace")))) {
-            m_planDue = true;
-            m_builder->markNeedsBuild();
-        }
     });
 }
 
@@ -289,20 +281,16 @@ void DraftsPage::makePendingCard(QString key)
         m_cardHeights.insert(key, card->height());
 }
 
-bool DraftsPage::isInView(const QWidget *piece) const
-{
-    if (!piece || !piece->isVisible())
-        return false;
-    const QWidget *viewport = m_scroll->viewport();
-    const QRect shown = viewport->rect().adjusted(0, -cardMargin, 0, cardMargin);
-    return QRect(piece->mapTo(viewport, QPoint()), piece->size()).intersects(shown);
-}
-
 bool DraftsPage::makeShownCards()
 {
+    const QWidget *viewport = m_scroll->viewport();
+    const QRect shown = viewport->rect().adjusted(0, -cardMargin, 0, cardMargin);
     bool made = false;
     for (const QString &key : QStringList(m_pendingOrder)) {
-        if (isInView(m_cardPlaces.value(key))) {
+        const QWidget *place = m_cardPlaces.value(key);
+        if (!place || !place->isVisible())
+            continue;
+        if (QRect(place->mapTo(viewport, QPoint()), place->size()).intersects(shown)) {
             makePendingCard(key);
             made = true;
         }
@@ -317,8 +305,8 @@ void DraftsPage::makeCardSlice()
     makeShownCards();
     while (!m_pendingOrder.isEmpty() && clock.elapsed() < sliceMilliseconds)
         makePendingCard(m_pendingOrder.first());
-    if (m_pendingCards.isEmpty()) {
-        finishCards();
+    if (isSettled()) {
+        emit settled();
         return;
     }
     // The places left take the height the cards made so far have, so the scroll bar
@@ -328,15 +316,6 @@ void DraftsPage::makeCardSlice()
         if (place && place->height() != height)
             place->setFixedHeight(height);
     m_sliceTimer->start();
-}
-
-void DraftsPage::finishCards()
-{
-    // The plan table waited for the cards: the next build makes it.
-    if (m_planDeferred)
-        m_builder->markNeedsBuild();
-    else
-        emit settled();
 }
 
 void DraftsPage::dropPendingCards()
@@ -385,7 +364,6 @@ void DraftsPage::build(BuildScope &scope)
     m_claimedCards.clear();
     const bool wasSettled = isSettled();
     m_pendingOrder.clear();
-    m_planDeferred = false;
     const std::optional<TrackedApp> app = m_controller->workspace().openApp.value();
     if (app && !m_controller->isDisposed()) {
         SettingsController *settings = m_controller->services().settings;
@@ -437,10 +415,10 @@ void DraftsPage::build(BuildScope &scope)
         it = m_cards.erase(it);
     }
     dropPendingCards();
-    if (!m_pendingCards.isEmpty())
+    if (!isSettled())
         m_sliceTimer->start();
     else if (!wasSettled)
-        finishCards();
+        emit settled();
 }
 
 void DraftsPage::buildDraft(BuildScope &scope, const TrackedApp &app, const ListingDraft &draft)
@@ -595,19 +573,6 @@ void DraftsPage::buildDraft(BuildScope &scope, const TrackedApp &app, const List
         plan.variants.push_back({placed.variant->goal, placed.variant->id, placed.position});
     std::sort(plan.variants.begin(), plan.variants.end(),
               [](const PlanVariantEntry &a, const PlanVariantEntry &b) { return a.position < b.position; });
-    // Below cards still to be made the table waits too, in a place of about its height,
-    // unless the page scrolls to it.
-    if (!m_planDue && !m_pendingCards.isEmpty() && !m_builder->childByKey(QStringLiteral("plan"))) {
-        m_planDeferred = true;
-        const int height = planFrameHeight + planRowHeight * int(draft.evidence.size());
-        scope.child<QWidget>(QStringLiteral("planPlace"), [this, height] {
-            auto *place = new QWidget(m_builder);
-            place->setFixedHeight(height);
-            return place;
-        });
-        return;
-    }
-    m_planDue = false;
     QWidget *table =
         scope.child<QWidget>(QStringLiteral("plan"), [&] { return m_parts.planTable(nullptr, plan, m_builder); });
     m_parts.planTable(table, plan, m_builder);

@@ -47,9 +47,8 @@ public:
     // The piece built under the key ("head", "noAi", "card:<id>", ...), or null (also
     // for a card still to be made).
     QWidget *piece(const QString &key) const;
-    // Whether every card of the draft and its plan table are made; settled() tells when
-    // it becomes so.
-    bool isSettled() const { return m_pendingCards.isEmpty() && !m_planDeferred; }
+    // Whether every card of the draft is made; settled() tells when it becomes so.
+    bool isSettled() const { return m_pendingCards.isEmpty(); }
 
 signals:
     void settled();
@@ -72,10 +71,6 @@ private:
     // Makes the pending cards the viewport (and a margin) shows; true when it made any.
     bool makeShownCards();
     void makeCardSlice();
-    // The cards are all made: the plan table next, or settled.
-    void finishCards();
-    // Whether the piece shows in the viewport or within a margin of it.
-    bool isInView(const QWidget *piece) const;
     void dropPendingCards();
 
     std::shared_ptr<DraftsPageController> m_controller;
@@ -107,9 +102,6 @@ private:
     };
     FirstScreen m_firstScreen;
     QTimer *m_sliceTimer = nullptr;
-    // The plan table waits for the cards below the first screen; due once scrolled to.
-    bool m_planDeferred = false;
-    bool m_planDue = false;
 };
 
 } // namespace quorvel

@@ -545,15 +545,8 @@ TEST_F(LongDraftPage, CardsBelowTheFirstScreenComeLaterAndEndAsAWholeBuild)
     ASSERT_TRUE(page->piece(QStringLiteral("card:v1")));
     EXPECT_FALSE(page->isSettled());
     EXPECT_FALSE(page->piece(last)) << "the last card waits for a later turn";
-    EXPECT_FALSE(page->piece(QStringLiteral("plan"))) << "the plan table waits below them";
-    EXPECT_TRUE(page->piece(QStringLiteral("planPlace")));
     ASSERT_TRUE(waitSettled(*page));
     ASSERT_TRUE(page->piece(last));
-    QStringList planned;
-    for (int i = 1; i <= longDraftVariants; ++i)
-        planned << QStringLiteral("v%1").arg(i);
-    EXPECT_EQ(pieceText(QStringLiteral("plan")), planned.join(QLatin1Char(','))) << "made once the cards are";
-    EXPECT_FALSE(page->piece(QStringLiteral("planPlace")));
     EXPECT_TRUE(page->findChildren<QWidget *>(QRegularExpression(QStringLiteral("^place:"))).isEmpty())
         << "no stand-in is left";
 
