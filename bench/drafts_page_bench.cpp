@@ -7,7 +7,8 @@
 // (b) opening the tab, from the read of the stored draft to the first painted frame with
 //     its cards, beside a QScrollArea of 20 QLabel groups over a QTableView of the 70
 //     rows made from the same draft;
-// (c) the heap the open page holds (mallinfo2) beside the reference's.
+// (c) the heap the open page holds (mallinfo2) once it has made all its cards, beside the
+//     reference's; the latest a 1 ms timer fired while the page made them is printed.
 // Goals: (a) within 1.5x and the timer never late by over 33 ms; (b) within 2x; (c) at
 // most 1.5x.
 #include "app/core/controllers/settings_controller.h"
@@ -31,6 +32,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
+#include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTest>
@@ -313,6 +315,20 @@ std::unique_ptr<DraftsPage> openPage()
     return page;
 }
 
+double worstLateSettling = 0;
+
+// The page opened and left to make the cards below its first screen.
+std::unique_ptr<DraftsPage> openSettledPage()
+{
+    std::unique_ptr<DraftsPage> page = openPage();
+    LatenessWatch watch;
+    QSignalSpy settled(page.get(), &DraftsPage::settled);
+    if (!page->isSettled() && !settled.wait(10'000))
+        std::fprintf(stderr, "the drafts page did not make all its cards\n");
+    worstLateSettling = std::max(worstLateSettling, watch.worstMs());
+    return page;
+}
+
 // The same draft read, as 20 label groups over a table of its 70 phrases.
 std::unique_ptr<QWidget> openReference()
 {
@@ -406,10 +422,11 @@ int main(int argc, char **argv)
                                        "BM_OpenReference", bench::Ratio::Time}});
     std::printf("(a) latest 1 ms timer while typing: ours %.1f ms, reference %.1f ms (goal under 33 ms)\n",
                 worstLateOurs, worstLateReference);
-    const double ours = medianHeapGrowth(openPage);
+    const double ours = medianHeapGrowth(openSettledPage);
     const double reference = medianHeapGrowth(openReference);
     std::printf("(c) heap of the open page: ours %.0f bytes, reference %.0f bytes, %.2fx (goal at most 1.5x)\n", ours,
                 reference, ours / reference);
+    std::printf("(c) latest 1 ms timer while the page made its cards: %.1f ms (goal under 33 ms)\n", worstLateSettling);
     std::fflush(stdout);
     theHome.reset();
     return code;

@@ -18,14 +18,28 @@
 #include "app/ui/keywords/page_pill.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QScrollBar>
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include <limits>
 
 namespace quorvel {
 
 namespace {
+
+// Cards below the viewport by this much are made with the ones it shows.
+constexpr int cardMargin = 200;
+// A card not yet laid out is taken this high.
+constexpr int firstCardHeight = 420;
+// A turn of the loop makes cards for about this long, so a frame or a timer is never
+// kept waiting.
+constexpr int sliceMilliseconds = 6;
+// The page's margins beside the card grids.
+constexpr int pageSideMargins = 48;
 
 const texts::DraftsTexts &draftsTexts()
 {
@@ -128,6 +142,14 @@ DraftsPage::DraftsPage(std::shared_ptr<DraftsPageController> controller, DraftsP
     column->addWidget(m_builder);
     column->addStretch(1);
     m_scroll->setWidget(content);
+    m_sliceTimer = new QTimer(this);
+    m_sliceTimer->setSingleShot(true);
+    m_sliceTimer->setInterval(0);
+    connect(m_sliceTimer, &QTimer::timeout, this, &DraftsPage::makeCardSlice);
+    connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+        if (!isSettled() && makeShownCards() && isSettled())
+            emit settled();
+    });
 }
 
 DraftsPage::~DraftsPage()
@@ -153,6 +175,160 @@ QWidget *DraftsPage::keptCard(const QString &key, const std::function<QWidget *(
         made->setObjectName(key);
     }
     return made;
+}
+
+QWidget *DraftsPage::variantCardOrPlace(const QString &key, const VariantCardValues &values)
+{
+    // A card made once stays made; an edit needs its editors at once.
+    if (m_firstScreen.heightLeft > 0 || m_cards.value(key) || values.editing) {
+        if (m_pendingCards.remove(key)) {
+            m_pendingOrder.removeOne(key);
+            if (QWidget *place = m_cardPlaces.take(key))
+                place->deleteLater();
+        }
+        QWidget *card =
+            keptCard(key, [&](QWidget *existing) { return m_parts.variantCard(existing, values, m_builder); });
+        countOnFirstScreen(key, card);
+        return card;
+    }
+    countOnFirstScreen(key, nullptr);
+    m_pendingCards.insert(key, values);
+    if (!m_pendingOrder.contains(key))
+        m_pendingOrder.append(key);
+    QPointer<QWidget> &place = m_cardPlaces[key];
+    if (!place) {
+        place = new QWidget(m_builder);
+        place->setObjectName(QStringLiteral("place:") + key);
+    }
+    place->setFixedHeight(estimatedCardHeight());
+    return place;
+}
+
+void DraftsPage::startFirstScreen(int cardCount)
+{
+    m_firstScreen = {};
+    // A hidden page shows nothing sooner: it is made whole.
+    if (!isVisible()) {
+        m_firstScreen.heightLeft = std::numeric_limits<int>::max();
+        return;
+    }
+    const QWidget *viewport = m_scroll->viewport();
+    const QScrollBar *bar = m_scroll->verticalScrollBar();
+    // Many cards bring the scroll bar: the grid is as wide as the viewport beside it.
+    const int width = viewport->width() - pageSideMargins - (bar->isVisible() ? 0 : bar->sizeHint().width());
+    m_firstScreen.cells = m_parts.gridCells ? m_parts.gridCells(width, cardCount) : CardGridCells{1, width, 0};
+    m_firstScreen.heightLeft = viewport->height() + cardMargin;
+}
+
+void DraftsPage::countOnFirstScreen(const QString &key, QWidget *card)
+{
+    FirstScreen &screen = m_firstScreen;
+    // Past the first screen (or on a hidden page) nothing more is counted.
+    if (screen.heightLeft <= 0 || screen.heightLeft == std::numeric_limits<int>::max())
+        return;
+    int height = estimatedCardHeight();
+    if (card && card->isVisible() && card->height() > 0) {
+        height = card->height();
+    } else if (card) {
+        // Measured as the grid will lay it out (its labels keep what they measured).
+        card->ensurePolished();
+        height = card->hasHeightForWidth() ? card->heightForWidth(screen.cells.cellWidth) : card->sizeHint().height();
+        m_cardHeights.insert(key, height);
+    }
+    screen.rowHeight = std::max(screen.rowHeight, height);
+    if (++screen.inRow < screen.cells.columns)
+        return;
+    screen.heightLeft -= screen.rowHeight + screen.cells.gap;
+    screen.inRow = 0;
+    screen.rowHeight = 0;
+}
+
+int DraftsPage::estimatedCardHeight() const
+{
+    int sum = 0;
+    int counted = 0;
+    for (auto it = m_cardHeights.cbegin(); it != m_cardHeights.cend(); ++it) {
+        if (m_cards.value(it.key()) && it.key().startsWith(QLatin1String("card:"))) {
+            sum += it.value();
+            ++counted;
+        }
+    }
+    return counted ? sum / counted : firstCardHeight;
+}
+
+void DraftsPage::makePendingCard(QString key)
+{
+    const VariantCardValues values = m_pendingCards.take(key);
+    m_pendingOrder.removeOne(key);
+    const QPointer<QWidget> place = m_cardPlaces.take(key);
+    QWidget *card = keptCard(key, [&](QWidget *existing) { return m_parts.variantCard(existing, values, m_builder); });
+    for (PlacedCards &placed : m_placedCards) {
+        if (!placed.grid || !place)
+            continue;
+        const auto at = std::find(placed.cards.begin(), placed.cards.end(), place);
+        if (at == placed.cards.end())
+            continue;
+        *at = card;
+        QList<QWidget *> cards;
+        for (const QPointer<QWidget> &kept : std::as_const(placed.cards))
+            if (kept)
+                cards.append(kept.data());
+        m_parts.setGridCards(placed.grid, cards);
+        break;
+    }
+    delete place.data();
+    if (card->height() > 0)
+        m_cardHeights.insert(key, card->height());
+}
+
+bool DraftsPage::makeShownCards()
+{
+    const QWidget *viewport = m_scroll->viewport();
+    const QRect shown = viewport->rect().adjusted(0, -cardMargin, 0, cardMargin);
+    bool made = false;
+    for (const QString &key : QStringList(m_pendingOrder)) {
+        const QWidget *place = m_cardPlaces.value(key);
+        if (!place || !place->isVisible())
+            continue;
+        if (QRect(place->mapTo(viewport, QPoint()), place->size()).intersects(shown)) {
+            makePendingCard(key);
+            made = true;
+        }
+    }
+    return made;
+}
+
+void DraftsPage::makeCardSlice()
+{
+    QElapsedTimer clock;
+    clock.start();
+    makeShownCards();
+    while (!m_pendingOrder.isEmpty() && clock.elapsed() < sliceMilliseconds)
+        makePendingCard(m_pendingOrder.first());
+    if (isSettled()) {
+        emit settled();
+        return;
+    }
+    // The places left take the height the cards made so far have, so the scroll bar
+    // stays near where it will end.
+    const int height = estimatedCardHeight();
+    for (const QPointer<QWidget> &place : std::as_const(m_cardPlaces))
+        if (place && place->height() != height)
+            place->setFixedHeight(height);
+    m_sliceTimer->start();
+}
+
+void DraftsPage::dropPendingCards()
+{
+    for (auto it = m_pendingCards.begin(); it != m_pendingCards.end();) {
+        if (m_pendingOrder.contains(it.key())) {
+            ++it;
+            continue;
+        }
+        if (QWidget *place = m_cardPlaces.take(it.key()))
+            place->deleteLater();
+        it = m_pendingCards.erase(it);
+    }
 }
 
 void DraftsPage::placeCards(QWidget *grid, const QList<QWidget *> &cards)
@@ -186,6 +362,8 @@ DraftsPageHeadState DraftsPage::headState(const TrackedApp &app) const
 void DraftsPage::build(BuildScope &scope)
 {
     m_claimedCards.clear();
+    const bool wasSettled = isSettled();
+    m_pendingOrder.clear();
     const std::optional<TrackedApp> app = m_controller->workspace().openApp.value();
     if (app && !m_controller->isDisposed()) {
         SettingsController *settings = m_controller->services().settings;
@@ -233,8 +411,14 @@ void DraftsPage::build(BuildScope &scope)
         }
         if (it.value())
             it.value()->deleteLater();
+        m_cardHeights.remove(it.key());
         it = m_cards.erase(it);
     }
+    dropPendingCards();
+    if (!isSettled())
+        m_sliceTimer->start();
+    else if (!wasSettled)
+        emit settled();
 }
 
 void DraftsPage::buildDraft(BuildScope &scope, const TrackedApp &app, const ListingDraft &draft)
@@ -277,12 +461,13 @@ void DraftsPage::buildDraft(BuildScope &scope, const TrackedApp &app, const List
         values.busy = c.activeDraftTask.value().has_value();
         values.store = store;
         values.isIdea = isIdea;
-        return keptCard(QStringLiteral("card:") + variant.id,
-                        [&](QWidget *existing) { return m_parts.variantCard(existing, values, m_builder); });
+        return variantCardOrPlace(QStringLiteral("card:") + variant.id, values);
     };
+    const bool listingCard = !isIdea && c.savedListing.value();
+    startFirstScreen(int(classes.shown.size()) + (listingCard ? 1 : 0));
 
     QList<QWidget *> cards;
-    if (!isIdea && c.savedListing.value()) {
+    if (listingCard) {
         ListingCardInput input{*c.savedListing.value(), draft, std::nullopt, {}, store};
         if (evaluation) {
             input.coverage = evaluation->listingCoverage;
@@ -290,6 +475,7 @@ void DraftsPage::buildDraft(BuildScope &scope, const TrackedApp &app, const List
         }
         cards << keptCard(QStringLiteral("listingNow"),
                           [&](QWidget *existing) { return m_parts.listingNowCard(existing, input, m_builder); });
+        countOnFirstScreen(QStringLiteral("listingNow"), cards.back());
     }
     for (const PlacedVariant &placed : classes.shown)
         cards << cardOf(placed);

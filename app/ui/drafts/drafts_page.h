@@ -2,6 +2,9 @@
 // The drafts tab of an open app or idea: rebuilt by a keyed builder from the page's
 // values, so the head, the cards (by variant id) and the blocks are brought up to date in
 // place and an editor inside a card keeps its text, caret and focus while one types.
+// Only the cards the first screen shows are made with the build; the others hold their
+// place at an estimated height and are made on later loop turns, a few at a time, or
+// at once when they scroll into view.
 #include "app/ui/drafts/drafts_page_head.h"
 #include "app/ui/drafts/drafts_page_makers.h"
 
@@ -14,6 +17,7 @@
 #include <memory>
 
 class QScrollArea;
+class QTimer;
 
 namespace quorvel {
 
@@ -40,8 +44,14 @@ public:
 
     DraftsPageController &controller() const { return *m_controller; }
     SharedValueListBuilder *builder() const { return m_builder; }
-    // The piece built under the key ("head", "noAi", "card:<id>", ...), or null.
+    // The piece built under the key ("head", "noAi", "card:<id>", ...), or null (also
+    // for a card still to be made).
     QWidget *piece(const QString &key) const;
+    // Whether every card of the draft is made; settled() tells when it becomes so.
+    bool isSettled() const { return m_pendingCards.isEmpty(); }
+
+signals:
+    void settled();
 
 private:
     void build(BuildScope &scope);
@@ -50,6 +60,18 @@ private:
     // The card of the key from an earlier build brought up to date, or a new one.
     QWidget *keptCard(const QString &key, const std::function<QWidget *(QWidget *)> &update);
     void placeCards(QWidget *grid, const QList<QWidget *> &cards);
+    // The variant's card as it stands, or its stand-in while it is still to be made.
+    QWidget *variantCardOrPlace(const QString &key, const VariantCardValues &values);
+    // The first screen's cards are made with the build: it counts the rows they fill.
+    void startFirstScreen(int cardCount);
+    void countOnFirstScreen(const QString &key, QWidget *card);
+    int estimatedCardHeight() const;
+    // Makes the pending card in place of its stand-in (the key by value: it leaves the list).
+    void makePendingCard(QString key);
+    // Makes the pending cards the viewport (and a margin) shows; true when it made any.
+    bool makeShownCards();
+    void makeCardSlice();
+    void dropPendingCards();
 
     std::shared_ptr<DraftsPageController> m_controller;
     DraftsPageParts m_parts;
@@ -66,6 +88,20 @@ private:
         QList<QPointer<QWidget>> cards;
     };
     QHash<QWidget *, PlacedCards> m_placedCards;
+    // Cards still to be made, in page order, with their latest values and stand-ins.
+    QStringList m_pendingOrder;
+    QHash<QString, VariantCardValues> m_pendingCards;
+    QHash<QString, QPointer<QWidget>> m_cardPlaces;
+    QHash<QString, int> m_cardHeights;
+    struct FirstScreen
+    {
+        CardGridCells cells;
+        int heightLeft = 0; // below the rows counted so far
+        int inRow = 0;
+        int rowHeight = 0;
+    };
+    FirstScreen m_firstScreen;
+    QTimer *m_sliceTimer = nullptr;
 };
 
 } // namespace quorvel

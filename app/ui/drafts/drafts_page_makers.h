@@ -71,6 +71,14 @@ struct PlanTableInput
 // Makes the piece under the parent when `existing` is null, else brings `existing` (made
 // by the same maker) up to the input and gives it back. A piece is made under its parent
 // so that it takes the colours of the theme it will be shown in.
+// How a card grid of a width shares it out: the columns, each card's width, the gap.
+struct CardGridCells
+{
+    int columns = 1;
+    int cellWidth = 0;
+    int gap = 0;
+};
+
 template <typename Input>
 using PartMaker = std::function<QWidget *(QWidget *existing, const Input &input, QWidget *parent)>;
 
@@ -93,6 +101,8 @@ struct DraftsPageParts
     // The grid of the cards, as wide as the page lets it; given the cards in order.
     std::function<QWidget *(QWidget *parent)> cardGrid;
     std::function<void(QWidget *grid, const QList<QWidget *> &cards)> setGridCards;
+    // How a grid of the width lays out that many cards; empty: one column.
+    std::function<CardGridCells(int width, int cardCount)> gridCells;
 };
 
 } // namespace quorvel

@@ -55,6 +55,11 @@ void addPlanParts(DraftsPageParts &parts)
     parts.setGridCards = [](QWidget *grid, const QList<QWidget *> &cards) {
         static_cast<ResponsiveCardGrid *>(grid)->setCards(cards);
     };
+    parts.gridCells = [](int width, int cardCount) {
+        const int columns = cardGridColumns(width, cardCount);
+        const int gap = ResponsiveCardGrid::gap;
+        return CardGridCells{columns, (width - gap * (columns - 1)) / columns, gap};
+    };
 }
 
 } // namespace quorvel

@@ -13,6 +13,8 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QLabel>
 #include <QPainter>
 #include <QScrollArea>
@@ -123,14 +125,6 @@ QWidget *cell(QWidget *parent, QWidget *piece, int width, Qt::Alignment alignmen
     return slot;
 }
 
-QLabel *markLabel(QWidget *parent, const PlanMark &mark)
-{
-    QLabel *label = plainTextLabel(parent, mark.glyph, 14, 600, paletteOf(parent).colour(mark.colour));
-    label->setToolTip(mark.tooltip.toHtmlEscaped());
-    label->setAlignment(Qt::AlignCenter);
-    return label;
-}
-
 // A label that is its own fixed-width column: no holder widget per cell, as a table of
 // many rows makes thousands of them.
 QLabel *columnLabel(QLabel *label, int width, Qt::Alignment alignment)
@@ -145,20 +139,9 @@ class PlanRowPieces : public QWidget
 {
 public:
     using QWidget::QWidget;
-    QHBoxLayout *columns = nullptr;
     QLabel *chance = nullptr;
-    QLabel *now = nullptr;
-    QList<QLabel *> marks;
+    PlanMarkStrip *marks = nullptr;
 };
-
-void showMark(QLabel *label, const PlanMark &mark, const QWidget *themed)
-{
-    label->setText(mark.glyph);
-    QPalette colours = label->palette();
-    colours.setColor(QPalette::WindowText, paletteOf(themed).colour(mark.colour));
-    label->setPalette(colours);
-    label->setToolTip(mark.tooltip.toHtmlEscaped());
-}
 
 void showChance(QLabel *label, std::optional<int> chance, const QWidget *themed)
 {
@@ -168,6 +151,17 @@ void showChance(QLabel *label, std::optional<int> chance, const QWidget *themed)
     QPalette colours = label->palette();
     colours.setColor(QPalette::WindowText, chance ? scoreColour(themed, *chance) : paletteMuted(themed));
     label->setPalette(colours);
+}
+
+// A piece at the right of its fixed-width column, with no holder widget: a table of many
+// rows would make hundreds of them.
+void addRightAligned(QHBoxLayout *layout, QWidget *piece, int width)
+{
+    piece->setParent(layout->parentWidget());
+    const int shown = std::min(width, piece->sizeHint().width());
+    piece->setFixedWidth(shown);
+    layout->addSpacing(width - shown);
+    layout->addWidget(piece, 0, Qt::AlignVCenter);
 }
 
 QHBoxLayout *rowLayout(QWidget *row)
@@ -229,6 +223,84 @@ PlanMark planMarkOf(std::optional<PhrasePlace> place)
     if (*place == PhrasePlace::name || *place == PhrasePlace::subtitle)
         return {QStringLiteral("\u25CF"), PaletteRole::scoreHigh, marks.whole()};
     return {QStringLiteral("\u25CB"), PaletteRole::textSecondary, marks.words()};
+}
+
+PlanMarkStrip::PlanMarkStrip(std::optional<PlanMark> now, std::vector<PlanMark> marks, QWidget *parent)
+    : QWidget(parent)
+{
+    setMarks(std::move(now), std::move(marks));
+}
+
+void PlanMarkStrip::setMarks(std::optional<PlanMark> now, std::vector<PlanMark> marks)
+{
+    m_now = std::move(now);
+    m_marks = std::move(marks);
+    setFixedWidth((m_now ? PlanPhraseTable::nowWidth : 0) + PlanPhraseTable::variantWidth * int(m_marks.size()));
+    update();
+}
+
+std::vector<PlanMark> PlanMarkStrip::shownMarks() const
+{
+    std::vector<PlanMark> shown;
+    if (m_now)
+        shown.push_back(*m_now);
+    shown.insert(shown.end(), m_marks.begin(), m_marks.end());
+    return shown;
+}
+
+QColor PlanMarkStrip::colourOf(const PlanMark &mark) const
+{
+    return paletteOf(this).colour(mark.colour);
+}
+
+QRect PlanMarkStrip::markRect(int index) const
+{
+    if (m_now && index == 0)
+        return QRect(0, 0, PlanPhraseTable::nowWidth, height());
+    const int left = m_now ? PlanPhraseTable::nowWidth : 0;
+    const int column = index - (m_now ? 1 : 0);
+    return QRect(left + column * PlanPhraseTable::variantWidth, 0, PlanPhraseTable::variantWidth, height());
+}
+
+int PlanMarkStrip::markAt(QPoint point) const
+{
+    const int count = int(m_marks.size()) + (m_now ? 1 : 0);
+    for (int i = 0; i < count; ++i)
+        if (markRect(i).contains(point))
+            return i;
+    return -1;
+}
+
+bool PlanMarkStrip::event(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        auto *help = static_cast<QHelpEvent *>(event);
+        const int index = markAt(help->pos());
+        if (index < 0) {
+            QToolTip::hideText();
+            event->ignore();
+            return true;
+        }
+        QToolTip::showText(help->globalPos(), shownMarks()[size_t(index)].tooltip.toHtmlEscaped(), this,
+                           markRect(index));
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+void PlanMarkStrip::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    static const LogicalFont font(14, 600);
+    const std::vector<PlanMark> shown = shownMarks();
+    const double ascent = font.ascent(this);
+    const double baseline = height() / 2.0 + (ascent - (font.height(this) - ascent)) / 2;
+    for (size_t i = 0; i < shown.size(); ++i) {
+        const QRect slot = markRect(int(i));
+        painter.setPen(colourOf(shown[i]));
+        const double left = slot.left() + (slot.width() - font.horizontalAdvance(shown[i].glyph, this)) / 2;
+        font.drawText(painter, QPointF(left, baseline), shown[i].glyph);
+    }
 }
 
 HoverRow::HoverRow(QWidget *child, int height, QWidget *parent) : QWidget(parent), m_child(child)
@@ -370,24 +442,8 @@ bool PlanPhraseTable::updatePieces(QWidget *row, const PlanRowLook &before, cons
     auto *pieces = static_cast<PlanRowPieces *>(row);
     if (before.chance != after.chance)
         showChance(pieces->chance, after.chance, this);
-    if (after.now && before.now != after.now)
-        showMark(pieces->now, *after.now, this);
-    for (size_t i = 0; i < after.marks.size(); ++i) {
-        if (i < before.marks.size()) {
-            if (before.marks[i] != after.marks[i])
-                showMark(pieces->marks[int(i)], after.marks[i], this);
-            continue;
-        }
-        QLabel *mark = columnLabel(markLabel(pieces, after.marks[i]), variantWidth, Qt::AlignHCenter);
-        pieces->columns->addWidget(mark);
-        pieces->marks.append(mark);
-        mark->show();
-    }
-    while (pieces->marks.size() > int(after.marks.size())) {
-        QLabel *gone = pieces->marks.takeLast();
-        // Deleted at once: taking a widget off its parent walks the window's focus chain.
-        delete gone;
-    }
+    if (before.now != after.now || before.marks != after.marks)
+        pieces->marks->setMarks(after.now, after.marks);
     return true;
 }
 
@@ -497,7 +553,6 @@ QWidget *PlanPhraseTable::phraseRow(const PlanRowLook &look)
     const PhrasePlanRow &phrase = look.phrase;
     auto *row = new PlanRowPieces(m_body);
     QHBoxLayout *layout = rowLayout(row);
-    row->columns = layout;
 
     if (look.starred) {
         QLabel *mark = plainTextLabel(row, QStringLiteral("\u2605"), 14, 400, paletteScoreMid(this));
@@ -512,27 +567,21 @@ QWidget *PlanPhraseTable::phraseRow(const PlanRowLook &look)
     const auto score = [](std::optional<int> value) { return value ? std::optional<double>(*value) : std::nullopt; };
     auto *volume = new ScoreGauge(QvMetricKind::volume, score(phrase.volume), std::nullopt,
                                   scoreColour(this, score(phrase.volume)).rgba());
-    layout->addWidget(cell(row, volume, volumeWidth, Qt::AlignRight));
+    addRightAligned(layout, volume, volumeWidth);
     auto *difficulty = new ScoreGauge(QvMetricKind::difficulty, score(phrase.difficulty), std::nullopt,
                                       scoreColour(this, score(phrase.difficulty), true).rgba());
-    layout->addWidget(cell(row, difficulty, difficultyWidth, Qt::AlignRight));
+    addRightAligned(layout, difficulty, difficultyWidth);
 
     QLabel *chance = plainTextLabel(row, QString(), 13, 500, paletteMuted(this));
     showChance(chance, look.chance, this);
     row->chance = chance;
     chance->setObjectName(QStringLiteral("planChance"));
     layout->addWidget(columnLabel(chance, chanceWidth, Qt::AlignRight));
-    layout->addWidget(cell(row, new RankBadge(phrase.rank, std::nullopt, true, 13), rankWidth, Qt::AlignRight));
+    addRightAligned(layout, new RankBadge(phrase.rank, std::nullopt, true, 13, row), rankWidth);
     layout->addSpacing(gapWidth);
 
-    if (look.now) {
-        row->now = columnLabel(markLabel(row, *look.now), nowWidth, Qt::AlignHCenter);
-        layout->addWidget(row->now);
-    }
-    for (const PlanMark &mark : look.marks) {
-        row->marks.append(columnLabel(markLabel(row, mark), variantWidth, Qt::AlignHCenter));
-        layout->addWidget(row->marks.back());
-    }
+    row->marks = new PlanMarkStrip(look.now, look.marks, row);
+    layout->addWidget(row->marks);
     return row;
 }
 

@@ -72,6 +72,32 @@ struct PlanRowLook
     bool operator==(const PlanRowLook &) const = default;
 };
 
+// The marks of one phrase row painted side by side, one widget for the row: the listing
+// now's first (nowWidth wide) when there is one, then one per variant column
+// (variantWidth each); each mark's tooltip where it stands.
+class PlanMarkStrip : public QWidget
+{
+    Q_OBJECT
+public:
+    PlanMarkStrip(std::optional<PlanMark> now, std::vector<PlanMark> marks, QWidget *parent = nullptr);
+    void setMarks(std::optional<PlanMark> now, std::vector<PlanMark> marks);
+    // The marks left to right, the listing now's first.
+    std::vector<PlanMark> shownMarks() const;
+    // The colour a mark is painted in.
+    QColor colourOf(const PlanMark &mark) const;
+    // The mark under the point, or -1.
+    int markAt(QPoint point) const;
+    QRect markRect(int index) const;
+
+protected:
+    bool event(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    std::optional<PlanMark> m_now;
+    std::vector<PlanMark> m_marks;
+};
+
 // A row that fills the hover colour behind its child while the pointer is over it.
 class HoverRow : public QWidget
 {

@@ -27,6 +27,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -473,6 +476,131 @@ TEST_F(DraftsPageScreen, KeepsAnEditWhenTheDraftIsWrittenAnew)
         EXPECT_TRUE(other->actionButton(QStringLiteral("edit"))->isEnabled()) << id;
     }
     EXPECT_TRUE(addOwn->isEnabled());
+}
+
+// The page's draft with `count` variants, v1 to v<count>, each its own name.
+ListingDraft longDraft(const QString &appId, const QString &market, int count)
+{
+    ListingDraft draft = test::pageDraft(appId, market);
+    const DraftVariant first = draft.variants.front();
+    draft.variants.clear();
+    for (int i = 1; i <= count; ++i) {
+        DraftVariant variant = first;
+        variant.id = QStringLiteral("v%1").arg(i);
+        variant.goal = EDraftGoal(i % 4);
+        variant.name = QStringLiteral("Habit Garden %1").arg(i);
+        draft.variants.push_back(variant);
+    }
+    return draft;
+}
+
+// The variant cards the page shows, in their order, with the values each was given.
+std::vector<VariantCardValues> shownCardValues(DraftsPage &page)
+{
+    std::vector<VariantCardValues> values;
+    QLayout *grid = page.piece(QStringLiteral("cards"))->layout();
+    for (int i = 0; i < grid->count(); ++i)
+        if (auto *card = qobject_cast<VariantCard *>(grid->itemAt(i)->widget()); card && card->isVisible())
+            values.push_back(card->values());
+    return values;
+}
+
+bool waitSettled(DraftsPage &page)
+{
+    QSignalSpy settled(&page, &DraftsPage::settled);
+    return page.isSettled() || settled.wait(20'000);
+}
+
+constexpr int longDraftVariants = 30;
+
+// The page with real cards over a stored draft of many variants, shown at the size: its
+// first build runs as it is shown.
+struct LongDraftPage : DraftsPageScreen
+{
+    void SetUp() override
+    {
+        w.container->resolve<SettingsController>().settings().set(smartAiSettings());
+        app = w.addApp(QStringLiteral("app"), {markets[0]});
+        w.save(longDraft(app.id, markets[0], longDraftVariants));
+        workspace = w.openWorkspace(app);
+        workspace->selectMarket(markets[0]);
+        controller = w.openPage(workspace);
+    }
+    std::unique_ptr<DraftsPage> showPage(std::shared_ptr<DraftsPageController> over, QSize size)
+    {
+        DraftsPageParts parts = standInParts(counts);
+        addCardParts(parts, over.get(), {});
+        auto shown = std::make_unique<DraftsPage>(over, std::move(parts), DraftsPageActions{});
+        shown->resize(size);
+        shown->show();
+        return shown;
+    }
+    const QString last = QStringLiteral("card:v%1").arg(longDraftVariants);
+};
+
+// The first screen's cards come with the first build, the rest on later turns; the page
+// ends as one tall enough to make every card with its first build.
+TEST_F(LongDraftPage, CardsBelowTheFirstScreenComeLaterAndEndAsAWholeBuild)
+{
+    page = showPage(controller, QSize(1280, 800));
+    ASSERT_TRUE(page->piece(QStringLiteral("card:v1")));
+    EXPECT_FALSE(page->isSettled());
+    EXPECT_FALSE(page->piece(last)) << "the last card waits for a later turn";
+    ASSERT_TRUE(waitSettled(*page));
+    ASSERT_TRUE(page->piece(last));
+    EXPECT_TRUE(page->findChildren<QWidget *>(QRegularExpression(QStringLiteral("^place:"))).isEmpty())
+        << "no stand-in is left";
+
+    std::unique_ptr<DraftsPage> whole = showPage(w.openPage(workspace), QSize(1280, 30'000));
+    ASSERT_TRUE(whole->piece(last));
+    EXPECT_TRUE(whole->isSettled());
+    // The pieces a build adds show on the next turn; posted events only, no timer.
+    QCoreApplication::sendPostedEvents();
+    const std::vector<VariantCardValues> shown = shownCardValues(*page);
+    ASSERT_EQ(shown.size(), size_t(longDraftVariants));
+    EXPECT_TRUE(shown == shownCardValues(*whole)) << "the same cards in the same order with the same values";
+    for (int i = 0; i < longDraftVariants; ++i)
+        EXPECT_EQ(shown[size_t(i)].ordinal, i + 1);
+}
+
+// A card still to be made is made at once when the page scrolls to it, or when its
+// variant is edited; typing in it keeps its editor.
+TEST_F(LongDraftPage, ALaterCardIsMadeWhenScrolledToOrEdited)
+{
+    page = showPage(controller, QSize(1280, 800));
+    ASSERT_FALSE(page->piece(last));
+    const QString late = QStringLiteral("card:v%1").arg(longDraftVariants - 8);
+    ASSERT_FALSE(page->piece(late));
+    // Laid out (posted events only, no timer), the stand-ins stand where their cards will.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents();
+    auto *scroll = page->findChild<QScrollArea *>(QStringLiteral("draftsScroll"));
+    ASSERT_TRUE(scroll);
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    QWidget *shown = page->piece(last);
+    ASSERT_TRUE(shown) << "made as it scrolled into view, before the next turn";
+    EXPECT_FALSE(page->piece(late)) << "far above the view";
+
+    startVariantEdit(*controller, controller->draft.value()->variants[longDraftVariants - 9]);
+    ASSERT_TRUE(spinUntil([&] { return page->piece(late); }));
+    auto *card = qobject_cast<VariantCard *>(page->piece(late));
+    ASSERT_TRUE(card && card->nameEditor());
+    QLineEdit *name = card->nameEditor()->lineEdit();
+    QApplication::setActiveWindow(page.get());
+    name->setFocus();
+    name->end(false);
+    for (const QChar c : QStringLiteral(" Max")) {
+        QTest::keyClick(name, c.toLatin1());
+        settle();
+        ASSERT_EQ(page->piece(late), card) << "the card was replaced";
+        ASSERT_EQ(card->nameEditor()->lineEdit(), name) << "the editor was replaced";
+    }
+    ASSERT_TRUE(waitSettled(*page));
+    EXPECT_EQ(page->piece(late), card);
+    EXPECT_EQ(name->text(), QStringLiteral("Habit Garden %1 Max").arg(longDraftVariants - 8));
+    EXPECT_EQ(name->cursorPosition(), name->text().size());
+    EXPECT_TRUE(name->hasFocus());
+    EXPECT_EQ(controller->editedVariant.value()->name, name->text());
 }
 
 } // namespace

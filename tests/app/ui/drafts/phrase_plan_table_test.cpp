@@ -4,6 +4,7 @@
 #include "tests/app/ui/controls/control_probes.h"
 
 #include "app/texts/translation_settings.h"
+#include "app/texts/translations.h"
 #include "app/ui/controls/sortable_header.h"
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/drafts/phrase_plan_table.h"
@@ -80,11 +81,10 @@ DraftEvaluation evaluationOfFour()
 // The mark glyphs of a row, left to right (the now column first).
 QStringList marksOf(const HoverRow *row)
 {
-    static const QStringList glyphs{QStringLiteral("\u25CF"), QStringLiteral("\u25CB"), QStringLiteral("\u2013")};
     QStringList marks;
-    for (const QLabel *label : row->findChildren<QLabel *>())
-        if (label->objectName().isEmpty() && glyphs.contains(label->text()))
-            marks.append(label->text());
+    if (const auto *strip = row->findChild<PlanMarkStrip *>())
+        for (const PlanMark &mark : strip->shownMarks())
+            marks.append(mark.glyph);
     return marks;
 }
 
@@ -243,14 +243,28 @@ TEST(PlanPhraseTable, ChancesMarksAndStarsWithTheirColours)
                   paletteScoreHigh(&table));
         EXPECT_EQ(childNamed<QLabel>(rowOf(table, "charlie"), "planStar")->palette().color(QPalette::WindowText),
                   paletteScoreMid(&table));
-        // The mark colours: whole in the high-score colour, by words secondary, none muted.
-        const QList<QLabel *> alphaLabels = rowOf(table, "alpha")->findChildren<QLabel *>();
-        for (const QLabel *label : alphaLabels) {
-            if (label->text() == QStringLiteral("\u25CF"))
-                EXPECT_EQ(label->palette().color(QPalette::WindowText), paletteScoreHigh(&table));
-            if (label->text() == QStringLiteral("\u25CB"))
-                EXPECT_EQ(label->palette().color(QPalette::WindowText), paletteTextSecondary(&table));
+        // The mark colours: whole in the high-score colour, by words secondary, none muted;
+        // painted where each mark stands, with its tooltip there.
+        auto *alpha = rowOf(table, "alpha")->findChild<PlanMarkStrip *>();
+        ASSERT_NE(alpha, nullptr);
+        const std::vector<PlanMark> alphaMarks = alpha->shownMarks();
+        ASSERT_EQ(alphaMarks.size(), 3u);
+        const QColor expected[] = {paletteScoreHigh(&table), paletteTextSecondary(&table), paletteMuted(&table)};
+        const QImage shot = alpha->grab().toImage();
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(alpha->colourOf(alphaMarks[size_t(i)]), expected[i]) << i;
+            EXPECT_EQ(alpha->markAt(alpha->markRect(i).center()), i);
+            bool painted = false;
+            const QRect slot = alpha->markRect(i);
+            for (int x = slot.left(); x <= slot.right() && !painted; ++x)
+                for (int y = slot.top(); y <= slot.bottom() && !painted; ++y)
+                    painted =
+                        nearColour(shot.pixel(x * shot.width() / alpha->width(), y * shot.height() / alpha->height()),
+                                   expected[i].rgb(), 40);
+            EXPECT_TRUE(painted) << "mark " << i << " painted in its colour";
         }
+        EXPECT_EQ(alphaMarks[0].tooltip, texts::currentTranslations().drafts().marks().whole());
+        EXPECT_EQ(alphaMarks[2].tooltip, texts::currentTranslations().drafts().marks().none());
         saveShot(window.grab(), dark ? QStringLiteral("plan_table_dark") : QStringLiteral("plan_table_light"));
     }
 }
