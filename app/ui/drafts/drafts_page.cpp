@@ -177,17 +177,40 @@ QWidget *DraftsPage::keptCard(const QString &key, const std::function<QWidget *(
     return made;
 }
 
+bool DraftsPage::isInView(const QWidget *widget) const
+{
+    if (!widget || !widget->isVisible())
+        return false;
+    const QWidget *viewport = m_scroll->viewport();
+    const QRect shown = viewport->rect().adjusted(0, -cardMargin, 0, cardMargin);
+    return QRect(widget->mapTo(viewport, QPoint()), widget->size()).intersects(shown);
+}
+
 QWidget *DraftsPage::variantCardOrPlace(const QString &key, const VariantCardValues &values)
 {
+    QWidget *made = m_cards.value(key);
+    // New values for a made card out of view (an evaluation that arrived) wait for a later
+    // turn like a card still to be made: updating every card at once keeps the loop
+    // too long. An edit, and whatever the first screen or the view shows, goes at once.
+    const bool wasEditing = m_cardValues.value(key).editing;
+    if (made && m_firstScreen.heightLeft <= 0 && !values.editing && !wasEditing &&
+        m_cardValues.value(key) != values && !isInView(made)) {
+        m_claimedCards.insert(key);
+        countOnFirstScreen(key, made);
+        m_pendingCards.insert(key, values);
+        if (!m_pendingOrder.contains(key))
+            m_pendingOrder.append(key);
+        return made;
+    }
     // A card made once stays made; an edit needs its editors at once.
-    if (m_firstScreen.heightLeft > 0 || m_cards.value(key) || values.editing) {
+    if (m_firstScreen.heightLeft > 0 || made || values.editing) {
         if (m_pendingCards.remove(key)) {
             m_pendingOrder.removeOne(key);
             if (QWidget *place = m_cardPlaces.take(key))
                 place->deleteLater();
         }
-        QWidget *card =
-            keptCard(key, [&](QWidget *existing) { return m_parts.variantCard(existing, values, m_builder); });
+        QWidget *card = keptCard(key, [&](QWidget *existing) { return m_parts.variantCard(existing, values, m_builder); });
+        m_cardValues.insert(key, values);
         countOnFirstScreen(key, card);
         return card;
     }
@@ -262,6 +285,9 @@ void DraftsPage::makePendingCard(QString key)
     m_pendingOrder.removeOne(key);
     const QPointer<QWidget> place = m_cardPlaces.take(key);
     QWidget *card = keptCard(key, [&](QWidget *existing) { return m_parts.variantCard(existing, values, m_builder); });
+    m_cardValues.insert(key, values);
+    if (!place)
+        return; // a made card brought up to date in its place
     for (PlacedCards &placed : m_placedCards) {
         if (!placed.grid || !place)
             continue;
@@ -283,14 +309,10 @@ void DraftsPage::makePendingCard(QString key)
 
 bool DraftsPage::makeShownCards()
 {
-    const QWidget *viewport = m_scroll->viewport();
-    const QRect shown = viewport->rect().adjusted(0, -cardMargin, 0, cardMargin);
     bool made = false;
     for (const QString &key : QStringList(m_pendingOrder)) {
         const QWidget *place = m_cardPlaces.value(key);
-        if (!place || !place->isVisible())
-            continue;
-        if (QRect(place->mapTo(viewport, QPoint()), place->size()).intersects(shown)) {
+        if (isInView(place ? place : m_cards.value(key).data())) {
             makePendingCard(key);
             made = true;
         }
@@ -412,6 +434,7 @@ void DraftsPage::build(BuildScope &scope)
         if (it.value())
             it.value()->deleteLater();
         m_cardHeights.remove(it.key());
+        m_cardValues.remove(it.key());
         it = m_cards.erase(it);
     }
     dropPendingCards();

@@ -60,6 +60,8 @@ private:
     // The card of the key from an earlier build brought up to date, or a new one.
     QWidget *keptCard(const QString &key, const std::function<QWidget *(QWidget *)> &update);
     void placeCards(QWidget *grid, const QList<QWidget *> &cards);
+    // Whether the widget shows in the viewport or the margin below and above it.
+    bool isInView(const QWidget *widget) const;
     // The variant's card as it stands, or its stand-in while it is still to be made.
     QWidget *variantCardOrPlace(const QString &key, const VariantCardValues &values);
     // The first screen's cards are made with the build: it counts the rows they fill.
@@ -88,11 +90,14 @@ private:
         QList<QPointer<QWidget>> cards;
     };
     QHash<QWidget *, PlacedCards> m_placedCards;
-    // Cards still to be made, in page order, with their latest values and stand-ins.
+    // Cards still to be made (or made cards still to take new values), in page order, with
+    // their latest values and stand-ins.
     QStringList m_pendingOrder;
     QHash<QString, VariantCardValues> m_pendingCards;
     QHash<QString, QPointer<QWidget>> m_cardPlaces;
     QHash<QString, int> m_cardHeights;
+    // The values each made card was last given.
+    QHash<QString, VariantCardValues> m_cardValues;
     struct FirstScreen
     {
         CardGridCells cells;

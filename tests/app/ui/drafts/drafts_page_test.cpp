@@ -563,6 +563,45 @@ TEST_F(LongDraftPage, CardsBelowTheFirstScreenComeLaterAndEndAsAWholeBuild)
         EXPECT_EQ(shown[size_t(i)].ordinal, i + 1);
 }
 
+// New values for every card (a draft task started) reach the cards in view with the
+// build and the made cards out of view on later turns; the page settles as a whole build.
+TEST_F(LongDraftPage, NewValuesReachCardsOutOfViewOnLaterTurns)
+{
+    page = showPage(controller, QSize(1280, 800));
+    ASSERT_TRUE(waitSettled(*page));
+    QCoreApplication::sendPostedEvents();
+    const auto cardAt = [&](const QString &key) { return qobject_cast<VariantCard *>(page->piece(key)); };
+    ASSERT_TRUE(cardAt(QStringLiteral("card:v1")) && cardAt(last));
+    ASSERT_FALSE(cardAt(last)->values().busy);
+
+    TaskRecord task;
+    task.id = QStringLiteral("draft-1");
+    task.kind = ETaskKind::draftListing;
+    task.appId = app.id;
+    task.markets = {markets[0]};
+    const int builds = page->builder()->buildCount();
+    controller->activeDraftTask.set(task);
+    // The rebuild is posted; posted events only, no timer.
+    for (int i = 0; i < 3 && page->builder()->buildCount() == builds; ++i)
+        QCoreApplication::sendPostedEvents();
+    ASSERT_GT(page->builder()->buildCount(), builds);
+    EXPECT_TRUE(cardAt(QStringLiteral("card:v1"))->values().busy) << "the card in view takes them at once";
+    EXPECT_FALSE(cardAt(last)->values().busy) << "the card far below waits for a later turn";
+    EXPECT_FALSE(page->isSettled());
+
+    ASSERT_TRUE(waitSettled(*page));
+    QWidget *lastCard = page->piece(last);
+    std::unique_ptr<DraftsPage> whole = showPage(w.openPage(workspace), QSize(1280, 30'000));
+    whole->controller().activeDraftTask.set(task);
+    ASSERT_TRUE(spinUntil([&] {
+        auto *card = qobject_cast<VariantCard *>(whole->piece(last));
+        return card && card->values().busy;
+    }));
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(page->piece(last), lastCard) << "brought up to date in place";
+    EXPECT_TRUE(shownCardValues(*page) == shownCardValues(*whole)) << "the same values as a whole build's";
+}
+
 // A card still to be made is made at once when the page scrolls to it, or when its
 // variant is edited; typing in it keeps its editor.
 TEST_F(LongDraftPage, ALaterCardIsMadeWhenScrolledToOrEdited)
