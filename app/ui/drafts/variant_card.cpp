@@ -8,6 +8,7 @@
 #include "app/texts/translations.h"
 #include "app/ui/controls/pill_button.h"
 #include "app/ui/core/theme_scope.h"
+#include "app/ui/drafts/card_line_list.h"
 #include "app/ui/drafts/variant_card_labels.h"
 #include "app/ui/drafts/variant_card_texts.h"
 #include "app/ui/drafts/variant_field_editor.h"
@@ -92,6 +93,14 @@ QColor verdictColour(CoverageVerdict verdict, const QWidget *widget)
         return paletteScoreLow(widget);
     }
     return paletteText(widget);
+}
+
+QList<CardLine> moveLines(const VariantAssessment &assessment, EStore store, const QWidget *widget)
+{
+    QList<CardLine> lines;
+    for (const PhraseMove &move : assessment.moves)
+        lines.append({phraseChangeLine(move, store), moveColour(move, widget)});
+    return lines;
 }
 
 CardLabelLook versusLook(const VariantAssessment &assessment, const QWidget *widget)
@@ -268,12 +277,9 @@ bool VariantCard::updateEditingDetails(const VariantCardValues &before)
     QLabel *versus = assessment.comparison ? lineNamed("versusLine") : nullptr;
     QLabel *renameGain = assessment.renameGain ? lineNamed("renameGainLine") : nullptr;
     QLabel *coverage = lineNamed("coverageLine");
-    QList<QLabel *> moves;
-    if (!assessment.moves.empty())
-        if (auto *block = m_details->findChild<QWidget *>(QStringLiteral("variantMoves"), Qt::FindDirectChildrenOnly))
-            moves = block->findChildren<QLabel *>(Qt::FindDirectChildrenOnly);
+    auto *moves = m_details->findChild<CardLineList *>(QStringLiteral("variantMoves"), Qt::FindDirectChildrenOnly);
     if ((assessment.comparison && !versus) || (assessment.renameGain && !renameGain) || !coverage ||
-        (!assessment.moves.empty() && moves.size() != qsizetype(assessment.moves.size()) + 1))
+        (!assessment.moves.empty() && !moves))
         return false;
     if (versus)
         setCardLabel(versus, versusLine(assessment), versusLook(assessment, this).colour);
@@ -282,10 +288,8 @@ bool VariantCard::updateEditingDetails(const VariantCardValues &before)
                      renameGainLook(*assessment.renameGain, this).colour);
     setCardLabel(coverage, coverageLine(assessment.coverage, m_values.listingCoverage),
                  coverageLook(assessment, this).colour);
-    for (size_t i = 0; i < assessment.moves.size(); ++i) {
-        const PhraseMove &move = assessment.moves[i];
-        setCardLabel(moves[qsizetype(i) + 1], phraseChangeLine(move, m_values.store), moveColour(move, this));
-    }
+    if (moves)
+        moves->setLines(moveLines(assessment, m_values.store, this));
     return true;
 }
 
@@ -488,18 +492,13 @@ void VariantCard::buildDetails()
         addLabel(QStringLiteral("coverageLine"), coverageLine(assessment->coverage, m_values.listingCoverage),
                  coverageLook(*assessment, this));
         if (!assessment->moves.empty()) {
-            // A plain column of the moves under their title; a collapsible block can
-            // take the rows as they are.
-            auto *moves = new QWidget(m_details);
+            // The moves under their title, one painted line each.
+            auto *moves = new CardLineList(m_details);
             moves->setObjectName(QStringLiteral("variantMoves"));
-            auto *lines = new QVBoxLayout(moves);
-            lines->setContentsMargins(0, 0, 0, 0);
-            lines->setSpacing(3);
-            lines->addWidget(cardLabel(drafts.changes().title() + QStringLiteral(" (") +
-                                           QString::number(assessment->moves.size()) + QLatin1Char(')'),
-                                       {.colour = paletteTextSecondary(this), .weight = QFont::DemiBold}, moves));
-            for (const PhraseMove &move : assessment->moves)
-                lines->addWidget(cardLabel(phraseChangeLine(move, store), {.colour = moveColour(move, this)}, moves));
+            moves->setTitle({drafts.changes().title() + QStringLiteral(" (") +
+                                 QString::number(assessment->moves.size()) + QLatin1Char(')'),
+                             paletteTextSecondary(this)});
+            moves->setLines(moveLines(*assessment, store, this));
             column->addWidget(moves);
         }
     }

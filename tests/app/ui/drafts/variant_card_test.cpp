@@ -7,6 +7,7 @@
 #include "app/ui/controls/pill_button.h"
 #include "app/ui/core/theme.h"
 #include "app/ui/core/theme_scope.h"
+#include "app/ui/drafts/card_line_list.h"
 #include "app/ui/drafts/review_fix_line.h"
 #include "app/ui/drafts/same_variant_line.h"
 #include "app/ui/drafts/variant_card.h"
@@ -451,6 +452,9 @@ TEST(VariantCard, AnEditsDetailsChangeInPlaceWhileTheyKeepTheirLines)
             for (const QLabel *label : shown->detailsArea()->findChildren<QLabel *>())
                 lines << label->objectName() + QLatin1Char('=') + label->text() + QLatin1Char(' ') +
                         cardLabelColour(label).name();
+            if (const auto *moves = shown->detailsArea()->findChild<CardLineList *>("variantMoves"))
+                for (const CardLine &line : moves->lines())
+                    lines << QStringLiteral("move=") + line.text + QLatin1Char(' ') + line.colour.name();
             return lines;
         };
         EXPECT_EQ(linesOf(card), linesOf(made));
