@@ -193,8 +193,8 @@ QWidget *DraftsPage::variantCardOrPlace(const QString &key, const VariantCardVal
     // turn like a card still to be made: updating every card at once keeps the loop
     // too long. An edit, and whatever the first screen or the view shows, goes at once.
     const bool wasEditing = m_cardValues.value(key).editing;
-    if (made && m_firstScreen.heightLeft <= 0 && !values.editing && !wasEditing &&
-        m_cardValues.value(key) != values && !isInView(made)) {
+    if (made && m_firstScreen.heightLeft <= 0 && !values.editing && !wasEditing && m_cardValues.value(key) != values &&
+        !isInView(made)) {
         m_claimedCards.insert(key);
         countOnFirstScreen(key, made);
         m_pendingCards.insert(key, values);
@@ -209,7 +209,8 @@ QWidget *DraftsPage::variantCardOrPlace(const QString &key, const VariantCardVal
             if (QWidget *place = m_cardPlaces.take(key))
                 place->deleteLater();
         }
-        QWidget *card = keptCard(key, [&](QWidget *existing) { return m_parts.variantCard(existing, values, m_builder); });
+        QWidget *card =
+            keptCard(key, [&](QWidget *existing) { return m_parts.variantCard(existing, values, m_builder); });
         m_cardValues.insert(key, values);
         countOnFirstScreen(key, card);
         return card;
