@@ -50,6 +50,7 @@
 #include <QHBoxLayout>
 #include <QDir>
 #include <QEnterEvent>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -613,6 +614,29 @@ void settleAnimations()
     }
 }
 
+// Clears the focus an activation of its window gives: the piece is shown without focus.
+class FocusKeeper : public QObject
+{
+public:
+    explicit FocusKeeper(QWidget *window) : QObject(window), m_window(window) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::FocusIn &&
+            static_cast<QFocusEvent *>(event)->reason() == Qt::ActiveWindowFocusReason) {
+            auto *widget = qobject_cast<QWidget *>(watched);
+            if (widget && m_window->isAncestorOf(widget))
+                QMetaObject::invokeMethod(
+                    widget, [widget] { widget->clearFocus(); }, Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    QWidget *m_window;
+};
+
 // Builds the backdrop window with the piece; null with a message when the names are unknown.
 QWidget *buildWindow(const QString &pieceAndState, const QString &theme, QSize size)
 {
@@ -666,6 +690,10 @@ QWidget *buildWindow(const QString &pieceAndState, const QString &theme, QSize s
             control->click();
     QApplication::processEvents();
     settleAnimations();
+    // A busy X server may activate the window only now, and activation focuses the first
+    // field: a piece that had no focus keeps none.
+    if (!window->focusWidget())
+        qApp->installEventFilter(new FocusKeeper(window));
     return window;
 }
 
