@@ -250,9 +250,10 @@ TEST(ExchangeProgram, ACopySavedFromTheDataSectionRestoresIntoAFreshHome)
                                    "d_b_phrase_number_items WHERE source = 'file-tool' ORDER BY 1")) ==
             "budget chess/us/45\nneues schach/de/7";
     }));
-    EXPECT_EQ(rows(freshFile,
-                   QStringLiteral("SELECT phrase || '/' || market_code FROM d_b_keyword_items WHERE phrase "
-                                  "IN ('budget chess', 'neues schach') ORDER BY 1")),
-              "budget chess/us\nneues schach/de");
+    // The phrases are added after their numbers are kept, by a write of their own.
+    const QString addedPhrases = QStringLiteral("SELECT phrase || '/' || market_code FROM d_b_keyword_items WHERE "
+                                                "phrase IN ('budget chess', 'neues schach') ORDER BY 1");
+    EXPECT_TRUE(spinUntil([&] { return rows(freshFile, addedPhrases) == "budget chess/us\nneues schach/de"; }))
+        << rows(freshFile, addedPhrases).toStdString();
     EXPECT_TRUE(program.isRunning());
 }
