@@ -32,6 +32,7 @@ QCoro::Task<void> ServiceContainer::disposeAll()
     if (m_disposed)
         co_return;
     m_disposed = true;
+    *m_disposedFlag = true;
     std::exception_ptr firstFailure;
     for (auto entry = m_entries.rbegin(); entry != m_entries.rend(); ++entry) {
         if (!entry->dispose || !entry->instance)

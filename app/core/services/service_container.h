@@ -196,6 +196,9 @@ public:
     // first use): services that listen from the start begin to listen in this order.
     const std::vector<std::string> &creationOrder() const { return m_madeInOrder; }
     bool isDisposed() const { return m_disposed; }
+    // True from the start of disposeAll on, and it outlives the container: work that
+    // resumes after a wait holds it and asks it before it touches a service again.
+    std::shared_ptr<const bool> disposedFlag() const { return m_disposedFlag; }
 
     // Runs the dispose step of every instance made, newest registration first, then
     // drops every instance. A failing step does not keep the others from running; the
@@ -287,6 +290,7 @@ private:
     std::map<Key, std::size_t> m_byKey;
     std::vector<std::string> m_madeInOrder;
     bool m_disposed = false;
+    std::shared_ptr<bool> m_disposedFlag = std::make_shared<bool>(false);
 };
 
 using ServicesValue = ReactiveValue<std::shared_ptr<ServiceContainer>>;

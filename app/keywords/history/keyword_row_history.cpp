@@ -12,9 +12,18 @@
 #include <QThreadPool>
 #include <QtConcurrent>
 
+#include <stdexcept>
+
 namespace quorvel {
 
 namespace {
+
+// After each wait: the services may have been disposed (the app closing) while it lasted.
+void stopIfServicesDisposed(const RowHistorySources &sources)
+{
+    if (sources.servicesDisposed && *sources.servicesDisposed)
+        throw std::runtime_error("The history read stopped: the app is closing");
+}
 
 constexpr qsizetype phrasesPerGroup = 40;
 
@@ -182,6 +191,7 @@ RowHistorySources rowHistorySources(ServiceContainer &c)
     sources.runner = c.find<FormulaRunner>();
     sources.numberSources = [list = c.make<NumberSourceListUseCase>()] { return (*list)(); };
     sources.builtInFormula = [] { return readShippedBuiltInKit().formula; };
+    sources.servicesDisposed = c.disposedFlag();
     return sources;
 }
 
@@ -198,6 +208,7 @@ QCoro::Task<std::vector<KeywordHistoryDay>> readRowHistory(RowHistorySources sou
     auto reading =
         pastPointsOf(*sources.database, std::move(firstDay), std::move(asked), std::move(scales), app.storeId, rules);
     const QHash<QString, std::vector<ChosenNumbers>> points = co_await reading;
+    stopIfServicesDisposed(sources);
 
     const AppSettings settings = sources.settings ? sources.settings() : defaultSettings();
     DayNumbersContext context;
@@ -210,9 +221,11 @@ QCoro::Task<std::vector<KeywordHistoryDay>> readRowHistory(RowHistorySources sou
         QStringList markets{keyword.marketCode};
         auto numbering = sources.numbers->phraseNumbersByPhraseMarket(phrases, markets);
         const QHash<QString, std::vector<PhraseNumber>> numbers = co_await numbering;
+        stopIfServicesDisposed(sources);
         context.numbers = numbers.value(phraseMarketKey(keyword.phrase, keyword.marketCode));
         auto resulting = sources.numbers->formulaResultsByPhraseMarket(app.id, phrases, markets);
         const QHash<QString, std::vector<FormulaResult>> results = co_await resulting;
+        stopIfServicesDisposed(sources);
         context.moduleFormulaResults = results.value(phraseMarketKey(keyword.phrase, keyword.marketCode));
         if (sources.formulaModules)
             context.moduleVersions = sources.formulaModules(app.store);

@@ -16,6 +16,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 
 namespace quorvel {
@@ -74,6 +75,9 @@ struct RowHistorySources
     FormulaRunner *runner = nullptr;
     std::function<std::vector<NumberSource>()> numberSources;
     std::function<BuiltInFormula()> builtInFormula;
+    // Set once the services are being disposed: a read that resumes then stops before it
+    // touches them.
+    std::shared_ptr<const bool> servicesDisposed;
 };
 
 // The sources as the services hold them: the database, the numbers store, the rules and

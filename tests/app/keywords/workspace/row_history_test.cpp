@@ -4,6 +4,7 @@
 #include "app/core/db/keyword_stores.h"
 #include "app/core/settings/notice_service.h"
 #include "app/core/settings/settings_store.h"
+#include "app/keywords/history/keyword_row_history.h"
 
 #include "tests/app/keywords/workspace/workspace_world.h"
 #include "tests/support/await_task.h"
@@ -219,6 +220,25 @@ TEST(RowHistory, ALeadingFormulaWorksOutEveryDay)
         EXPECT_EQ(history[n].difficulty, builtIn[n].difficulty) << "the built-in difficulty still leads";
         EXPECT_EQ(history[n].rank, builtIn[n].rank);
     }
+}
+
+// The app closing while a read waits on the database: the read ends with an error once it
+// resumes and touches none of the disposed services.
+TEST(RowHistory, AReadThatOutlastsTheServicesStopsWithAnError)
+{
+    HistoryWorld h;
+    const std::vector<KeywordRow> &rows = h.controller->loadedKeywords.value()->rows;
+    const auto chess = std::find_if(rows.begin(), rows.end(),
+                                    [](const KeywordRow &row) { return row.keyword.phrase == "chess"; });
+    ASSERT_NE(chess, rows.end());
+    ASSERT_TRUE(chess->day);
+    const TrackedApp app = *h.controller->openApp.value();
+    QCoro::Task<std::vector<KeywordHistoryDay>> reading =
+        readRowHistory(rowHistorySources(*h.w.container), app, *chess, 1.0);
+    h.controller.reset();
+    QCoro::Task<void> disposing = h.w.container->disposeAll();
+    EXPECT_THROW(awaitTask(std::move(reading)), std::runtime_error);
+    awaitTask(std::move(disposing));
 }
 
 } // namespace
