@@ -116,7 +116,12 @@ TEST(OverviewPageController, ChangesOfOneTurnRecomputeOnce)
     OverviewWorld w;
     w.workspace = w.world.open(w.app);
     auto overview = w.makeOverview();
-    ASSERT_TRUE(spinUntil([&] { return overview->recomputeCount() > 0; }));
+    // Settled: a listing read or a history load that ended later would recompute once more.
+    ASSERT_TRUE(spinUntil([&] {
+        return overview->recomputeCount() > 0 && !w.workspace->keywordsLoadRunning() &&
+            !w.workspace->historyLoadRunning();
+    }));
+    awaitTask(overview->reloadListings());
     finishQueuedCalls(overview.get());
     const int before = overview->recomputeCount();
 
