@@ -228,8 +228,8 @@ TEST(RowHistory, AReadThatOutlastsTheServicesStopsWithAnError)
 {
     HistoryWorld h;
     const std::vector<KeywordRow> &rows = h.controller->loadedKeywords.value()->rows;
-    const auto chess = std::find_if(rows.begin(), rows.end(),
-                                    [](const KeywordRow &row) { return row.keyword.phrase == "chess"; });
+    const auto chess =
+        std::find_if(rows.begin(), rows.end(), [](const KeywordRow &row) { return row.keyword.phrase == "chess"; });
     ASSERT_NE(chess, rows.end());
     ASSERT_TRUE(chess->day);
     const TrackedApp app = *h.controller->openApp.value();
