@@ -6,6 +6,7 @@
 #include "app/ui/controls/sortable_header.h"
 #include "app/ui/core/app_fonts.h"
 #include "app/ui/core/theme_scope.h"
+#include "app/ui/drafts/plan_table_accessible.h"
 #include "app/ui/keywords/keyword_marks.h"
 #include "app/ui/keywords/keyword_view_helpers.h"
 #include "app/ui/marks/score_gauge.h"
@@ -51,6 +52,7 @@ PlanTableBody::PlanTableBody(std::function<void(PlanSortColumn)> headerTapped, Q
     , m_difficultyStamp(new ScoreGauge(QvMetricKind::difficulty, std::nullopt, std::nullopt, 0, 13, this))
     , m_rankStamp(new RankBadge(std::nullopt, std::nullopt, true, 13, this))
 {
+    installPlanTableAccessible();
     setMouseTracking(true);
     for (QWidget *stamp : {static_cast<QWidget *>(m_volumeStamp), static_cast<QWidget *>(m_difficultyStamp),
                            static_cast<QWidget *>(m_rankStamp)})
@@ -61,13 +63,27 @@ PlanTableBody::PlanTableBody(std::function<void(PlanSortColumn)> headerTapped, Q
     for (size_t i = 0; i < labels.size(); ++i) {
         const auto column = PlanSortColumn(i);
         auto *header = new SortableHeader(
-            labels[i], false, false, [headerTapped, column] { headerTapped(column); },
-            column != PlanSortColumn::phrase, this);
+            labels[i], false, false, [headerTapped, column] { headerTapped(column); }, column != PlanSortColumn::phrase,
+            this);
         // Over a header the pointer leaves the rows.
         header->installEventFilter(this);
         m_headers[i] = header;
     }
     header(PlanSortColumn::chance)->setToolTip(columns.chanceHint());
+}
+
+PlanTableBody::~PlanTableBody()
+{
+    for (const QAccessible::Id reader : m_rowReaders)
+        QAccessible::deleteAccessibleInterface(reader);
+}
+
+QAccessibleInterface *PlanTableBody::rowReader(int row)
+{
+    while (int(m_rowReaders.size()) <= row)
+        m_rowReaders.push_back(
+            QAccessible::registerAccessibleInterface(new PlanRowAccessible(this, int(m_rowReaders.size()))));
+    return QAccessible::accessibleInterface(m_rowReaders[size_t(row)]);
 }
 
 void PlanTableBody::setContent(std::vector<PlanRowLook> rows, std::vector<VariantColumn> columns, bool isIdea,
@@ -81,6 +97,10 @@ void PlanTableBody::setContent(std::vector<PlanRowLook> rows, std::vector<Varian
         m_headers[i]->setSort(PlanSortColumn(i) == sort.column, sort.ascending);
     if (m_hovered && *m_hovered >= rowCount())
         m_hovered.reset();
+    while (int(m_rowReaders.size()) > rowCount()) {
+        QAccessible::deleteAccessibleInterface(m_rowReaders.back());
+        m_rowReaders.pop_back();
+    }
     QStringList lines;
     for (int row = 0; row < rowCount(); ++row)
         lines.append(rowDescription(row));
@@ -435,7 +455,8 @@ void PlanTableBody::paintRow(QPainter &painter, int row)
     static const LogicalFont phraseFont(13, 500);
     const QRect phrase = phraseRect(row);
     const QFontMetricsF metrics(phraseFont.font(), this);
-    const QString shown = metrics.elidedText(look.phrase.phrase, Qt::ElideRight, (phrase.width() - 4) / phraseFont.scale());
+    const QString shown =
+        metrics.elidedText(look.phrase.phrase, Qt::ElideRight, (phrase.width() - 4) / phraseFont.scale());
     painter.setPen(paletteText(this));
     phraseFont.drawText(painter, QPointF(phrase.left(), centredBaseline(phraseFont, this, phrase)), shown);
 

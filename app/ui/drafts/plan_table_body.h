@@ -6,6 +6,7 @@
 // the rows are read by a screen reader as the accessible description, one line a row.
 #include "app/ui/drafts/plan_rows.h"
 
+#include <QAccessible>
 #include <QWidget>
 
 #include <array>
@@ -43,6 +44,7 @@ public:
     static constexpr int variantWidth = planVariantWidth;
 
     PlanTableBody(std::function<void(PlanSortColumn)> headerTapped, QWidget *parent = nullptr);
+    ~PlanTableBody() override;
 
     // What to show: the rows in order, the variant columns, whether the now column is left
     // out, and the sort the headers show.
@@ -74,8 +76,10 @@ public:
     SortableHeader *header(PlanSortColumn column) const { return m_headers[size_t(column)]; }
     QString legendText() const;
     QRect legendRect() const;
-    // What a screen reader says for the row.
+    // What a screen reader says for the row, and the row as it reads it (made when first
+    // asked for, kept while the row is shown).
     QString rowDescription(int row) const;
+    QAccessibleInterface *rowReader(int row);
 
     // The tooltip of the piece under the point, none where there is none.
     std::optional<PlanTip> tipAt(QPoint point) const;
@@ -121,6 +125,7 @@ private:
     std::vector<VariantColumn> m_columns;
     bool m_isIdea = false;
     std::optional<int> m_hovered;
+    std::vector<QAccessible::Id> m_rowReaders;
     std::array<SortableHeader *, 5> m_headers{};
     // Hidden: they draw every row's gauges and rank badge, in this widget's theme.
     ScoreGauge *m_volumeStamp;

@@ -512,6 +512,7 @@ TEST(PlanPhraseTable, RowsReadByAScreenReader)
                                              {EDraftGoal::top, QStringLiteral("gone"), 2}};
     PlanPhraseTable table(draftOf(fourPhrases()), evaluationOfFour(), columns, false, window.widget());
     ASSERT_TRUE(window.show(QSize(900, 400)));
+    table.setGeometry(0, 0, 900, table.sizeHint().height());
     const PlanTableBody *body = table.body();
     const struct
     {
@@ -530,15 +531,46 @@ TEST(PlanPhraseTable, RowsReadByAScreenReader)
     };
     for (const auto &c : cases)
         EXPECT_EQ(body->rowDescription(rowOf(table, c.phrase)), c.description) << c.phrase;
-    QAccessibleInterface *reader = QAccessible::queryAccessibleInterface(const_cast<PlanTableBody *>(body));
+    QAccessibleInterface *reader = QAccessible::queryAccessibleInterface(table.body());
     ASSERT_NE(reader, nullptr);
     const QStringList lines = reader->text(QAccessible::Description).split(QLatin1Char('\n'));
     ASSERT_EQ(lines.size(), 4);
     for (int row = 0; row < 4; ++row)
         EXPECT_EQ(lines[row], body->rowDescription(row));
-    // A new sort reads the rows in their new order.
+    // Its children: the five sortable headers, then a row for each phrase as shown.
+    const auto rowsRead = [&] {
+        QStringList names;
+        for (int i = 0; i < reader->childCount(); ++i) {
+            QAccessibleInterface *child = reader->child(i);
+            if (child && child->role() == QAccessible::Row) {
+                EXPECT_EQ(child->parent(), reader);
+                EXPECT_EQ(reader->indexOfChild(child), i);
+                names.append(child->text(QAccessible::Name));
+            }
+        }
+        return names;
+    };
+    EXPECT_EQ(rowsRead(), table.shownPhrases());
+    QStringList headers;
+    for (int i = 0; i < reader->childCount(); ++i)
+        if (reader->child(i)->role() == QAccessible::Button)
+            headers.append(reader->child(i)->text(QAccessible::Name));
+    EXPECT_EQ(headers, (QStringList{"Phrase", "Volume", "Difficulty", "Chance", "Place"}));
+    const int second = reader->childCount() - 3;
+    QAccessibleInterface *row = reader->child(second);
+    EXPECT_EQ(row->text(QAccessible::Description), body->rowDescription(1));
+    const QRect where = body->rowRect(1);
+    EXPECT_EQ(row->rect(), QRect(body->mapToGlobal(where.topLeft()), where.size()));
+    EXPECT_EQ(reader->childAt(row->rect().center().x(), row->rect().center().y()), row);
+
+    // A new sort reads the rows in their new order; fewer rows, fewer children.
     table.tapHeader(PlanSortColumn::phrase);
     EXPECT_TRUE(reader->text(QAccessible::Description).startsWith(QStringLiteral("alpha \u2014")));
+    EXPECT_EQ(rowsRead(), (QStringList{"alpha", "bravo", "charlie", "delta"}));
+    std::vector<PhrasePlanRow> two = fourPhrases();
+    two.resize(2);
+    table.setValues(draftOf(two), evaluationOfFour(), columns, false);
+    EXPECT_EQ(rowsRead(), (QStringList{"alpha", "bravo"}));
 }
 
 TEST(PlanPhraseTable, ManyPhrasesAreStillAHandfulOfWidgets)
