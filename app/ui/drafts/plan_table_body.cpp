@@ -89,12 +89,15 @@ QAccessibleInterface *PlanTableBody::rowReader(int row)
 void PlanTableBody::setContent(std::vector<PlanRowLook> rows, std::vector<VariantColumn> columns, bool isIdea,
                                PlanSort sort)
 {
+    for (size_t i = 0; i < m_headers.size(); ++i)
+        m_headers[i]->setSort(PlanSortColumn(i) == sort.column, sort.ascending);
+    // A keystroke elsewhere on the page often changes nothing here: nothing to draw anew.
+    if (rows == m_rows && columns == m_columns && isIdea == m_isIdea)
+        return;
     const bool resized = rows.size() != m_rows.size() || columns.size() != m_columns.size() || isIdea != m_isIdea;
     m_rows = std::move(rows);
     m_columns = std::move(columns);
     m_isIdea = isIdea;
-    for (size_t i = 0; i < m_headers.size(); ++i)
-        m_headers[i]->setSort(PlanSortColumn(i) == sort.column, sort.ascending);
     if (m_hovered && *m_hovered >= rowCount())
         m_hovered.reset();
     while (int(m_rowReaders.size()) > rowCount()) {
