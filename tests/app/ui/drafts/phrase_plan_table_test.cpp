@@ -1,15 +1,17 @@
 // The phrase plan table offscreen: the order of its rows under every sort, the header
-// taps, its width W and the sideways scroll below it, chances and marks with their
-// colours, the 42-high rows with their hover fill, in both themes and both languages.
+// taps, its width W and the sideways scroll below it, chances and marks drawn in their
+// colours, the 42-high rows with their hover fill, the tooltips where each piece stands,
+// the rows as a screen reader reads them and the few widgets however many rows, in both
+// themes and both languages.
 #include "tests/app/ui/controls/control_probes.h"
 #include "tests/support/test_support.h"
 
+#include "app/keywords/drafts/draft_labels.h"
 #include "app/texts/translation_settings.h"
 #include "app/texts/translations.h"
 #include "app/ui/controls/sortable_header.h"
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/drafts/phrase_plan_table.h"
-#include "app/keywords/drafts/draft_labels.h"
 #include "app/ui/keywords/keyword_view_helpers.h"
 
 #include <QAccessible>
