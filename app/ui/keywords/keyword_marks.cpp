@@ -79,6 +79,12 @@ QSize RankBadge::sizeHint() const
 void RankBadge::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
+    paint(painter);
+}
+
+void RankBadge::paint(QPainter &painter) const
+{
+    painter.save();
     painter.setRenderHint(QPainter::TextAntialiasing);
     const LogicalFont font(textSize(), 600, tabularFontFamily);
     const double needed = font.horizontalAdvance(text(), this);
@@ -93,6 +99,7 @@ void RankBadge::paintEvent(QPaintEvent *)
         font.drawText(painter, QPointF(x, baseline), run.text);
         x += font.horizontalAdvance(run.text, this);
     }
+    painter.restore();
 }
 
 void paintSpotDot(QPainter &painter, const QPointF &centre, EListingSpot spot, const QWidget *widget)

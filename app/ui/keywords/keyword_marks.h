@@ -31,6 +31,9 @@ public:
     QList<Run> runs() const;
     QString text() const;
     double textSize() const;
+    // Draws the badge at the painter's origin, at the widget's size: a table of many
+    // badges draws them all through one widget.
+    void paint(QPainter &painter) const;
     QSize sizeHint() const override;
 
 protected:

@@ -97,6 +97,12 @@ QSize ScoreGauge::sizeHint() const
 void ScoreGauge::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
+    paint(painter);
+}
+
+void ScoreGauge::paint(QPainter &painter) const
+{
+    painter.save();
     const QRectF box = glyphRect();
     // The arc's stroke is costly and every line shows one: each look is drawn once.
     const ScoreGlyphPainter shape = glyph();
@@ -109,6 +115,7 @@ void ScoreGauge::paintEvent(QPaintEvent *)
     const LogicalFont font(textSize(), 600, tabularFontFamily);
     painter.setPen(hasScore() ? QColor::fromRgba(m_colour) : paletteMuted(this));
     font.drawText(painter, QPointF(box.right() + 5, height() / 2.0 + font.ascent() - font.height() / 2), text());
+    painter.restore();
 }
 
 } // namespace quorvel

@@ -29,6 +29,9 @@ public:
     // The glyph as it is painted, in a square of side 1 + font size.
     ScoreGlyphPainter glyph() const;
     QRectF glyphRect() const;
+    // Draws the gauge at the painter's origin, at the widget's size: a table of many
+    // gauges draws them all through one widget.
+    void paint(QPainter &painter) const;
 
     QSize sizeHint() const override;
 

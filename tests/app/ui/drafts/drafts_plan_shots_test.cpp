@@ -4,6 +4,7 @@
 // the rows. With QUORVEL_SHOT_DIR set the window is saved to look at (under a real X
 // server also as the screen shows it).
 #include "tests/app/ui/controls/control_probes.h"
+#include "tests/support/test_support.h"
 
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/drafts/direction_picker.h"
@@ -124,7 +125,7 @@ TEST(DraftsPlanScreen, ThePiecesInBothThemes)
         auto *noAi = new NoSmartAiState(page);
         noAi->setGeometry(920, 520, 440, 240);
         ASSERT_TRUE(window.show(QSize(1380, 800)));
-        QTRY_COMPARE(ahead->grid()->columns(), 4);
+        ASSERT_TRUE(spinUntil([&] { return ahead->grid()->columns() == 4; }));
 
         // The page background in a blank corner, the cards' borders, rows every 42.
         EXPECT_TRUE(nearColour(window.pixelOf(page, QPointF(5, 790)), paletteBackground(page).rgb()));
@@ -132,16 +133,25 @@ TEST(DraftsPlanScreen, ThePiecesInBothThemes)
         ASSERT_NE(card, nullptr);
         EXPECT_TRUE(nearColour(window.pixelOf(card, QPointF(0.5, card->height() / 2.0)),
                                over(paletteBorder(page).rgba(), paletteBackground(page).rgb()), 12));
-        const QList<HoverRow *> rows = table->rows();
-        ASSERT_EQ(rows.size(), 5);
-        EXPECT_EQ(rows[4]->mapTo(page, QPoint()).y() - rows[0]->mapTo(page, QPoint()).y(), 4 * 42);
-        QLabel *low = rows[2]->findChild<QLabel *>(QStringLiteral("planChance"));
-        ASSERT_NE(low, nullptr);
-        EXPECT_EQ(low->text(), QStringLiteral("1%"));
-        EXPECT_EQ(low->palette().color(QPalette::WindowText), paletteScoreLow(page));
+        const PlanTableBody *body = table->body();
+        ASSERT_EQ(body->rowCount(), 5);
+        EXPECT_EQ(body->mapTo(page, body->rowRect(4).topLeft()).y() - body->mapTo(page, body->rowRect(0).topLeft()).y(),
+                  4 * 42);
+        EXPECT_EQ(body->chanceText(2), QStringLiteral("1%"));
+        EXPECT_EQ(body->chanceColour(2), paletteScoreLow(page));
+        // The low chance drawn in its colour where it stands.
+        const QImage shot = window.grab();
+        const QRect chance = body->chanceRect(2);
+        bool low = false;
+        for (int x = chance.left(); x <= chance.right() && !low; ++x)
+            for (int y = chance.top(); y <= chance.bottom() && !low; ++y) {
+                const QPoint at = body->mapTo(page, QPoint(x, y)) * shot.devicePixelRatio();
+                low = nearColour(shot.pixel(at), paletteScoreLow(page).rgb(), 20);
+            }
+        EXPECT_TRUE(low) << "the low chance's colour";
 
         const QString name = dark ? QStringLiteral("drafts_plan_dark") : QStringLiteral("drafts_plan_light");
-        saveShot(window.grab(), name);
+        saveShot(shot, name);
         importScreen(name);
     }
 }

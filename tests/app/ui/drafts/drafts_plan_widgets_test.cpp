@@ -140,7 +140,7 @@ TEST(ResponsiveCardGrid, FollowsAResizeAndKeepsTheCardsItIsGivenAgain)
     QPointer<QWidget> dropped = cards[1];
     grid->setCards({cards[0], cards[2], cards[3]});
     EXPECT_EQ(grid->cards(), (QList<QWidget *>{cards[0], cards[2], cards[3]}));
-    QTRY_VERIFY(dropped.isNull());
+    ASSERT_TRUE(spinUntil([&] { return dropped.isNull(); }));
 }
 
 // A card that leaves one grid for another in the same turn (a variant that became "not
@@ -161,7 +161,7 @@ TEST(ResponsiveCardGrid, ACardMovedToAnotherGridStays)
     QPointer<QWidget> gone = cards[2];
     shown->setCards({cards[0]});
     hidden->setCards({cards[1]});
-    QTRY_VERIFY(gone.isNull());
+    ASSERT_TRUE(spinUntil([&] { return gone.isNull(); }));
     ASSERT_FALSE(moved.isNull());
     EXPECT_EQ(moved->parentWidget(), hidden);
     EXPECT_EQ(hidden->cards(), QList<QWidget *>{moved.data()});
@@ -253,7 +253,7 @@ TEST(DraftsAhead, FourCardsInOneRowAtFullWidthAndNewValuesInPlace)
     auto *ahead = new DraftsAhead(appInput(), window.widget());
     ASSERT_TRUE(window.show(QSize(1600, 500)));
     ahead->setGeometry(0, 0, 1548, 480);
-    QTRY_COMPARE(ahead->grid()->width(), 1548);
+    ASSERT_TRUE(spinUntil([&] { return ahead->grid()->width() == 1548; }));
     EXPECT_EQ(ahead->grid()->columns(), 4);
     const QList<QWidget *> cards = ahead->grid()->cards();
     for (QWidget *card : cards)
