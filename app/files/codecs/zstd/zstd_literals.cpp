@@ -327,6 +327,25 @@ void decodeFourStreamsFast(const uint16_t *cells, const uint8_t *content, FastSt
         load[0] = l0, load[1] = l1, load[2] = l2, load[3] = l3;
         d[0] = d0, d[1] = d1, d[2] = d2, d[3] = d3;
     }
+    // The first stream to near its part's end stops the others, which may be far from
+    // theirs: each goes on alone as far as its own room and bytes allow.
+    for (int k = 0; k < 4; ++k) {
+        uint64_t ck = c[k];
+        const uint8_t *lk = load[k];
+        uint8_t *dk = d[k];
+        for (;;) {
+            int64_t rounds =
+                std::min<int64_t>((ends[k] - dk) / mostPerRound, (lk - (content + st[k].start)) / maximumBack);
+            if (rounds <= 0)
+                break;
+            for (; rounds > 0; --rounds) {
+                for (int r = 0; r < perRound; ++r)
+                    take(ck, dk);
+                refill(ck, lk);
+            }
+        }
+        c[k] = ck, load[k] = lk, d[k] = dk;
+    }
     for (int k = 0; k < 4; ++k) {
         st[k].load = load[k] - content;
         st[k].container = loadLe64(load[k]);
@@ -405,16 +424,19 @@ void decodeFourLiteralStreams(ZstdLiteralsDecoder &d, const uint8_t *content, in
     } else {
         decodeFourStreamsFast(table.cells, content, st, counts[3], segment);
     }
-    // The rest of each stream one symbol per look-up.
+    // The rest of each stream one symbol per look-up, the stream in locals (the stores
+    // of its bytes could otherwise alias its state in memory).
     for (int k = 0; k < 4; ++k) {
+        FastStream stream = st[k];
         int sinceRefill = 0;
-        while (st[k].dest < ends[k]) {
-            st[k].decode(cells);
+        while (stream.dest < ends[k]) {
+            stream.decode(cells);
             if (++sinceRefill == 4) {
-                st[k].refill(content);
+                stream.refill(content);
                 sinceRefill = 0;
             }
         }
+        st[k] = stream;
     }
     for (int k = 0; k < 4; ++k) {
         // a final refill brings each stream to its start when it was read to the end
