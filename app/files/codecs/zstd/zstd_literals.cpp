@@ -13,6 +13,10 @@
 namespace quorvel::codecs {
 namespace {
 
+// Sections of this many literals or more take two symbols per look-up where they can:
+// building the pair table costs about as much as a few thousand literals save.
+constexpr int64_t pairsFrom = 8192;
+
 [[noreturn]] void literalsError(const char *message)
 {
     throw ZstdLiteralsException(message);
@@ -265,6 +269,110 @@ void decodeFourStreamsFast(const uint16_t *cells, const uint8_t *content, FastSt
         decodeFourStreamsFastPlain(cells, content, st, shortest, segment);
 }
 
+// The four streams' bulk as above, taking up to two symbols per look-up. The streams
+// then run apart, each with its own output, and a round writes up to 10 bytes to each:
+// the runs stop while each stream has that room left in its own part.
+[[gnu::always_inline]] inline void decodeFourStreamsPairsBody(const uint32_t *pairs, const uint8_t *content,
+                                                              FastStream *st, uint8_t *const *ends)
+{
+    constexpr int lookupShift = 64 - HuffmanDecodingTable::lookupBits;
+    constexpr int perRound = 5;
+    constexpr int mostPerRound = 2 * perRound;
+    constexpr int maximumBack = 7;
+    auto start = [](const uint8_t *l, int used) { return (loadLe64(l) << used) | (uint64_t(1) << (used - 1)); };
+    auto refill = [&start](uint64_t &c, const uint8_t *&l) {
+        const int used = __builtin_ctzll(c);
+        l -= used >> 3;
+        c = start(l, (used & 7) + 1);
+    };
+    auto take = [pairs](uint64_t &c, uint8_t *&out) {
+        const uint32_t cell = pairs[c >> lookupShift];
+        const uint16_t symbols = uint16_t(cell);
+        std::memcpy(out, &symbols, 2);
+        c <<= (cell >> 16) & 63;
+        out += cell >> 24;
+    };
+    const uint8_t *load[4];
+    uint64_t c[4];
+    uint8_t *d[4];
+    for (int k = 0; k < 4; ++k) {
+        load[k] = content + st[k].load;
+        c[k] = start(load[k], st[k].consumed);
+        d[k] = st[k].dest;
+    }
+    for (;;) {
+        int64_t rounds = INT64_MAX;
+        for (int k = 0; k < 4; ++k) {
+            rounds = std::min<int64_t>(rounds, (ends[k] - d[k]) / mostPerRound);
+            rounds = std::min<int64_t>(rounds, (load[k] - (content + st[k].start)) / maximumBack);
+        }
+        if (rounds <= 0)
+            break;
+        uint64_t c0 = c[0], c1 = c[1], c2 = c[2], c3 = c[3];
+        const uint8_t *l0 = load[0], *l1 = load[1], *l2 = load[2], *l3 = load[3];
+        uint8_t *d0 = d[0], *d1 = d[1], *d2 = d[2], *d3 = d[3];
+        for (; rounds > 0; --rounds) {
+            for (int r = 0; r < perRound; ++r) {
+                take(c0, d0);
+                take(c1, d1);
+                take(c2, d2);
+                take(c3, d3);
+            }
+            refill(c0, l0);
+            refill(c1, l1);
+            refill(c2, l2);
+            refill(c3, l3);
+        }
+        c[0] = c0, c[1] = c1, c[2] = c2, c[3] = c3;
+        load[0] = l0, load[1] = l1, load[2] = l2, load[3] = l3;
+        d[0] = d0, d[1] = d1, d[2] = d2, d[3] = d3;
+    }
+    // The first stream to near its part's end stops the others, which may be far from
+    // theirs: each goes on alone as far as its own room and bytes allow.
+    for (int k = 0; k < 4; ++k) {
+        uint64_t ck = c[k];
+        const uint8_t *lk = load[k];
+        uint8_t *dk = d[k];
+        for (;;) {
+            int64_t rounds =
+                std::min<int64_t>((ends[k] - dk) / mostPerRound, (lk - (content + st[k].start)) / maximumBack);
+            if (rounds <= 0)
+                break;
+            for (; rounds > 0; --rounds) {
+                for (int r = 0; r < perRound; ++r)
+                    take(ck, dk);
+                refill(ck, lk);
+            }
+        }
+        c[k] = ck, load[k] = lk, d[k] = dk;
+    }
+    for (int k = 0; k < 4; ++k) {
+        st[k].load = load[k] - content;
+        st[k].container = loadLe64(load[k]);
+        st[k].consumed = __builtin_ctzll(c[k]) + 1;
+        st[k].dest = d[k];
+    }
+}
+
+void decodeFourStreamsPairsPlain(const uint32_t *pairs, const uint8_t *content, FastStream *st, uint8_t *const *ends)
+{
+    decodeFourStreamsPairsBody(pairs, content, st, ends);
+}
+
+[[gnu::target("bmi2")]] void decodeFourStreamsPairsBmi2(const uint32_t *pairs, const uint8_t *content, FastStream *st,
+                                                        uint8_t *const *ends)
+{
+    decodeFourStreamsPairsBody(pairs, content, st, ends);
+}
+
+void decodeFourStreamsPairs(const uint32_t *pairs, const uint8_t *content, FastStream *st, uint8_t *const *ends)
+{
+    if (zstdUsesBmi2())
+        decodeFourStreamsPairsBmi2(pairs, content, st, ends);
+    else
+        decodeFourStreamsPairsPlain(pairs, content, st, ends);
+}
+
 void decodeFourLiteralStreams(ZstdLiteralsDecoder &d, const uint8_t *content, int64_t p, int64_t q, int64_t regenerated,
                               int64_t inputSize)
 {
@@ -307,17 +415,28 @@ void decodeFourLiteralStreams(ZstdLiteralsDecoder &d, const uint8_t *content, in
         ends[k] = st[k].dest + counts[k];
     }
     const uint16_t *cells = table.cells;
-    decodeFourStreamsFast(table.cells, content, st, counts[3], segment);
-    // The rest of each stream one symbol per look-up.
+    if (regenerated >= pairsFrom) {
+        if (!d.pairsBuilt) {
+            buildHuffmanPairTable(d.pairs, table);
+            d.pairsBuilt = true;
+        }
+        decodeFourStreamsPairs(d.pairs.cells, content, st, ends);
+    } else {
+        decodeFourStreamsFast(table.cells, content, st, counts[3], segment);
+    }
+    // The rest of each stream one symbol per look-up, the stream in locals (the stores
+    // of its bytes could otherwise alias its state in memory).
     for (int k = 0; k < 4; ++k) {
+        FastStream stream = st[k];
         int sinceRefill = 0;
-        while (st[k].dest < ends[k]) {
-            st[k].decode(cells);
+        while (stream.dest < ends[k]) {
+            stream.decode(cells);
             if (++sinceRefill == 4) {
-                st[k].refill(content);
+                stream.refill(content);
                 sinceRefill = 0;
             }
         }
+        st[k] = stream;
     }
     for (int k = 0; k < 4; ++k) {
         // a final refill brings each stream to its start when it was read to the end
@@ -424,6 +543,7 @@ int64_t decodeHuffmanLiterals(ZstdLiteralsDecoder &d, const uint8_t *content, in
     if (type == 2) {
         p += readHuffmanTreeDescription(content, p, q, d.table);
         d.treePresent = true;
+        d.pairsBuilt = false;
     } else if (!d.treePresent) {
         literalsError("Treeless literals without an earlier tree");
     }
@@ -476,6 +596,22 @@ int64_t readHuffmanTreeDescription(const uint8_t *content, int64_t position, int
     }
     buildHuffmanDecodingTable(table, weights, count);
     return used;
+}
+
+void buildHuffmanPairTable(HuffmanPairTable &pairs, const HuffmanDecodingTable &table)
+{
+    constexpr int bits = HuffmanDecodingTable::lookupBits;
+    constexpr uint32_t all = (1u << bits) - 1;
+    for (uint32_t i = 0; i <= all; ++i) {
+        const uint32_t first = table.cells[i];
+        const uint32_t firstBits = first & 0xFF;
+        // the bits after the first code, with zeros where the look-up runs out: they
+        // name the second symbol only if its whole code lies within them
+        const uint32_t second = table.cells[(i << firstBits) & all];
+        const uint32_t total = firstBits + (second & 0xFF);
+        pairs.cells[i] = total <= uint32_t(bits) ? (first >> 8) | (second & 0xFF00) | total << 16 | 2u << 24
+                                                 : (first >> 8) | firstBits << 16 | 1u << 24;
+    }
 }
 
 void buildHuffmanDecodingTable(HuffmanDecodingTable &table, const uint8_t *weightsIn, int count)

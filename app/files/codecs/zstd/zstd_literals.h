@@ -13,6 +13,16 @@ struct HuffmanDecodingTable
     int tableLog = 0;
 };
 
+// The same look-up giving up to two symbols: where the first symbol's code leaves room
+// in the 11 bits for the whole of the next one, both come at once. Cells: the two
+// symbols (the second's byte is meaningless for one) | bits used << 16 | symbols << 24.
+struct HuffmanPairTable
+{
+    uint32_t cells[1 << HuffmanDecodingTable::lookupBits] = {};
+};
+
+void buildHuffmanPairTable(HuffmanPairTable &pairs, const HuffmanDecodingTable &table);
+
 // Literals of one compressed block, decoded into the frame window's buffer, and the
 // Huffman table that treeless literals of later blocks reuse.
 struct ZstdLiteralsDecoder
@@ -22,6 +32,8 @@ struct ZstdLiteralsDecoder
     int64_t literalCount = 0;
     HuffmanDecodingTable table;
     bool treePresent = false;
+    HuffmanPairTable pairs; // built from the table when a section first needs it
+    bool pairsBuilt = false;
 };
 
 // Decodes the literals section at content[position..end) into destination from the

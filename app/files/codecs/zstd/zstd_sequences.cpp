@@ -128,7 +128,8 @@ int64_t readSequenceTable(ZstdSequenceTables &t, const uint8_t *content, int64_t
 
 inline void copyLiterals(uint8_t *dst, const uint8_t *src, int64_t n)
 {
-    // 16 bytes at once; the window's reserve takes the bytes written past n
+    // 16 bytes, then pairs of 16: the up to 31 bytes written past n land in the 64
+    // between the block's output and its staged literals, or in the window's reserve
     std::memcpy(dst, src, 16);
     if (n > 16) {
         uint8_t *const end = dst + n;
@@ -136,8 +137,9 @@ inline void copyLiterals(uint8_t *dst, const uint8_t *src, int64_t n)
         src += 16;
         do {
             std::memcpy(dst, src, 16);
-            dst += 16;
-            src += 16;
+            std::memcpy(dst + 16, src + 16, 16);
+            dst += 32;
+            src += 32;
         } while (dst < end);
     }
 }

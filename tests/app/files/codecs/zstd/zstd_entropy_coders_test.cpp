@@ -1,11 +1,13 @@
 #include "zstd_test_data.h"
 
+#include "app/files/codecs/zstd/zstd_errors.h"
 #include "app/files/codecs/zstd/zstd_literal_encoder.h"
 #include "app/files/codecs/zstd/zstd_literals.h"
 #include "app/files/codecs/zstd/zstd_sequence_encoder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 using namespace quorvel::codecs;
@@ -30,7 +32,69 @@ ByteList skewed(size_t n, uint32_t seed)
     return out;
 }
 
+// Literals whose four quarters (the four streams of a section) are each either dense,
+// mostly one letter of a short code, or sparse, spread over 64 letters of long codes:
+// a dense stream takes about two literals per look-up, a sparse one one, so the streams
+// reach the ends of their parts at different times.
+ByteList quarters(size_t n, const char *kinds, uint32_t seed)
+{
+    std::mt19937 rng(seed);
+    ByteList out(n);
+    const size_t segment = (n + 3) / 4;
+    for (size_t i = 0; i < n; ++i) {
+        if (kinds[i / segment] == 'd')
+            out[i] = rng() % 10 < 9 ? uint8_t('a') : uint8_t('b' + rng() % 4);
+        else
+            out[i] = uint8_t(64 + rng() % 64);
+    }
+    return out;
+}
+
 } // namespace
+
+// Each stream stops short of the next one's part, however fast it runs, and sections
+// on both sides of the size that takes two literals per look-up decode the same.
+TEST(ZstdLiteralsDecoder, StreamsOfUnevenDensityKeepToTheirParts)
+{
+    for (const char *kinds : {"dsss", "sdss", "ssds", "sssd", "dddd", "ssss", "dsds"}) {
+        for (int n : {8191, 8192, 8193, 60000, 131072}) {
+            SCOPED_TRACE(std::string(kinds) + ", " + std::to_string(n) + " literals");
+            ZstdLiteralEncoder e = encoderFor(64);
+            const ByteList lit = quarters(size_t(n), kinds, uint32_t(n));
+            std::vector<uint8_t> section(size_t(n) * 2 + 64);
+            const int64_t size = compressLiterals(e, section.data(), int64_t(section.size()), lit.data(), 0, n, false);
+            ASSERT_NE((section[0] >> 2) & 3, 0); // four streams
+            ZstdLiteralsDecoder d;
+            std::vector<uint8_t> dest(size_t(n) + 64, 0xEE);
+            EXPECT_EQ(decodeLiteralsSection(d, section.data(), 0, size, 131072, dest.data(), 0), size);
+            EXPECT_EQ(ByteList(dest.begin(), dest.begin() + n), lit);
+        }
+    }
+}
+
+// A section whose header declares fewer literals than its streams carry: the streams
+// hold far more bits than their parts take, and decoding stops at each part's end,
+// writing nothing past the declared literals, and fails.
+TEST(ZstdLiteralsDecoder, StreamsLongerThanTheirPartsFailWithoutWritingPastThem)
+{
+    const int n = 60000;
+    for (int declared : {8192, 20000, 59000}) {
+        SCOPED_TRACE(std::to_string(declared) + " literals declared");
+        ZstdLiteralEncoder e = encoderFor(64);
+        const ByteList lit = quarters(size_t(n), "dddd", 7);
+        std::vector<uint8_t> section(size_t(n) * 2 + 64);
+        const int64_t size = compressLiterals(e, section.data(), int64_t(section.size()), lit.data(), 0, n, false);
+        ASSERT_EQ((section[0] >> 2) & 3, 3); // 18-bit sizes
+        // the regenerated size sits in bits 4 to 21 of the header's first three bytes
+        uint32_t header = section[0] | uint32_t(section[1]) << 8 | uint32_t(section[2]) << 16;
+        header = (header & ~(uint32_t(0x3FFFF) << 4)) | uint32_t(declared) << 4;
+        section[0] = uint8_t(header), section[1] = uint8_t(header >> 8), section[2] = uint8_t(header >> 16);
+        ZstdLiteralsDecoder d;
+        std::vector<uint8_t> dest(size_t(n) + 64, 0xEE);
+        EXPECT_THROW(decodeLiteralsSection(d, section.data(), 0, size, 131072, dest.data(), 0), ZstdHuffmanException);
+        EXPECT_EQ(std::count(dest.begin() + declared, dest.end(), 0xEE), long(dest.size()) - declared);
+    }
+}
 
 TEST(ZstdLiteralEncoder, SectionTypesAndHeaders)
 {
