@@ -105,4 +105,30 @@ std::vector<MapPair> nearMapPairs(const std::vector<QPointF> &centres, const std
     return pairs;
 }
 
+MapPairWaves mapPairWaves(const std::vector<MapPair> &pairs, int bubbles)
+{
+    // A pair's wave is one after the latest wave of an earlier pair sharing a bubble.
+    std::vector<int> lastWave(size_t(std::max(bubbles, 0)), -1), waveOf(pairs.size());
+    int waves = 0;
+    for (size_t q = 0; q < pairs.size(); ++q) {
+        const MapPair &p = pairs[q];
+        const int wave = std::max(lastWave[size_t(p.i)], lastWave[size_t(p.j)]) + 1;
+        waveOf[q] = wave;
+        lastWave[size_t(p.i)] = lastWave[size_t(p.j)] = wave;
+        waves = std::max(waves, wave + 1);
+    }
+    // Wave by wave, each in the pairs' order (a counting sort).
+    MapPairWaves result;
+    result.starts.assign(size_t(waves) + 1, 0);
+    for (const int wave : waveOf)
+        ++result.starts[size_t(wave) + 1];
+    for (size_t w = 1; w < result.starts.size(); ++w)
+        result.starts[w] += result.starts[w - 1];
+    std::vector<int> next(result.starts.begin(), result.starts.end() - 1);
+    result.pairs.resize(pairs.size());
+    for (size_t q = 0; q < pairs.size(); ++q)
+        result.pairs[size_t(next[size_t(waveOf[q])]++)] = pairs[q];
+    return result;
+}
+
 } // namespace quorvel
