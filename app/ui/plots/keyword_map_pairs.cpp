@@ -83,24 +83,29 @@ std::vector<MapPair> nearMapPairs(const std::vector<QPointF> &centres, const std
         }
     }
 
-    // In order of i (a counting sort), then of j within each i.
-    std::vector<int> start(n + 1, 0);
-    for (size_t k = 0; k < found; ++k)
-        ++start[size_t(lower[k]) + 1];
-    for (size_t a = 1; a <= n; ++a)
-        start[a] += start[a - 1];
-    std::vector<int> partners(found);
-    std::vector<int> next(start.begin(), start.end() - 1);
-    for (size_t k = 0; k < found; ++k)
-        partners[size_t(next[size_t(lower[k])]++)] = higher[k];
-    pairs.reserve(found);
-    for (size_t a = 0; a < n; ++a) {
-        const auto from = partners.begin() + start[a], to = partners.begin() + start[a + 1];
-        std::sort(from, to);
-        for (auto b = from; b != to; ++b) {
-            const double target = mapPairTarget(padded[a], padded[size_t(*b)]);
-            pairs.push_back({int(a), *b, target * target});
+    // In order of i, then j: a counting sort by j, then a stable one by i (sorting each
+    // bubble's partners apart would cost more than finding them).
+    std::vector<int> byJ(found), byIThenJ(found);
+    const auto sortBy = [&](const std::vector<int> &key, const auto &itemAt, std::vector<int> &sorted) {
+        std::vector<int> next(n + 1, 0);
+        for (size_t k = 0; k < found; ++k)
+            ++next[size_t(key[size_t(itemAt(k))]) + 1];
+        for (size_t a = 1; a <= n; ++a)
+            next[a] += next[a - 1];
+        for (size_t k = 0; k < found; ++k) {
+            const int item = itemAt(k);
+            sorted[size_t(next[size_t(key[size_t(item)])]++)] = item;
         }
+    };
+    sortBy(
+        higher, [](size_t k) { return int(k); }, byJ);
+    sortBy(
+        lower, [&](size_t k) { return byJ[k]; }, byIThenJ);
+    pairs.reserve(found);
+    for (const int k : byIThenJ) {
+        const int a = lower[size_t(k)], b = higher[size_t(k)];
+        const double target = mapPairTarget(padded[size_t(a)], padded[size_t(b)]);
+        pairs.push_back({a, b, target * target});
     }
     return pairs;
 }
