@@ -115,11 +115,20 @@ MapPairWaves mapPairWaves(const std::vector<MapPair> &pairs, int bubbles)
     // A pair's wave is one after the latest wave of an earlier pair sharing a bubble.
     std::vector<int> lastWave(size_t(std::max(bubbles, 0)), -1), waveOf(pairs.size());
     int waves = 0;
+    // The wave of a run of pairs with one i is kept in a register, not reread from memory
+    // at every pair of the run.
+    int current = -1, currentWave = -1;
     for (size_t q = 0; q < pairs.size(); ++q) {
         const MapPair &p = pairs[q];
-        const int wave = std::max(lastWave[size_t(p.i)], lastWave[size_t(p.j)]) + 1;
+        if (p.i != current) {
+            if (current >= 0)
+                lastWave[size_t(current)] = currentWave;
+            current = p.i;
+            currentWave = lastWave[size_t(p.i)];
+        }
+        const int wave = std::max(currentWave, lastWave[size_t(p.j)]) + 1;
         waveOf[q] = wave;
-        lastWave[size_t(p.i)] = lastWave[size_t(p.j)] = wave;
+        currentWave = lastWave[size_t(p.j)] = wave;
         waves = std::max(waves, wave + 1);
     }
     // Wave by wave, each in the pairs' order (a counting sort).
