@@ -490,49 +490,46 @@ void relaxMapClusters(const MapGeometry &g, const QList<MapPoint> &points, QList
     const double most = g.compact ? 12 : 16;
 
     clearUpperVectorHalves();
-    // Pairs near enough to meet, found once from the starting centres.
-    const std::vector<MapPair> pairs = nearMapPairs(centre, padded, most);
-
-    // From one round to the next nearly the same pairs meet. Each pair's test takes the
-    // path of its last round's outcome, so the processor's guess at it is mostly right
-    // and the pushes of different bubbles overlap instead of waiting on one another.
-    std::vector<char> metLastRound(pairs.size(), 0);
+    // Pairs near enough to meet, found once from the starting centres, in waves of pairs
+    // that share no bubble.
+    const MapPairWaves waves = mapPairWaves(nearMapPairs(centre, padded, most), int(n));
+    std::vector<int> meeting(waves.pairs.size());
 
     const bool barShown = g.yRange.contains(volumeBar);
     const double yb = g.yToPixel(volumeBar);
     for (int iteration = 0; iteration < 60; ++iteration) {
         bool moved = false;
-        for (size_t q = 0; q < pairs.size(); ++q) {
-            const MapPair &pair = pairs[q];
-            QPointF &ci = centre[size_t(pair.i)];
-            QPointF &cj = centre[size_t(pair.j)];
-            const double dx = cj.x() - ci.x(), dy = cj.y() - ci.y();
-            // Most pairs are apart: the square root only for those that meet.
-            const bool meet = dx * dx + dy * dy < pair.targetSquared;
-            if (metLastRound[q]) {
-                if (!meet) [[unlikely]] {
-                    metLastRound[q] = 0;
-                    continue;
+        for (size_t w = 0; w + 1 < waves.starts.size(); ++w) {
+            // No pair of a wave moves a bubble another one reads, so all are tested before
+            // any is pushed; the pairs that meet are noted without a branch, which would
+            // be mispredicted at most of them.
+            size_t found = 0;
+            for (int q = waves.starts[w]; q < waves.starts[w + 1]; ++q) {
+                const MapPair &pair = waves.pairs[size_t(q)];
+                const QPointF d = centre[size_t(pair.j)] - centre[size_t(pair.i)];
+                meeting[found] = q;
+                found += d.x() * d.x() + d.y() * d.y() < pair.targetSquared;
+            }
+            for (size_t m = 0; m < found; ++m) {
+                const MapPair &pair = waves.pairs[size_t(meeting[m])];
+                QPointF &ci = centre[size_t(pair.i)];
+                QPointF &cj = centre[size_t(pair.j)];
+                const double dx = cj.x() - ci.x(), dy = cj.y() - ci.y();
+                double d = std::sqrt(dx * dx + dy * dy);
+                QPointF direction;
+                if (d < 0.01) [[unlikely]] {
+                    const double angle = (7 * pair.i + pair.j) * goldenAngle;
+                    direction = QPointF(std::cos(angle), std::sin(angle));
+                    d = 1;
+                } else {
+                    direction = QPointF(dx, dy) / d;
                 }
-            } else {
-                if (!meet) [[likely]]
-                    continue;
-                metLastRound[q] = 1;
+                const double target = mapPairTarget(padded[size_t(pair.i)], padded[size_t(pair.j)]);
+                const double step = (target - d) / 2 * 0.6;
+                ci -= direction * step;
+                cj += direction * step;
             }
-            double d = std::sqrt(dx * dx + dy * dy);
-            QPointF direction;
-            if (d < 0.01) {
-                const double angle = (7 * pair.i + pair.j) * goldenAngle;
-                direction = QPointF(std::cos(angle), std::sin(angle));
-                d = 1;
-            } else {
-                direction = QPointF(dx, dy) / d;
-            }
-            const double target = mapPairTarget(padded[size_t(pair.i)], padded[size_t(pair.j)]);
-            const double step = (target - d) / 2 * 0.6;
-            ci -= direction * step;
-            cj += direction * step;
-            moved = true;
+            moved |= found > 0;
         }
         if (!moved)
             break;

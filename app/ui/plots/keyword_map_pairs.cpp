@@ -83,26 +83,66 @@ std::vector<MapPair> nearMapPairs(const std::vector<QPointF> &centres, const std
         }
     }
 
-    // In order of i (a counting sort), then of j within each i.
-    std::vector<int> start(n + 1, 0);
-    for (size_t k = 0; k < found; ++k)
-        ++start[size_t(lower[k]) + 1];
-    for (size_t a = 1; a <= n; ++a)
-        start[a] += start[a - 1];
-    std::vector<int> partners(found);
-    std::vector<int> next(start.begin(), start.end() - 1);
-    for (size_t k = 0; k < found; ++k)
-        partners[size_t(next[size_t(lower[k])]++)] = higher[k];
-    pairs.reserve(found);
-    for (size_t a = 0; a < n; ++a) {
-        const auto from = partners.begin() + start[a], to = partners.begin() + start[a + 1];
-        std::sort(from, to);
-        for (auto b = from; b != to; ++b) {
-            const double target = mapPairTarget(padded[a], padded[size_t(*b)]);
-            pairs.push_back({int(a), *b, target * target});
+    // In order of i, then j: a counting sort by j, then a stable one by i (sorting each
+    // bubble's partners apart would cost more than finding them).
+    std::vector<int> byJ(found), byIThenJ(found);
+    const auto sortBy = [&](const std::vector<int> &key, const auto &itemAt, std::vector<int> &sorted) {
+        std::vector<int> next(n + 1, 0);
+        for (size_t k = 0; k < found; ++k)
+            ++next[size_t(key[size_t(itemAt(k))]) + 1];
+        for (size_t a = 1; a <= n; ++a)
+            next[a] += next[a - 1];
+        for (size_t k = 0; k < found; ++k) {
+            const int item = itemAt(k);
+            sorted[size_t(next[size_t(key[size_t(item)])]++)] = item;
         }
+    };
+    sortBy(
+        higher, [](size_t k) { return int(k); }, byJ);
+    sortBy(
+        lower, [&](size_t k) { return byJ[k]; }, byIThenJ);
+    pairs.reserve(found);
+    for (const int k : byIThenJ) {
+        const int a = lower[size_t(k)], b = higher[size_t(k)];
+        const double target = mapPairTarget(padded[size_t(a)], padded[size_t(b)]);
+        pairs.push_back({a, b, target * target});
     }
     return pairs;
+}
+
+MapPairWaves mapPairWaves(const std::vector<MapPair> &pairs, int bubbles)
+{
+    // A pair's wave is one after the latest wave of an earlier pair sharing a bubble.
+    std::vector<int> lastWave(size_t(std::max(bubbles, 0)), -1), waveOf(pairs.size());
+    int waves = 0;
+    // The wave of a run of pairs with one i is kept in a register, not reread from memory
+    // at every pair of the run.
+    int current = -1, currentWave = -1;
+    for (size_t q = 0; q < pairs.size(); ++q) {
+        const MapPair &p = pairs[q];
+        if (p.i != current) {
+            if (current >= 0)
+                lastWave[size_t(current)] = currentWave;
+            current = p.i;
+            currentWave = lastWave[size_t(p.i)];
+        }
+        const int wave = std::max(currentWave, lastWave[size_t(p.j)]) + 1;
+        waveOf[q] = wave;
+        currentWave = lastWave[size_t(p.j)] = wave;
+        waves = std::max(waves, wave + 1);
+    }
+    // Wave by wave, each in the pairs' order (a counting sort).
+    MapPairWaves result;
+    result.starts.assign(size_t(waves) + 1, 0);
+    for (const int wave : waveOf)
+        ++result.starts[size_t(wave) + 1];
+    for (size_t w = 1; w < result.starts.size(); ++w)
+        result.starts[w] += result.starts[w - 1];
+    std::vector<int> next(result.starts.begin(), result.starts.end() - 1);
+    result.pairs.resize(pairs.size());
+    for (size_t q = 0; q < pairs.size(); ++q)
+        result.pairs[size_t(next[size_t(waveOf[q])]++)] = pairs[q];
+    return result;
 }
 
 } // namespace quorvel

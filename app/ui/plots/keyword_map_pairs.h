@@ -27,4 +27,16 @@ inline double mapPairTarget(double paddedI, double paddedJ)
 // order of i, then j; each pair's target distance is mapPairTarget of the two.
 std::vector<MapPair> nearMapPairs(const std::vector<QPointF> &centres, const std::vector<double> &padded, double most);
 
+// The same pairs in waves: no bubble appears twice within a wave, and two pairs that share
+// a bubble keep their order. Pushing pairs apart in this order moves every bubble exactly
+// as the order of i, then j does, while the pairs of one wave can be tested and pushed
+// side by side.
+struct MapPairWaves
+{
+    std::vector<MapPair> pairs; // wave after wave
+    std::vector<int> starts; // where each wave begins in pairs, and the end last
+};
+
+MapPairWaves mapPairWaves(const std::vector<MapPair> &pairs, int bubbles);
+
 } // namespace quorvel

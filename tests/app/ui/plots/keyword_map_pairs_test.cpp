@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 using namespace quorvel;
@@ -71,4 +72,50 @@ TEST(KeywordMapPairs, TheGridFindsEveryPairTheLoopOverAllPairsFinds)
     }
     // Enough pairs to compare, so the fixtures are crowded enough.
     EXPECT_GT(found, 1000u);
+}
+
+TEST(KeywordMapPairs, WavesShareNoBubbleAndKeepTheOrderOfPairsThatDo)
+{
+    const std::vector<Fixture> fixtures = {
+        {"none", {}, {}, 16},
+        crowded("crowded, full size", 1, 400, {400, 250}, 16),
+        crowded("crowded, compact", 2, 300, {200, 120}, 12),
+    };
+    size_t checked = 0;
+    for (const Fixture &fixture : fixtures) {
+        SCOPED_TRACE(fixture.what);
+        const std::vector<MapPair> pairs = nearMapPairs(fixture.centres, fixture.padded, fixture.most);
+        const int bubbles = int(fixture.centres.size());
+        const MapPairWaves waves = mapPairWaves(pairs, bubbles);
+        ASSERT_EQ(waves.pairs.size(), pairs.size());
+        ASSERT_FALSE(waves.starts.empty());
+        EXPECT_EQ(waves.starts.front(), 0);
+        EXPECT_EQ(size_t(waves.starts.back()), pairs.size());
+
+        // Where each pair went, and no bubble twice in one wave.
+        std::vector<int> placeOf(pairs.size(), -1);
+        for (size_t w = 0; w + 1 < waves.starts.size(); ++w) {
+            ASSERT_LT(waves.starts[w], waves.starts[w + 1]) << "an empty wave";
+            std::vector<char> seen(size_t(bubbles), 0);
+            for (int q = waves.starts[w]; q < waves.starts[w + 1]; ++q) {
+                const MapPair &p = waves.pairs[size_t(q)];
+                EXPECT_FALSE(seen[size_t(p.i)] || seen[size_t(p.j)]) << "wave " << w << " pair " << p.i << "-" << p.j;
+                seen[size_t(p.i)] = seen[size_t(p.j)] = 1;
+                const auto original = std::find(pairs.begin(), pairs.end(), p);
+                ASSERT_NE(original, pairs.end());
+                placeOf[size_t(original - pairs.begin())] = q;
+            }
+        }
+        // Pairs sharing a bubble keep their order.
+        for (size_t a = 0; a < pairs.size(); ++a)
+            for (size_t b = a + 1; b < pairs.size(); ++b) {
+                const MapPair &p = pairs[a], &q = pairs[b];
+                if (p.i != q.i && p.i != q.j && p.j != q.i && p.j != q.j)
+                    continue;
+                EXPECT_LT(placeOf[a], placeOf[b]) << p.i << "-" << p.j << " and " << q.i << "-" << q.j;
+                ++checked;
+            }
+    }
+    // The fixtures are crowded enough that many pairs share bubbles.
+    EXPECT_GT(checked, 1000u);
 }
