@@ -4,85 +4,437 @@
 #include "app/sources/routing/listing_field_labels.h"
 #include "app/texts/translation_settings.h"
 #include "app/texts/translations.h"
-#include "app/ui/controls/pill_button.h"
+#include "app/ui/core/app_fonts.h"
+#include "app/ui/core/focus_halo_border.h"
+#include "app/ui/core/surface_shape.h"
 #include "app/ui/core/theme_scope.h"
-#include "app/ui/drafts/variant_card_labels.h"
 #include "app/ui/drafts/variant_card_texts.h"
-#include "app/ui/keywords/wrap_layout.h"
 
-#include <QLabel>
-#include <QVBoxLayout>
+#include <QHelpEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QToolTip>
+
+#include <cmath>
 
 namespace quorvel {
+
+namespace {
+
+// As the card's columns had them: between the change, its reason and the button's row;
+// across and down the row.
+constexpr int columnGap = 3;
+constexpr int rowAcross = 8;
+constexpr int rowDown = 4;
+// The small pill of the card's buttons: its padding and the room for its focus halo.
+constexpr QMarginsF buttonPadding(8, 3, 8, 3);
+constexpr int haloMargin = 3;
+
+const LogicalFont &buttonFont()
+{
+    static const LogicalFont font(13, 600);
+    return font;
+}
+
+int textFlags(bool wraps)
+{
+    return Qt::AlignLeft | (wraps ? Qt::TextWordWrap : 0);
+}
+
+// What a plain-text label asks for unbounded: one line, or a wrapped text at the width
+// a label tries first.
+QSize labelHint(const QFontMetrics &metrics, const QString &text, bool wraps)
+{
+    if (!wraps)
+        return metrics.boundingRect(0, 0, 2000, 2000, textFlags(false), text).size();
+    const int tried = metrics.averageCharWidth() * 80;
+    QRect box = metrics.boundingRect(0, 0, tried, 2000, textFlags(true), text);
+    if (box.height() < 4 * metrics.lineSpacing() && box.width() > tried / 2)
+        box = metrics.boundingRect(0, 0, tried / 2, 2000, textFlags(true), text);
+    if (box.height() < 2 * metrics.lineSpacing() && box.width() > tried / 4)
+        box = metrics.boundingRect(0, 0, tried / 4, 2000, textFlags(true), text);
+    return box.size();
+}
+
+int wrappedHeight(const QFontMetrics &metrics, const QString &text, int width)
+{
+    return metrics.boundingRect(0, 0, std::max(width, 1), 2000, textFlags(true), text).height();
+}
+
+QSize buttonSize(const QString &text)
+{
+    const LogicalFont &font = buttonFont();
+    const double width = buttonPadding.left() + font.horizontalAdvance(text) + buttonPadding.right();
+    const double height = buttonPadding.top() + font.height() + buttonPadding.bottom();
+    return QSize(int(std::ceil(width)) + 2 * haloMargin, int(std::ceil(height)) + 2 * haloMargin);
+}
+
+} // namespace
 
 ReviewFixLine::ReviewFixLine(const DraftChange &change, const std::optional<FixAssessment> &state, EStore store,
                              QWidget *parent)
     : QWidget(parent)
 {
     const auto &review = texts::currentTranslations().drafts().review();
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(3);
-
-    const QString changeText = review.change({.field = listingFieldLabel(change.field, store),
-                                              .before = quotedPhrase(change.before),
-                                              .after = quotedPhrase(change.after)});
-    m_change = cardLabel(changeText, {.colour = change.applied ? paletteText(this) : paletteTextSecondary(this)}, this);
-    column->addWidget(m_change);
-    if (!change.reason.isEmpty()) {
-        m_reason = cardLabel(change.reason, {.colour = paletteMuted(this)}, this);
-        column->addWidget(m_reason);
+    m_change = {review.change({.field = listingFieldLabel(change.field, store),
+                               .before = quotedPhrase(change.before),
+                               .after = quotedPhrase(change.after)}),
+                change.applied ? paletteText(this) : paletteTextSecondary(this)};
+    if (!change.reason.isEmpty())
+        m_reason = CardLine{change.reason, paletteMuted(this)};
+    m_buttonText = paletteTextSecondary(this);
+    m_buttonBorder = paletteBorder(this);
+    m_hover = paletteHover(this);
+    m_halo = paletteStrongBorder(this);
+    if (state) {
+        switch (state->state) {
+        case EFixState::applied:
+            m_action = review.undo();
+            break;
+        case EFixState::open:
+            m_action = review.apply();
+            m_applies = true;
+            break;
+        case EFixState::refused: {
+            QStringList reasons;
+            for (const ListingFinding &finding : state->violations)
+                reasons.append(listingIssueText(finding, store));
+            m_status = CardLine{review.refused({.error = reasons.join(QStringLiteral("; "))}), paletteScoreLow(this)};
+            m_statusWraps = true;
+            break;
+        }
+        case EFixState::stale:
+            m_status = CardLine{review.stale(), paletteMuted(this)};
+            break;
+        }
+        if (state->state == EFixState::open && state->comparison) {
+            const CoverageComparison &cost = *state->comparison;
+            if (!cost.lost.isEmpty())
+                m_costs.append({review.losesTop({.phrases = phraseListText(cost.lost)}), paletteScoreLow(this)});
+            if (!cost.weakened.isEmpty())
+                m_costs.append({review.weakensTop({.phrases = phraseListText(cost.weakened)}), paletteScoreLow(this)});
+            if (cost.winnableGain < 0)
+                m_costs.append({review.losesWinnable({.value = -cost.winnableGain}), paletteScoreMid(this)});
+            if (cost.reachGain < 0)
+                m_costs.append({review.losesReach({.value = -cost.reachGain}), paletteScoreMid(this)});
+        }
     }
-    if (!state)
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    if (m_action) {
+        setFocusPolicy(Qt::StrongFocus);
+        setMouseTracking(true);
+        setAttribute(Qt::WA_Hover);
+    }
+    describe();
+}
+
+void ReviewFixLine::describe()
+{
+    // A screen reader hears the change, then the rest of the line with the button's word.
+    setAccessibleName(m_change.text);
+    QStringList rest;
+    if (m_reason)
+        rest.append(m_reason->text);
+    if (m_action)
+        rest.append(*m_action);
+    if (m_status)
+        rest.append(m_status->text);
+    for (const CardLine &cost : std::as_const(m_costs))
+        rest.append(cost.text);
+    setAccessibleDescription(rest.join(QLatin1Char('\n')));
+}
+
+const ReviewFixLine::Arrangement &ReviewFixLine::arranged(int width) const
+{
+    if (m_arranged.width == width)
+        return m_arranged;
+    const QFontMetrics metrics = fontMetrics();
+    Arrangement result;
+    result.width = width;
+    int y = 0;
+    const auto addWrapped = [&](Piece::Kind kind, const QString &text) {
+        if (y > 0)
+            y += columnGap;
+        const int height = wrappedHeight(metrics, text, width);
+        result.pieces.append({.kind = kind, .rect = QRect(0, y, width, height), .wraps = true});
+        y += height;
+    };
+    addWrapped(Piece::change, m_change.text);
+    if (m_reason)
+        addWrapped(Piece::reason, m_reason->text);
+
+    // The row: the button, then the status or the costs, wrapping as a flow does.
+    QList<Piece> row;
+    if (m_action)
+        row.append({.kind = Piece::button, .rect = QRect(QPoint(), buttonSize(*m_action))});
+    if (m_status)
+        row.append({.kind = Piece::status,
+                    .rect = QRect(QPoint(), labelHint(metrics, m_status->text, m_statusWraps)),
+                    .wraps = m_statusWraps});
+    for (int index = 0; index < m_costs.size(); ++index)
+        row.append({.kind = Piece::cost,
+                    .index = index,
+                    .rect = QRect(QPoint(), labelHint(metrics, m_costs[index].text, false))});
+    if (!row.isEmpty()) {
+        y += columnGap;
+        const bool rightToLeft = layoutDirection() == Qt::RightToLeft;
+        int x = 0;
+        int lineHeight = 0;
+        for (Piece &piece : row) {
+            const QSize size = piece.rect.size().boundedTo(QSize(std::max(width, 1), QWIDGETSIZE_MAX));
+            if (x > 0 && x + size.width() > width) {
+                x = 0;
+                y += lineHeight + rowDown;
+                lineHeight = 0;
+            }
+            const int left = rightToLeft ? width - x - size.width() : x;
+            piece.rect = QRect(QPoint(left, y), size);
+            x += size.width() + rowAcross;
+            lineHeight = std::max(lineHeight, size.height());
+            result.pieces.append(piece);
+        }
+        y += lineHeight;
+    }
+    result.height = y;
+    m_arranged = result;
+    return m_arranged;
+}
+
+int ReviewFixLine::heightForWidth(int width) const
+{
+    return arranged(width).height;
+}
+
+QSize ReviewFixLine::sizeHint() const
+{
+    const QFontMetrics metrics = fontMetrics();
+    int width = labelHint(metrics, m_change.text, true).width();
+    if (m_reason)
+        width = std::max(width, labelHint(metrics, m_reason->text, true).width());
+    int row = m_action ? buttonSize(*m_action).width() : 0;
+    const auto across = [&](int more) { row += (row > 0 ? rowAcross : 0) + more; };
+    if (m_status)
+        across(labelHint(metrics, m_status->text, m_statusWraps).width());
+    for (const CardLine &cost : m_costs)
+        across(labelHint(metrics, cost.text, false).width());
+    width = std::max(width, row);
+    return {width, heightForWidth(width)};
+}
+
+QSize ReviewFixLine::minimumSizeHint() const
+{
+    const int width = std::max(fontMetrics().averageCharWidth() * 4, m_action ? buttonSize(*m_action).width() : 0);
+    return {width, heightForWidth(width)};
+}
+
+QRect ReviewFixLine::actionRect() const
+{
+    for (const Piece &piece : arranged(width()).pieces)
+        if (piece.kind == Piece::button)
+            return piece.rect;
+    return {};
+}
+
+const CardLine &ReviewFixLine::lineOf(const Piece &piece) const
+{
+    switch (piece.kind) {
+    case Piece::reason:
+        return *m_reason;
+    case Piece::status:
+        return *m_status;
+    case Piece::cost:
+        return m_costs[piece.index];
+    case Piece::change:
+    case Piece::button:
+        break;
+    }
+    return m_change;
+}
+
+QString ReviewFixLine::shownText(const Piece &piece) const
+{
+    const QString &text = lineOf(piece).text;
+    return piece.wraps ? text : fontMetrics().elidedText(text, Qt::ElideRight, piece.rect.width());
+}
+
+QString ReviewFixLine::shownTextAt(QPoint point) const
+{
+    for (const Piece &piece : arranged(width()).pieces)
+        if (piece.rect.contains(point) && piece.kind != Piece::button)
+            return shownText(piece);
+    return {};
+}
+
+void ReviewFixLine::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    const Qt::Alignment along = QStyle::visualAlignment(layoutDirection(), Qt::AlignLeft);
+    for (const Piece &piece : arranged(width()).pieces) {
+        if (piece.kind != Piece::button) {
+            painter.setPen(lineOf(piece).colour);
+            const int flags = int(along) | (piece.wraps ? Qt::TextWordWrap : Qt::AlignVCenter | Qt::TextSingleLine);
+            painter.drawText(piece.rect, flags, shownText(piece));
+            continue;
+        }
+        // The pill as the card's small buttons draw it: a border, the hover colour over the
+        // box while hovered (twice while pressed), the label centred, the halo on focus.
+        painter.save();
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF box = QRectF(piece.rect).adjusted(haloMargin, haloMargin, -haloMargin, -haloMargin);
+        const SurfaceShape pill = SurfaceShape::pill();
+        painter.strokePath(pill.path(box, -0.5), QPen(m_buttonBorder, 1));
+        if (showsFocusHalo()) {
+            const FocusHaloBorder halo({m_halo.rgba(), 1, true}, std::min(pill.radius(), box.height() / 2));
+            halo.paint(painter, box);
+        }
+        const QRectF face(box.topLeft().toPoint(), box.size().toSize());
+        painter.translate(face.topLeft());
+        const QPainterPath shape = pill.path(QRectF(QPointF(), face.size()));
+        if (m_hovered || m_pressed)
+            painter.fillPath(shape, m_hover);
+        if (m_pressed)
+            painter.fillPath(shape, m_hover);
+        const LogicalFont &font = buttonFont();
+        painter.setPen(m_buttonText);
+        const double textWidth = font.horizontalAdvance(*m_action);
+        const double left = buttonPadding.left() +
+            std::max(0.0, (face.width() - buttonPadding.left() - buttonPadding.right() - textWidth) / 2);
+        const double middle = face.height() / 2;
+        font.drawText(painter, QPointF(left, middle + font.ascent() - font.height() / 2), *m_action);
+        painter.restore();
+    }
+}
+
+bool ReviewFixLine::event(QEvent *event)
+{
+    // Only a status or cost cut short has its whole text as a tooltip.
+    if (event->type() == QEvent::ToolTip) {
+        auto *help = static_cast<QHelpEvent *>(event);
+        for (const Piece &piece : arranged(width()).pieces) {
+            if (piece.kind == Piece::button || !piece.rect.contains(help->pos()))
+                continue;
+            if (shownText(piece) != lineOf(piece).text) {
+                QToolTip::showText(help->globalPos(), lineOf(piece).text, this, piece.rect);
+                return true;
+            }
+        }
+        QToolTip::hideText();
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+void ReviewFixLine::activate()
+{
+    if (m_action && isEnabled())
+        emit applyRequested(m_applies);
+}
+
+void ReviewFixLine::setHovered(bool hovered)
+{
+    if (hovered == m_hovered)
         return;
+    m_hovered = hovered;
+    // The click cursor only over the button.
+    if (hovered)
+        setCursor(Qt::PointingHandCursor);
+    else
+        unsetCursor();
+    update(actionRect());
+}
 
-    auto *holder = new QWidget(this);
-    auto *row = new WrapLayout(8, 4, holder);
-    row->setContentsMargins(0, 0, 0, 0);
-    PillButtonOptions small;
-    small.padding = QMarginsF(8, 3, 8, 3);
-    switch (state->state) {
-    case EFixState::applied:
-        m_action = new PillButton(
-            review.undo(), [this] { emit applyRequested(false); }, small, holder);
-        row->addWidget(m_action);
-        break;
-    case EFixState::open:
-        m_action = new PillButton(
-            review.apply(), [this] { emit applyRequested(true); }, small, holder);
-        row->addWidget(m_action);
-        break;
-    case EFixState::refused: {
-        QStringList reasons;
-        for (const ListingFinding &finding : state->violations)
-            reasons.append(listingIssueText(finding, store));
-        m_status = cardLabel(review.refused({.error = reasons.join(QStringLiteral("; "))}),
-                             {.colour = paletteScoreLow(this)}, holder);
-        row->addWidget(m_status);
-        break;
+void ReviewFixLine::setPressed(bool pressed)
+{
+    if (pressed == m_pressed)
+        return;
+    m_pressed = pressed;
+    update(actionRect());
+}
+
+void ReviewFixLine::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && m_action && actionRect().contains(event->position().toPoint())) {
+        setPressed(true);
+        event->accept();
+        return;
     }
-    case EFixState::stale:
-        m_status = cardLabel(review.stale(), {.colour = paletteMuted(this), .wrap = false}, holder);
-        row->addWidget(m_status);
-        break;
+    QWidget::mousePressEvent(event);
+}
+
+void ReviewFixLine::mouseMoveEvent(QMouseEvent *event)
+{
+    const bool over = m_action && actionRect().contains(event->position().toPoint());
+    setHovered(over);
+    // Dragging off the button takes the press back, as a stock button does.
+    if (m_pressed && !over)
+        setPressed(false);
+    QWidget::mouseMoveEvent(event);
+}
+
+void ReviewFixLine::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton || !m_pressed) {
+        QWidget::mouseReleaseEvent(event);
+        return;
     }
-    if (state->state == EFixState::open && state->comparison) {
-        const CoverageComparison &cost = *state->comparison;
-        const auto addCost = [&](const QString &text, const QColor &colour) {
-            QLabel *label = cardLabel(text, {.colour = colour, .wrap = false}, holder);
-            m_costs.append(label);
-            row->addWidget(label);
-        };
-        if (!cost.lost.isEmpty())
-            addCost(review.losesTop({.phrases = phraseListText(cost.lost)}), paletteScoreLow(this));
-        if (!cost.weakened.isEmpty())
-            addCost(review.weakensTop({.phrases = phraseListText(cost.weakened)}), paletteScoreLow(this));
-        if (cost.winnableGain < 0)
-            addCost(review.losesWinnable({.value = -cost.winnableGain}), paletteScoreMid(this));
-        if (cost.reachGain < 0)
-            addCost(review.losesReach({.value = -cost.reachGain}), paletteScoreMid(this));
+    setPressed(false);
+    event->accept();
+    if (actionRect().contains(event->position().toPoint()))
+        activate();
+}
+
+void ReviewFixLine::leaveEvent(QEvent *event)
+{
+    setHovered(false);
+    QWidget::leaveEvent(event);
+}
+
+void ReviewFixLine::keyPressEvent(QKeyEvent *event)
+{
+    const int key = event->key();
+    if ((key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) && !event->isAutoRepeat() && m_action) {
+        m_haloShown = true;
+        update(actionRect());
+        event->accept();
+        activate();
+        return;
     }
-    column->addWidget(holder);
+    QWidget::keyPressEvent(event);
+}
+
+void ReviewFixLine::focusInEvent(QFocusEvent *event)
+{
+    // The halo only for focus the keyboard gave, as the app's buttons show it.
+    const Qt::FocusReason reason = event->reason();
+    m_haloShown = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason;
+    update(actionRect());
+    QWidget::focusInEvent(event);
+}
+
+void ReviewFixLine::focusOutEvent(QFocusEvent *event)
+{
+    m_haloShown = false;
+    update(actionRect());
+    QWidget::focusOutEvent(event);
+}
+
+void ReviewFixLine::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::LayoutDirectionChange) {
+        m_arranged = {};
+        updateGeometry();
+    }
+    QWidget::changeEvent(event);
+}
+
+void ReviewFixLine::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    update();
 }
 
 } // namespace quorvel

@@ -14,6 +14,7 @@
 #include "app/ui/drafts/variant_card_labels.h"
 #include "app/ui/drafts/variant_field_editor.h"
 #include "app/ui/drafts/variant_review_section.h"
+#include "app/ui/keywords/wrap_layout.h"
 #include "app/ui/listing/listing_field_row.h"
 #include "app/ui/marks/placeholders.h"
 
@@ -665,8 +666,10 @@ TEST(VariantReviewSection, FollowsTheReviewState)
     ASSERT_NE(fixes, nullptr);
     EXPECT_EQ(fixes->title(), "The AI review: 2 changes");
     ASSERT_EQ(fixes->lines().size(), 2);
-    EXPECT_EQ(fixes->lines()[1]->actionButton(), nullptr); // no state: no action
-    fixes->lines()[0]->actionButton()->click();
+    EXPECT_FALSE(fixes->lines()[1]->actionText()); // no state: no action
+    EXPECT_TRUE(fixes->lines()[1]->actionRect().isEmpty());
+    ReviewFixLine *first = fixes->lines()[0];
+    QTest::mouseClick(first, Qt::LeftButton, {}, first->actionRect().center());
     EXPECT_EQ(asked, (std::vector<std::pair<int, bool>>{{0, true}}));
     EXPECT_EQ(pieces[1]->findChildren<QLabel *>("reviewRemark").size(), 2);
     EXPECT_EQ(pieces[1]->findChildren<QLabel *>("reviewRemark")[0]->text(), "• Short");
@@ -680,24 +683,30 @@ TEST(ReviewFixLine, ShowsTheActionOrStatusOfEachState)
 
     ReviewFixLine open(change, FixAssessment{.state = EFixState::open, .comparison = CoverageComparison{}},
                        EStore::appStore, host);
-    EXPECT_EQ(open.changeText()->text(), "Subtitle: “Old” → “New”");
-    EXPECT_EQ(cardLabelColour(open.changeText()), paletteTextSecondary(host));
-    EXPECT_EQ(open.reason()->text(), "Shorter");
-    ASSERT_NE(open.actionButton(), nullptr);
-    EXPECT_EQ(open.actionButton()->text(), "Apply");
+    open.resize(400, open.heightForWidth(400));
+    EXPECT_EQ(open.changeText(), (CardLine{"Subtitle: “Old” → “New”", paletteTextSecondary(host)}));
+    ASSERT_TRUE(open.reason());
+    EXPECT_EQ(*open.reason(), (CardLine{"Shorter", paletteMuted(host)}));
+    ASSERT_TRUE(open.actionText());
+    EXPECT_EQ(*open.actionText(), "Apply");
     EXPECT_TRUE(open.costs().isEmpty());
     QSignalSpy applied(&open, &ReviewFixLine::applyRequested);
-    open.actionButton()->click();
+    // A press beside the button does nothing; one on it applies.
+    QTest::mouseClick(&open, Qt::LeftButton, {}, open.actionRect().topRight() + QPoint(20, 0));
+    EXPECT_EQ(applied.count(), 0);
+    QTest::mouseClick(&open, Qt::LeftButton, {}, open.actionRect().center());
     ASSERT_EQ(applied.count(), 1);
     EXPECT_TRUE(applied.at(0).at(0).toBool());
 
     DraftChange done = change;
     done.applied = true;
     ReviewFixLine undo(done, FixAssessment{.state = EFixState::applied}, EStore::appStore, host);
-    EXPECT_EQ(undo.actionButton()->text(), "Undo");
-    EXPECT_EQ(cardLabelColour(undo.changeText()), paletteText(host));
+    undo.resize(400, undo.heightForWidth(400));
+    EXPECT_EQ(undo.actionText(), "Undo");
+    EXPECT_EQ(undo.changeText().colour, paletteText(host));
     QSignalSpy undone(&undo, &ReviewFixLine::applyRequested);
-    undo.actionButton()->click();
+    QTest::mouseClick(&undo, Qt::LeftButton, {}, undo.actionRect().center());
+    ASSERT_EQ(undone.count(), 1);
     EXPECT_FALSE(undone.at(0).at(0).toBool());
 
     ReviewFixLine costly(
@@ -706,8 +715,8 @@ TEST(ReviewFixLine, ShowsTheActionOrStatusOfEachState)
                       .comparison = CoverageComparison{CoverageVerdict::worse, {"a"}, {"b", "c"}, -4, -9}},
         EStore::appStore, host);
     QStringList costs;
-    for (QLabel *cost : costly.costs())
-        costs.append(cost->text());
+    for (const CardLine &cost : costly.costs())
+        costs.append(cost.text);
     EXPECT_EQ(costs,
               (QStringList{"loses from the top ten: “a”", "weakens phrases of the top ten: “b”, “c”", "within reach −4",
                            "all reach −9"}));
@@ -717,14 +726,113 @@ TEST(ReviewFixLine, ShowsTheActionOrStatusOfEachState)
         finding(EListingSeverity::violation, EListingField::subtitle, EListingIssueKind::price);
     ReviewFixLine refused(change, FixAssessment{.state = EFixState::refused, .violations = {first, second}},
                           EStore::appStore, host);
-    EXPECT_EQ(refused.actionButton(), nullptr);
-    EXPECT_TRUE(refused.status()->text().startsWith("not applied: "));
-    EXPECT_EQ(refused.status()->text().count("; "), 1);
-    EXPECT_EQ(cardLabelColour(refused.status()), paletteScoreLow(host));
+    EXPECT_FALSE(refused.actionText());
+    EXPECT_EQ(refused.focusPolicy(), Qt::NoFocus);
+    ASSERT_TRUE(refused.status());
+    EXPECT_TRUE(refused.status()->text.startsWith("not applied: "));
+    EXPECT_EQ(refused.status()->text.count("; "), 1);
+    EXPECT_EQ(refused.status()->colour, paletteScoreLow(host));
 
     ReviewFixLine stale(change, FixAssessment{.state = EFixState::stale}, EStore::appStore, host);
-    EXPECT_EQ(stale.status()->text(), "the field changed since");
-    EXPECT_EQ(cardLabelColour(stale.status()), paletteMuted(host));
+    ASSERT_TRUE(stale.status());
+    EXPECT_EQ(*stale.status(), (CardLine{"the field changed since", paletteMuted(host)}));
+    EXPECT_TRUE(stale.accessibleDescription().contains("the field changed since"));
+}
+
+// The line answers the keyboard as the card's buttons do: Tab gives it the focus with the
+// halo, Space and Enter press its button; the click cursor shows over the button alone.
+TEST(ReviewFixLine, TakesTheKeyboardAndShowsItsButtonUnderThePointer)
+{
+    const DraftChange change{.field = EListingField::name, .before = "Old", .after = "New"};
+    Window window;
+    auto *before = window.hold(new QLineEdit);
+    auto *line = window.hold(
+        new ReviewFixLine(change, FixAssessment{.state = EFixState::open}, EStore::appStore, &window.window));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window.window));
+    QSignalSpy applied(line, &ReviewFixLine::applyRequested);
+    before->setFocus();
+    QTest::keyClick(before, Qt::Key_Tab);
+    ASSERT_TRUE(line->hasFocus());
+    EXPECT_TRUE(line->showsFocusHalo());
+    for (Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter})
+        QTest::keyClick(line, key);
+    EXPECT_EQ(applied.count(), 3);
+    EXPECT_EQ(line->accessibleName(), "Name: “Old” → “New”");
+    EXPECT_TRUE(line->accessibleDescription().contains("Apply"));
+
+    QTest::mouseMove(line, line->actionRect().center());
+    QTRY_COMPARE(line->cursor().shape(), Qt::PointingHandCursor);
+    QTest::mouseMove(line, QPoint(line->width() - 2, line->height() / 2));
+    QTRY_COMPARE(line->cursor().shape(), Qt::ArrowCursor);
+}
+
+// Painted, the line looks as the labels and button it replaced: the same texts at the
+// same places in the same colours, the pill with its border and label.
+TEST(ReviewFixLine, PaintsAsItsLabelsAndButtonDid)
+{
+    const DraftChange change{.field = EListingField::subtitle,
+                             .before = "Money Tracker, Monthly Budget",
+                             .after = "Money Tracker & Savings Goal, a longer text that wraps at this width",
+                             .reason = "Keeps the top phrase and adds one"};
+    const struct
+    {
+        const char *name;
+        FixAssessment state;
+    } cases[] = {
+        {"open with its costs",
+         {.state = EFixState::open, .comparison = CoverageComparison{CoverageVerdict::worse, {"a"}, {}, -4, 0}}},
+        {"applied", {.state = EFixState::applied}},
+        {"stale", {.state = EFixState::stale}},
+    };
+    for (bool dark : {false, true}) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (dark ? " dark" : " light"));
+            Window window(dark);
+            window.window.resize(340, 400);
+            // The former line: a column of wrapped labels over a flow of the button and
+            // the status or costs, each a widget.
+            auto *former = new QWidget;
+            auto *column = new QVBoxLayout(former);
+            column->setContentsMargins(0, 0, 0, 0);
+            column->setSpacing(3);
+            column->addWidget(cardLabel("Subtitle: “Money Tracker, Monthly Budget” → “Money Tracker & Savings Goal, "
+                                        "a longer text that wraps at this width”",
+                                        {.colour = paletteTextSecondary(&window.window)}, former));
+            column->addWidget(cardLabel(change.reason, {.colour = paletteMuted(&window.window)}, former));
+            auto *holder = new QWidget(former);
+            auto *row = new WrapLayout(8, 4, holder);
+            if (c.state.state == EFixState::stale) {
+                row->addWidget(cardLabel("the field changed since",
+                                         {.colour = paletteMuted(&window.window), .wrap = false}, holder));
+            } else {
+                PillButtonOptions small;
+                small.padding = QMarginsF(8, 3, 8, 3);
+                row->addWidget(new PillButton(
+                    c.state.state == EFixState::open ? "Apply" : "Undo", [] {}, small, holder));
+            }
+            if (c.state.comparison) {
+                row->addWidget(cardLabel("loses from the top ten: “a”",
+                                         {.colour = paletteScoreLow(&window.window), .wrap = false}, holder));
+                row->addWidget(
+                    cardLabel("within reach −4", {.colour = paletteScoreMid(&window.window), .wrap = false}, holder));
+            }
+            column->addWidget(holder);
+            window.hold(former);
+            auto *line = window.hold(new ReviewFixLine(change, c.state, EStore::appStore, &window.window));
+            window.column->addStretch(1);
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&window.window));
+            QTRY_COMPARE(line->width(), former->width());
+            EXPECT_EQ(line->height(), former->height());
+            const QImage was = former->grab().toImage();
+            const QImage now = line->grab().toImage();
+            ASSERT_EQ(was.size(), now.size());
+            int differing = 0;
+            for (int y = 0; y < was.height(); ++y)
+                for (int x = 0; x < was.width(); ++x)
+                    differing += was.pixel(x, y) != now.pixel(x, y);
+            EXPECT_EQ(differing, 0);
+        }
+    }
 }
 
 TEST(SameVariantLine, NamesTheListingOrTheOtherVariant)
