@@ -8,6 +8,7 @@
 #include "app/ui/core/focus_halo_border.h"
 #include "app/ui/core/surface_shape.h"
 #include "app/ui/core/theme_scope.h"
+#include "app/ui/drafts/variant_card_labels.h"
 #include "app/ui/drafts/variant_card_texts.h"
 
 #include <QHelpEvent>
@@ -36,31 +37,6 @@ const LogicalFont &buttonFont()
 {
     static const LogicalFont font(13, 600);
     return font;
-}
-
-int textFlags(bool wraps)
-{
-    return Qt::AlignLeft | (wraps ? Qt::TextWordWrap : 0);
-}
-
-// What a plain-text label asks for unbounded: one line, or a wrapped text at the width
-// a label tries first.
-QSize labelHint(const QFontMetrics &metrics, const QString &text, bool wraps)
-{
-    if (!wraps)
-        return metrics.boundingRect(0, 0, 2000, 2000, textFlags(false), text).size();
-    const int tried = metrics.averageCharWidth() * 80;
-    QRect box = metrics.boundingRect(0, 0, tried, 2000, textFlags(true), text);
-    if (box.height() < 4 * metrics.lineSpacing() && box.width() > tried / 2)
-        box = metrics.boundingRect(0, 0, tried / 2, 2000, textFlags(true), text);
-    if (box.height() < 2 * metrics.lineSpacing() && box.width() > tried / 4)
-        box = metrics.boundingRect(0, 0, tried / 4, 2000, textFlags(true), text);
-    return box.size();
-}
-
-int wrappedHeight(const QFontMetrics &metrics, const QString &text, int width)
-{
-    return metrics.boundingRect(0, 0, std::max(width, 1), 2000, textFlags(true), text).height();
 }
 
 QSize buttonSize(const QString &text)
@@ -159,7 +135,7 @@ const ReviewFixLine::Arrangement &ReviewFixLine::arranged(int width) const
     const auto addWrapped = [&](Piece::Kind kind, const QString &text) {
         if (y > 0)
             y += columnGap;
-        const int height = wrappedHeight(metrics, text, width);
+        const int height = wrappedTextHeight(metrics, text, width);
         result.pieces.append({.kind = kind, .rect = QRect(0, y, width, height), .wraps = true});
         y += height;
     };
@@ -173,12 +149,12 @@ const ReviewFixLine::Arrangement &ReviewFixLine::arranged(int width) const
         row.append({.kind = Piece::button, .rect = QRect(QPoint(), buttonSize(*m_action))});
     if (m_status)
         row.append({.kind = Piece::status,
-                    .rect = QRect(QPoint(), labelHint(metrics, m_status->text, m_statusWraps)),
+                    .rect = QRect(QPoint(), plainLabelHint(metrics, m_status->text, m_statusWraps)),
                     .wraps = m_statusWraps});
     for (int index = 0; index < m_costs.size(); ++index)
         row.append({.kind = Piece::cost,
                     .index = index,
-                    .rect = QRect(QPoint(), labelHint(metrics, m_costs[index].text, false))});
+                    .rect = QRect(QPoint(), plainLabelHint(metrics, m_costs[index].text, false))});
     if (!row.isEmpty()) {
         y += columnGap;
         const bool rightToLeft = layoutDirection() == Qt::RightToLeft;
@@ -211,24 +187,35 @@ int ReviewFixLine::heightForWidth(int width) const
 
 QSize ReviewFixLine::sizeHint() const
 {
+    if (m_hint)
+        return *m_hint;
     const QFontMetrics metrics = fontMetrics();
-    int width = labelHint(metrics, m_change.text, true).width();
+    int width = plainLabelHint(metrics, m_change.text, true).width();
     if (m_reason)
-        width = std::max(width, labelHint(metrics, m_reason->text, true).width());
+        width = std::max(width, plainLabelHint(metrics, m_reason->text, true).width());
     int row = m_action ? buttonSize(*m_action).width() : 0;
     const auto across = [&](int more) { row += (row > 0 ? rowAcross : 0) + more; };
     if (m_status)
-        across(labelHint(metrics, m_status->text, m_statusWraps).width());
+        across(plainLabelHint(metrics, m_status->text, m_statusWraps).width());
     for (const CardLine &cost : m_costs)
-        across(labelHint(metrics, cost.text, false).width());
+        across(plainLabelHint(metrics, cost.text, false).width());
     width = std::max(width, row);
-    return {width, heightForWidth(width)};
+    m_hint = QSize(width, heightForWidth(width));
+    return *m_hint;
 }
 
 QSize ReviewFixLine::minimumSizeHint() const
 {
-    const int width = std::max(fontMetrics().averageCharWidth() * 4, m_action ? buttonSize(*m_action).width() : 0);
-    return {width, heightForWidth(width)};
+    // As wrapped labels: as narrow as the widest word or the button, as low as the texts
+    // on one line each.
+    const QFontMetrics metrics = fontMetrics();
+    const auto widestWord = [&](const QString &text) {
+        return metrics.boundingRect(0, 0, 0, 2000, Qt::AlignLeft | Qt::TextWordWrap, text).width();
+    };
+    int width = std::max(widestWord(m_change.text), m_action ? buttonSize(*m_action).width() : 0);
+    if (m_reason)
+        width = std::max(width, widestWord(m_reason->text));
+    return {width, heightForWidth(QWIDGETSIZE_MAX)};
 }
 
 QRect ReviewFixLine::actionRect() const
@@ -426,6 +413,7 @@ void ReviewFixLine::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::FontChange || event->type() == QEvent::LayoutDirectionChange) {
         m_arranged = {};
+        m_hint.reset();
         updateGeometry();
     }
     QWidget::changeEvent(event);

@@ -98,6 +98,7 @@ private:
     bool m_haloShown = false;
     // What the last width asked for measured; layouts ask the same width many times.
     mutable Arrangement m_arranged;
+    mutable std::optional<QSize> m_hint;
 };
 
 } // namespace quorvel

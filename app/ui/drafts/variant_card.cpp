@@ -2,6 +2,7 @@
 
 #include "app/keywords/drafts/draft_labels.h"
 #include "app/keywords/listings/listing_field_issues.h"
+#include "app/keywords/listings/listing_issue_text.h"
 #include "app/keywords/listings/listing_limits.h"
 #include "app/sources/routing/listing_field_labels.h"
 #include "app/texts/translation_settings.h"
@@ -9,6 +10,7 @@
 #include "app/ui/controls/pill_button.h"
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/drafts/card_line_list.h"
+#include "app/ui/drafts/variant_card_text_column.h"
 #include "app/ui/drafts/variant_card_labels.h"
 #include "app/ui/drafts/variant_card_texts.h"
 #include "app/ui/drafts/variant_field_editor.h"
@@ -103,20 +105,39 @@ QList<CardLine> moveLines(const VariantAssessment &assessment, EStore store, con
     return lines;
 }
 
-CardLabelLook versusLook(const VariantAssessment &assessment, const QWidget *widget)
+// What the evaluation found, one text each: the findings not of one field with their
+// signs, the comparison with the listing now, the rename's gain and the coverage.
+QList<CardTextEntry> summaryEntries(const VariantCardValues &values, const QWidget *widget)
 {
-    return {.colour = verdictColour(assessment.comparison->verdict, widget), .weight = QFont::DemiBold};
-}
-
-CardLabelLook renameGainLook(const RenameGain &gain, const QWidget *widget)
-{
-    return {.colour = gain.enough ? paletteTextSecondary(widget) : paletteScoreMid(widget)};
-}
-
-CardLabelLook coverageLook(const VariantAssessment &assessment, const QWidget *widget)
-{
-    return assessment.comparison ? CardLabelLook{.colour = paletteTextSecondary(widget)}
-                                 : CardLabelLook{.colour = paletteText(widget), .weight = QFont::DemiBold};
+    QList<CardTextEntry> entries;
+    if (!values.assessment)
+        return entries;
+    const VariantAssessment &assessment = *values.assessment;
+    for (const ListingFinding &finding : assessment.findings) {
+        if (finding.field)
+            continue;
+        const bool violation = finding.severity == EListingSeverity::violation;
+        entries.append({.name = QStringLiteral("finding"),
+                        .text = listingIssueText(finding, values.store),
+                        .colour = violation ? paletteScoreLow(widget) : paletteScoreMid(widget),
+                        .sign = violation ? QStringLiteral("\u26D4") : QStringLiteral("\u26A0")});
+    }
+    if (assessment.comparison)
+        entries.append({.name = QStringLiteral("versusLine"),
+                        .text = versusLine(assessment),
+                        .colour = verdictColour(assessment.comparison->verdict, widget),
+                        .weight = QFont::DemiBold});
+    if (assessment.renameGain)
+        entries.append(
+            {.name = QStringLiteral("renameGainLine"),
+             .text = renameGainLine(*assessment.renameGain),
+             .colour = assessment.renameGain->enough ? paletteTextSecondary(widget) : paletteScoreMid(widget)});
+    // Without a comparison the coverage stands in its place, as strong.
+    entries.append({.name = QStringLiteral("coverageLine"),
+                    .text = coverageLine(assessment.coverage, values.listingCoverage),
+                    .colour = assessment.comparison ? paletteTextSecondary(widget) : paletteText(widget),
+                    .weight = assessment.comparison ? QFont::Normal : QFont::DemiBold});
+    return entries;
 }
 
 // The similar variant shows as the heading's badge from its number alone: a new one
@@ -271,23 +292,12 @@ bool VariantCard::updateEditingDetails(const VariantCardValues &before)
         editingDetailsShape(before) != editingDetailsShape(m_values))
         return false;
     const VariantAssessment &assessment = *m_values.assessment;
-    const auto lineNamed = [this](const char *name) {
-        return m_details->findChild<QLabel *>(QLatin1String(name), Qt::FindDirectChildrenOnly);
-    };
-    QLabel *versus = assessment.comparison ? lineNamed("versusLine") : nullptr;
-    QLabel *renameGain = assessment.renameGain ? lineNamed("renameGainLine") : nullptr;
-    QLabel *coverage = lineNamed("coverageLine");
+    auto *summary =
+        m_details->findChild<CardTextColumn *>(QStringLiteral("variantSummary"), Qt::FindDirectChildrenOnly);
     auto *moves = m_details->findChild<CardLineList *>(QStringLiteral("variantMoves"), Qt::FindDirectChildrenOnly);
-    if ((assessment.comparison && !versus) || (assessment.renameGain && !renameGain) || !coverage ||
-        (!assessment.moves.empty() && !moves))
+    if (!summary || (!assessment.moves.empty() && !moves))
         return false;
-    if (versus)
-        setCardLabel(versus, versusLine(assessment), versusLook(assessment, this).colour);
-    if (renameGain)
-        setCardLabel(renameGain, renameGainLine(*assessment.renameGain),
-                     renameGainLook(*assessment.renameGain, this).colour);
-    setCardLabel(coverage, coverageLine(assessment.coverage, m_values.listingCoverage),
-                 coverageLook(assessment, this).colour);
+    summary->setEntries(summaryEntries(m_values, this));
     if (moves)
         moves->setLines(moveLines(assessment, m_values.store, this));
     return true;
@@ -473,24 +483,17 @@ void VariantCard::buildDetails()
     const DraftVariant &variant = m_values.variant;
     const EStore store = m_values.store;
     const auto &drafts = strings().drafts();
-    const auto addLabel = [&](const QString &name, const QString &text, const CardLabelLook &look) {
-        QLabel *label = cardLabel(text, look, m_details);
-        label->setObjectName(name);
-        column->addWidget(label);
-        return label;
+    const auto addColumn = [&](const QString &name, const QList<CardTextEntry> &entries) {
+        if (entries.isEmpty())
+            return;
+        auto *texts = new CardTextColumn(m_details);
+        texts->setObjectName(name);
+        texts->setEntries(entries);
+        column->addWidget(texts);
     };
 
     if (assessment) {
-        for (const ListingFinding &finding : assessment->findings)
-            if (!finding.field)
-                column->addWidget(new ListingFindingLine(finding, store, m_details));
-        if (assessment->comparison)
-            addLabel(QStringLiteral("versusLine"), versusLine(*assessment), versusLook(*assessment, this));
-        if (assessment->renameGain)
-            addLabel(QStringLiteral("renameGainLine"), renameGainLine(*assessment->renameGain),
-                     renameGainLook(*assessment->renameGain, this));
-        addLabel(QStringLiteral("coverageLine"), coverageLine(assessment->coverage, m_values.listingCoverage),
-                 coverageLook(*assessment, this));
+        addColumn(QStringLiteral("variantSummary"), summaryEntries(m_values, this));
         if (!assessment->moves.empty()) {
             // The moves under their title, one painted line each.
             auto *moves = new CardLineList(m_details);
@@ -502,16 +505,19 @@ void VariantCard::buildDetails()
             column->addWidget(moves);
         }
     }
+    QList<CardTextEntry> notes;
     if (!variant.rationale.isEmpty())
-        addLabel(QStringLiteral("rationale"), variant.rationale, {.colour = paletteTextSecondary(this)});
+        notes.append(
+            {.name = QStringLiteral("rationale"), .text = variant.rationale, .colour = paletteTextSecondary(this)});
     if (!variant.removed.empty()) {
         QStringList words;
         for (const RemovedWord &removed : variant.removed)
             words.append(removedWordLabel(removed));
-        addLabel(QStringLiteral("removedWords"),
-                 drafts.removed().title() + QLatin1Char(' ') + words.join(QStringLiteral(", ")),
-                 {.colour = paletteMuted(this)});
+        notes.append({.name = QStringLiteral("removedWords"),
+                      .text = drafts.removed().title() + QLatin1Char(' ') + words.join(QStringLiteral(", ")),
+                      .colour = paletteMuted(this)});
     }
+    addColumn(QStringLiteral("variantNotes"), notes);
     if (m_values.editing)
         return;
     const QString id = variant.id;

@@ -3,6 +3,7 @@
 // the description with its count and write button, the review section and its fix
 // lines, the same-text line; texts with markup characters shown as stored.
 #include "app/keywords/listings/listing_check.h"
+#include "app/keywords/listings/listing_issue_text.h"
 #include "app/texts/translation_settings.h"
 #include "app/ui/controls/pill_button.h"
 #include "app/ui/core/theme.h"
@@ -12,6 +13,7 @@
 #include "app/ui/drafts/same_variant_line.h"
 #include "app/ui/drafts/variant_card.h"
 #include "app/ui/drafts/variant_card_labels.h"
+#include "app/ui/drafts/variant_card_text_column.h"
 #include "app/ui/drafts/variant_field_editor.h"
 #include "app/ui/drafts/variant_review_section.h"
 #include "app/ui/keywords/wrap_layout.h"
@@ -96,6 +98,24 @@ QStringList buttonNames(const VariantCard &card)
     return names;
 }
 
+// The painted text of that name among the area's text columns, or null.
+const CardTextEntry *textEntry(QWidget *area, const QString &name)
+{
+    for (const CardTextColumn *column : area->findChildren<CardTextColumn *>())
+        if (const CardTextEntry *entry = column->entry(name))
+            return entry;
+    return nullptr;
+}
+
+int textEntryCount(QWidget *area, const QString &name)
+{
+    int count = 0;
+    for (const CardTextColumn *column : area->findChildren<CardTextColumn *>())
+        for (const CardTextEntry &entry : column->entries())
+            count += entry.name == name;
+    return count;
+}
+
 template <typename T>
 T *named(QWidget *area, const QString &name)
 {
@@ -103,6 +123,20 @@ T *named(QWidget *area, const QString &name)
         if (child->isVisibleTo(area->window()) || !area->window()->isVisible())
             return child;
     return nullptr;
+}
+
+// How many pixels two pieces of one size draw differently; -1 for another size.
+int differingPixels(QWidget *one, QWidget *other)
+{
+    const QImage a = one->grab().toImage();
+    const QImage b = other->grab().toImage();
+    if (a.size() != b.size())
+        return -1;
+    int differing = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            differing += a.pixel(x, y) != b.pixel(x, y);
+    return differing;
 }
 
 } // namespace
@@ -303,8 +337,11 @@ TEST(VariantCard, WithoutAnAssessmentShowsNoEvaluation)
     described.description = QStringLiteral("Text");
     Window window;
     VariantCard *card = window.card({.variant = described});
-    for (const char *name : {"versusLine", "renameGainLine", "coverageLine", "variantMoves", "descriptionCounts"})
+    for (const char *name : {"versusLine", "renameGainLine", "coverageLine"})
+        EXPECT_EQ(textEntry(card->detailsArea(), name), nullptr) << name;
+    for (const char *name : {"variantSummary", "variantMoves", "descriptionCounts"})
         EXPECT_EQ(card->detailsArea()->findChild<QWidget *>(name), nullptr) << name;
+    EXPECT_EQ(textEntryCount(card->detailsArea(), "finding"), 0);
     EXPECT_TRUE(card->detailsArea()->findChildren<ListingFindingLine *>().isEmpty());
 
     VariantAssessment assessment;
@@ -315,13 +352,19 @@ TEST(VariantCard, WithoutAnAssessmentShowsNoEvaluation)
     assessment.descriptionCounts = {{"meal", 3}, {"plan", 0}, {"list", 5}};
     card->setValues({.variant = described, .assessment = assessment});
     QWidget *details = card->detailsArea();
-    auto *versus = details->findChild<QLabel *>("versusLine");
+    const CardTextEntry *versus = textEntry(details, "versusLine");
     ASSERT_NE(versus, nullptr);
-    EXPECT_EQ(cardLabelColour(versus), paletteScoreLow(card));
-    EXPECT_EQ(cardLabelColour(details->findChild<QLabel *>("renameGainLine")), paletteScoreMid(card));
-    EXPECT_EQ(cardLabelColour(details->findChild<QLabel *>("coverageLine")), paletteTextSecondary(card));
+    EXPECT_EQ(versus->colour, paletteScoreLow(card));
+    EXPECT_EQ(versus->weight, QFont::DemiBold);
+    ASSERT_NE(textEntry(details, "renameGainLine"), nullptr);
+    EXPECT_EQ(textEntry(details, "renameGainLine")->colour, paletteScoreMid(card));
+    ASSERT_NE(textEntry(details, "coverageLine"), nullptr);
+    EXPECT_EQ(textEntry(details, "coverageLine")->colour, paletteTextSecondary(card));
+    EXPECT_EQ(textEntry(details, "coverageLine")->weight, QFont::Normal);
     ASSERT_NE(details->findChild<QWidget *>("variantMoves"), nullptr);
-    EXPECT_EQ(details->findChildren<ListingFindingLine *>().size(), 1);
+    ASSERT_EQ(textEntryCount(details, "finding"), 1);
+    EXPECT_EQ(textEntry(details, "finding")->sign, "\u26A0");
+    EXPECT_EQ(textEntry(details, "finding")->colour, paletteScoreMid(card));
     QList<TagBadge *> chips = details->findChild<QWidget *>("descriptionCounts")->findChildren<TagBadge *>();
     ASSERT_EQ(chips.size(), 3);
     EXPECT_EQ(chips[0]->colour().rgb(), paletteScoreHigh(card).rgb());
@@ -399,7 +442,8 @@ TEST(VariantCard, RemakesItsFieldsAndDetailsOnlyWhenWhatTheyShowChanged)
         EXPECT_EQ(piecesOf(card->detailsArea()) == detailsBefore, c.detailsKept) << c.name;
     }
     EXPECT_TRUE(card->title()->text().startsWith(QStringLiteral("3 ")));
-    EXPECT_EQ(card->detailsArea()->findChild<QLabel *>("rationale")->text(), QStringLiteral("Short."));
+    ASSERT_NE(textEntry(card->detailsArea(), "rationale"), nullptr);
+    EXPECT_EQ(textEntry(card->detailsArea(), "rationale")->text, QStringLiteral("Short."));
     QStringList values;
     for (const ListingFieldRow *row : card->fieldsArea()->findChildren<ListingFieldRow *>())
         values.append(row->value()->text());
@@ -453,6 +497,10 @@ TEST(VariantCard, AnEditsDetailsChangeInPlaceWhileTheyKeepTheirLines)
             for (const QLabel *label : shown->detailsArea()->findChildren<QLabel *>())
                 lines << label->objectName() + QLatin1Char('=') + label->text() + QLatin1Char(' ') +
                         cardLabelColour(label).name();
+            for (const CardTextColumn *texts : shown->detailsArea()->findChildren<CardTextColumn *>())
+                for (const CardTextEntry &entry : texts->entries())
+                    lines << entry.name + QLatin1Char('=') + entry.text + QLatin1Char(' ') + entry.colour.name() +
+                            QLatin1Char(' ') + QString::number(entry.weight);
             if (const auto *moves = shown->detailsArea()->findChild<CardLineList *>("variantMoves"))
                 for (const CardLine &line : moves->lines())
                     lines << QStringLiteral("move=") + line.text + QLatin1Char(' ') + line.colour.name();
@@ -460,8 +508,9 @@ TEST(VariantCard, AnEditsDetailsChangeInPlaceWhileTheyKeepTheirLines)
         };
         EXPECT_EQ(linesOf(card), linesOf(made));
     }
-    auto *versus = card->detailsArea()->findChild<QLabel *>("versusLine");
-    EXPECT_EQ(versus, nullptr);
+    EXPECT_EQ(textEntry(card->detailsArea(), "versusLine"), nullptr);
+    ASSERT_NE(textEntry(card->detailsArea(), "coverageLine"), nullptr);
+    EXPECT_EQ(textEntry(card->detailsArea(), "coverageLine")->weight, QFont::DemiBold);
 }
 
 TEST(VariantCard, DescriptionCountsCodePointsAndTheWriteButtonGoesWithTheChoice)
@@ -557,9 +606,9 @@ TEST(VariantCard, EditorsStayInPlaceWhileOneTypesAndNewValuesArrive)
         EXPECT_TRUE(line->hasFocus());
         EXPECT_EQ(name->findingLines().size(), 1);
         EXPECT_EQ(badgeNames(*card), QStringList{"editedBadge"});
-        auto *versus = card->detailsArea()->findChild<QLabel *>("versusLine");
+        const CardTextEntry *versus = textEntry(card->detailsArea(), "versusLine");
         ASSERT_NE(versus, nullptr);
-        EXPECT_TRUE(versus->text().startsWith("Worse"));
+        EXPECT_TRUE(versus->text.startsWith("Worse"));
 
         card->setValues({.variant = variant()});
         EXPECT_TRUE(card->editors().isEmpty());
@@ -623,10 +672,9 @@ TEST(VariantCard, TextsShowAsStored)
     ASSERT_NE(name, nullptr);
     EXPECT_EQ(name->value()->text(), odd.name);
     EXPECT_EQ(name->value()->textFormat(), Qt::PlainText);
-    auto *rationale = card->detailsArea()->findChild<QLabel *>("rationale");
+    const CardTextEntry *rationale = textEntry(card->detailsArea(), "rationale");
     ASSERT_NE(rationale, nullptr);
-    EXPECT_EQ(rationale->text(), "<i>why</i>");
-    EXPECT_EQ(rationale->textFormat(), Qt::PlainText);
+    EXPECT_EQ(rationale->text, "<i>why</i>");
 }
 
 TEST(VariantReviewSection, FollowsTheReviewState)
@@ -823,14 +871,49 @@ TEST(ReviewFixLine, PaintsAsItsLabelsAndButtonDid)
             ASSERT_TRUE(QTest::qWaitForWindowExposed(&window.window));
             QTRY_COMPARE(line->width(), former->width());
             EXPECT_EQ(line->height(), former->height());
-            const QImage was = former->grab().toImage();
-            const QImage now = line->grab().toImage();
-            ASSERT_EQ(was.size(), now.size());
-            int differing = 0;
-            for (int y = 0; y < was.height(); ++y)
-                for (int x = 0; x < was.width(); ++x)
-                    differing += was.pixel(x, y) != now.pixel(x, y);
-            EXPECT_EQ(differing, 0);
+            EXPECT_EQ(differingPixels(former, line), 0);
+        }
+    }
+}
+
+// Painted, the card's texts look as the labels and finding line they replaced: wrapped at
+// the same places, in their colours and weights, the sign at the top beside its text.
+TEST(CardTextColumn, PaintsAsItsLabelsDid)
+{
+    const QString longText = "Worse than the listing now: loses two phrases of the top ten and the reach of "
+                             "a whole market, which a shorter name would keep";
+    for (bool dark : {false, true}) {
+        for (int width : {180, 420}) {
+            SCOPED_TRACE(std::to_string(width) + (dark ? " dark" : " light"));
+            Window window(dark);
+            window.window.resize(width + 24, 900);
+            QWidget *ground = &window.window;
+            ListingFinding price = finding(EListingSeverity::warning, std::nullopt, EListingIssueKind::price);
+            auto *former = new QWidget(ground);
+            auto *column = new QVBoxLayout(former);
+            column->setContentsMargins(0, 0, 0, 0);
+            column->setSpacing(8);
+            column->addWidget(new ListingFindingLine(price, EStore::appStore, former));
+            column->addWidget(
+                cardLabel(longText, {.colour = paletteScoreLow(ground), .weight = QFont::DemiBold}, former));
+            column->addWidget(cardLabel("Reach 5 · within reach 1", {.colour = paletteTextSecondary(ground)}, former));
+            window.hold(former);
+            auto *texts = new CardTextColumn(ground);
+            texts->setEntries({
+                {.name = "finding",
+                 .text = listingIssueText(price, EStore::appStore),
+                 .colour = paletteScoreMid(ground),
+                 .sign = "\u26A0"},
+                {.name = "versusLine", .text = longText, .colour = paletteScoreLow(ground), .weight = QFont::DemiBold},
+                {.name = "coverageLine", .text = "Reach 5 · within reach 1", .colour = paletteTextSecondary(ground)},
+            });
+            window.hold(texts);
+            window.column->addStretch(1);
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&window.window));
+            QTRY_COMPARE(texts->width(), former->width());
+            EXPECT_EQ(texts->height(), former->height());
+            EXPECT_EQ(differingPixels(former, texts), 0);
+            EXPECT_EQ(texts->accessibleDescription().count('\n'), 2);
         }
     }
 }
