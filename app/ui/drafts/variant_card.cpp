@@ -34,8 +34,8 @@ const texts::Translations &strings()
     return texts::currentTranslations();
 }
 
-// Drops what the area showed and gives it an empty column.
-QVBoxLayout *emptiedColumn(QWidget *area, int spacing)
+// Drops what the area showed and its layout.
+void emptyArea(QWidget *area)
 {
     // A button of the area may be the one whose press led here: it goes once its event
     // is done. The rest goes at once, as taking a widget off its window walks the whole
@@ -52,10 +52,23 @@ QVBoxLayout *emptiedColumn(QWidget *area, int spacing)
         old->deleteLater();
     }
     delete area->layout();
+}
+
+// Drops what the area showed and gives it an empty column.
+QVBoxLayout *emptiedColumn(QWidget *area, int spacing)
+{
+    emptyArea(area);
     auto *column = new QVBoxLayout(area);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(spacing);
     return column;
+}
+
+// Drops what the area showed and gives it an empty row that wraps.
+WrapLayout *emptiedRow(QWidget *area)
+{
+    emptyArea(area);
+    return new WrapLayout(8, 6, area);
 }
 
 PillButtonOptions smallButton(bool filled = false)
@@ -305,10 +318,8 @@ bool VariantCard::updateEditingDetails(const VariantCardValues &before)
 
 void VariantCard::buildHeading()
 {
-    QVBoxLayout *column = emptiedColumn(m_heading, 0);
-    auto *holder = new QWidget(m_heading);
-    auto *row = new WrapLayout(8, 6, holder);
-    row->setContentsMargins(0, 0, 0, 0);
+    WrapLayout *row = emptiedRow(m_heading);
+    QWidget *holder = m_heading;
     const auto &drafts = strings().drafts();
     m_title =
         cardLabel(QString::number(m_values.ordinal) + QStringLiteral(" · ") +
@@ -332,15 +343,12 @@ void VariantCard::buildHeading()
     if (m_values.similarOrdinal)
         addBadge(QStringLiteral("similarBadge"), drafts.similar({.variant = *m_values.similarOrdinal}),
                  paletteScoreMid(this).rgba());
-    column->addWidget(holder);
 }
 
 void VariantCard::buildActions()
 {
-    QVBoxLayout *column = emptiedColumn(m_actions, 0);
-    auto *holder = new QWidget(m_actions);
-    auto *row = new WrapLayout(8, 6, holder);
-    row->setContentsMargins(0, 0, 0, 0);
+    WrapLayout *row = emptiedRow(m_actions);
+    QWidget *holder = m_actions;
     m_actionButtons.clear();
     const QString id = m_values.variant.id;
     const auto add = [&](const QString &name, const QString &text, std::function<void()> action,
@@ -370,7 +378,6 @@ void VariantCard::buildActions()
         if (m_values.variant.goal == EDraftGoal::own)
             add(QStringLiteral("delete"), common.delete_(), [this, id] { emit deleteRequested(id); });
     }
-    column->addWidget(holder);
 }
 
 PillButton *VariantCard::actionButton(const QString &name) const
