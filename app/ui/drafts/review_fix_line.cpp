@@ -124,10 +124,10 @@ void ReviewFixLine::describe()
     setAccessibleDescription(rest.join(QLatin1Char('\n')));
 }
 
-const ReviewFixLine::Arrangement &ReviewFixLine::arranged(int width) const
+ReviewFixLine::Arrangement ReviewFixLine::arranged(int width) const
 {
-    if (m_arranged.width == width)
-        return m_arranged;
+    if (const auto found = m_arrangements.constFind(width); found != m_arrangements.constEnd())
+        return *found;
     const QFontMetrics metrics = fontMetrics();
     Arrangement result;
     result.width = width;
@@ -146,22 +146,24 @@ const ReviewFixLine::Arrangement &ReviewFixLine::arranged(int width) const
     // The row: the button, then the status or the costs, wrapping as a flow does.
     QList<Piece> row;
     if (m_action)
-        row.append({.kind = Piece::button, .rect = QRect(QPoint(), buttonSize(*m_action))});
+        row.append(Piece{.kind = Piece::button});
     if (m_status)
-        row.append({.kind = Piece::status,
-                    .rect = QRect(QPoint(), plainLabelHint(metrics, m_status->text, m_statusWraps)),
-                    .wraps = m_statusWraps});
+        row.append({.kind = Piece::status, .wraps = m_statusWraps});
     for (int index = 0; index < m_costs.size(); ++index)
-        row.append({.kind = Piece::cost,
-                    .index = index,
-                    .rect = QRect(QPoint(), plainLabelHint(metrics, m_costs[index].text, false))});
+        row.append({.kind = Piece::cost, .index = index});
+    if (m_rowSizes.isEmpty()) {
+        for (const Piece &piece : std::as_const(row))
+            m_rowSizes.append(piece.kind == Piece::button ? buttonSize(*m_action)
+                                                          : plainLabelHint(metrics, lineOf(piece).text, piece.wraps));
+    }
     if (!row.isEmpty()) {
         y += columnGap;
         const bool rightToLeft = layoutDirection() == Qt::RightToLeft;
         int x = 0;
         int lineHeight = 0;
-        for (Piece &piece : row) {
-            const QSize size = piece.rect.size().boundedTo(QSize(std::max(width, 1), QWIDGETSIZE_MAX));
+        for (int index = 0; index < row.size(); ++index) {
+            Piece &piece = row[index];
+            const QSize size = m_rowSizes[index].boundedTo(QSize(std::max(width, 1), QWIDGETSIZE_MAX));
             if (x > 0 && x + size.width() > width) {
                 x = 0;
                 y += lineHeight + rowDown;
@@ -176,8 +178,10 @@ const ReviewFixLine::Arrangement &ReviewFixLine::arranged(int width) const
         y += lineHeight;
     }
     result.height = y;
-    m_arranged = result;
-    return m_arranged;
+    if (m_arrangements.size() >= 8)
+        m_arrangements.clear();
+    m_arrangements.insert(width, result);
+    return result;
 }
 
 int ReviewFixLine::heightForWidth(int width) const
@@ -220,7 +224,8 @@ QSize ReviewFixLine::minimumSizeHint() const
 
 QRect ReviewFixLine::actionRect() const
 {
-    for (const Piece &piece : arranged(width()).pieces)
+    const Arrangement shown = arranged(width());
+    for (const Piece &piece : shown.pieces)
         if (piece.kind == Piece::button)
             return piece.rect;
     return {};
@@ -250,7 +255,8 @@ QString ReviewFixLine::shownText(const Piece &piece) const
 
 QString ReviewFixLine::shownTextAt(QPoint point) const
 {
-    for (const Piece &piece : arranged(width()).pieces)
+    const Arrangement shown = arranged(width());
+    for (const Piece &piece : shown.pieces)
         if (piece.rect.contains(point) && piece.kind != Piece::button)
             return shownText(piece);
     return {};
@@ -260,7 +266,8 @@ void ReviewFixLine::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     const Qt::Alignment along = QStyle::visualAlignment(layoutDirection(), Qt::AlignLeft);
-    for (const Piece &piece : arranged(width()).pieces) {
+    const Arrangement shown = arranged(width());
+    for (const Piece &piece : shown.pieces) {
         if (piece.kind != Piece::button) {
             painter.setPen(lineOf(piece).colour);
             const int flags = int(along) | (piece.wraps ? Qt::TextWordWrap : Qt::AlignVCenter | Qt::TextSingleLine);
@@ -301,7 +308,8 @@ bool ReviewFixLine::event(QEvent *event)
     // Only a status or cost cut short has its whole text as a tooltip.
     if (event->type() == QEvent::ToolTip) {
         auto *help = static_cast<QHelpEvent *>(event);
-        for (const Piece &piece : arranged(width()).pieces) {
+        const Arrangement shown = arranged(width());
+        for (const Piece &piece : shown.pieces) {
             if (piece.kind == Piece::button || !piece.rect.contains(help->pos()))
                 continue;
             if (shownText(piece) != lineOf(piece).text) {
@@ -412,7 +420,8 @@ void ReviewFixLine::focusOutEvent(QFocusEvent *event)
 void ReviewFixLine::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::FontChange || event->type() == QEvent::LayoutDirectionChange) {
-        m_arranged = {};
+        m_arrangements.clear();
+        m_rowSizes.clear();
         m_hint.reset();
         updateGeometry();
     }

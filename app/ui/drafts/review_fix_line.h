@@ -11,6 +11,7 @@
 #include "app/keywords/drafts/draft_records.h"
 #include "app/ui/drafts/card_line_list.h"
 
+#include <QHash>
 #include <QList>
 #include <QWidget>
 
@@ -74,7 +75,7 @@ private:
         QList<Piece> pieces;
         int height = 0;
     };
-    const Arrangement &arranged(int width) const;
+    Arrangement arranged(int width) const;
     const CardLine &lineOf(const Piece &piece) const;
     QString shownText(const Piece &piece) const;
     void activate();
@@ -96,8 +97,10 @@ private:
     bool m_hovered = false;
     bool m_pressed = false;
     bool m_haloShown = false;
-    // What the last width asked for measured; layouts ask the same width many times.
-    mutable Arrangement m_arranged;
+    // What the widths asked for measured; layouts ask the same few widths many times.
+    mutable QHash<int, Arrangement> m_arrangements;
+    // The button's, status's and costs' sizes, which no width changes.
+    mutable QList<QSize> m_rowSizes;
     mutable std::optional<QSize> m_hint;
 };
 

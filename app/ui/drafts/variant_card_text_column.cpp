@@ -63,16 +63,24 @@ int CardTextColumn::entryHeight(const CardTextEntry &entry, int width) const
     return std::max(sign.height(), wrappedTextHeight(metrics, entry.text, width - sign.width() - signGap));
 }
 
-int CardTextColumn::heightForWidth(int width) const
+const QList<int> &CardTextColumn::entryHeights(int width) const
 {
     if (const auto found = m_heights.constFind(width); found != m_heights.constEnd())
         return *found;
-    int height = 0;
-    for (int index = 0; index < m_entries.size(); ++index)
-        height += (index > 0 ? entryGap : 0) + entryHeight(m_entries[index], width);
+    QList<int> heights;
+    for (const CardTextEntry &entry : std::as_const(m_entries))
+        heights.append(entryHeight(entry, width));
     if (m_heights.size() >= 8)
         m_heights.clear();
-    m_heights.insert(width, height);
+    return *m_heights.insert(width, heights);
+}
+
+int CardTextColumn::heightForWidth(int width) const
+{
+    const QList<int> &heights = entryHeights(width);
+    int height = 0;
+    for (int index = 0; index < heights.size(); ++index)
+        height += (index > 0 ? entryGap : 0) + heights[index];
     return height;
 }
 
@@ -107,21 +115,15 @@ QSize CardTextColumn::minimumSizeHint() const
     return {width, height};
 }
 
-QRect CardTextColumn::entryRect(int index) const
-{
-    int y = 0;
-    for (int at = 0; at < index; ++at)
-        y += entryHeight(m_entries[at], width()) + entryGap;
-    return QRect(0, y, width(), entryHeight(m_entries.value(index), width()));
-}
-
 void CardTextColumn::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     const Qt::Alignment along = QStyle::visualAlignment(layoutDirection(), Qt::AlignLeft);
+    const QList<int> heights = entryHeights(width());
     int y = 0;
-    for (const CardTextEntry &entry : std::as_const(m_entries)) {
-        const int height = entryHeight(entry, width());
+    for (int index = 0; index < m_entries.size(); ++index) {
+        const CardTextEntry &entry = m_entries[index];
+        const int height = heights[index];
         QRect text(0, y, width(), height);
         painter.setPen(entry.colour);
         if (!entry.sign.isEmpty()) {

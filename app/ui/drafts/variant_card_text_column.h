@@ -39,8 +39,6 @@ public:
     const QList<CardTextEntry> &entries() const { return m_entries; }
     // The entry of that name, or null.
     const CardTextEntry *entry(const QString &name) const;
-    // Where entry index is drawn at the current width.
-    QRect entryRect(int index) const;
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
@@ -55,11 +53,13 @@ private:
     QFont fontOf(const CardTextEntry &entry) const;
     QSize signSize(const CardTextEntry &entry) const;
     int entryHeight(const CardTextEntry &entry, int width) const;
+    // Each entry's height at the width, measured once.
+    const QList<int> &entryHeights(int width) const;
     void forget();
 
     QList<CardTextEntry> m_entries;
     // Layouts ask the same widths many times over; wrapping text is dear.
-    mutable QHash<int, int> m_heights;
+    mutable QHash<int, QList<int>> m_heights;
     mutable std::optional<QSize> m_hint;
 };
 

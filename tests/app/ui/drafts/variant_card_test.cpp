@@ -785,6 +785,13 @@ TEST(ReviewFixLine, ShowsTheActionOrStatusOfEachState)
     ASSERT_TRUE(stale.status());
     EXPECT_EQ(*stale.status(), (CardLine{"the field changed since", paletteMuted(host)}));
     EXPECT_TRUE(stale.accessibleDescription().contains("the field changed since"));
+    // A status wider than the line is cut short with an ellipsis; at full width it is whole.
+    const QPoint statusPlace(2, 0);
+    stale.resize(400, stale.heightForWidth(400));
+    EXPECT_EQ(stale.shownTextAt(statusPlace + QPoint(0, stale.height() - 3)), "the field changed since");
+    stale.resize(60, stale.heightForWidth(60));
+    const QString cut = stale.shownTextAt(statusPlace + QPoint(0, stale.height() - 3));
+    EXPECT_TRUE(cut.endsWith(QChar(0x2026))) << cut.toStdString();
 }
 
 // The line answers the keyboard as the card's buttons do: Tab gives it the focus with the
