@@ -124,6 +124,23 @@ void ReviewFixLine::describe()
     setAccessibleDescription(rest.join(QLatin1Char('\n')));
 }
 
+void ReviewFixLine::measure() const
+{
+    if (!m_unwrapped.isEmpty())
+        return;
+    const QFontMetrics metrics = fontMetrics();
+    m_unwrapped.append(unwrappedTextSize(metrics, m_change.text));
+    if (m_reason)
+        m_unwrapped.append(unwrappedTextSize(metrics, m_reason->text));
+    m_rowSizes.clear();
+    if (m_action)
+        m_rowSizes.append(buttonSize(*m_action));
+    if (m_status)
+        m_rowSizes.append(plainLabelHint(metrics, m_status->text, m_statusWraps));
+    for (const CardLine &cost : std::as_const(m_costs))
+        m_rowSizes.append(plainLabelHint(metrics, cost.text, false));
+}
+
 ReviewFixLine::Arrangement ReviewFixLine::arranged(int width) const
 {
     if (const auto found = m_arrangements.constFind(width); found != m_arrangements.constEnd())
@@ -132,10 +149,12 @@ ReviewFixLine::Arrangement ReviewFixLine::arranged(int width) const
     Arrangement result;
     result.width = width;
     int y = 0;
+    measure();
     const auto addWrapped = [&](Piece::Kind kind, const QString &text) {
+        const QSize unwrapped = m_unwrapped[kind == Piece::change ? 0 : 1];
         if (y > 0)
             y += columnGap;
-        const int height = wrappedTextHeight(metrics, text, width);
+        const int height = wrappedTextHeight(metrics, text, width, unwrapped);
         result.pieces.append({.kind = kind, .rect = QRect(0, y, width, height), .wraps = true});
         y += height;
     };
@@ -151,11 +170,6 @@ ReviewFixLine::Arrangement ReviewFixLine::arranged(int width) const
         row.append({.kind = Piece::status, .wraps = m_statusWraps});
     for (int index = 0; index < m_costs.size(); ++index)
         row.append({.kind = Piece::cost, .index = index});
-    if (m_rowSizes.isEmpty()) {
-        for (const Piece &piece : std::as_const(row))
-            m_rowSizes.append(piece.kind == Piece::button ? buttonSize(*m_action)
-                                                          : plainLabelHint(metrics, lineOf(piece).text, piece.wraps));
-    }
     if (!row.isEmpty()) {
         y += columnGap;
         const bool rightToLeft = layoutDirection() == Qt::RightToLeft;
@@ -191,18 +205,18 @@ int ReviewFixLine::heightForWidth(int width) const
 
 QSize ReviewFixLine::sizeHint() const
 {
+    // As wide as the texts on one line each (up to the width a wrapped label tries first)
+    // or the row, as high as that width asks.
     if (m_hint)
         return *m_hint;
-    const QFontMetrics metrics = fontMetrics();
-    int width = plainLabelHint(metrics, m_change.text, true).width();
-    if (m_reason)
-        width = std::max(width, plainLabelHint(metrics, m_reason->text, true).width());
-    int row = m_action ? buttonSize(*m_action).width() : 0;
-    const auto across = [&](int more) { row += (row > 0 ? rowAcross : 0) + more; };
-    if (m_status)
-        across(plainLabelHint(metrics, m_status->text, m_statusWraps).width());
-    for (const CardLine &cost : m_costs)
-        across(plainLabelHint(metrics, cost.text, false).width());
+    measure();
+    const int tried = fontMetrics().averageCharWidth() * 80;
+    int width = 0;
+    for (const QSize &text : std::as_const(m_unwrapped))
+        width = std::max(width, std::min(text.width(), tried));
+    int row = 0;
+    for (const QSize &piece : std::as_const(m_rowSizes))
+        row += (row > 0 ? rowAcross : 0) + piece.width();
     width = std::max(width, row);
     m_hint = QSize(width, heightForWidth(width));
     return *m_hint;
@@ -212,6 +226,8 @@ QSize ReviewFixLine::minimumSizeHint() const
 {
     // As wrapped labels: as narrow as the widest word or the button, as low as the texts
     // on one line each.
+    if (m_minimum)
+        return *m_minimum;
     const QFontMetrics metrics = fontMetrics();
     const auto widestWord = [&](const QString &text) {
         return metrics.boundingRect(0, 0, 0, 2000, Qt::AlignLeft | Qt::TextWordWrap, text).width();
@@ -219,7 +235,8 @@ QSize ReviewFixLine::minimumSizeHint() const
     int width = std::max(widestWord(m_change.text), m_action ? buttonSize(*m_action).width() : 0);
     if (m_reason)
         width = std::max(width, widestWord(m_reason->text));
-    return {width, heightForWidth(QWIDGETSIZE_MAX)};
+    m_minimum = QSize(width, heightForWidth(QWIDGETSIZE_MAX));
+    return *m_minimum;
 }
 
 QRect ReviewFixLine::actionRect() const
@@ -422,7 +439,9 @@ void ReviewFixLine::changeEvent(QEvent *event)
     if (event->type() == QEvent::FontChange || event->type() == QEvent::LayoutDirectionChange) {
         m_arrangements.clear();
         m_rowSizes.clear();
+        m_unwrapped.clear();
         m_hint.reset();
+        m_minimum.reset();
         updateGeometry();
     }
     QWidget::changeEvent(event);

@@ -76,6 +76,8 @@ private:
         int height = 0;
     };
     Arrangement arranged(int width) const;
+    // The sizes no width changes, measured once.
+    void measure() const;
     const CardLine &lineOf(const Piece &piece) const;
     QString shownText(const Piece &piece) const;
     void activate();
@@ -101,7 +103,10 @@ private:
     mutable QHash<int, Arrangement> m_arrangements;
     // The button's, status's and costs' sizes, which no width changes.
     mutable QList<QSize> m_rowSizes;
+    // The change's and reason's sizes on unwrapped lines: any width they fit in is known.
+    mutable QList<QSize> m_unwrapped;
     mutable std::optional<QSize> m_hint;
+    mutable std::optional<QSize> m_minimum;
 };
 
 } // namespace quorvel

@@ -4,6 +4,7 @@
 #include <QFontMetrics>
 #include <QHash>
 #include <QLabel>
+#include <QWidget>
 
 namespace quorvel {
 
@@ -134,8 +135,15 @@ QSize plainLabelHint(const QFontMetrics &metrics, const QString &text, bool wrap
     return box.size();
 }
 
-int wrappedTextHeight(const QFontMetrics &metrics, const QString &text, int width)
+QSize unwrappedTextSize(const QFontMetrics &metrics, const QString &text)
 {
+    return metrics.boundingRect(0, 0, QWIDGETSIZE_MAX, 2000, Qt::AlignLeft | Qt::TextWordWrap, text).size();
+}
+
+int wrappedTextHeight(const QFontMetrics &metrics, const QString &text, int width, std::optional<QSize> unwrapped)
+{
+    if (unwrapped && width >= unwrapped->width())
+        return unwrapped->height();
     return metrics.boundingRect(0, 0, std::max(width, 1), 2000, Qt::AlignLeft | Qt::TextWordWrap, text).height();
 }
 

@@ -54,13 +54,20 @@ QSize CardTextColumn::signSize(const CardTextEntry &entry) const
     return entry.sign.isEmpty() ? QSize() : plainLabelHint(fontMetrics(), entry.sign, false);
 }
 
-int CardTextColumn::entryHeight(const CardTextEntry &entry, int width) const
+int CardTextColumn::entryHeight(int index, int width) const
 {
+    const CardTextEntry &entry = m_entries[index];
     const QFontMetrics metrics(fontOf(entry));
+    if (m_unwrapped.size() != m_entries.size()) {
+        m_unwrapped.clear();
+        for (const CardTextEntry &each : std::as_const(m_entries))
+            m_unwrapped.append(unwrappedTextSize(QFontMetrics(fontOf(each)), each.text));
+    }
+    const QSize unwrapped = m_unwrapped[index];
     if (entry.sign.isEmpty())
-        return wrappedTextHeight(metrics, entry.text, width);
+        return wrappedTextHeight(metrics, entry.text, width, unwrapped);
     const QSize sign = signSize(entry);
-    return std::max(sign.height(), wrappedTextHeight(metrics, entry.text, width - sign.width() - signGap));
+    return std::max(sign.height(), wrappedTextHeight(metrics, entry.text, width - sign.width() - signGap, unwrapped));
 }
 
 const QList<int> &CardTextColumn::entryHeights(int width) const
@@ -68,8 +75,8 @@ const QList<int> &CardTextColumn::entryHeights(int width) const
     if (const auto found = m_heights.constFind(width); found != m_heights.constEnd())
         return *found;
     QList<int> heights;
-    for (const CardTextEntry &entry : std::as_const(m_entries))
-        heights.append(entryHeight(entry, width));
+    for (int index = 0; index < m_entries.size(); ++index)
+        heights.append(entryHeight(index, width));
     if (m_heights.size() >= 8)
         m_heights.clear();
     return *m_heights.insert(width, heights);
@@ -86,12 +93,15 @@ int CardTextColumn::heightForWidth(int width) const
 
 QSize CardTextColumn::sizeHint() const
 {
+    // As wide as the texts on one line each, up to the width a wrapped label tries first.
     if (m_hint)
         return *m_hint;
+    entryHeights(QWIDGETSIZE_MAX);
+    const int tried = fontMetrics().averageCharWidth() * 80;
     int width = 0;
-    for (const CardTextEntry &entry : m_entries) {
-        const QSize sign = signSize(entry);
-        const int text = plainLabelHint(QFontMetrics(fontOf(entry)), entry.text, true).width();
+    for (int index = 0; index < m_entries.size(); ++index) {
+        const QSize sign = signSize(m_entries[index]);
+        const int text = std::min(m_unwrapped[index].width(), tried);
         width = std::max(width, sign.isValid() ? sign.width() + signGap + text : text);
     }
     m_hint = QSize(width, heightForWidth(width));
@@ -101,6 +111,8 @@ QSize CardTextColumn::sizeHint() const
 QSize CardTextColumn::minimumSizeHint() const
 {
     // As a wrapped label: as narrow as its widest word, as low as its texts on one line.
+    if (m_minimum)
+        return *m_minimum;
     int width = 0;
     int height = 0;
     for (int index = 0; index < m_entries.size(); ++index) {
@@ -112,7 +124,8 @@ QSize CardTextColumn::minimumSizeHint() const
         const int line = wrappedTextHeight(metrics, entry.text, QWIDGETSIZE_MAX);
         height += (index > 0 ? entryGap : 0) + std::max(line, sign.isValid() ? sign.height() : 0);
     }
-    return {width, height};
+    m_minimum = QSize(width, height);
+    return *m_minimum;
 }
 
 void CardTextColumn::paintEvent(QPaintEvent *)
@@ -154,7 +167,9 @@ void CardTextColumn::changeEvent(QEvent *event)
 void CardTextColumn::forget()
 {
     m_heights.clear();
+    m_unwrapped.clear();
     m_hint.reset();
+    m_minimum.reset();
 }
 
 } // namespace quorvel

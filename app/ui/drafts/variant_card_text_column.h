@@ -52,7 +52,7 @@ protected:
 private:
     QFont fontOf(const CardTextEntry &entry) const;
     QSize signSize(const CardTextEntry &entry) const;
-    int entryHeight(const CardTextEntry &entry, int width) const;
+    int entryHeight(int index, int width) const;
     // Each entry's height at the width, measured once.
     const QList<int> &entryHeights(int width) const;
     void forget();
@@ -61,6 +61,9 @@ private:
     // Layouts ask the same widths many times over; wrapping text is dear.
     mutable QHash<int, QList<int>> m_heights;
     mutable std::optional<QSize> m_hint;
+    mutable std::optional<QSize> m_minimum;
+    // Each entry's text on unwrapped lines: any width it fits in is known at once.
+    mutable QList<QSize> m_unwrapped;
 };
 
 } // namespace quorvel
