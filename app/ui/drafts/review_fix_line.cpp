@@ -11,6 +11,7 @@
 #include "app/ui/drafts/variant_card_labels.h"
 #include "app/ui/drafts/variant_card_texts.h"
 
+#include <QAccessibleWidget>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -33,6 +34,37 @@ constexpr int rowDown = 4;
 constexpr QMarginsF buttonPadding(8, 3, 8, 3);
 constexpr int haloMargin = 3;
 
+// A line with a button is a button to assistive tools: named by its change, pressed by
+// their press action; one without is its texts.
+class FixLineAccessible : public QAccessibleWidget
+{
+public:
+    explicit FixLineAccessible(ReviewFixLine *line)
+        : QAccessibleWidget(line, line->actionText() ? QAccessible::Button : QAccessible::StaticText)
+    {}
+
+    QStringList actionNames() const override
+    {
+        return line()->actionText() && line()->isEnabled() ? QStringList{pressAction()} : QStringList{};
+    }
+
+    void doAction(const QString &name) override
+    {
+        if (name == pressAction())
+            line()->click();
+    }
+
+private:
+    ReviewFixLine *line() const { return static_cast<ReviewFixLine *>(widget()); }
+};
+
+QAccessibleInterface *accessibleFixLine(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("quorvel::ReviewFixLine") && object && object->isWidgetType())
+        return new FixLineAccessible(static_cast<ReviewFixLine *>(object));
+    return nullptr;
+}
+
 const LogicalFont &buttonFont()
 {
     static const LogicalFont font(13, 600);
@@ -53,6 +85,11 @@ ReviewFixLine::ReviewFixLine(const DraftChange &change, const std::optional<FixA
                              QWidget *parent)
     : QWidget(parent)
 {
+    static const bool accessibleInstalled = [] {
+        QAccessible::installFactory(accessibleFixLine);
+        return true;
+    }();
+    Q_UNUSED(accessibleInstalled);
     const auto &review = texts::currentTranslations().drafts().review();
     m_change = {review.change({.field = listingFieldLabel(change.field, store),
                                .before = quotedPhrase(change.before),
@@ -338,6 +375,11 @@ bool ReviewFixLine::event(QEvent *event)
         return true;
     }
     return QWidget::event(event);
+}
+
+void ReviewFixLine::click()
+{
+    activate();
 }
 
 void ReviewFixLine::activate()

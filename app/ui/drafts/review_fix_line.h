@@ -32,6 +32,8 @@ public:
     const std::optional<QString> &actionText() const { return m_action; }
     // Where the button is drawn, its focus halo's margin included; empty without one.
     QRect actionRect() const;
+    // Presses the button as a click would; nothing without one.
+    void click();
     const std::optional<CardLine> &status() const { return m_status; } // refused or stale
     const QList<CardLine> &costs() const { return m_costs; }
     // The status or cost line at the point, as it shows there (elided to the width).

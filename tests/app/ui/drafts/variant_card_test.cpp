@@ -20,6 +20,7 @@
 #include "app/ui/listing/listing_field_row.h"
 #include "app/ui/marks/placeholders.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -814,6 +815,18 @@ TEST(ReviewFixLine, TakesTheKeyboardAndShowsItsButtonUnderThePointer)
     EXPECT_EQ(applied.count(), 3);
     EXPECT_EQ(line->accessibleName(), "Name: “Old” → “New”");
     EXPECT_TRUE(line->accessibleDescription().contains("Apply"));
+    // Assistive tools see a button and press it.
+    QAccessibleInterface *seen = QAccessible::queryAccessibleInterface(line);
+    ASSERT_NE(seen, nullptr);
+    EXPECT_EQ(seen->role(), QAccessible::Button);
+    ASSERT_NE(seen->actionInterface(), nullptr);
+    seen->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(applied.count(), 4);
+    ReviewFixLine stale(change, FixAssessment{.state = EFixState::stale}, EStore::appStore, &window.window);
+    QAccessibleInterface *text = QAccessible::queryAccessibleInterface(&stale);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->role(), QAccessible::StaticText);
+    EXPECT_TRUE(text->actionInterface()->actionNames().isEmpty());
 
     QTest::mouseMove(line, line->actionRect().center());
     QTRY_COMPARE(line->cursor().shape(), Qt::PointingHandCursor);
