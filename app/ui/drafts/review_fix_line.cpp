@@ -140,7 +140,6 @@ ReviewFixLine::ReviewFixLine(const DraftChange &change, const std::optional<FixA
     if (m_action) {
         setFocusPolicy(Qt::StrongFocus);
         setMouseTracking(true);
-        setAttribute(Qt::WA_Hover);
     }
     describe();
 }
@@ -487,12 +486,6 @@ void ReviewFixLine::changeEvent(QEvent *event)
         updateGeometry();
     }
     QWidget::changeEvent(event);
-}
-
-void ReviewFixLine::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    update();
 }
 
 } // namespace quorvel
