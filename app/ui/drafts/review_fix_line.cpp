@@ -138,7 +138,8 @@ ReviewFixLine::ReviewFixLine(const DraftChange &change, const std::optional<FixA
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
     if (m_action) {
-        setFocusPolicy(Qt::StrongFocus);
+        // Tab reaches the button; a click takes the focus only on the button, as a button's.
+        setFocusPolicy(Qt::TabFocus);
         setMouseTracking(true);
     }
     describe();
@@ -411,6 +412,7 @@ void ReviewFixLine::setPressed(bool pressed)
 void ReviewFixLine::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton && m_action && actionRect().contains(event->position().toPoint())) {
+        setFocus(Qt::MouseFocusReason);
         setPressed(true);
         event->accept();
         return;

@@ -828,6 +828,16 @@ TEST(ReviewFixLine, TakesTheKeyboardAndShowsItsButtonUnderThePointer)
     EXPECT_EQ(text->role(), QAccessible::StaticText);
     EXPECT_TRUE(text->actionInterface()->actionNames().isEmpty());
 
+    // A click on the texts leaves the focus where it was; one on the button takes it, without the halo.
+    before->setFocus();
+    QTest::mouseClick(line, Qt::LeftButton, {}, QPoint(2, 2));
+    EXPECT_TRUE(before->hasFocus());
+    EXPECT_EQ(applied.count(), 4);
+    QTest::mouseClick(line, Qt::LeftButton, {}, line->actionRect().center());
+    EXPECT_TRUE(line->hasFocus());
+    EXPECT_FALSE(line->showsFocusHalo());
+    EXPECT_EQ(applied.count(), 5);
+
     QTest::mouseMove(line, line->actionRect().center());
     QTRY_COMPARE(line->cursor().shape(), Qt::PointingHandCursor);
     QTest::mouseMove(line, QPoint(line->width() - 2, line->height() / 2));
