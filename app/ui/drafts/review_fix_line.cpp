@@ -4,85 +4,490 @@
 #include "app/sources/routing/listing_field_labels.h"
 #include "app/texts/translation_settings.h"
 #include "app/texts/translations.h"
-#include "app/ui/controls/pill_button.h"
+#include "app/ui/core/app_fonts.h"
+#include "app/ui/core/focus_halo_border.h"
+#include "app/ui/core/surface_shape.h"
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/drafts/variant_card_labels.h"
 #include "app/ui/drafts/variant_card_texts.h"
-#include "app/ui/keywords/wrap_layout.h"
 
-#include <QLabel>
-#include <QVBoxLayout>
+#include <QAccessibleWidget>
+#include <QHelpEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QToolTip>
+
+#include <cmath>
 
 namespace quorvel {
+
+namespace {
+
+// As the card's columns had them: between the change, its reason and the button's row;
+// across and down the row.
+constexpr int columnGap = 3;
+constexpr int rowAcross = 8;
+constexpr int rowDown = 4;
+// The small pill of the card's buttons: its padding and the room for its focus halo.
+constexpr QMarginsF buttonPadding(8, 3, 8, 3);
+constexpr int haloMargin = 3;
+
+// A line with a button is a button to assistive tools: named by its change, pressed by
+// their press action; one without is its texts.
+class FixLineAccessible : public QAccessibleWidget
+{
+public:
+    explicit FixLineAccessible(ReviewFixLine *line)
+        : QAccessibleWidget(line, line->actionText() ? QAccessible::Button : QAccessible::StaticText)
+    {}
+
+    QStringList actionNames() const override
+    {
+        return line()->actionText() && line()->isEnabled() ? QStringList{pressAction()} : QStringList{};
+    }
+
+    void doAction(const QString &name) override
+    {
+        if (name == pressAction())
+            line()->click();
+    }
+
+private:
+    ReviewFixLine *line() const { return static_cast<ReviewFixLine *>(widget()); }
+};
+
+QAccessibleInterface *accessibleFixLine(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("quorvel::ReviewFixLine") && object && object->isWidgetType())
+        return new FixLineAccessible(static_cast<ReviewFixLine *>(object));
+    return nullptr;
+}
+
+const LogicalFont &buttonFont()
+{
+    static const LogicalFont font(13, 600);
+    return font;
+}
+
+QSize buttonSize(const QString &text)
+{
+    const LogicalFont &font = buttonFont();
+    const double width = buttonPadding.left() + font.horizontalAdvance(text) + buttonPadding.right();
+    const double height = buttonPadding.top() + font.height() + buttonPadding.bottom();
+    return QSize(int(std::ceil(width)) + 2 * haloMargin, int(std::ceil(height)) + 2 * haloMargin);
+}
+
+} // namespace
 
 ReviewFixLine::ReviewFixLine(const DraftChange &change, const std::optional<FixAssessment> &state, EStore store,
                              QWidget *parent)
     : QWidget(parent)
 {
+    static const bool accessibleInstalled = [] {
+        QAccessible::installFactory(accessibleFixLine);
+        return true;
+    }();
+    Q_UNUSED(accessibleInstalled);
     const auto &review = texts::currentTranslations().drafts().review();
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(3);
-
-    const QString changeText = review.change({.field = listingFieldLabel(change.field, store),
-                                              .before = quotedPhrase(change.before),
-                                              .after = quotedPhrase(change.after)});
-    m_change = cardLabel(changeText, {.colour = change.applied ? paletteText(this) : paletteTextSecondary(this)}, this);
-    column->addWidget(m_change);
-    if (!change.reason.isEmpty()) {
-        m_reason = cardLabel(change.reason, {.colour = paletteMuted(this)}, this);
-        column->addWidget(m_reason);
+    m_change = {review.change({.field = listingFieldLabel(change.field, store),
+                               .before = quotedPhrase(change.before),
+                               .after = quotedPhrase(change.after)}),
+                change.applied ? paletteText(this) : paletteTextSecondary(this)};
+    if (!change.reason.isEmpty())
+        m_reason = CardLine{change.reason, paletteMuted(this)};
+    m_buttonText = paletteTextSecondary(this);
+    m_buttonBorder = paletteBorder(this);
+    m_hover = paletteHover(this);
+    m_halo = paletteStrongBorder(this);
+    if (state) {
+        switch (state->state) {
+        case EFixState::applied:
+            m_action = review.undo();
+            break;
+        case EFixState::open:
+            m_action = review.apply();
+            m_applies = true;
+            break;
+        case EFixState::refused: {
+            QStringList reasons;
+            for (const ListingFinding &finding : state->violations)
+                reasons.append(listingIssueText(finding, store));
+            m_status = CardLine{review.refused({.error = reasons.join(QStringLiteral("; "))}), paletteScoreLow(this)};
+            m_statusWraps = true;
+            break;
+        }
+        case EFixState::stale:
+            m_status = CardLine{review.stale(), paletteMuted(this)};
+            break;
+        }
+        if (state->state == EFixState::open && state->comparison) {
+            const CoverageComparison &cost = *state->comparison;
+            if (!cost.lost.isEmpty())
+                m_costs.append({review.losesTop({.phrases = phraseListText(cost.lost)}), paletteScoreLow(this)});
+            if (!cost.weakened.isEmpty())
+                m_costs.append({review.weakensTop({.phrases = phraseListText(cost.weakened)}), paletteScoreLow(this)});
+            if (cost.winnableGain < 0)
+                m_costs.append({review.losesWinnable({.value = -cost.winnableGain}), paletteScoreMid(this)});
+            if (cost.reachGain < 0)
+                m_costs.append({review.losesReach({.value = -cost.reachGain}), paletteScoreMid(this)});
+        }
     }
-    if (!state)
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    if (m_action) {
+        // Tab reaches the button; a click takes the focus only on the button, as a button's.
+        setFocusPolicy(Qt::TabFocus);
+        setMouseTracking(true);
+    }
+    describe();
+}
+
+void ReviewFixLine::describe()
+{
+    // A screen reader hears the change, then the rest of the line with the button's word.
+    setAccessibleName(m_change.text);
+    QStringList rest;
+    if (m_reason)
+        rest.append(m_reason->text);
+    if (m_action)
+        rest.append(*m_action);
+    if (m_status)
+        rest.append(m_status->text);
+    for (const CardLine &cost : std::as_const(m_costs))
+        rest.append(cost.text);
+    setAccessibleDescription(rest.join(QLatin1Char('\n')));
+}
+
+void ReviewFixLine::measure() const
+{
+    if (!m_unwrapped.isEmpty())
         return;
+    const QFontMetrics metrics = fontMetrics();
+    m_unwrapped.append(unwrappedTextSize(metrics, m_change.text));
+    if (m_reason)
+        m_unwrapped.append(unwrappedTextSize(metrics, m_reason->text));
+    m_rowSizes.clear();
+    if (m_action)
+        m_rowSizes.append(buttonSize(*m_action));
+    if (m_status)
+        m_rowSizes.append(plainLabelHint(metrics, m_status->text, m_statusWraps));
+    for (const CardLine &cost : std::as_const(m_costs))
+        m_rowSizes.append(plainLabelHint(metrics, cost.text, false));
+}
 
-    auto *holder = new QWidget(this);
-    auto *row = new WrapLayout(8, 4, holder);
-    row->setContentsMargins(0, 0, 0, 0);
-    PillButtonOptions small;
-    small.padding = QMarginsF(8, 3, 8, 3);
-    switch (state->state) {
-    case EFixState::applied:
-        m_action = new PillButton(
-            review.undo(), [this] { emit applyRequested(false); }, small, holder);
-        row->addWidget(m_action);
-        break;
-    case EFixState::open:
-        m_action = new PillButton(
-            review.apply(), [this] { emit applyRequested(true); }, small, holder);
-        row->addWidget(m_action);
-        break;
-    case EFixState::refused: {
-        QStringList reasons;
-        for (const ListingFinding &finding : state->violations)
-            reasons.append(listingIssueText(finding, store));
-        m_status = cardLabel(review.refused({.error = reasons.join(QStringLiteral("; "))}),
-                             {.colour = paletteScoreLow(this)}, holder);
-        row->addWidget(m_status);
+ReviewFixLine::Arrangement ReviewFixLine::arranged(int width) const
+{
+    if (const auto found = m_arrangements.constFind(width); found != m_arrangements.constEnd())
+        return *found;
+    const QFontMetrics metrics = fontMetrics();
+    Arrangement result;
+    result.width = width;
+    int y = 0;
+    measure();
+    const auto addWrapped = [&](Piece::Kind kind, const QString &text) {
+        const QSize unwrapped = m_unwrapped[kind == Piece::change ? 0 : 1];
+        if (y > 0)
+            y += columnGap;
+        const int height = wrappedTextHeight(metrics, text, width, unwrapped);
+        result.pieces.append({.kind = kind, .rect = QRect(0, y, width, height), .wraps = true});
+        y += height;
+    };
+    addWrapped(Piece::change, m_change.text);
+    if (m_reason)
+        addWrapped(Piece::reason, m_reason->text);
+
+    // The row: the button, then the status or the costs, wrapping as a flow does.
+    QList<Piece> row;
+    if (m_action)
+        row.append(Piece{.kind = Piece::button});
+    if (m_status)
+        row.append({.kind = Piece::status, .wraps = m_statusWraps});
+    for (int index = 0; index < m_costs.size(); ++index)
+        row.append({.kind = Piece::cost, .index = index});
+    if (!row.isEmpty()) {
+        y += columnGap;
+        const bool rightToLeft = layoutDirection() == Qt::RightToLeft;
+        int x = 0;
+        int lineHeight = 0;
+        for (int index = 0; index < row.size(); ++index) {
+            Piece &piece = row[index];
+            const QSize size = m_rowSizes[index].boundedTo(QSize(std::max(width, 1), QWIDGETSIZE_MAX));
+            if (x > 0 && x + size.width() > width) {
+                x = 0;
+                y += lineHeight + rowDown;
+                lineHeight = 0;
+            }
+            const int left = rightToLeft ? width - x - size.width() : x;
+            piece.rect = QRect(QPoint(left, y), size);
+            x += size.width() + rowAcross;
+            lineHeight = std::max(lineHeight, size.height());
+            result.pieces.append(piece);
+        }
+        y += lineHeight;
+    }
+    result.height = y;
+    if (m_arrangements.size() >= 8)
+        m_arrangements.clear();
+    m_arrangements.insert(width, result);
+    return result;
+}
+
+int ReviewFixLine::heightForWidth(int width) const
+{
+    return arranged(width).height;
+}
+
+QSize ReviewFixLine::sizeHint() const
+{
+    // As wide as the texts on one line each (up to the width a wrapped label tries first)
+    // or the row, as high as that width asks.
+    if (m_hint)
+        return *m_hint;
+    measure();
+    const int tried = fontMetrics().averageCharWidth() * 80;
+    int width = 0;
+    for (const QSize &text : std::as_const(m_unwrapped))
+        width = std::max(width, std::min(text.width(), tried));
+    int row = 0;
+    for (const QSize &piece : std::as_const(m_rowSizes))
+        row += (row > 0 ? rowAcross : 0) + piece.width();
+    width = std::max(width, row);
+    m_hint = QSize(width, heightForWidth(width));
+    return *m_hint;
+}
+
+QSize ReviewFixLine::minimumSizeHint() const
+{
+    // As wrapped labels: as narrow as the widest word or the button, as low as the texts
+    // on one line each.
+    if (m_minimum)
+        return *m_minimum;
+    const QFontMetrics metrics = fontMetrics();
+    const auto widestWord = [&](const QString &text) {
+        return metrics.boundingRect(0, 0, 0, 2000, Qt::AlignLeft | Qt::TextWordWrap, text).width();
+    };
+    int width = std::max(widestWord(m_change.text), m_action ? buttonSize(*m_action).width() : 0);
+    if (m_reason)
+        width = std::max(width, widestWord(m_reason->text));
+    m_minimum = QSize(width, heightForWidth(QWIDGETSIZE_MAX));
+    return *m_minimum;
+}
+
+QRect ReviewFixLine::actionRect() const
+{
+    const Arrangement shown = arranged(width());
+    for (const Piece &piece : shown.pieces)
+        if (piece.kind == Piece::button)
+            return piece.rect;
+    return {};
+}
+
+const CardLine &ReviewFixLine::lineOf(const Piece &piece) const
+{
+    switch (piece.kind) {
+    case Piece::reason:
+        return *m_reason;
+    case Piece::status:
+        return *m_status;
+    case Piece::cost:
+        return m_costs[piece.index];
+    case Piece::change:
+    case Piece::button:
         break;
     }
-    case EFixState::stale:
-        m_status = cardLabel(review.stale(), {.colour = paletteMuted(this), .wrap = false}, holder);
-        row->addWidget(m_status);
-        break;
+    return m_change;
+}
+
+QString ReviewFixLine::shownText(const Piece &piece) const
+{
+    const QString &text = lineOf(piece).text;
+    return piece.wraps ? text : fontMetrics().elidedText(text, Qt::ElideRight, piece.rect.width());
+}
+
+QString ReviewFixLine::shownTextAt(QPoint point) const
+{
+    const Arrangement shown = arranged(width());
+    for (const Piece &piece : shown.pieces)
+        if (piece.rect.contains(point) && piece.kind != Piece::button)
+            return shownText(piece);
+    return {};
+}
+
+void ReviewFixLine::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    const Qt::Alignment along = QStyle::visualAlignment(layoutDirection(), Qt::AlignLeft);
+    const Arrangement shown = arranged(width());
+    for (const Piece &piece : shown.pieces) {
+        if (piece.kind != Piece::button) {
+            painter.setPen(lineOf(piece).colour);
+            const int flags = int(along) | (piece.wraps ? Qt::TextWordWrap : Qt::AlignVCenter | Qt::TextSingleLine);
+            painter.drawText(piece.rect, flags, shownText(piece));
+            continue;
+        }
+        // The pill as the card's small buttons draw it: a border, the hover colour over the
+        // box while hovered (twice while pressed), the label centred, the halo on focus.
+        painter.save();
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF box = QRectF(piece.rect).adjusted(haloMargin, haloMargin, -haloMargin, -haloMargin);
+        const SurfaceShape pill = SurfaceShape::pill();
+        painter.strokePath(pill.path(box, -0.5), QPen(m_buttonBorder, 1));
+        if (showsFocusHalo()) {
+            const FocusHaloBorder halo({m_halo.rgba(), 1, true}, std::min(pill.radius(), box.height() / 2));
+            halo.paint(painter, box);
+        }
+        const QRectF face(box.topLeft().toPoint(), box.size().toSize());
+        painter.translate(face.topLeft());
+        const QPainterPath shape = pill.path(QRectF(QPointF(), face.size()));
+        if (m_hovered || m_pressed)
+            painter.fillPath(shape, m_hover);
+        if (m_pressed)
+            painter.fillPath(shape, m_hover);
+        const LogicalFont &font = buttonFont();
+        painter.setPen(m_buttonText);
+        const double textWidth = font.horizontalAdvance(*m_action);
+        const double left = buttonPadding.left() +
+            std::max(0.0, (face.width() - buttonPadding.left() - buttonPadding.right() - textWidth) / 2);
+        const double middle = face.height() / 2;
+        font.drawText(painter, QPointF(left, middle + font.ascent() - font.height() / 2), *m_action);
+        painter.restore();
     }
-    if (state->state == EFixState::open && state->comparison) {
-        const CoverageComparison &cost = *state->comparison;
-        const auto addCost = [&](const QString &text, const QColor &colour) {
-            QLabel *label = cardLabel(text, {.colour = colour, .wrap = false}, holder);
-            m_costs.append(label);
-            row->addWidget(label);
-        };
-        if (!cost.lost.isEmpty())
-            addCost(review.losesTop({.phrases = phraseListText(cost.lost)}), paletteScoreLow(this));
-        if (!cost.weakened.isEmpty())
-            addCost(review.weakensTop({.phrases = phraseListText(cost.weakened)}), paletteScoreLow(this));
-        if (cost.winnableGain < 0)
-            addCost(review.losesWinnable({.value = -cost.winnableGain}), paletteScoreMid(this));
-        if (cost.reachGain < 0)
-            addCost(review.losesReach({.value = -cost.reachGain}), paletteScoreMid(this));
+}
+
+bool ReviewFixLine::event(QEvent *event)
+{
+    // Only a status or cost cut short has its whole text as a tooltip.
+    if (event->type() == QEvent::ToolTip) {
+        auto *help = static_cast<QHelpEvent *>(event);
+        const Arrangement shown = arranged(width());
+        for (const Piece &piece : shown.pieces) {
+            if (piece.kind == Piece::button || !piece.rect.contains(help->pos()))
+                continue;
+            if (shownText(piece) != lineOf(piece).text) {
+                QToolTip::showText(help->globalPos(), lineOf(piece).text, this, piece.rect);
+                return true;
+            }
+        }
+        QToolTip::hideText();
+        return true;
     }
-    column->addWidget(holder);
+    return QWidget::event(event);
+}
+
+void ReviewFixLine::click()
+{
+    activate();
+}
+
+void ReviewFixLine::activate()
+{
+    if (m_action && isEnabled())
+        emit applyRequested(m_applies);
+}
+
+void ReviewFixLine::setHovered(bool hovered)
+{
+    if (hovered == m_hovered)
+        return;
+    m_hovered = hovered;
+    // The click cursor only over the button.
+    if (hovered)
+        setCursor(Qt::PointingHandCursor);
+    else
+        unsetCursor();
+    update(actionRect());
+}
+
+void ReviewFixLine::setPressed(bool pressed)
+{
+    if (pressed == m_pressed)
+        return;
+    m_pressed = pressed;
+    update(actionRect());
+}
+
+void ReviewFixLine::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && m_action && actionRect().contains(event->position().toPoint())) {
+        setFocus(Qt::MouseFocusReason);
+        setPressed(true);
+        event->accept();
+        return;
+    }
+    QWidget::mousePressEvent(event);
+}
+
+void ReviewFixLine::mouseMoveEvent(QMouseEvent *event)
+{
+    const bool over = m_action && actionRect().contains(event->position().toPoint());
+    setHovered(over);
+    // Dragging off the button takes the press back, as a stock button does.
+    if (m_pressed && !over)
+        setPressed(false);
+    QWidget::mouseMoveEvent(event);
+}
+
+void ReviewFixLine::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton || !m_pressed) {
+        QWidget::mouseReleaseEvent(event);
+        return;
+    }
+    setPressed(false);
+    event->accept();
+    if (actionRect().contains(event->position().toPoint()))
+        activate();
+}
+
+void ReviewFixLine::leaveEvent(QEvent *event)
+{
+    setHovered(false);
+    QWidget::leaveEvent(event);
+}
+
+void ReviewFixLine::keyPressEvent(QKeyEvent *event)
+{
+    const int key = event->key();
+    if ((key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) && !event->isAutoRepeat() && m_action) {
+        m_haloShown = true;
+        update(actionRect());
+        event->accept();
+        activate();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void ReviewFixLine::focusInEvent(QFocusEvent *event)
+{
+    // The halo only for focus the keyboard gave, as the app's buttons show it.
+    const Qt::FocusReason reason = event->reason();
+    m_haloShown = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason;
+    update(actionRect());
+    QWidget::focusInEvent(event);
+}
+
+void ReviewFixLine::focusOutEvent(QFocusEvent *event)
+{
+    m_haloShown = false;
+    update(actionRect());
+    QWidget::focusOutEvent(event);
+}
+
+void ReviewFixLine::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::LayoutDirectionChange) {
+        m_arrangements.clear();
+        m_rowSizes.clear();
+        m_unwrapped.clear();
+        m_hint.reset();
+        m_minimum.reset();
+        updateGeometry();
+    }
+    QWidget::changeEvent(event);
 }
 
 } // namespace quorvel

@@ -3,20 +3,21 @@
 // and by its state an Apply or Undo button, why it was refused or that the field changed
 // since; an open change also tells what it would cost. The line checks nothing: its
 // owner applies or undoes only what the state allows.
+// The whole line is one painted widget (a card holds many of them): the texts wrap as
+// labels do, the button is drawn as a small pill and answers a click at its place, and,
+// while the line has the focus, Space or Enter.
 #include "app/core/util/enums.h"
 #include "app/keywords/drafts/draft_evaluation.h"
 #include "app/keywords/drafts/draft_records.h"
+#include "app/ui/drafts/card_line_list.h"
 
+#include <QHash>
 #include <QList>
 #include <QWidget>
 
 #include <optional>
 
-class QLabel;
-
 namespace quorvel {
-
-class PillButton;
 
 class ReviewFixLine : public QWidget
 {
@@ -25,22 +26,88 @@ public:
     ReviewFixLine(const DraftChange &change, const std::optional<FixAssessment> &state, EStore store,
                   QWidget *parent = nullptr);
 
-    QLabel *changeText() const { return m_change; }
-    QLabel *reason() const { return m_reason; } // null without an explanation
-    PillButton *actionButton() const { return m_action; } // Apply for open, Undo for applied
-    QLabel *status() const { return m_status; } // refused or stale
-    QList<QLabel *> costs() const { return m_costs; }
+    const CardLine &changeText() const { return m_change; }
+    const std::optional<CardLine> &reason() const { return m_reason; } // none without an explanation
+    // Apply for open, Undo for applied; none otherwise.
+    const std::optional<QString> &actionText() const { return m_action; }
+    // Where the button is drawn, its focus halo's margin included; empty without one.
+    QRect actionRect() const;
+    // Presses the button as a click would; nothing without one.
+    void click();
+    const std::optional<CardLine> &status() const { return m_status; } // refused or stale
+    const QList<CardLine> &costs() const { return m_costs; }
+    // The status or cost line at the point, as it shows there (elided to the width).
+    QString shownTextAt(QPoint point) const;
+    bool showsFocusHalo() const { return m_haloShown && hasFocus(); }
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 signals:
     // True applies the change, false undoes it.
     void applyRequested(bool apply);
 
+protected:
+    bool event(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
 private:
-    QLabel *m_change;
-    QLabel *m_reason = nullptr;
-    PillButton *m_action = nullptr;
-    QLabel *m_status = nullptr;
-    QList<QLabel *> m_costs;
+    // One drawn text or the button, where it stands at a width.
+    struct Piece
+    {
+        enum Kind { change, reason, button, status, cost } kind;
+        int index = 0; // of the cost
+        QRect rect;
+        bool wraps = false;
+    };
+    struct Arrangement
+    {
+        int width = -1;
+        QList<Piece> pieces;
+        int height = 0;
+    };
+    Arrangement arranged(int width) const;
+    // The sizes no width changes, measured once.
+    void measure() const;
+    const CardLine &lineOf(const Piece &piece) const;
+    QString shownText(const Piece &piece) const;
+    void activate();
+    void setHovered(bool hovered);
+    void setPressed(bool pressed);
+    void describe();
+
+    CardLine m_change;
+    std::optional<CardLine> m_reason;
+    std::optional<QString> m_action;
+    bool m_applies = false;
+    std::optional<CardLine> m_status;
+    bool m_statusWraps = false;
+    QList<CardLine> m_costs;
+    QColor m_buttonText;
+    QColor m_buttonBorder;
+    QColor m_hover;
+    QColor m_halo;
+    bool m_hovered = false;
+    bool m_pressed = false;
+    bool m_haloShown = false;
+    // What the widths asked for measured; layouts ask the same few widths many times.
+    mutable QHash<int, Arrangement> m_arrangements;
+    // The button's, status's and costs' sizes, which no width changes.
+    mutable QList<QSize> m_rowSizes;
+    // The change's and reason's sizes on unwrapped lines: any width they fit in is known.
+    mutable QList<QSize> m_unwrapped;
+    mutable std::optional<QSize> m_hint;
+    mutable std::optional<QSize> m_minimum;
 };
 
 } // namespace quorvel

@@ -2,6 +2,7 @@
 
 #include "app/keywords/drafts/draft_labels.h"
 #include "app/keywords/listings/listing_field_issues.h"
+#include "app/keywords/listings/listing_issue_text.h"
 #include "app/keywords/listings/listing_limits.h"
 #include "app/sources/routing/listing_field_labels.h"
 #include "app/texts/translation_settings.h"
@@ -9,6 +10,7 @@
 #include "app/ui/controls/pill_button.h"
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/drafts/card_line_list.h"
+#include "app/ui/drafts/variant_card_text_column.h"
 #include "app/ui/drafts/variant_card_labels.h"
 #include "app/ui/drafts/variant_card_texts.h"
 #include "app/ui/drafts/variant_field_editor.h"
@@ -32,8 +34,8 @@ const texts::Translations &strings()
     return texts::currentTranslations();
 }
 
-// Drops what the area showed and gives it an empty column.
-QVBoxLayout *emptiedColumn(QWidget *area, int spacing)
+// Drops what the area showed and its layout.
+void emptyArea(QWidget *area)
 {
     // A button of the area may be the one whose press led here: it goes once its event
     // is done. The rest goes at once, as taking a widget off its window walks the whole
@@ -50,10 +52,23 @@ QVBoxLayout *emptiedColumn(QWidget *area, int spacing)
         old->deleteLater();
     }
     delete area->layout();
+}
+
+// Drops what the area showed and gives it an empty column.
+QVBoxLayout *emptiedColumn(QWidget *area, int spacing)
+{
+    emptyArea(area);
     auto *column = new QVBoxLayout(area);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(spacing);
     return column;
+}
+
+// Drops what the area showed and gives it an empty row that wraps.
+WrapLayout *emptiedRow(QWidget *area)
+{
+    emptyArea(area);
+    return new WrapLayout(8, 6, area);
 }
 
 PillButtonOptions smallButton(bool filled = false)
@@ -103,20 +118,39 @@ QList<CardLine> moveLines(const VariantAssessment &assessment, EStore store, con
     return lines;
 }
 
-CardLabelLook versusLook(const VariantAssessment &assessment, const QWidget *widget)
+// What the evaluation found, one text each: the findings not of one field with their
+// signs, the comparison with the listing now, the rename's gain and the coverage.
+QList<CardTextEntry> summaryEntries(const VariantCardValues &values, const QWidget *widget)
 {
-    return {.colour = verdictColour(assessment.comparison->verdict, widget), .weight = QFont::DemiBold};
-}
-
-CardLabelLook renameGainLook(const RenameGain &gain, const QWidget *widget)
-{
-    return {.colour = gain.enough ? paletteTextSecondary(widget) : paletteScoreMid(widget)};
-}
-
-CardLabelLook coverageLook(const VariantAssessment &assessment, const QWidget *widget)
-{
-    return assessment.comparison ? CardLabelLook{.colour = paletteTextSecondary(widget)}
-                                 : CardLabelLook{.colour = paletteText(widget), .weight = QFont::DemiBold};
+    QList<CardTextEntry> entries;
+    if (!values.assessment)
+        return entries;
+    const VariantAssessment &assessment = *values.assessment;
+    for (const ListingFinding &finding : assessment.findings) {
+        if (finding.field)
+            continue;
+        const bool violation = finding.severity == EListingSeverity::violation;
+        entries.append({.name = QStringLiteral("finding"),
+                        .text = listingIssueText(finding, values.store),
+                        .colour = violation ? paletteScoreLow(widget) : paletteScoreMid(widget),
+                        .sign = violation ? QStringLiteral("\u26D4") : QStringLiteral("\u26A0")});
+    }
+    if (assessment.comparison)
+        entries.append({.name = QStringLiteral("versusLine"),
+                        .text = versusLine(assessment),
+                        .colour = verdictColour(assessment.comparison->verdict, widget),
+                        .weight = QFont::DemiBold});
+    if (assessment.renameGain)
+        entries.append(
+            {.name = QStringLiteral("renameGainLine"),
+             .text = renameGainLine(*assessment.renameGain),
+             .colour = assessment.renameGain->enough ? paletteTextSecondary(widget) : paletteScoreMid(widget)});
+    // Without a comparison the coverage stands in its place, as strong.
+    entries.append({.name = QStringLiteral("coverageLine"),
+                    .text = coverageLine(assessment.coverage, values.listingCoverage),
+                    .colour = assessment.comparison ? paletteTextSecondary(widget) : paletteText(widget),
+                    .weight = assessment.comparison ? QFont::Normal : QFont::DemiBold});
+    return entries;
 }
 
 // The similar variant shows as the heading's badge from its number alone: a new one
@@ -271,23 +305,12 @@ bool VariantCard::updateEditingDetails(const VariantCardValues &before)
         editingDetailsShape(before) != editingDetailsShape(m_values))
         return false;
     const VariantAssessment &assessment = *m_values.assessment;
-    const auto lineNamed = [this](const char *name) {
-        return m_details->findChild<QLabel *>(QLatin1String(name), Qt::FindDirectChildrenOnly);
-    };
-    QLabel *versus = assessment.comparison ? lineNamed("versusLine") : nullptr;
-    QLabel *renameGain = assessment.renameGain ? lineNamed("renameGainLine") : nullptr;
-    QLabel *coverage = lineNamed("coverageLine");
+    auto *summary =
+        m_details->findChild<CardTextColumn *>(QStringLiteral("variantSummary"), Qt::FindDirectChildrenOnly);
     auto *moves = m_details->findChild<CardLineList *>(QStringLiteral("variantMoves"), Qt::FindDirectChildrenOnly);
-    if ((assessment.comparison && !versus) || (assessment.renameGain && !renameGain) || !coverage ||
-        (!assessment.moves.empty() && !moves))
+    if (!summary || (!assessment.moves.empty() && !moves))
         return false;
-    if (versus)
-        setCardLabel(versus, versusLine(assessment), versusLook(assessment, this).colour);
-    if (renameGain)
-        setCardLabel(renameGain, renameGainLine(*assessment.renameGain),
-                     renameGainLook(*assessment.renameGain, this).colour);
-    setCardLabel(coverage, coverageLine(assessment.coverage, m_values.listingCoverage),
-                 coverageLook(assessment, this).colour);
+    summary->setEntries(summaryEntries(m_values, this));
     if (moves)
         moves->setLines(moveLines(assessment, m_values.store, this));
     return true;
@@ -295,10 +318,8 @@ bool VariantCard::updateEditingDetails(const VariantCardValues &before)
 
 void VariantCard::buildHeading()
 {
-    QVBoxLayout *column = emptiedColumn(m_heading, 0);
-    auto *holder = new QWidget(m_heading);
-    auto *row = new WrapLayout(8, 6, holder);
-    row->setContentsMargins(0, 0, 0, 0);
+    WrapLayout *row = emptiedRow(m_heading);
+    QWidget *holder = m_heading;
     const auto &drafts = strings().drafts();
     m_title =
         cardLabel(QString::number(m_values.ordinal) + QStringLiteral(" · ") +
@@ -322,15 +343,12 @@ void VariantCard::buildHeading()
     if (m_values.similarOrdinal)
         addBadge(QStringLiteral("similarBadge"), drafts.similar({.variant = *m_values.similarOrdinal}),
                  paletteScoreMid(this).rgba());
-    column->addWidget(holder);
 }
 
 void VariantCard::buildActions()
 {
-    QVBoxLayout *column = emptiedColumn(m_actions, 0);
-    auto *holder = new QWidget(m_actions);
-    auto *row = new WrapLayout(8, 6, holder);
-    row->setContentsMargins(0, 0, 0, 0);
+    WrapLayout *row = emptiedRow(m_actions);
+    QWidget *holder = m_actions;
     m_actionButtons.clear();
     const QString id = m_values.variant.id;
     const auto add = [&](const QString &name, const QString &text, std::function<void()> action,
@@ -360,7 +378,6 @@ void VariantCard::buildActions()
         if (m_values.variant.goal == EDraftGoal::own)
             add(QStringLiteral("delete"), common.delete_(), [this, id] { emit deleteRequested(id); });
     }
-    column->addWidget(holder);
 }
 
 PillButton *VariantCard::actionButton(const QString &name) const
@@ -473,24 +490,17 @@ void VariantCard::buildDetails()
     const DraftVariant &variant = m_values.variant;
     const EStore store = m_values.store;
     const auto &drafts = strings().drafts();
-    const auto addLabel = [&](const QString &name, const QString &text, const CardLabelLook &look) {
-        QLabel *label = cardLabel(text, look, m_details);
-        label->setObjectName(name);
-        column->addWidget(label);
-        return label;
+    const auto addColumn = [&](const QString &name, const QList<CardTextEntry> &entries) {
+        if (entries.isEmpty())
+            return;
+        auto *texts = new CardTextColumn(m_details);
+        texts->setObjectName(name);
+        texts->setEntries(entries);
+        column->addWidget(texts);
     };
 
     if (assessment) {
-        for (const ListingFinding &finding : assessment->findings)
-            if (!finding.field)
-                column->addWidget(new ListingFindingLine(finding, store, m_details));
-        if (assessment->comparison)
-            addLabel(QStringLiteral("versusLine"), versusLine(*assessment), versusLook(*assessment, this));
-        if (assessment->renameGain)
-            addLabel(QStringLiteral("renameGainLine"), renameGainLine(*assessment->renameGain),
-                     renameGainLook(*assessment->renameGain, this));
-        addLabel(QStringLiteral("coverageLine"), coverageLine(assessment->coverage, m_values.listingCoverage),
-                 coverageLook(*assessment, this));
+        addColumn(QStringLiteral("variantSummary"), summaryEntries(m_values, this));
         if (!assessment->moves.empty()) {
             // The moves under their title, one painted line each.
             auto *moves = new CardLineList(m_details);
@@ -502,16 +512,19 @@ void VariantCard::buildDetails()
             column->addWidget(moves);
         }
     }
+    QList<CardTextEntry> notes;
     if (!variant.rationale.isEmpty())
-        addLabel(QStringLiteral("rationale"), variant.rationale, {.colour = paletteTextSecondary(this)});
+        notes.append(
+            {.name = QStringLiteral("rationale"), .text = variant.rationale, .colour = paletteTextSecondary(this)});
     if (!variant.removed.empty()) {
         QStringList words;
         for (const RemovedWord &removed : variant.removed)
             words.append(removedWordLabel(removed));
-        addLabel(QStringLiteral("removedWords"),
-                 drafts.removed().title() + QLatin1Char(' ') + words.join(QStringLiteral(", ")),
-                 {.colour = paletteMuted(this)});
+        notes.append({.name = QStringLiteral("removedWords"),
+                      .text = drafts.removed().title() + QLatin1Char(' ') + words.join(QStringLiteral(", ")),
+                      .colour = paletteMuted(this)});
     }
+    addColumn(QStringLiteral("variantNotes"), notes);
     if (m_values.editing)
         return;
     const QString id = variant.id;

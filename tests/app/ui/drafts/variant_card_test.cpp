@@ -3,6 +3,7 @@
 // the description with its count and write button, the review section and its fix
 // lines, the same-text line; texts with markup characters shown as stored.
 #include "app/keywords/listings/listing_check.h"
+#include "app/keywords/listings/listing_issue_text.h"
 #include "app/texts/translation_settings.h"
 #include "app/ui/controls/pill_button.h"
 #include "app/ui/core/theme.h"
@@ -12,11 +13,14 @@
 #include "app/ui/drafts/same_variant_line.h"
 #include "app/ui/drafts/variant_card.h"
 #include "app/ui/drafts/variant_card_labels.h"
+#include "app/ui/drafts/variant_card_text_column.h"
 #include "app/ui/drafts/variant_field_editor.h"
 #include "app/ui/drafts/variant_review_section.h"
+#include "app/ui/keywords/wrap_layout.h"
 #include "app/ui/listing/listing_field_row.h"
 #include "app/ui/marks/placeholders.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -95,6 +99,24 @@ QStringList buttonNames(const VariantCard &card)
     return names;
 }
 
+// The painted text of that name among the area's text columns, or null.
+const CardTextEntry *textEntry(QWidget *area, const QString &name)
+{
+    for (const CardTextColumn *column : area->findChildren<CardTextColumn *>())
+        if (const CardTextEntry *entry = column->entry(name))
+            return entry;
+    return nullptr;
+}
+
+int textEntryCount(QWidget *area, const QString &name)
+{
+    int count = 0;
+    for (const CardTextColumn *column : area->findChildren<CardTextColumn *>())
+        for (const CardTextEntry &entry : column->entries())
+            count += entry.name == name;
+    return count;
+}
+
 template <typename T>
 T *named(QWidget *area, const QString &name)
 {
@@ -102,6 +124,20 @@ T *named(QWidget *area, const QString &name)
         if (child->isVisibleTo(area->window()) || !area->window()->isVisible())
             return child;
     return nullptr;
+}
+
+// How many pixels two pieces of one size draw differently; -1 for another size.
+int differingPixels(QWidget *one, QWidget *other)
+{
+    const QImage a = one->grab().toImage();
+    const QImage b = other->grab().toImage();
+    if (a.size() != b.size())
+        return -1;
+    int differing = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            differing += a.pixel(x, y) != b.pixel(x, y);
+    return differing;
 }
 
 } // namespace
@@ -302,8 +338,11 @@ TEST(VariantCard, WithoutAnAssessmentShowsNoEvaluation)
     described.description = QStringLiteral("Text");
     Window window;
     VariantCard *card = window.card({.variant = described});
-    for (const char *name : {"versusLine", "renameGainLine", "coverageLine", "variantMoves", "descriptionCounts"})
+    for (const char *name : {"versusLine", "renameGainLine", "coverageLine"})
+        EXPECT_EQ(textEntry(card->detailsArea(), name), nullptr) << name;
+    for (const char *name : {"variantSummary", "variantMoves", "descriptionCounts"})
         EXPECT_EQ(card->detailsArea()->findChild<QWidget *>(name), nullptr) << name;
+    EXPECT_EQ(textEntryCount(card->detailsArea(), "finding"), 0);
     EXPECT_TRUE(card->detailsArea()->findChildren<ListingFindingLine *>().isEmpty());
 
     VariantAssessment assessment;
@@ -314,13 +353,19 @@ TEST(VariantCard, WithoutAnAssessmentShowsNoEvaluation)
     assessment.descriptionCounts = {{"meal", 3}, {"plan", 0}, {"list", 5}};
     card->setValues({.variant = described, .assessment = assessment});
     QWidget *details = card->detailsArea();
-    auto *versus = details->findChild<QLabel *>("versusLine");
+    const CardTextEntry *versus = textEntry(details, "versusLine");
     ASSERT_NE(versus, nullptr);
-    EXPECT_EQ(cardLabelColour(versus), paletteScoreLow(card));
-    EXPECT_EQ(cardLabelColour(details->findChild<QLabel *>("renameGainLine")), paletteScoreMid(card));
-    EXPECT_EQ(cardLabelColour(details->findChild<QLabel *>("coverageLine")), paletteTextSecondary(card));
+    EXPECT_EQ(versus->colour, paletteScoreLow(card));
+    EXPECT_EQ(versus->weight, QFont::DemiBold);
+    ASSERT_NE(textEntry(details, "renameGainLine"), nullptr);
+    EXPECT_EQ(textEntry(details, "renameGainLine")->colour, paletteScoreMid(card));
+    ASSERT_NE(textEntry(details, "coverageLine"), nullptr);
+    EXPECT_EQ(textEntry(details, "coverageLine")->colour, paletteTextSecondary(card));
+    EXPECT_EQ(textEntry(details, "coverageLine")->weight, QFont::Normal);
     ASSERT_NE(details->findChild<QWidget *>("variantMoves"), nullptr);
-    EXPECT_EQ(details->findChildren<ListingFindingLine *>().size(), 1);
+    ASSERT_EQ(textEntryCount(details, "finding"), 1);
+    EXPECT_EQ(textEntry(details, "finding")->sign, "\u26A0");
+    EXPECT_EQ(textEntry(details, "finding")->colour, paletteScoreMid(card));
     QList<TagBadge *> chips = details->findChild<QWidget *>("descriptionCounts")->findChildren<TagBadge *>();
     ASSERT_EQ(chips.size(), 3);
     EXPECT_EQ(chips[0]->colour().rgb(), paletteScoreHigh(card).rgb());
@@ -398,7 +443,8 @@ TEST(VariantCard, RemakesItsFieldsAndDetailsOnlyWhenWhatTheyShowChanged)
         EXPECT_EQ(piecesOf(card->detailsArea()) == detailsBefore, c.detailsKept) << c.name;
     }
     EXPECT_TRUE(card->title()->text().startsWith(QStringLiteral("3 ")));
-    EXPECT_EQ(card->detailsArea()->findChild<QLabel *>("rationale")->text(), QStringLiteral("Short."));
+    ASSERT_NE(textEntry(card->detailsArea(), "rationale"), nullptr);
+    EXPECT_EQ(textEntry(card->detailsArea(), "rationale")->text, QStringLiteral("Short."));
     QStringList values;
     for (const ListingFieldRow *row : card->fieldsArea()->findChildren<ListingFieldRow *>())
         values.append(row->value()->text());
@@ -452,6 +498,10 @@ TEST(VariantCard, AnEditsDetailsChangeInPlaceWhileTheyKeepTheirLines)
             for (const QLabel *label : shown->detailsArea()->findChildren<QLabel *>())
                 lines << label->objectName() + QLatin1Char('=') + label->text() + QLatin1Char(' ') +
                         cardLabelColour(label).name();
+            for (const CardTextColumn *texts : shown->detailsArea()->findChildren<CardTextColumn *>())
+                for (const CardTextEntry &entry : texts->entries())
+                    lines << entry.name + QLatin1Char('=') + entry.text + QLatin1Char(' ') + entry.colour.name() +
+                            QLatin1Char(' ') + QString::number(entry.weight);
             if (const auto *moves = shown->detailsArea()->findChild<CardLineList *>("variantMoves"))
                 for (const CardLine &line : moves->lines())
                     lines << QStringLiteral("move=") + line.text + QLatin1Char(' ') + line.colour.name();
@@ -459,8 +509,9 @@ TEST(VariantCard, AnEditsDetailsChangeInPlaceWhileTheyKeepTheirLines)
         };
         EXPECT_EQ(linesOf(card), linesOf(made));
     }
-    auto *versus = card->detailsArea()->findChild<QLabel *>("versusLine");
-    EXPECT_EQ(versus, nullptr);
+    EXPECT_EQ(textEntry(card->detailsArea(), "versusLine"), nullptr);
+    ASSERT_NE(textEntry(card->detailsArea(), "coverageLine"), nullptr);
+    EXPECT_EQ(textEntry(card->detailsArea(), "coverageLine")->weight, QFont::DemiBold);
 }
 
 TEST(VariantCard, DescriptionCountsCodePointsAndTheWriteButtonGoesWithTheChoice)
@@ -556,9 +607,9 @@ TEST(VariantCard, EditorsStayInPlaceWhileOneTypesAndNewValuesArrive)
         EXPECT_TRUE(line->hasFocus());
         EXPECT_EQ(name->findingLines().size(), 1);
         EXPECT_EQ(badgeNames(*card), QStringList{"editedBadge"});
-        auto *versus = card->detailsArea()->findChild<QLabel *>("versusLine");
+        const CardTextEntry *versus = textEntry(card->detailsArea(), "versusLine");
         ASSERT_NE(versus, nullptr);
-        EXPECT_TRUE(versus->text().startsWith("Worse"));
+        EXPECT_TRUE(versus->text.startsWith("Worse"));
 
         card->setValues({.variant = variant()});
         EXPECT_TRUE(card->editors().isEmpty());
@@ -622,10 +673,9 @@ TEST(VariantCard, TextsShowAsStored)
     ASSERT_NE(name, nullptr);
     EXPECT_EQ(name->value()->text(), odd.name);
     EXPECT_EQ(name->value()->textFormat(), Qt::PlainText);
-    auto *rationale = card->detailsArea()->findChild<QLabel *>("rationale");
+    const CardTextEntry *rationale = textEntry(card->detailsArea(), "rationale");
     ASSERT_NE(rationale, nullptr);
-    EXPECT_EQ(rationale->text(), "<i>why</i>");
-    EXPECT_EQ(rationale->textFormat(), Qt::PlainText);
+    EXPECT_EQ(rationale->text, "<i>why</i>");
 }
 
 TEST(VariantReviewSection, FollowsTheReviewState)
@@ -665,8 +715,10 @@ TEST(VariantReviewSection, FollowsTheReviewState)
     ASSERT_NE(fixes, nullptr);
     EXPECT_EQ(fixes->title(), "The AI review: 2 changes");
     ASSERT_EQ(fixes->lines().size(), 2);
-    EXPECT_EQ(fixes->lines()[1]->actionButton(), nullptr); // no state: no action
-    fixes->lines()[0]->actionButton()->click();
+    EXPECT_FALSE(fixes->lines()[1]->actionText()); // no state: no action
+    EXPECT_TRUE(fixes->lines()[1]->actionRect().isEmpty());
+    ReviewFixLine *first = fixes->lines()[0];
+    QTest::mouseClick(first, Qt::LeftButton, {}, first->actionRect().center());
     EXPECT_EQ(asked, (std::vector<std::pair<int, bool>>{{0, true}}));
     EXPECT_EQ(pieces[1]->findChildren<QLabel *>("reviewRemark").size(), 2);
     EXPECT_EQ(pieces[1]->findChildren<QLabel *>("reviewRemark")[0]->text(), "• Short");
@@ -680,24 +732,30 @@ TEST(ReviewFixLine, ShowsTheActionOrStatusOfEachState)
 
     ReviewFixLine open(change, FixAssessment{.state = EFixState::open, .comparison = CoverageComparison{}},
                        EStore::appStore, host);
-    EXPECT_EQ(open.changeText()->text(), "Subtitle: “Old” → “New”");
-    EXPECT_EQ(cardLabelColour(open.changeText()), paletteTextSecondary(host));
-    EXPECT_EQ(open.reason()->text(), "Shorter");
-    ASSERT_NE(open.actionButton(), nullptr);
-    EXPECT_EQ(open.actionButton()->text(), "Apply");
+    open.resize(400, open.heightForWidth(400));
+    EXPECT_EQ(open.changeText(), (CardLine{"Subtitle: “Old” → “New”", paletteTextSecondary(host)}));
+    ASSERT_TRUE(open.reason());
+    EXPECT_EQ(*open.reason(), (CardLine{"Shorter", paletteMuted(host)}));
+    ASSERT_TRUE(open.actionText());
+    EXPECT_EQ(*open.actionText(), "Apply");
     EXPECT_TRUE(open.costs().isEmpty());
     QSignalSpy applied(&open, &ReviewFixLine::applyRequested);
-    open.actionButton()->click();
+    // A press beside the button does nothing; one on it applies.
+    QTest::mouseClick(&open, Qt::LeftButton, {}, open.actionRect().topRight() + QPoint(20, 0));
+    EXPECT_EQ(applied.count(), 0);
+    QTest::mouseClick(&open, Qt::LeftButton, {}, open.actionRect().center());
     ASSERT_EQ(applied.count(), 1);
     EXPECT_TRUE(applied.at(0).at(0).toBool());
 
     DraftChange done = change;
     done.applied = true;
     ReviewFixLine undo(done, FixAssessment{.state = EFixState::applied}, EStore::appStore, host);
-    EXPECT_EQ(undo.actionButton()->text(), "Undo");
-    EXPECT_EQ(cardLabelColour(undo.changeText()), paletteText(host));
+    undo.resize(400, undo.heightForWidth(400));
+    EXPECT_EQ(undo.actionText(), "Undo");
+    EXPECT_EQ(undo.changeText().colour, paletteText(host));
     QSignalSpy undone(&undo, &ReviewFixLine::applyRequested);
-    undo.actionButton()->click();
+    QTest::mouseClick(&undo, Qt::LeftButton, {}, undo.actionRect().center());
+    ASSERT_EQ(undone.count(), 1);
     EXPECT_FALSE(undone.at(0).at(0).toBool());
 
     ReviewFixLine costly(
@@ -706,8 +764,8 @@ TEST(ReviewFixLine, ShowsTheActionOrStatusOfEachState)
                       .comparison = CoverageComparison{CoverageVerdict::worse, {"a"}, {"b", "c"}, -4, -9}},
         EStore::appStore, host);
     QStringList costs;
-    for (QLabel *cost : costly.costs())
-        costs.append(cost->text());
+    for (const CardLine &cost : costly.costs())
+        costs.append(cost.text);
     EXPECT_EQ(costs,
               (QStringList{"loses from the top ten: “a”", "weakens phrases of the top ten: “b”, “c”", "within reach −4",
                            "all reach −9"}));
@@ -717,14 +775,177 @@ TEST(ReviewFixLine, ShowsTheActionOrStatusOfEachState)
         finding(EListingSeverity::violation, EListingField::subtitle, EListingIssueKind::price);
     ReviewFixLine refused(change, FixAssessment{.state = EFixState::refused, .violations = {first, second}},
                           EStore::appStore, host);
-    EXPECT_EQ(refused.actionButton(), nullptr);
-    EXPECT_TRUE(refused.status()->text().startsWith("not applied: "));
-    EXPECT_EQ(refused.status()->text().count("; "), 1);
-    EXPECT_EQ(cardLabelColour(refused.status()), paletteScoreLow(host));
+    EXPECT_FALSE(refused.actionText());
+    EXPECT_EQ(refused.focusPolicy(), Qt::NoFocus);
+    ASSERT_TRUE(refused.status());
+    EXPECT_TRUE(refused.status()->text.startsWith("not applied: "));
+    EXPECT_EQ(refused.status()->text.count("; "), 1);
+    EXPECT_EQ(refused.status()->colour, paletteScoreLow(host));
 
     ReviewFixLine stale(change, FixAssessment{.state = EFixState::stale}, EStore::appStore, host);
-    EXPECT_EQ(stale.status()->text(), "the field changed since");
-    EXPECT_EQ(cardLabelColour(stale.status()), paletteMuted(host));
+    ASSERT_TRUE(stale.status());
+    EXPECT_EQ(*stale.status(), (CardLine{"the field changed since", paletteMuted(host)}));
+    EXPECT_TRUE(stale.accessibleDescription().contains("the field changed since"));
+    // A status wider than the line is cut short with an ellipsis; at full width it is whole.
+    const QPoint statusPlace(2, 0);
+    stale.resize(400, stale.heightForWidth(400));
+    EXPECT_EQ(stale.shownTextAt(statusPlace + QPoint(0, stale.height() - 3)), "the field changed since");
+    stale.resize(60, stale.heightForWidth(60));
+    const QString cut = stale.shownTextAt(statusPlace + QPoint(0, stale.height() - 3));
+    EXPECT_TRUE(cut.endsWith(QChar(0x2026))) << cut.toStdString();
+}
+
+// The line answers the keyboard as the card's buttons do: Tab gives it the focus with the
+// halo, Space and Enter press its button; the click cursor shows over the button alone.
+TEST(ReviewFixLine, TakesTheKeyboardAndShowsItsButtonUnderThePointer)
+{
+    const DraftChange change{.field = EListingField::name, .before = "Old", .after = "New"};
+    Window window;
+    auto *before = window.hold(new QLineEdit);
+    auto *line = window.hold(
+        new ReviewFixLine(change, FixAssessment{.state = EFixState::open}, EStore::appStore, &window.window));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window.window));
+    QSignalSpy applied(line, &ReviewFixLine::applyRequested);
+    before->setFocus();
+    QTest::keyClick(before, Qt::Key_Tab);
+    ASSERT_TRUE(line->hasFocus());
+    EXPECT_TRUE(line->showsFocusHalo());
+    for (Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter})
+        QTest::keyClick(line, key);
+    EXPECT_EQ(applied.count(), 3);
+    EXPECT_EQ(line->accessibleName(), "Name: “Old” → “New”");
+    EXPECT_TRUE(line->accessibleDescription().contains("Apply"));
+    // Assistive tools see a button and press it.
+    QAccessibleInterface *seen = QAccessible::queryAccessibleInterface(line);
+    ASSERT_NE(seen, nullptr);
+    EXPECT_EQ(seen->role(), QAccessible::Button);
+    ASSERT_NE(seen->actionInterface(), nullptr);
+    seen->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(applied.count(), 4);
+    ReviewFixLine stale(change, FixAssessment{.state = EFixState::stale}, EStore::appStore, &window.window);
+    QAccessibleInterface *text = QAccessible::queryAccessibleInterface(&stale);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->role(), QAccessible::StaticText);
+    EXPECT_TRUE(text->actionInterface()->actionNames().isEmpty());
+
+    // A click on the texts leaves the focus where it was; one on the button takes it, without the halo.
+    before->setFocus();
+    QTest::mouseClick(line, Qt::LeftButton, {}, QPoint(2, 2));
+    EXPECT_TRUE(before->hasFocus());
+    EXPECT_EQ(applied.count(), 4);
+    QTest::mouseClick(line, Qt::LeftButton, {}, line->actionRect().center());
+    EXPECT_TRUE(line->hasFocus());
+    EXPECT_FALSE(line->showsFocusHalo());
+    EXPECT_EQ(applied.count(), 5);
+
+    QTest::mouseMove(line, line->actionRect().center());
+    QTRY_COMPARE(line->cursor().shape(), Qt::PointingHandCursor);
+    QTest::mouseMove(line, QPoint(line->width() - 2, line->height() / 2));
+    QTRY_COMPARE(line->cursor().shape(), Qt::ArrowCursor);
+}
+
+// Painted, the line looks as the labels and button it replaced: the same texts at the
+// same places in the same colours, the pill with its border and label.
+TEST(ReviewFixLine, PaintsAsItsLabelsAndButtonDid)
+{
+    const DraftChange change{.field = EListingField::subtitle,
+                             .before = "Money Tracker, Monthly Budget",
+                             .after = "Money Tracker & Savings Goal, a longer text that wraps at this width",
+                             .reason = "Keeps the top phrase and adds one"};
+    const struct
+    {
+        const char *name;
+        FixAssessment state;
+    } cases[] = {
+        {"open with its costs",
+         {.state = EFixState::open, .comparison = CoverageComparison{CoverageVerdict::worse, {"a"}, {}, -4, 0}}},
+        {"applied", {.state = EFixState::applied}},
+        {"stale", {.state = EFixState::stale}},
+    };
+    for (bool dark : {false, true}) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (dark ? " dark" : " light"));
+            Window window(dark);
+            window.window.resize(340, 400);
+            // The former line: a column of wrapped labels over a flow of the button and
+            // the status or costs, each a widget.
+            auto *former = new QWidget;
+            auto *column = new QVBoxLayout(former);
+            column->setContentsMargins(0, 0, 0, 0);
+            column->setSpacing(3);
+            column->addWidget(cardLabel("Subtitle: “Money Tracker, Monthly Budget” → “Money Tracker & Savings Goal, "
+                                        "a longer text that wraps at this width”",
+                                        {.colour = paletteTextSecondary(&window.window)}, former));
+            column->addWidget(cardLabel(change.reason, {.colour = paletteMuted(&window.window)}, former));
+            auto *holder = new QWidget(former);
+            auto *row = new WrapLayout(8, 4, holder);
+            if (c.state.state == EFixState::stale) {
+                row->addWidget(cardLabel("the field changed since",
+                                         {.colour = paletteMuted(&window.window), .wrap = false}, holder));
+            } else {
+                PillButtonOptions small;
+                small.padding = QMarginsF(8, 3, 8, 3);
+                row->addWidget(new PillButton(
+                    c.state.state == EFixState::open ? "Apply" : "Undo", [] {}, small, holder));
+            }
+            if (c.state.comparison) {
+                row->addWidget(cardLabel("loses from the top ten: “a”",
+                                         {.colour = paletteScoreLow(&window.window), .wrap = false}, holder));
+                row->addWidget(
+                    cardLabel("within reach −4", {.colour = paletteScoreMid(&window.window), .wrap = false}, holder));
+            }
+            column->addWidget(holder);
+            window.hold(former);
+            auto *line = window.hold(new ReviewFixLine(change, c.state, EStore::appStore, &window.window));
+            window.column->addStretch(1);
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&window.window));
+            QTRY_COMPARE(line->width(), former->width());
+            EXPECT_EQ(line->height(), former->height());
+            EXPECT_EQ(differingPixels(former, line), 0);
+        }
+    }
+}
+
+// Painted, the card's texts look as the labels and finding line they replaced: wrapped at
+// the same places, in their colours and weights, the sign at the top beside its text.
+TEST(CardTextColumn, PaintsAsItsLabelsDid)
+{
+    const QString longText = "Worse than the listing now: loses two phrases of the top ten and the reach of "
+                             "a whole market, which a shorter name would keep";
+    for (bool dark : {false, true}) {
+        for (int width : {180, 420}) {
+            SCOPED_TRACE(std::to_string(width) + (dark ? " dark" : " light"));
+            Window window(dark);
+            window.window.resize(width + 24, 900);
+            QWidget *ground = &window.window;
+            ListingFinding price = finding(EListingSeverity::warning, std::nullopt, EListingIssueKind::price);
+            auto *former = new QWidget(ground);
+            auto *column = new QVBoxLayout(former);
+            column->setContentsMargins(0, 0, 0, 0);
+            column->setSpacing(8);
+            column->addWidget(new ListingFindingLine(price, EStore::appStore, former));
+            column->addWidget(
+                cardLabel(longText, {.colour = paletteScoreLow(ground), .weight = QFont::DemiBold}, former));
+            column->addWidget(cardLabel("Reach 5 · within reach 1", {.colour = paletteTextSecondary(ground)}, former));
+            window.hold(former);
+            auto *texts = new CardTextColumn(ground);
+            texts->setEntries({
+                {.name = "finding",
+                 .text = listingIssueText(price, EStore::appStore),
+                 .colour = paletteScoreMid(ground),
+                 .sign = "\u26A0"},
+                {.name = "versusLine", .text = longText, .colour = paletteScoreLow(ground), .weight = QFont::DemiBold},
+                {.name = "coverageLine", .text = "Reach 5 · within reach 1", .colour = paletteTextSecondary(ground)},
+            });
+            window.hold(texts);
+            window.column->addStretch(1);
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&window.window));
+            QTRY_COMPARE(texts->width(), former->width());
+            EXPECT_EQ(texts->height(), former->height());
+            EXPECT_EQ(differingPixels(former, texts), 0);
+            EXPECT_EQ(texts->accessibleDescription().count('\n'), 2);
+        }
+    }
 }
 
 TEST(SameVariantLine, NamesTheListingOrTheOtherVariant)
