@@ -40,6 +40,11 @@ constexpr int firstCardHeight = 420;
 constexpr int sliceMilliseconds = 6;
 // The page's margins beside the card grids.
 constexpr int pageSideMargins = 48;
+// The heights the pieces below the cards are taken at until they are made.
+constexpr int repeatLineHeight = 24;
+constexpr int addOwnHeight = 32;
+constexpr int planHeadingHeight = 20;
+constexpr int planRowHeight = 42;
 
 const texts::DraftsTexts &draftsTexts()
 {
@@ -84,6 +89,32 @@ protected:
         horizontalScrollBar()->setValue(horizontal);
         return moved;
     }
+};
+
+// The place of a piece below the cards: as high as the piece is estimated until it is
+// made, then just the piece.
+class PieceSlot : public QWidget
+{
+public:
+    explicit PieceSlot(QWidget *parent) : QWidget(parent)
+    {
+        auto *column = new QVBoxLayout(this);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(0);
+    }
+    QWidget *piece() const { return m_piece; }
+    void setPiece(QWidget *piece)
+    {
+        if (piece == m_piece.data())
+            return;
+        delete m_piece.data();
+        m_piece = piece;
+        setMinimumHeight(0);
+        layout()->addWidget(piece);
+    }
+
+private:
+    QPointer<QWidget> m_piece;
 };
 
 // A column that shows the kept pieces in the order given.
@@ -146,6 +177,8 @@ DraftsPage::DraftsPage(std::shared_ptr<DraftsPageController> controller, DraftsP
     m_sliceTimer->setSingleShot(true);
     m_sliceTimer->setInterval(0);
     connect(m_sliceTimer, &QTimer::timeout, this, &DraftsPage::makeCardSlice);
+    // The content covers the viewport (it fills its background): its paint is the frame's.
+    content->installEventFilter(this);
     connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
         if (!isSettled() && makeShownCards() && isSettled())
             emit settled();
@@ -161,7 +194,51 @@ QWidget *DraftsPage::piece(const QString &key) const
 {
     if (QWidget *card = m_cards.value(key))
         return card;
+    if (const auto slot = m_pieceSlots.constFind(key); slot != m_pieceSlots.cend())
+        return *slot ? static_cast<PieceSlot *>(slot->data())->piece() : nullptr;
     return m_builder->childByKey(key);
+}
+
+bool DraftsPage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Paint && watched == m_scroll->widget() && !m_painted) {
+        m_painted = true;
+        if (!isSettled())
+            m_sliceTimer->start();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void DraftsPage::startSlices()
+{
+    if (m_painted)
+        m_sliceTimer->start();
+}
+
+void DraftsPage::laterPiece(BuildScope &scope, const QString &key, int estimatedHeight, MakePiece make)
+{
+    auto *slot = scope.child<PieceSlot>(key, [this] { return new PieceSlot(m_builder); });
+    m_pieceSlots.insert(key, slot);
+    m_claimedPieces.insert(key);
+    QWidget *made = slot->piece();
+    // On the first screen, or in view, it goes at once; out of view it waits its turn.
+    if (m_firstScreen.heightLeft > 0 || (made && isInView(made))) {
+        m_pendingPieces.remove(key);
+        slot->setPiece(make(made));
+        return;
+    }
+    m_pendingPieces.insert(key, std::move(make));
+    m_pendingPieceOrder.append(key);
+    if (!made)
+        slot->setMinimumHeight(estimatedHeight);
+}
+
+void DraftsPage::makePendingPiece(const QString &key)
+{
+    m_pendingPieceOrder.removeOne(key);
+    const MakePiece make = m_pendingPieces.take(key);
+    if (auto *slot = static_cast<PieceSlot *>(m_pieceSlots.value(key).data()); slot && make)
+        slot->setPiece(make(slot->piece()));
 }
 
 QWidget *DraftsPage::keptCard(const QString &key, const std::function<QWidget *(QWidget *)> &update)
@@ -318,6 +395,12 @@ bool DraftsPage::makeShownCards()
             made = true;
         }
     }
+    for (const QString &key : QStringList(m_pendingPieceOrder)) {
+        if (isInView(m_pieceSlots.value(key))) {
+            makePendingPiece(key);
+            made = true;
+        }
+    }
     return made;
 }
 
@@ -328,6 +411,8 @@ void DraftsPage::makeCardSlice()
     makeShownCards();
     while (!m_pendingOrder.isEmpty() && clock.elapsed() < sliceMilliseconds)
         makePendingCard(m_pendingOrder.first());
+    while (m_pendingOrder.isEmpty() && !m_pendingPieceOrder.isEmpty() && clock.elapsed() < sliceMilliseconds)
+        makePendingPiece(m_pendingPieceOrder.first());
     if (isSettled()) {
         emit settled();
         return;
@@ -385,8 +470,10 @@ DraftsPageHeadState DraftsPage::headState(const TrackedApp &app) const
 void DraftsPage::build(BuildScope &scope)
 {
     m_claimedCards.clear();
+    m_claimedPieces.clear();
     const bool wasSettled = isSettled();
     m_pendingOrder.clear();
+    m_pendingPieceOrder.clear();
     const std::optional<TrackedApp> app = m_controller->workspace().openApp.value();
     if (app && !m_controller->isDisposed()) {
         SettingsController *settings = m_controller->services().settings;
@@ -439,8 +526,19 @@ void DraftsPage::build(BuildScope &scope)
         it = m_cards.erase(it);
     }
     dropPendingCards();
+    // A piece this build did not ask for is gone with its place.
+    for (auto it = m_pieceSlots.begin(); it != m_pieceSlots.end();) {
+        if (m_claimedPieces.contains(it.key()) && it.value()) {
+            ++it;
+            continue;
+        }
+        m_pendingPieces.remove(it.key());
+        it = m_pieceSlots.erase(it);
+    }
+    for (auto it = m_pendingPieces.begin(); it != m_pendingPieces.end();)
+        it = m_pendingPieceOrder.contains(it.key()) ? std::next(it) : m_pendingPieces.erase(it);
     if (!isSettled())
-        m_sliceTimer->start();
+        startSlices();
     else if (!wasSettled)
         emit settled();
 }
@@ -515,9 +613,8 @@ void DraftsPage::buildDraft(BuildScope &scope, const TrackedApp &app, const List
         SameVariantInput input{draftGoalLabel(placed.variant->goal, isIdea), std::nullopt};
         if (assessment && !assessment->sameAsListing)
             input.sameAs = variantPosition(draft, assessment->duplicateOf);
-        QWidget *line = scope.child<QWidget>(QStringLiteral("repeat:") + placed.variant->id,
-                                             [&] { return m_parts.sameVariantLine(nullptr, input, m_builder); });
-        m_parts.sameVariantLine(line, input, m_builder);
+        laterPiece(scope, QStringLiteral("repeat:") + placed.variant->id, repeatLineHeight,
+                   [this, input](QWidget *existing) { return m_parts.sameVariantLine(existing, input, m_builder); });
     }
 
     PagePillLook addLook;
@@ -525,16 +622,20 @@ void DraftsPage::buildDraft(BuildScope &scope, const TrackedApp &app, const List
     addLook.expandMark = false;
     addLook.bare = true;
     addLook.filled = false;
-    auto *addOwn = scope.child<PagePill>(QStringLiteral("addOwn"), [this, addLook] {
-        return new PagePill(
-            draftsTexts().addOwn(), addLook,
-            [this] {
-                if (m_actions.addOwnVariant)
-                    m_actions.addOwnVariant();
-            },
-            m_builder);
-    });
-    addOwn->setEnabled(!edited);
+    laterPiece(scope, QStringLiteral("addOwn"), addOwnHeight,
+               [this, addLook, editing = edited.has_value()](QWidget *existing) {
+                   auto *addOwn = static_cast<PagePill *>(existing);
+                   if (!addOwn)
+                       addOwn = new PagePill(
+                           draftsTexts().addOwn(), addLook,
+                           [this] {
+                               if (m_actions.addOwnVariant)
+                                   m_actions.addOwnVariant();
+                           },
+                           m_builder);
+                   addOwn->setEnabled(!editing);
+                   return addOwn;
+               });
 
     if (!classes.notBetter.empty()) {
         QList<QWidget *> hidden;
@@ -580,16 +681,21 @@ void DraftsPage::buildDraft(BuildScope &scope, const TrackedApp &app, const List
     }
 
     scope.child<QWidget>(QStringLiteral("planGap"), [] { return gap(16); });
-    auto *heading = scope.child<QLabel>(QStringLiteral("planHeading"), [this] {
-        auto *label = new QLabel(m_builder);
-        label->setTextFormat(Qt::PlainText);
-        QFont font = label->font();
-        font.setPixelSize(13);
-        font.setWeight(QFont::DemiBold);
-        label->setFont(font);
-        return label;
-    });
-    heading->setText(draftsTexts().measuredIn({.country = marketFlagCountryLabel(draft.marketCode)}));
+    laterPiece(scope, QStringLiteral("planHeading"), planHeadingHeight,
+               [this, text = draftsTexts().measuredIn({.country = marketFlagCountryLabel(draft.marketCode)})](
+                   QWidget *existing) {
+                   auto *heading = static_cast<QLabel *>(existing);
+                   if (!heading) {
+                       heading = new QLabel(m_builder);
+                       heading->setTextFormat(Qt::PlainText);
+                       QFont font = heading->font();
+                       font.setPixelSize(13);
+                       font.setWeight(QFont::DemiBold);
+                       heading->setFont(font);
+                   }
+                   heading->setText(text);
+                   return heading;
+               });
     PlanTableInput plan{draft, evaluation, isIdea, {}};
     for (const PlacedVariant &placed : classes.shown)
         plan.variants.push_back({placed.variant->goal, placed.variant->id, placed.position});
@@ -597,9 +703,11 @@ void DraftsPage::buildDraft(BuildScope &scope, const TrackedApp &app, const List
         plan.variants.push_back({placed.variant->goal, placed.variant->id, placed.position});
     std::sort(plan.variants.begin(), plan.variants.end(),
               [](const PlanVariantEntry &a, const PlanVariantEntry &b) { return a.position < b.position; });
-    QWidget *table =
-        scope.child<QWidget>(QStringLiteral("plan"), [&] { return m_parts.planTable(nullptr, plan, m_builder); });
-    m_parts.planTable(table, plan, m_builder);
+    // The table's rows are 42 high below its heading row.
+    const int planHeight = planRowHeight * int(draft.evidence.size() + 1);
+    laterPiece(scope, QStringLiteral("plan"), planHeight, [this, plan = std::move(plan)](QWidget *existing) {
+        return m_parts.planTable(existing, plan, m_builder);
+    });
 }
 
 } // namespace quorvel
