@@ -409,10 +409,19 @@ void DraftsPage::makeCardSlice()
     QElapsedTimer clock;
     clock.start();
     makeShownCards();
-    while (!m_pendingOrder.isEmpty() && clock.elapsed() < sliceMilliseconds)
-        makePendingCard(m_pendingOrder.first());
-    while (m_pendingOrder.isEmpty() && !m_pendingPieceOrder.isEmpty() && clock.elapsed() < sliceMilliseconds)
-        makePendingPiece(m_pendingPieceOrder.first());
+    // One more only while it fits the slice as the dearest so far did: a card takes a few
+    // milliseconds, and a slice that runs over keeps the next frame waiting.
+    qint64 dearest = 0;
+    const auto fits = [&] { return clock.nsecsElapsed() + dearest < sliceMilliseconds * 1'000'000; };
+    const auto timed = [&](const std::function<void()> &make) {
+        const qint64 start = clock.nsecsElapsed();
+        make();
+        dearest = std::max(dearest, clock.nsecsElapsed() - start);
+    };
+    while (!m_pendingOrder.isEmpty() && fits())
+        timed([this] { makePendingCard(m_pendingOrder.first()); });
+    while (m_pendingOrder.isEmpty() && !m_pendingPieceOrder.isEmpty() && fits())
+        timed([this] { makePendingPiece(m_pendingPieceOrder.first()); });
     if (isSettled()) {
         emit settled();
         return;
