@@ -546,6 +546,8 @@ TEST_F(LongDraftPage, CardsBelowTheFirstScreenComeLaterAndEndAsAWholeBuild)
     ASSERT_TRUE(page->piece(QStringLiteral("card:v1")));
     EXPECT_FALSE(page->isSettled());
     EXPECT_FALSE(page->piece(last)) << "the last card waits for a later turn";
+    for (const char *below : {"addOwn", "planHeading", "plan"})
+        EXPECT_FALSE(page->piece(QString::fromLatin1(below))) << below << " waits for a later turn";
     ASSERT_TRUE(waitSettled(*page));
     ASSERT_TRUE(page->piece(last));
     EXPECT_TRUE(page->findChildren<QWidget *>(QRegularExpression(QStringLiteral("^place:"))).isEmpty())
@@ -561,6 +563,22 @@ TEST_F(LongDraftPage, CardsBelowTheFirstScreenComeLaterAndEndAsAWholeBuild)
     EXPECT_TRUE(shown == shownCardValues(*whole)) << "the same cards in the same order with the same values";
     for (int i = 0; i < longDraftVariants; ++i)
         EXPECT_EQ(shown[size_t(i)].ordinal, i + 1);
+    // The pieces below the cards as the whole build has them, below the last card.
+    const auto plan = [](DraftsPage &shownPage) {
+        return qobject_cast<QLabel *>(shownPage.piece(QStringLiteral("plan")));
+    };
+    ASSERT_TRUE(plan(*page) && plan(*whole));
+    EXPECT_EQ(plan(*page)->text(), plan(*whole)->text());
+    auto *heading = qobject_cast<QLabel *>(page->piece(QStringLiteral("planHeading")));
+    auto *wholeHeading = qobject_cast<QLabel *>(whole->piece(QStringLiteral("planHeading")));
+    ASSERT_TRUE(heading && wholeHeading);
+    EXPECT_EQ(heading->text(), wholeHeading->text());
+    auto *addOwn = qobject_cast<PagePill *>(page->piece(QStringLiteral("addOwn")));
+    ASSERT_TRUE(addOwn);
+    EXPECT_TRUE(addOwn->isEnabled());
+    const auto topIn = [&](QWidget *piece) { return piece->mapTo(page.get(), QPoint()).y(); };
+    EXPECT_GT(topIn(addOwn), topIn(page->piece(last)));
+    EXPECT_GT(topIn(plan(*page)), topIn(addOwn));
 }
 
 // New values for every card (a draft task started) reach the cards in view with the
