@@ -69,6 +69,16 @@ QString headLine(const QString &marketCode, const std::optional<ListingDraft> &d
         {.language = language, .country = marketFlagCountryLabel(draft->marketCode), .date = date});
 }
 
+// Whether the two differ only in what the evaluation weighs.
+bool onlyWeighingDiffers(const VariantCardValues &was, VariantCardValues now)
+{
+    now.assessment = was.assessment;
+    now.listingCoverage = was.listingCoverage;
+    now.recommended = was.recommended;
+    now.similarOrdinal = was.similarOrdinal;
+    return now == was;
+}
+
 // Keeps its place when the focus leaves a widget that a rebuild hid (a card's button
 // that gave way to another): only a move of the user's scrolls to the new focus.
 class DraftsScroll : public QScrollArea
@@ -209,6 +219,16 @@ bool DraftsPage::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
+void DraftsPage::showPiecesNow(QWidget *widget)
+{
+    // A piece moved into a shown widget is shown on the next turn (Qt queues it), and
+    // showing lays it out: done here, it counts against the slice that made it instead
+    // of piling up behind it.
+    QCoreApplication::sendPostedEvents(widget, QEvent::MetaCall);
+    for (QWidget *child : widget->findChildren<QWidget *>())
+        QCoreApplication::sendPostedEvents(child, QEvent::MetaCall);
+}
+
 void DraftsPage::startSlices()
 {
     if (m_painted)
@@ -266,12 +286,14 @@ bool DraftsPage::isInView(const QWidget *widget) const
 QWidget *DraftsPage::variantCardOrPlace(const QString &key, const VariantCardValues &values)
 {
     QWidget *made = m_cards.value(key);
-    // New values for a made card out of view (an evaluation that arrived) wait for a later
-    // turn like a card still to be made: updating every card at once keeps the loop
-    // too long. An edit, and whatever the first screen or the view shows, goes at once.
-    const bool wasEditing = m_cardValues.value(key).editing;
-    if (made && m_firstScreen.heightLeft <= 0 && !values.editing && !wasEditing && m_cardValues.value(key) != values &&
-        !isInView(made)) {
+    // New values for a made card wait for a later turn like a card still to be made: out
+    // of view any, in view an evaluation that arrived (it reaches every card, and updating
+    // them all at once keeps the loop too long); the ones in view go first. What the user
+    // did (an edit, a choice, a task started) shows at once where it is seen.
+    const VariantCardValues &was = m_cardValues.value(key);
+    const bool painted = m_painted || m_firstScreen.heightLeft <= 0;
+    if (made && painted && !values.editing && !was.editing && was != values &&
+        (!isInView(made) || onlyWeighingDiffers(was, values))) {
         m_claimedCards.insert(key);
         countOnFirstScreen(key, made);
         m_pendingCards.insert(key, values);
@@ -364,8 +386,10 @@ void DraftsPage::makePendingCard(QString key)
     const QPointer<QWidget> place = m_cardPlaces.take(key);
     QWidget *card = keptCard(key, [&](QWidget *existing) { return m_parts.variantCard(existing, values, m_builder); });
     m_cardValues.insert(key, values);
-    if (!place)
+    if (!place) {
+        showPiecesNow(card);
         return; // a made card brought up to date in its place
+    }
     for (PlacedCards &placed : m_placedCards) {
         if (!placed.grid || !place)
             continue;
@@ -381,6 +405,7 @@ void DraftsPage::makePendingCard(QString key)
         break;
     }
     delete place.data();
+    showPiecesNow(card);
     if (card->height() > 0)
         m_cardHeights.insert(key, card->height());
 }
@@ -408,7 +433,6 @@ void DraftsPage::makeCardSlice()
 {
     QElapsedTimer clock;
     clock.start();
-    makeShownCards();
     // One more only while it fits the slice as the dearest so far did: a card takes a few
     // milliseconds, and a slice that runs over keeps the next frame waiting.
     qint64 dearest = 0;
@@ -418,8 +442,22 @@ void DraftsPage::makeCardSlice()
         make();
         dearest = std::max(dearest, clock.nsecsElapsed() - start);
     };
-    while (!m_pendingOrder.isEmpty() && fits())
-        timed([this] { makePendingCard(m_pendingOrder.first()); });
+    // What the view shows goes first; the slice still ends in time, the rest of it waits.
+    QStringList order;
+    for (const QString &key : std::as_const(m_pendingOrder)) {
+        const QWidget *place = m_cardPlaces.value(key);
+        if (isInView(place ? place : m_cards.value(key).data()))
+            order.append(key);
+    }
+    for (const QString &key : std::as_const(m_pendingOrder))
+        if (!order.contains(key))
+            order.append(key);
+    for (const QString &key : std::as_const(order)) {
+        if (!fits())
+            break;
+        if (m_pendingCards.contains(key))
+            timed([this, key] { makePendingCard(key); });
+    }
     while (m_pendingOrder.isEmpty() && !m_pendingPieceOrder.isEmpty() && fits())
         timed([this] { makePendingPiece(m_pendingPieceOrder.first()); });
     if (isSettled()) {

@@ -84,6 +84,8 @@ private:
     // Makes the pending cards the viewport (and a margin) shows; true when it made any.
     bool makeShownCards();
     void makeCardSlice();
+    // Runs the shows Qt queued for the widget's pieces now.
+    static void showPiecesNow(QWidget *widget);
     void dropPendingCards();
 
     std::shared_ptr<DraftsPageController> m_controller;
