@@ -620,6 +620,47 @@ TEST_F(LongDraftPage, NewValuesReachCardsOutOfViewOnLaterTurns)
     EXPECT_TRUE(shownCardValues(*page) == shownCardValues(*whole)) << "the same values as a whole build's";
 }
 
+// An evaluation that arrives reaches even the cards in view on a later turn, in timed
+// slices, so the turn it lands in stays short; the page settles as a whole build.
+TEST_F(LongDraftPage, AnArrivingEvaluationReachesCardsInViewOnALaterTurn)
+{
+    page = showPage(controller, QSize(1280, 800));
+    ASSERT_TRUE(waitSettled(*page));
+    ASSERT_TRUE(spinUntil([&] { return controller->evaluation.value().has_value(); }));
+    ASSERT_TRUE(waitSettled(*page));
+    QCoreApplication::sendPostedEvents();
+    const auto cardAt = [&](const QString &key) { return qobject_cast<VariantCard *>(page->piece(key)); };
+    QWidget *first = cardAt(QStringLiteral("card:v1"));
+    ASSERT_TRUE(first);
+
+    DraftEvaluation evaluation = *controller->evaluation.value();
+    const QString recommended =
+        evaluation.recommendedId == QLatin1String("v1") ? QStringLiteral("v2") : QStringLiteral("v1");
+    evaluation.recommendedId = recommended;
+    const int builds = page->builder()->buildCount();
+    controller->evaluation.set(evaluation);
+    // The rebuild is posted; posted events only, no timer.
+    for (int i = 0; i < 3 && page->builder()->buildCount() == builds; ++i)
+        QCoreApplication::sendPostedEvents();
+    ASSERT_GT(page->builder()->buildCount(), builds);
+    ASSERT_TRUE(cardAt(QStringLiteral("card:") + recommended));
+    EXPECT_FALSE(cardAt(QStringLiteral("card:") + recommended)->values().recommended) << "not with the build";
+    EXPECT_FALSE(page->isSettled());
+
+    ASSERT_TRUE(waitSettled(*page));
+    EXPECT_TRUE(cardAt(QStringLiteral("card:") + recommended)->values().recommended);
+    EXPECT_EQ(page->piece(QStringLiteral("card:v1")), first) << "brought up to date in place";
+    std::unique_ptr<DraftsPage> whole = showPage(w.openPage(workspace), QSize(1280, 30'000));
+    ASSERT_TRUE(spinUntil([&] { return whole->controller().evaluation.value().has_value(); }));
+    whole->controller().evaluation.set(evaluation);
+    ASSERT_TRUE(spinUntil([&] {
+        auto *card = qobject_cast<VariantCard *>(whole->piece(QStringLiteral("card:") + recommended));
+        return card && card->values().recommended && whole->isSettled();
+    }));
+    QCoreApplication::sendPostedEvents();
+    EXPECT_TRUE(shownCardValues(*page) == shownCardValues(*whole)) << "the same values as a whole build's";
+}
+
 // A card still to be made is made at once when the page scrolls to it, or when its
 // variant is edited; typing in it keeps its editor.
 TEST_F(LongDraftPage, ALaterCardIsMadeWhenScrolledToOrEdited)
