@@ -270,6 +270,7 @@ QWidget *DraftsPage::keptCard(const QString &key, const std::function<QWidget *(
         delete kept.data();
         kept = made;
         made->setObjectName(key);
+        m_madeCards = true;
     }
     return made;
 }
@@ -518,6 +519,7 @@ void DraftsPage::build(BuildScope &scope)
 {
     m_claimedCards.clear();
     m_claimedPieces.clear();
+    m_madeCards = false;
     const bool wasSettled = isSettled();
     m_pendingOrder.clear();
     m_pendingPieceOrder.clear();
@@ -584,6 +586,12 @@ void DraftsPage::build(BuildScope &scope)
     }
     for (auto it = m_pendingPieces.begin(); it != m_pendingPieces.end();)
         it = m_pendingPieceOrder.contains(it.key()) ? std::next(it) : m_pendingPieces.erase(it);
+    // Cards made now are painted before any later turn's work delays their frame.
+    if (m_madeCards && !isSettled() && isVisible()) {
+        m_painted = false;
+        m_sliceTimer->stop();
+        m_scroll->widget()->update();
+    }
     if (!isSettled())
         startSlices();
     else if (!wasSettled)

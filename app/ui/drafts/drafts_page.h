@@ -121,6 +121,7 @@ private:
     FirstScreen m_firstScreen;
     QTimer *m_sliceTimer = nullptr;
     bool m_painted = false;
+    bool m_madeCards = false; // by the build running
     // The places of the pieces below the cards, by key, and the ones still to be made or
     // brought up to date, in page order.
     QHash<QString, QPointer<QWidget>> m_pieceSlots;
