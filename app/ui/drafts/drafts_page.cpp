@@ -660,7 +660,12 @@ void DraftsPage::buildDraft(BuildScope &scope, const TrackedApp &app, const List
     // stays last with the typed texts, so the user still saves (and is told) or cancels.
     if (edited && !variantPosition(draft, edited->id))
         cards << cardOf({&*edited, int(draft.variants.size()) + 1});
-    placeCards(scope.child<QWidget>(QStringLiteral("cards"), [this] { return m_parts.cardGrid(m_builder); }), cards);
+    QWidget *shownGrid = scope.child<QWidget>(QStringLiteral("cards"), [this] { return m_parts.cardGrid(m_builder); });
+    placeCards(shownGrid, cards);
+    // A new grid would be shown on a later turn (Qt queues it), and the frame after this
+    // build would come without the cards.
+    if (shownGrid->isHidden() && !shownGrid->testAttribute(Qt::WA_WState_ExplicitShowHide) && m_builder->isVisible())
+        shownGrid->show();
 
     for (const PlacedVariant &placed : classes.repeats) {
         const VariantAssessment *assessment =

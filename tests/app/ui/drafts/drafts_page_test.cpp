@@ -544,6 +544,7 @@ TEST_F(LongDraftPage, CardsBelowTheFirstScreenComeLaterAndEndAsAWholeBuild)
 {
     page = showPage(controller, QSize(1280, 800));
     ASSERT_TRUE(page->piece(QStringLiteral("card:v1")));
+    EXPECT_TRUE(page->piece(QStringLiteral("cards"))->isVisible()) << "shown with the build, for its first frame";
     EXPECT_FALSE(page->isSettled());
     EXPECT_FALSE(page->piece(last)) << "the last card waits for a later turn";
     for (const char *below : {"addOwn", "planHeading", "plan"})
