@@ -303,19 +303,40 @@ void BM_KeystrokePlainEditor(benchmark::State &state)
 }
 BENCHMARK(BM_KeystrokePlainEditor)->Iterations(turns)->Unit(benchmark::kMillisecond);
 
-// The page made, its draft read and shown with its cards, painted.
+// Notes the first paint of a variant's card: the page's first frame with cards.
+class CardPaintWatch : public QObject
+{
+public:
+    CardPaintWatch() { QApplication::instance()->installEventFilter(this); }
+    ~CardPaintWatch() override { QApplication::instance()->removeEventFilter(this); }
+    bool painted = false;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && watched->objectName().startsWith(QLatin1String("card:")))
+            painted = true;
+        return false;
+    }
+};
+
+// The page made, its draft read and shown with its cards, up to its first frame with
+// them: what it makes on later turns is (c)'s.
 std::unique_ptr<DraftsPage> openPage()
 {
     DraftsHome &h = home();
+    CardPaintWatch watch;
     std::unique_ptr<DraftsPage> page(static_cast<DraftsPage *>(makeDraftsPage(*h.world.container, *h.workspace)));
     page->resize(pageSize);
     page->show();
     showsCards(page.get());
-    paintNow(page.get());
+    if (!test::spinUntil([&] { return watch.painted; }))
+        std::fprintf(stderr, "the drafts page painted no card\n");
     return page;
 }
 
 double worstLateSettling = 0;
+int settledWidgets = 0;
 
 // The page opened and left to make the cards below its first screen.
 std::unique_ptr<DraftsPage> openSettledPage()
@@ -326,6 +347,7 @@ std::unique_ptr<DraftsPage> openSettledPage()
     if (!page->isSettled() && !settled.wait(10'000))
         std::fprintf(stderr, "the drafts page did not make all its cards\n");
     worstLateSettling = std::max(worstLateSettling, watch.worstMs());
+    settledWidgets = int(page->findChildren<QWidget *>().size());
     return page;
 }
 
@@ -427,6 +449,7 @@ int main(int argc, char **argv)
     std::printf("(c) heap of the open page: ours %.0f bytes, reference %.0f bytes, %.2fx (goal at most 1.5x)\n", ours,
                 reference, ours / reference);
     std::printf("(c) latest 1 ms timer while the page made its cards: %.1f ms (goal under 33 ms)\n", worstLateSettling);
+    std::printf("(c) widgets of the settled page: %d\n", settledWidgets);
     std::fflush(stdout);
     theHome.reset();
     return code;

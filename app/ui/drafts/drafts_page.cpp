@@ -40,6 +40,11 @@ constexpr int firstCardHeight = 420;
 constexpr int sliceMilliseconds = 6;
 // The page's margins beside the card grids.
 constexpr int pageSideMargins = 48;
+// The heights the pieces below the cards are taken at until they are made.
+constexpr int repeatLineHeight = 24;
+constexpr int addOwnHeight = 32;
+constexpr int planHeadingHeight = 20;
+constexpr int planRowHeight = 42;
 
 const texts::DraftsTexts &draftsTexts()
 {
@@ -64,6 +69,16 @@ QString headLine(const QString &marketCode, const std::optional<ListingDraft> &d
         {.language = language, .country = marketFlagCountryLabel(draft->marketCode), .date = date});
 }
 
+// Whether the two differ only in what the evaluation weighs.
+bool onlyWeighingDiffers(const VariantCardValues &was, VariantCardValues now)
+{
+    now.assessment = was.assessment;
+    now.listingCoverage = was.listingCoverage;
+    now.recommended = was.recommended;
+    now.similarOrdinal = was.similarOrdinal;
+    return now == was;
+}
+
 // Keeps its place when the focus leaves a widget that a rebuild hid (a card's button
 // that gave way to another): only a move of the user's scrolls to the new focus.
 class DraftsScroll : public QScrollArea
@@ -84,6 +99,32 @@ protected:
         horizontalScrollBar()->setValue(horizontal);
         return moved;
     }
+};
+
+// The place of a piece below the cards: as high as the piece is estimated until it is
+// made, then just the piece.
+class PieceSlot : public QWidget
+{
+public:
+    explicit PieceSlot(QWidget *parent) : QWidget(parent)
+    {
+        auto *column = new QVBoxLayout(this);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(0);
+    }
+    QWidget *piece() const { return m_piece; }
+    void setPiece(QWidget *piece)
+    {
+        if (piece == m_piece.data())
+            return;
+        delete m_piece.data();
+        m_piece = piece;
+        setMinimumHeight(0);
+        layout()->addWidget(piece);
+    }
+
+private:
+    QPointer<QWidget> m_piece;
 };
 
 // A column that shows the kept pieces in the order given.
@@ -146,6 +187,8 @@ DraftsPage::DraftsPage(std::shared_ptr<DraftsPageController> controller, DraftsP
     m_sliceTimer->setSingleShot(true);
     m_sliceTimer->setInterval(0);
     connect(m_sliceTimer, &QTimer::timeout, this, &DraftsPage::makeCardSlice);
+    // The content covers the viewport (it fills its background): its paint is the frame's.
+    content->installEventFilter(this);
     connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
         if (!isSettled() && makeShownCards() && isSettled())
             emit settled();
@@ -161,7 +204,61 @@ QWidget *DraftsPage::piece(const QString &key) const
 {
     if (QWidget *card = m_cards.value(key))
         return card;
+    if (const auto slot = m_pieceSlots.constFind(key); slot != m_pieceSlots.cend())
+        return *slot ? static_cast<PieceSlot *>(slot->data())->piece() : nullptr;
     return m_builder->childByKey(key);
+}
+
+bool DraftsPage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Paint && watched == m_scroll->widget() && !m_painted) {
+        m_painted = true;
+        if (!isSettled())
+            m_sliceTimer->start();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void DraftsPage::showPiecesNow(QWidget *widget)
+{
+    // A piece moved into a shown widget is shown on the next turn (Qt queues it), and
+    // showing lays it out: done here, it counts against the slice that made it instead
+    // of piling up behind it.
+    QCoreApplication::sendPostedEvents(widget, QEvent::MetaCall);
+    for (QWidget *child : widget->findChildren<QWidget *>())
+        QCoreApplication::sendPostedEvents(child, QEvent::MetaCall);
+}
+
+void DraftsPage::startSlices()
+{
+    if (m_painted)
+        m_sliceTimer->start();
+}
+
+void DraftsPage::laterPiece(BuildScope &scope, const QString &key, int estimatedHeight, MakePiece make)
+{
+    auto *slot = scope.child<PieceSlot>(key, [this] { return new PieceSlot(m_builder); });
+    m_pieceSlots.insert(key, slot);
+    m_claimedPieces.insert(key);
+    QWidget *made = slot->piece();
+    // On the first screen, or in view, it goes at once; out of view it waits its turn.
+    if (m_firstScreen.heightLeft > 0 || (made && isInView(made))) {
+        m_pendingPieces.remove(key);
+        slot->setPiece(make(made));
+        return;
+    }
+    m_pendingPieces.insert(key, std::move(make));
+    m_pendingPieceOrder.append(key);
+    if (!made)
+        slot->setMinimumHeight(estimatedHeight);
+}
+
+void DraftsPage::makePendingPiece(const QString &key)
+{
+    m_pendingPieceOrder.removeOne(key);
+    const MakePiece make = m_pendingPieces.take(key);
+    if (auto *slot = static_cast<PieceSlot *>(m_pieceSlots.value(key).data()); slot && make)
+        slot->setPiece(make(slot->piece()));
 }
 
 QWidget *DraftsPage::keptCard(const QString &key, const std::function<QWidget *(QWidget *)> &update)
@@ -173,6 +270,7 @@ QWidget *DraftsPage::keptCard(const QString &key, const std::function<QWidget *(
         delete kept.data();
         kept = made;
         made->setObjectName(key);
+        m_madeCards = true;
     }
     return made;
 }
@@ -189,12 +287,14 @@ bool DraftsPage::isInView(const QWidget *widget) const
 QWidget *DraftsPage::variantCardOrPlace(const QString &key, const VariantCardValues &values)
 {
     QWidget *made = m_cards.value(key);
-    // New values for a made card out of view (an evaluation that arrived) wait for a later
-    // turn like a card still to be made: updating every card at once keeps the loop
-    // too long. An edit, and whatever the first screen or the view shows, goes at once.
-    const bool wasEditing = m_cardValues.value(key).editing;
-    if (made && m_firstScreen.heightLeft <= 0 && !values.editing && !wasEditing && m_cardValues.value(key) != values &&
-        !isInView(made)) {
+    // New values for a made card wait for a later turn like a card still to be made: out
+    // of view any, in view an evaluation that arrived (it reaches every card, and updating
+    // them all at once keeps the loop too long); the ones in view go first. What the user
+    // did (an edit, a choice, a task started) shows at once where it is seen.
+    const VariantCardValues &was = m_cardValues.value(key);
+    const bool painted = m_painted || m_firstScreen.heightLeft <= 0;
+    if (made && painted && !values.editing && !was.editing && was != values &&
+        (!isInView(made) || onlyWeighingDiffers(was, values))) {
         m_claimedCards.insert(key);
         countOnFirstScreen(key, made);
         m_pendingCards.insert(key, values);
@@ -287,8 +387,10 @@ void DraftsPage::makePendingCard(QString key)
     const QPointer<QWidget> place = m_cardPlaces.take(key);
     QWidget *card = keptCard(key, [&](QWidget *existing) { return m_parts.variantCard(existing, values, m_builder); });
     m_cardValues.insert(key, values);
-    if (!place)
+    if (!place) {
+        showPiecesNow(card);
         return; // a made card brought up to date in its place
+    }
     for (PlacedCards &placed : m_placedCards) {
         if (!placed.grid || !place)
             continue;
@@ -304,6 +406,7 @@ void DraftsPage::makePendingCard(QString key)
         break;
     }
     delete place.data();
+    showPiecesNow(card);
     if (card->height() > 0)
         m_cardHeights.insert(key, card->height());
 }
@@ -318,6 +421,12 @@ bool DraftsPage::makeShownCards()
             made = true;
         }
     }
+    for (const QString &key : QStringList(m_pendingPieceOrder)) {
+        if (isInView(m_pieceSlots.value(key))) {
+            makePendingPiece(key);
+            made = true;
+        }
+    }
     return made;
 }
 
@@ -325,9 +434,33 @@ void DraftsPage::makeCardSlice()
 {
     QElapsedTimer clock;
     clock.start();
-    makeShownCards();
-    while (!m_pendingOrder.isEmpty() && clock.elapsed() < sliceMilliseconds)
-        makePendingCard(m_pendingOrder.first());
+    // One more only while it fits the slice as the dearest so far did: a card takes a few
+    // milliseconds, and a slice that runs over keeps the next frame waiting.
+    qint64 dearest = 0;
+    const auto fits = [&] { return clock.nsecsElapsed() + dearest < sliceMilliseconds * 1'000'000; };
+    const auto timed = [&](const std::function<void()> &make) {
+        const qint64 start = clock.nsecsElapsed();
+        make();
+        dearest = std::max(dearest, clock.nsecsElapsed() - start);
+    };
+    // What the view shows goes first; the slice still ends in time, the rest of it waits.
+    QStringList order;
+    for (const QString &key : std::as_const(m_pendingOrder)) {
+        const QWidget *place = m_cardPlaces.value(key);
+        if (isInView(place ? place : m_cards.value(key).data()))
+            order.append(key);
+    }
+    for (const QString &key : std::as_const(m_pendingOrder))
+        if (!order.contains(key))
+            order.append(key);
+    for (const QString &key : std::as_const(order)) {
+        if (!fits())
+            break;
+        if (m_pendingCards.contains(key))
+            timed([this, key] { makePendingCard(key); });
+    }
+    while (m_pendingOrder.isEmpty() && !m_pendingPieceOrder.isEmpty() && fits())
+        timed([this] { makePendingPiece(m_pendingPieceOrder.first()); });
     if (isSettled()) {
         emit settled();
         return;
@@ -385,8 +518,11 @@ DraftsPageHeadState DraftsPage::headState(const TrackedApp &app) const
 void DraftsPage::build(BuildScope &scope)
 {
     m_claimedCards.clear();
+    m_claimedPieces.clear();
+    m_madeCards = false;
     const bool wasSettled = isSettled();
     m_pendingOrder.clear();
+    m_pendingPieceOrder.clear();
     const std::optional<TrackedApp> app = m_controller->workspace().openApp.value();
     if (app && !m_controller->isDisposed()) {
         SettingsController *settings = m_controller->services().settings;
@@ -439,8 +575,25 @@ void DraftsPage::build(BuildScope &scope)
         it = m_cards.erase(it);
     }
     dropPendingCards();
+    // A piece this build did not ask for is gone with its place.
+    for (auto it = m_pieceSlots.begin(); it != m_pieceSlots.end();) {
+        if (m_claimedPieces.contains(it.key()) && it.value()) {
+            ++it;
+            continue;
+        }
+        m_pendingPieces.remove(it.key());
+        it = m_pieceSlots.erase(it);
+    }
+    for (auto it = m_pendingPieces.begin(); it != m_pendingPieces.end();)
+        it = m_pendingPieceOrder.contains(it.key()) ? std::next(it) : m_pendingPieces.erase(it);
+    // Cards made now are painted before any later turn's work delays their frame.
+    if (m_madeCards && !isSettled() && isVisible()) {
+        m_painted = false;
+        m_sliceTimer->stop();
+        m_scroll->widget()->update();
+    }
     if (!isSettled())
-        m_sliceTimer->start();
+        startSlices();
     else if (!wasSettled)
         emit settled();
 }
@@ -507,7 +660,12 @@ void DraftsPage::buildDraft(BuildScope &scope, const TrackedApp &app, const List
     // stays last with the typed texts, so the user still saves (and is told) or cancels.
     if (edited && !variantPosition(draft, edited->id))
         cards << cardOf({&*edited, int(draft.variants.size()) + 1});
-    placeCards(scope.child<QWidget>(QStringLiteral("cards"), [this] { return m_parts.cardGrid(m_builder); }), cards);
+    QWidget *shownGrid = scope.child<QWidget>(QStringLiteral("cards"), [this] { return m_parts.cardGrid(m_builder); });
+    placeCards(shownGrid, cards);
+    // A new grid would be shown on a later turn (Qt queues it), and the frame after this
+    // build would come without the cards.
+    if (shownGrid->isHidden() && !shownGrid->testAttribute(Qt::WA_WState_ExplicitShowHide) && m_builder->isVisible())
+        shownGrid->show();
 
     for (const PlacedVariant &placed : classes.repeats) {
         const VariantAssessment *assessment =
@@ -515,9 +673,8 @@ void DraftsPage::buildDraft(BuildScope &scope, const TrackedApp &app, const List
         SameVariantInput input{draftGoalLabel(placed.variant->goal, isIdea), std::nullopt};
         if (assessment && !assessment->sameAsListing)
             input.sameAs = variantPosition(draft, assessment->duplicateOf);
-        QWidget *line = scope.child<QWidget>(QStringLiteral("repeat:") + placed.variant->id,
-                                             [&] { return m_parts.sameVariantLine(nullptr, input, m_builder); });
-        m_parts.sameVariantLine(line, input, m_builder);
+        laterPiece(scope, QStringLiteral("repeat:") + placed.variant->id, repeatLineHeight,
+                   [this, input](QWidget *existing) { return m_parts.sameVariantLine(existing, input, m_builder); });
     }
 
     PagePillLook addLook;
@@ -525,16 +682,20 @@ void DraftsPage::buildDraft(BuildScope &scope, const TrackedApp &app, const List
     addLook.expandMark = false;
     addLook.bare = true;
     addLook.filled = false;
-    auto *addOwn = scope.child<PagePill>(QStringLiteral("addOwn"), [this, addLook] {
-        return new PagePill(
-            draftsTexts().addOwn(), addLook,
-            [this] {
-                if (m_actions.addOwnVariant)
-                    m_actions.addOwnVariant();
-            },
-            m_builder);
-    });
-    addOwn->setEnabled(!edited);
+    laterPiece(scope, QStringLiteral("addOwn"), addOwnHeight,
+               [this, addLook, editing = edited.has_value()](QWidget *existing) {
+                   auto *addOwn = static_cast<PagePill *>(existing);
+                   if (!addOwn)
+                       addOwn = new PagePill(
+                           draftsTexts().addOwn(), addLook,
+                           [this] {
+                               if (m_actions.addOwnVariant)
+                                   m_actions.addOwnVariant();
+                           },
+                           m_builder);
+                   addOwn->setEnabled(!editing);
+                   return addOwn;
+               });
 
     if (!classes.notBetter.empty()) {
         QList<QWidget *> hidden;
@@ -580,16 +741,21 @@ void DraftsPage::buildDraft(BuildScope &scope, const TrackedApp &app, const List
     }
 
     scope.child<QWidget>(QStringLiteral("planGap"), [] { return gap(16); });
-    auto *heading = scope.child<QLabel>(QStringLiteral("planHeading"), [this] {
-        auto *label = new QLabel(m_builder);
-        label->setTextFormat(Qt::PlainText);
-        QFont font = label->font();
-        font.setPixelSize(13);
-        font.setWeight(QFont::DemiBold);
-        label->setFont(font);
-        return label;
-    });
-    heading->setText(draftsTexts().measuredIn({.country = marketFlagCountryLabel(draft.marketCode)}));
+    laterPiece(scope, QStringLiteral("planHeading"), planHeadingHeight,
+               [this, text = draftsTexts().measuredIn({.country = marketFlagCountryLabel(draft.marketCode)})](
+                   QWidget *existing) {
+                   auto *heading = static_cast<QLabel *>(existing);
+                   if (!heading) {
+                       heading = new QLabel(m_builder);
+                       heading->setTextFormat(Qt::PlainText);
+                       QFont font = heading->font();
+                       font.setPixelSize(13);
+                       font.setWeight(QFont::DemiBold);
+                       heading->setFont(font);
+                   }
+                   heading->setText(text);
+                   return heading;
+               });
     PlanTableInput plan{draft, evaluation, isIdea, {}};
     for (const PlacedVariant &placed : classes.shown)
         plan.variants.push_back({placed.variant->goal, placed.variant->id, placed.position});
@@ -597,9 +763,11 @@ void DraftsPage::buildDraft(BuildScope &scope, const TrackedApp &app, const List
         plan.variants.push_back({placed.variant->goal, placed.variant->id, placed.position});
     std::sort(plan.variants.begin(), plan.variants.end(),
               [](const PlanVariantEntry &a, const PlanVariantEntry &b) { return a.position < b.position; });
-    QWidget *table =
-        scope.child<QWidget>(QStringLiteral("plan"), [&] { return m_parts.planTable(nullptr, plan, m_builder); });
-    m_parts.planTable(table, plan, m_builder);
+    // The table's rows are 42 high below its heading row.
+    const int planHeight = planRowHeight * int(draft.evidence.size() + 1);
+    laterPiece(scope, QStringLiteral("plan"), planHeight, [this, plan = std::move(plan)](QWidget *existing) {
+        return m_parts.planTable(existing, plan, m_builder);
+    });
 }
 
 } // namespace quorvel

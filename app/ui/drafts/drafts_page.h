@@ -2,9 +2,10 @@
 // The drafts tab of an open app or idea: rebuilt by a keyed builder from the page's
 // values, so the head, the cards (by variant id) and the blocks are brought up to date in
 // place and an editor inside a card keeps its text, caret and focus while one types.
-// Only the cards the first screen shows are made with the build; the others hold their
-// place at an estimated height and are made on later loop turns, a few at a time, or
-// at once when they scroll into view.
+// Only the cards the first screen shows are made with the build; the others, and the
+// pieces below the cards (repeat lines, the add-own pill, the plan table), hold their
+// place at an estimated height and are made on later loop turns, a few at a time and
+// only once the first frame is painted, or at once when they scroll into view.
 #include "app/ui/drafts/drafts_page_head.h"
 #include "app/ui/drafts/drafts_page_makers.h"
 
@@ -47,13 +48,23 @@ public:
     // The piece built under the key ("head", "noAi", "card:<id>", ...), or null (also
     // for a card still to be made).
     QWidget *piece(const QString &key) const;
-    // Whether every card of the draft is made; settled() tells when it becomes so.
-    bool isSettled() const { return m_pendingCards.isEmpty(); }
+    // Whether every card and piece of the draft is made; settled() tells when it becomes so.
+    bool isSettled() const { return m_pendingCards.isEmpty() && m_pendingPieces.isEmpty(); }
 
 signals:
     void settled();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    // Makes (or brings up to date) a piece below the cards: `make` is given the piece made
+    // before, or null. Past the first screen it waits in its place, `estimatedHeight` high.
+    using MakePiece = std::function<QWidget *(QWidget *existing)>;
+    void laterPiece(BuildScope &scope, const QString &key, int estimatedHeight, MakePiece make);
+    void makePendingPiece(const QString &key);
+    // Later turns start once the first frame is painted, so it is not kept waiting.
+    void startSlices();
     void build(BuildScope &scope);
     void buildDraft(BuildScope &scope, const TrackedApp &app, const ListingDraft &draft);
     DraftsPageHeadState headState(const TrackedApp &app) const;
@@ -73,6 +84,8 @@ private:
     // Makes the pending cards the viewport (and a margin) shows; true when it made any.
     bool makeShownCards();
     void makeCardSlice();
+    // Runs the shows Qt queued for the widget's pieces now.
+    static void showPiecesNow(QWidget *widget);
     void dropPendingCards();
 
     std::shared_ptr<DraftsPageController> m_controller;
@@ -107,6 +120,14 @@ private:
     };
     FirstScreen m_firstScreen;
     QTimer *m_sliceTimer = nullptr;
+    bool m_painted = false;
+    bool m_madeCards = false; // by the build running
+    // The places of the pieces below the cards, by key, and the ones still to be made or
+    // brought up to date, in page order.
+    QHash<QString, QPointer<QWidget>> m_pieceSlots;
+    QSet<QString> m_claimedPieces;
+    QStringList m_pendingPieceOrder;
+    QHash<QString, MakePiece> m_pendingPieces;
 };
 
 } // namespace quorvel

@@ -5,6 +5,7 @@
 #include "app/texts/translation_settings.h"
 #include "app/texts/translations.h"
 #include "app/ui/core/palette.h"
+#include "app/ui/drafts/variant_card_labels.h"
 #include "app/ui/keywords/page_pill.h"
 #include "app/ui/marks/placeholders.h"
 #include "app/ui/marks/task_progress_row.h"
@@ -71,13 +72,10 @@ DraftsPageHead::DraftsPageHead(DraftsPageHeadActions actions, QWidget *parent)
     titleRow->addWidget(m_beta);
     titleRow->addStretch(1);
     left->addLayout(titleRow);
-    m_line = new QLabel(this);
+    // The line holds a flag (a colour glyph, dear to measure): the label keeps what it
+    // measured for its text and width.
+    m_line = cardLabel(QString(), {.colour = {}, .pixelSize = 13}, this);
     m_line->setObjectName(QStringLiteral("draftsHeadLine"));
-    m_line->setTextFormat(Qt::PlainText);
-    m_line->setWordWrap(true);
-    QFont lineFont = m_line->font();
-    lineFont.setPixelSize(13);
-    m_line->setFont(lineFont);
     m_line->setForegroundRole(QPalette::PlaceholderText);
     left->addWidget(m_line);
     row->addLayout(left, 1);
@@ -115,7 +113,8 @@ void DraftsPageHead::setState(const DraftsPageHeadState &state)
     m_built = true;
     m_state = state;
     m_title->setText(workspaceTabLabel(EWorkspaceTab::drafts, state.isIdea));
-    m_line->setText(state.line);
+    if (m_line->text() != state.line)
+        m_line->setText(state.line);
     const DraftsHeadControls controls = draftsHeadControls(state);
     const QString writeText = state.hasDraft ? draftsTexts().writeAgain() : draftsTexts().write();
     if (m_write->label() != writeText)

@@ -111,8 +111,11 @@ int ResponsiveCardGrid::cardHeight(QWidget *card, int width) const
 {
     Measured &measured = m_measured[card];
     if (measured.width != width) {
-        const int h = card->hasHeightForWidth() ? card->heightForWidth(width) : card->sizeHint().height();
-        measured = {width, std::max({h, card->minimumSizeHint().height(), card->minimumHeight()})};
+        // The height for the width already holds the card's least: asking for that too
+        // lays its texts out once more.
+        const int h = card->hasHeightForWidth() ? card->heightForWidth(width)
+                                                : std::max(card->sizeHint().height(), card->minimumSizeHint().height());
+        measured = {width, std::max(h, card->minimumHeight())};
     }
     return measured.height;
 }

@@ -544,8 +544,11 @@ TEST_F(LongDraftPage, CardsBelowTheFirstScreenComeLaterAndEndAsAWholeBuild)
 {
     page = showPage(controller, QSize(1280, 800));
     ASSERT_TRUE(page->piece(QStringLiteral("card:v1")));
+    EXPECT_TRUE(page->piece(QStringLiteral("cards"))->isVisible()) << "shown with the build, for its first frame";
     EXPECT_FALSE(page->isSettled());
     EXPECT_FALSE(page->piece(last)) << "the last card waits for a later turn";
+    for (const char *below : {"addOwn", "planHeading", "plan"})
+        EXPECT_FALSE(page->piece(QString::fromLatin1(below))) << below << " waits for a later turn";
     ASSERT_TRUE(waitSettled(*page));
     ASSERT_TRUE(page->piece(last));
     EXPECT_TRUE(page->findChildren<QWidget *>(QRegularExpression(QStringLiteral("^place:"))).isEmpty())
@@ -561,6 +564,22 @@ TEST_F(LongDraftPage, CardsBelowTheFirstScreenComeLaterAndEndAsAWholeBuild)
     EXPECT_TRUE(shown == shownCardValues(*whole)) << "the same cards in the same order with the same values";
     for (int i = 0; i < longDraftVariants; ++i)
         EXPECT_EQ(shown[size_t(i)].ordinal, i + 1);
+    // The pieces below the cards as the whole build has them, below the last card.
+    const auto plan = [](DraftsPage &shownPage) {
+        return qobject_cast<QLabel *>(shownPage.piece(QStringLiteral("plan")));
+    };
+    ASSERT_TRUE(plan(*page) && plan(*whole));
+    EXPECT_EQ(plan(*page)->text(), plan(*whole)->text());
+    auto *heading = qobject_cast<QLabel *>(page->piece(QStringLiteral("planHeading")));
+    auto *wholeHeading = qobject_cast<QLabel *>(whole->piece(QStringLiteral("planHeading")));
+    ASSERT_TRUE(heading && wholeHeading);
+    EXPECT_EQ(heading->text(), wholeHeading->text());
+    auto *addOwn = qobject_cast<PagePill *>(page->piece(QStringLiteral("addOwn")));
+    ASSERT_TRUE(addOwn);
+    EXPECT_TRUE(addOwn->isEnabled());
+    const auto topIn = [&](QWidget *piece) { return piece->mapTo(page.get(), QPoint()).y(); };
+    EXPECT_GT(topIn(addOwn), topIn(page->piece(last)));
+    EXPECT_GT(topIn(plan(*page)), topIn(addOwn));
 }
 
 // New values for every card (a draft task started) reach the cards in view with the
@@ -599,6 +618,47 @@ TEST_F(LongDraftPage, NewValuesReachCardsOutOfViewOnLaterTurns)
     }));
     QCoreApplication::sendPostedEvents();
     EXPECT_EQ(page->piece(last), lastCard) << "brought up to date in place";
+    EXPECT_TRUE(shownCardValues(*page) == shownCardValues(*whole)) << "the same values as a whole build's";
+}
+
+// An evaluation that arrives reaches even the cards in view on a later turn, in timed
+// slices, so the turn it lands in stays short; the page settles as a whole build.
+TEST_F(LongDraftPage, AnArrivingEvaluationReachesCardsInViewOnALaterTurn)
+{
+    page = showPage(controller, QSize(1280, 800));
+    ASSERT_TRUE(waitSettled(*page));
+    ASSERT_TRUE(spinUntil([&] { return controller->evaluation.value().has_value(); }));
+    ASSERT_TRUE(waitSettled(*page));
+    QCoreApplication::sendPostedEvents();
+    const auto cardAt = [&](const QString &key) { return qobject_cast<VariantCard *>(page->piece(key)); };
+    QWidget *first = cardAt(QStringLiteral("card:v1"));
+    ASSERT_TRUE(first);
+
+    DraftEvaluation evaluation = *controller->evaluation.value();
+    const QString recommended =
+        evaluation.recommendedId == QLatin1String("v1") ? QStringLiteral("v2") : QStringLiteral("v1");
+    evaluation.recommendedId = recommended;
+    const int builds = page->builder()->buildCount();
+    controller->evaluation.set(evaluation);
+    // The rebuild is posted; posted events only, no timer.
+    for (int i = 0; i < 3 && page->builder()->buildCount() == builds; ++i)
+        QCoreApplication::sendPostedEvents();
+    ASSERT_GT(page->builder()->buildCount(), builds);
+    ASSERT_TRUE(cardAt(QStringLiteral("card:") + recommended));
+    EXPECT_FALSE(cardAt(QStringLiteral("card:") + recommended)->values().recommended) << "not with the build";
+    EXPECT_FALSE(page->isSettled());
+
+    ASSERT_TRUE(waitSettled(*page));
+    EXPECT_TRUE(cardAt(QStringLiteral("card:") + recommended)->values().recommended);
+    EXPECT_EQ(page->piece(QStringLiteral("card:v1")), first) << "brought up to date in place";
+    std::unique_ptr<DraftsPage> whole = showPage(w.openPage(workspace), QSize(1280, 30'000));
+    ASSERT_TRUE(spinUntil([&] { return whole->controller().evaluation.value().has_value(); }));
+    whole->controller().evaluation.set(evaluation);
+    ASSERT_TRUE(spinUntil([&] {
+        auto *card = qobject_cast<VariantCard *>(whole->piece(QStringLiteral("card:") + recommended));
+        return card && card->values().recommended && whole->isSettled();
+    }));
+    QCoreApplication::sendPostedEvents();
     EXPECT_TRUE(shownCardValues(*page) == shownCardValues(*whole)) << "the same values as a whole build's";
 }
 
