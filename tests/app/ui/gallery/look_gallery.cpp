@@ -53,6 +53,7 @@
 #include <QFocusEvent>
 #include <QLabel>
 #include <QPainter>
+#include <QSet>
 #include <QVBoxLayout>
 
 #include <cstdio>
@@ -614,27 +615,45 @@ void settleAnimations()
     }
 }
 
-// Clears the focus an activation of its window gives: the piece is shown without focus.
+// Clears the focus an activation of its window gives a field the piece did not focus itself:
+// the piece is shown with the focus it asked for, or none.
 class FocusKeeper : public QObject
 {
 public:
     explicit FocusKeeper(QWidget *window) : QObject(window), m_window(window) {}
 
+    // A widget that holds the focus the piece gave it keeps it through later activations.
+    void keep(QWidget *widget) { m_kept.insert(widget); }
+    bool gaveByActivation(QWidget *widget) const { return m_givenByActivation.contains(widget); }
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::FocusIn &&
-            static_cast<QFocusEvent *>(event)->reason() == Qt::ActiveWindowFocusReason) {
-            auto *widget = qobject_cast<QWidget *>(watched);
-            if (widget && m_window->isAncestorOf(widget))
-                QMetaObject::invokeMethod(
-                    widget, [widget] { widget->clearFocus(); }, Qt::QueuedConnection);
+        if (event->type() != QEvent::FocusIn)
+            return false;
+        auto *widget = qobject_cast<QWidget *>(watched);
+        if (!widget || !m_window->isAncestorOf(widget))
+            return false;
+        if (static_cast<QFocusEvent *>(event)->reason() != Qt::ActiveWindowFocusReason) {
+            keep(widget);
+        } else if (!m_kept.contains(widget)) {
+            m_givenByActivation.insert(widget);
+            // The piece may focus the widget itself before this runs.
+            QMetaObject::invokeMethod(
+                widget,
+                [this, widget] {
+                    if (!m_kept.contains(widget))
+                        widget->clearFocus();
+                },
+                Qt::QueuedConnection);
         }
         return false;
     }
 
 private:
     QWidget *m_window;
+    QSet<QWidget *> m_kept;
+    QSet<QWidget *> m_givenByActivation;
 };
 
 // Builds the backdrop window with the piece; null with a message when the names are unknown.
@@ -667,6 +686,10 @@ QWidget *buildWindow(const QString &pieceAndState, const QString &theme, QSize s
     window->setStyle(&style);
     for (QWidget *w : window->findChildren<QWidget *>())
         w->setStyle(&style);
+    // An X server activates the window when it likes, before the loop below or long after,
+    // and activation focuses the first field: a piece keeps the focus it asked for, or none.
+    auto *keeper = new FocusKeeper(window);
+    qApp->installEventFilter(keeper);
     window->show();
     window->activateWindow();
     QApplication::processEvents();
@@ -690,10 +713,9 @@ QWidget *buildWindow(const QString &pieceAndState, const QString &theme, QSize s
             control->click();
     QApplication::processEvents();
     settleAnimations();
-    // A busy X server may activate the window only now, and activation focuses the first
-    // field: a piece that had no focus keeps none.
-    if (!window->focusWidget())
-        qApp->installEventFilter(new FocusKeeper(window));
+    // A field the piece focused while its window was not active yet had no focus event.
+    if (QWidget *focused = window->focusWidget(); focused && !keeper->gaveByActivation(focused))
+        keeper->keep(focused);
     return window;
 }
 
