@@ -261,6 +261,25 @@ TEST(ListingFieldRow, TheCopyButtonPutsTheValueOnTheClipboardAndSaysCopied)
     }
 }
 
+// The value stays text one selects with the mouse, as stored, never read as markup.
+TEST(ListingFieldRow, TheValueIsSelectableTextAsStored)
+{
+    const QString value = QStringLiteral("<b>Budget</b> & Co \U0001F680");
+    ListingFieldRow row(QStringLiteral("Name"), value, 30, {}, EStore::appStore, nullptr);
+    row.resize(600, 60);
+    row.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&row));
+    QLabel *text = row.value();
+    EXPECT_EQ(text->textFormat(), Qt::PlainText);
+    EXPECT_EQ(text->text(), value);
+    EXPECT_FALSE(text->hasSelectedText());
+    const int middle = text->height() / 2;
+    QTest::mousePress(text, Qt::LeftButton, {}, QPoint(1, middle));
+    QTest::mouseMove(text, QPoint(text->width() - 1, middle));
+    QTest::mouseRelease(text, Qt::LeftButton, {}, QPoint(text->width() - 1, middle));
+    EXPECT_EQ(text->selectedText(), value);
+}
+
 // Drawn by the row, the label, counter and findings look as the grid of labels they
 // replaced: the same texts at the same places in the same colours, wrapped alike.
 TEST(ListingFieldRow, PaintsAsItsGridOfLabelsDid)
