@@ -184,11 +184,13 @@ int ListingFieldRow::findingHeight(int index, int width) const
 
 const ListingFieldRow::Arrangement &ListingFieldRow::arranged(int width) const
 {
-    if (const auto found = m_arrangements.constFind(width); found != m_arrangements.constEnd())
-        return *found;
+    for (const Arrangement &known : std::as_const(m_arrangements))
+        if (known.width == width)
+            return known;
     measure();
     const Measures &sizes = *m_measures;
     Arrangement arrangement;
+    arrangement.width = width;
     const int valueLeft = labelWidth + columnGap;
     const int valueWide = valueWidth(width);
     int top = std::max(
@@ -209,9 +211,10 @@ const ListingFieldRow::Arrangement &ListingFieldRow::arranged(int width) const
         y += height;
     }
     arrangement.height = y;
-    if (m_arrangements.size() >= 8)
-        m_arrangements.clear();
-    return *m_arrangements.insert(width, arrangement);
+    if (m_arrangements.size() >= 4)
+        m_arrangements.removeFirst();
+    m_arrangements.append(arrangement);
+    return m_arrangements.last();
 }
 
 int ListingFieldRow::heightForWidth(int width) const
@@ -275,7 +278,8 @@ QRect ListingFieldRow::findingRect(int index) const
 
 void ListingFieldRow::place()
 {
-    const Arrangement &arrangement = arranged(width());
+    // A copy: placing the children may ask the row for other widths.
+    const Arrangement arrangement = arranged(width());
     m_value->setGeometry(QStyle::visualRect(layoutDirection(), rect(), arrangement.value));
     if (m_copy)
         m_copy->setGeometry(QStyle::visualRect(layoutDirection(), rect(), arrangement.copy));

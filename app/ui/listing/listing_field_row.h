@@ -10,7 +10,6 @@
 #include "app/keywords/listings/listing_check.h"
 
 #include <QColor>
-#include <QHash>
 #include <QList>
 #include <QWidget>
 
@@ -91,6 +90,7 @@ private:
     // button over a column of findings would put it.
     struct Arrangement
     {
+        int width = -1;
         QRect label;
         QRect value;
         QRect counter;
@@ -127,8 +127,9 @@ private:
         QList<QSize> unwrapped;
     };
     mutable std::optional<Measures> m_measures;
-    // Layouts ask the same few widths many times over; wrapping text is dear.
-    mutable QHash<int, Arrangement> m_arrangements;
+    // Layouts ask the same few widths many times over; wrapping text is dear. A short
+    // list: a page holds many rows, and a hash for each would weigh more than the rows.
+    mutable QList<Arrangement> m_arrangements;
     mutable std::optional<QSize> m_hint;
     mutable std::optional<QSize> m_minimum;
 };
