@@ -56,6 +56,58 @@ QSize wrappedHint(const QFontMetrics &metrics, const QString &text)
     return box.size();
 }
 
+// The value: plain text a label draws until the pointer or the focus comes to it, then
+// text one selects. Selectable text is laid out as a document, the dearest part of a page
+// of rows; for text that runs left to right without tabs a plain label draws it alike.
+class ValueLabel : public QLabel
+{
+public:
+    ValueLabel(const QString &text, QWidget *parent) : QLabel(text, parent)
+    {
+        setTextFormat(Qt::PlainText);
+        setWordWrap(true);
+        setFocusPolicy(Qt::ClickFocus);
+        if (drawnAsDocumentOnly(text))
+            makeSelectable();
+    }
+
+    void makeSelectable()
+    {
+        if (!(textInteractionFlags() & Qt::TextSelectableByMouse))
+            setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    }
+
+protected:
+    void enterEvent(QEnterEvent *event) override
+    {
+        makeSelectable();
+        QLabel::enterEvent(event);
+    }
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        makeSelectable();
+        QLabel::mousePressEvent(event);
+    }
+    void focusInEvent(QFocusEvent *event) override
+    {
+        makeSelectable();
+        QLabel::focusInEvent(event);
+    }
+
+private:
+    // A paragraph that runs right to left stands at the right of a document, tabs stop
+    // at its tab stops: there a plain label would draw otherwise.
+    static bool drawnAsDocumentOnly(const QString &text)
+    {
+        if (text.contains(QLatin1Char('\t')))
+            return true;
+        for (const QString &paragraph : text.split(QLatin1Char('\n')))
+            if (paragraph.isRightToLeft())
+                return true;
+        return false;
+    }
+};
+
 } // namespace
 
 void copyWithNotice(const QString &text, NoticeService *notices)
@@ -102,12 +154,13 @@ ListingFieldRow::ListingFieldRow(const QString &label, const QString &value, std
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
 
-    m_value = plainLabel(value, this, paletteText(this));
+    m_value = new ValueLabel(value, this);
+    QPalette colours = m_value->palette();
+    colours.setColor(QPalette::WindowText, paletteText(this));
+    m_value->setPalette(colours);
     QFont medium = m_value->font();
     medium.setWeight(QFont::Medium);
     m_value->setFont(medium);
-    m_value->setWordWrap(true);
-    m_value->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     if (limit) {
         const int count = codePointLength(value);
         m_counter = QString::number(count) + QLatin1Char('/') + QString::number(*limit);

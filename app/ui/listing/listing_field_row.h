@@ -5,7 +5,8 @@
 // finding: a no-entry sign for a violation, a warning sign for a warning, its wording.
 // A page holds dozens of rows, so a row is three widgets: it draws its label, counter and
 // findings itself, where the labels of a grid would stand; the value stays a label one
-// can select in, the copy button a button one can reach with the keyboard.
+// can select in (selectable once the pointer or the focus comes to it), the copy button
+// a button one can reach with the keyboard.
 #include "app/core/util/enums.h"
 #include "app/keywords/listings/listing_check.h"
 

@@ -278,6 +278,24 @@ TEST(ListingFieldRow, TheValueIsSelectableTextAsStored)
     QTest::mouseMove(text, QPoint(text->width() - 1, middle));
     QTest::mouseRelease(text, Qt::LeftButton, {}, QPoint(text->width() - 1, middle));
     EXPECT_EQ(text->selectedText(), value);
+
+    // Text a plain label would draw otherwise is selectable text from the start.
+    const struct
+    {
+        const char *name;
+        QString value;
+        bool selectableAtOnce;
+    } cases[] = {
+        {"left to right", "Budget Planner", false},
+        {"right to left", "\u05E9\u05DC\u05D5\u05DD Budget", true},
+        {"a second paragraph right to left", "Budget\n\u05E9\u05DC\u05D5\u05DD", true},
+        {"a tab", "meal\tplan", true},
+    };
+    for (const auto &c : cases) {
+        ListingFieldRow shown(QStringLiteral("Name"), c.value, 30, {}, EStore::appStore, nullptr);
+        EXPECT_EQ(bool(shown.value()->textInteractionFlags() & Qt::TextSelectableByMouse), c.selectableAtOnce)
+            << c.name;
+    }
 }
 
 // Drawn by the row, the label, counter and findings look as the grid of labels they
@@ -303,6 +321,8 @@ TEST(ListingFieldRow, PaintsAsItsGridOfLabelsDid)
         {"phrases without a limit", "For the description", "meal plan, grocery list", std::nullopt, {}},
         {"an empty value: no copy button", "Keywords", "", 100, {twoFindings[1]}},
         {"a label wider than its column", "A much longer label than the column holds", "Budget", 30, {}},
+        {"a long value alone", "Subtitle", "Money Tracker & Savings Goal: a budget planner for every month", 30, {}},
+        {"tabs", "Keywords", "meal\tplan\tgrocery list", 100, {}},
     };
     for (bool dark : {false, true}) {
         for (int width : {300, 520}) {
@@ -326,6 +346,11 @@ TEST(ListingFieldRow, PaintsAsItsGridOfLabelsDid)
                 EXPECT_EQ(row->heightForWidth(width), former->heightForWidth(width));
                 EXPECT_EQ(row->minimumSizeHint(), former->minimumSizeHint());
                 EXPECT_EQ(row->sizeHint(), former->sizeHint());
+                EXPECT_EQ(differingPixels(former, row), 0);
+                // The pointer on the value makes it selectable text, drawn alike.
+                QTest::mouseMove(row->value(), row->value()->rect().center());
+                QTRY_VERIFY(row->value()->textInteractionFlags() & Qt::TextSelectableByMouse);
+                EXPECT_EQ(row->height(), former->height());
                 EXPECT_EQ(differingPixels(former, row), 0);
             }
         }
