@@ -3,9 +3,14 @@
 // column, the value as selectable text, its count against the store's limit, a copy
 // button, and under the value the check's findings about the field. And the line of one
 // finding: a no-entry sign for a violation, a warning sign for a warning, its wording.
+// A page holds dozens of rows, so a row is three widgets: it draws its label, counter and
+// findings itself, where the labels of a grid would stand; the value stays a label one
+// can select in (selectable once the pointer or the focus comes to it), the copy button
+// a button one can reach with the keyboard.
 #include "app/core/util/enums.h"
 #include "app/keywords/listings/listing_check.h"
 
+#include <QColor>
 #include <QList>
 #include <QWidget>
 
@@ -17,6 +22,17 @@ namespace quorvel {
 
 class NoticeService;
 class PillButton;
+
+// A finding as a row shows it: the sign and the wording, both in the colour of its severity.
+struct ListingFindingText
+{
+    QString sign;
+    QString text;
+    QColor colour;
+    bool operator==(const ListingFindingText &) const = default;
+};
+
+ListingFindingText listingFindingText(const ListingFinding &issue, EStore store, const QWidget *colours);
 
 class ListingFindingLine : public QWidget
 {
@@ -37,24 +53,86 @@ class ListingFieldRow : public QWidget
     Q_OBJECT
 public:
     static constexpr int labelWidth = 124;
+    // Between the columns, and between the value and the findings and between findings.
+    static constexpr int columnGap = 10;
+    static constexpr int lineGap = 4;
+    // Between a finding's sign and its wording.
+    static constexpr int signGap = 6;
 
     // notices: where the copy says "Copied" or that the clipboard refused; may be null.
     ListingFieldRow(const QString &label, const QString &value, std::optional<int> limit,
                     const QList<ListingFinding> &issues, EStore store, NoticeService *notices,
                     QWidget *parent = nullptr);
 
-    QLabel *label() const { return m_label; }
+    const QString &labelText() const { return m_label; }
+    QColor labelColour() const { return m_labelColour; }
     QLabel *value() const { return m_value; }
-    QLabel *counter() const { return m_counter; } // null without a limit
+    const std::optional<QString> &counterText() const { return m_counter; } // none without a limit
+    QColor counterColour() const { return m_counterColour; }
     PillButton *copyButton() const { return m_copy; } // null for an empty value
-    QList<ListingFindingLine *> findingLines() const { return m_lines; }
+    const QList<ListingFindingText> &findings() const { return m_findings; }
+    // Where the label, the counter and each finding's line are drawn at the row's width.
+    QRect labelRect() const;
+    QRect counterRect() const; // empty without a counter
+    QRect findingRect(int index) const;
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
-    QLabel *m_label;
+    // Where everything stands at a width, as a grid of the label, value, counter and
+    // button over a column of findings would put it.
+    struct Arrangement
+    {
+        int width = -1;
+        QRect label;
+        QRect value;
+        QRect counter;
+        QRect copy;
+        QList<QRect> findings; // the whole line: sign and wording
+        int height = 0;
+    };
+    const Arrangement &arranged(int width) const;
+    // The sizes no width changes, measured once.
+    void measure() const;
+    // The width of the counter's and button's columns with their gaps.
+    int besideValue() const;
+    // The value's column: what the label, counter and button leave of the width.
+    int valueWidth(int width) const;
+    int findingHeight(int index, int width) const;
+    void place();
+    void forget();
+
+    QString m_label;
+    QColor m_labelColour;
     QLabel *m_value;
-    QLabel *m_counter = nullptr;
+    std::optional<QString> m_counter;
+    QColor m_counterColour;
     PillButton *m_copy = nullptr;
-    QList<ListingFindingLine *> m_lines;
+    QList<ListingFindingText> m_findings;
+
+    struct Measures
+    {
+        QSize label;
+        QSize counter{0, 0};
+        QSize copy{0, 0};
+        QList<QSize> signs;
+        // Each wording on unwrapped lines: any width it fits in is known at once.
+        QList<QSize> unwrapped;
+    };
+    mutable std::optional<Measures> m_measures;
+    // Layouts ask the same few widths many times over; wrapping text is dear. A short
+    // list: a page holds many rows, and a hash for each would weigh more than the rows.
+    mutable QList<Arrangement> m_arrangements;
+    mutable std::optional<QSize> m_hint;
+    mutable std::optional<QSize> m_minimum;
 };
 
 // Puts the text on the clipboard and says "Copied", or that the clipboard refused it.

@@ -94,9 +94,9 @@ TEST(ListingNowCard, RowsFindingsCoverageAndCritique)
     const StoreListing now = listing("us");
     ListingNowCard card(now, draftOf(now), coverage, issues, EStore::appStore, nullptr, &window);
     ASSERT_EQ(card.rows().size(), 3);
-    EXPECT_EQ(card.rows()[0]->findingLines().size(), 1);
-    EXPECT_EQ(card.rows()[2]->label()->text(), "Keywords");
-    EXPECT_EQ(card.rows()[2]->counter()->text(), "9/100");
+    EXPECT_EQ(card.rows()[0]->findings().size(), 1);
+    EXPECT_EQ(card.rows()[2]->labelText(), "Keywords");
+    EXPECT_EQ(card.rows()[2]->counterText(), QStringLiteral("9/100"));
     EXPECT_EQ(card.otherFindings().size(), 2); // the description's and the one of no field
     ASSERT_NE(card.coverageText(), nullptr);
     EXPECT_EQ(card.coverageText()->text(), "Reach 120 · within reach 30 · holds 1 phrase");
@@ -116,8 +116,8 @@ TEST(ListingNowCard, RowsFindingsCoverageAndCritique)
     playMoved.keywords = "other";
     ListingNowCard android(playMoved, draftOf(play), std::nullopt, {}, EStore::googlePlay, nullptr, &window);
     ASSERT_EQ(android.rows().size(), 2);
-    EXPECT_EQ(android.rows()[0]->label()->text(), "Title");
-    EXPECT_EQ(android.rows()[1]->counter()->text(), "12/80");
+    EXPECT_EQ(android.rows()[0]->labelText(), "Title");
+    EXPECT_EQ(android.rows()[1]->counterText(), QStringLiteral("12/80"));
     EXPECT_EQ(android.movedNote(), nullptr);
 }
 
@@ -134,8 +134,8 @@ TEST(DroppedVariantCard, ShowsTheGoalFieldsAndOnlyViolations)
     EXPECT_EQ(warned.goal()->text(), "Careful with the brand");
     EXPECT_TRUE(warned.violations().isEmpty());
     ASSERT_EQ(warned.rows().size(), 2);
-    EXPECT_EQ(warned.rows()[0]->counter()->text(), "51/50");
-    EXPECT_TRUE(warned.rows()[0]->findingLines().isEmpty());
+    EXPECT_EQ(warned.rows()[0]->counterText(), QStringLiteral("51/50"));
+    EXPECT_TRUE(warned.rows()[0]->findings().isEmpty());
 
     DroppedVariantCard broken(
         variant,

@@ -327,7 +327,7 @@ TEST(VariantCard, FieldRowsFollowTheStore)
         VariantCard *card = window.card({.variant = c.variant, .store = c.store});
         QStringList labels;
         for (ListingFieldRow *row : card->fieldsArea()->findChildren<ListingFieldRow *>())
-            labels.append(row->label()->text());
+            labels.append(row->labelText());
         EXPECT_EQ(labels, c.labels);
     }
 }

@@ -1,15 +1,18 @@
 // The widgets the drafts tab shows a listing with, offscreen: a field row's counter in
-// code points against its store's limit and its colours, its findings and its copy; the
-// preview of the listing now with its placeholders; and the held count of the open app's
-// listing over real tracked keywords in a real database file.
+// code points against its store's limit and its colours, its findings and its copy by
+// click and key, drawn as the grid of labels it replaced; the preview of the listing now
+// with its placeholders; and the held count of the open app's listing over real tracked
+// keywords in a real database file.
 #include "app/core/db/keyword_stores.h"
 #include "app/keywords/listings/listing_check.h"
 #include "app/keywords/listings/listing_field_issues.h"
 #include "app/keywords/listings/listing_held_count.h"
+#include "app/keywords/listings/listing_issue_text.h"
 #include "app/keywords/listings/listing_limits.h"
 #include "app/keywords/listings/listing_markets.h"
 #include "app/sources/routing/listing_field_labels.h"
 #include "app/ui/controls/pill_button.h"
+#include "app/ui/core/theme.h"
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/listing/listing_field_row.h"
 #include "app/ui/listing/listing_now_preview.h"
@@ -18,10 +21,14 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QGridLayout>
 #include <QLabel>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace quorvel;
 using namespace quorvel::test;
@@ -37,17 +44,80 @@ ListingFinding finding(EListingIssueKind kind, EListingSeverity severity, std::o
     return issue;
 }
 
-QColor colourOf(QLabel *label)
-{
-    return label->palette().color(QPalette::WindowText);
-}
-
 QString emoji(int n)
 {
     QString text;
     for (int i = 0; i < n; ++i)
         text += QStringLiteral("\U0001F680");
     return text;
+}
+
+// The row as a grid of widgets: the label, the value, the counter and the copy button
+// over a column of finding lines; what the painted row must look like.
+QWidget *gridRow(const QString &label, const QString &value, std::optional<int> limit,
+                 const QList<ListingFinding> &issues, EStore store, QWidget *parent)
+{
+    auto *row = new QWidget(parent);
+    const auto plain = [row](const QString &text, const QColor &colour) {
+        auto *piece = new QLabel(text, row);
+        piece->setTextFormat(Qt::PlainText);
+        QPalette colours = piece->palette();
+        colours.setColor(QPalette::WindowText, colour);
+        piece->setPalette(colours);
+        return piece;
+    };
+    auto *grid = new QGridLayout(row);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setHorizontalSpacing(10);
+    grid->setVerticalSpacing(4);
+    QLabel *name = plain(label, paletteMuted(row));
+    name->setFixedWidth(ListingFieldRow::labelWidth);
+    name->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    grid->addWidget(name, 0, 0);
+    QLabel *text = plain(value, paletteText(row));
+    QFont medium = text->font();
+    medium.setWeight(QFont::Medium);
+    text->setFont(medium);
+    text->setWordWrap(true);
+    text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    grid->addWidget(text, 0, 1);
+    grid->setColumnStretch(1, 1);
+    if (limit) {
+        const int count = codePointLength(value);
+        QLabel *counter = plain(QString::number(count) + '/' + QString::number(*limit),
+                                count > *limit ? paletteScoreLow(row) : paletteMuted(row));
+        counter->setAlignment(Qt::AlignRight | Qt::AlignTop);
+        grid->addWidget(counter, 0, 2);
+    }
+    if (!value.isEmpty()) {
+        PillButtonOptions small;
+        small.padding = QMarginsF(8, 3, 8, 3);
+        grid->addWidget(new PillButton(
+                            "Copy", [] {}, small, row),
+                        0, 3, Qt::AlignTop);
+    }
+    if (!issues.isEmpty()) {
+        auto *lines = new QVBoxLayout;
+        lines->setSpacing(4);
+        for (const ListingFinding &issue : issues)
+            lines->addWidget(new ListingFindingLine(issue, store, row));
+        grid->addLayout(lines, 1, 1, 1, 3);
+    }
+    return row;
+}
+
+// How many pixels two pieces of one size draw differently; -1 for another size.
+int differingPixels(QWidget *one, QWidget *other)
+{
+    const QImage a = one->grab().toImage();
+    const QImage b = other->grab().toImage();
+    if (a.size() != b.size())
+        return -1;
+    int differing = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            differing += a.pixel(x, y) != b.pixel(x, y);
+    return differing;
 }
 
 } // namespace
@@ -72,15 +142,17 @@ TEST(ListingFieldRow, CountsCodePointsAgainstTheStoresLimitAndTurnsOnlyAboveIt)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         ListingFieldRow row(nameFieldLabel(c.store), c.value, fieldLimitsOfStore(c.store).name, {}, c.store, nullptr);
-        ASSERT_NE(row.counter(), nullptr);
-        EXPECT_EQ(row.counter()->text(), c.counter);
-        EXPECT_EQ(colourOf(row.counter()), c.low ? paletteScoreLow(&row) : paletteMuted(&row));
+        ASSERT_TRUE(row.counterText().has_value());
+        EXPECT_EQ(*row.counterText(), c.counter);
+        EXPECT_EQ(row.counterColour(), c.low ? paletteScoreLow(&row) : paletteMuted(&row));
+        EXPECT_EQ(row.labelColour(), paletteMuted(&row));
         EXPECT_EQ(row.value()->text(), c.value);
-        EXPECT_EQ(row.label()->width(), ListingFieldRow::labelWidth);
+        EXPECT_EQ(row.labelRect().width(), ListingFieldRow::labelWidth);
         EXPECT_NE(row.copyButton(), nullptr);
     }
     ListingFieldRow bare(QStringLiteral("Keywords"), QString(), std::nullopt, {}, EStore::appStore, nullptr);
-    EXPECT_EQ(bare.counter(), nullptr) << "no limit, no counter";
+    EXPECT_FALSE(bare.counterText().has_value()) << "no limit, no counter";
+    EXPECT_TRUE(bare.counterRect().isEmpty());
     EXPECT_EQ(bare.copyButton(), nullptr) << "nothing to copy";
 }
 
@@ -124,19 +196,29 @@ TEST(ListingFieldRow, LabelsEachStoresFieldsAndListsItsFindingsUnderTheValue)
     row.resize(600, 200);
     row.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&row));
-    const QList<ListingFindingLine *> lines = row.findingLines();
+    const QList<ListingFindingText> &lines = row.findings();
     ASSERT_EQ(lines.size(), 2);
-    EXPECT_EQ(lines[0]->sign()->text(), QStringLiteral("\u26D4"));
-    EXPECT_EQ(colourOf(lines[0]->text()), paletteScoreLow(&row));
-    EXPECT_EQ(lines[1]->sign()->text(), QStringLiteral("\u26A0"));
-    EXPECT_EQ(colourOf(lines[1]->text()), paletteScoreMid(&row));
-    EXPECT_FALSE(lines[0]->text()->text().isEmpty());
-    // Under the value: aligned with it, below it.
-    for (ListingFindingLine *line : lines) {
-        const QPoint at = line->mapTo(&row, QPoint(0, 0));
-        EXPECT_GE(at.x(), row.value()->x());
-        EXPECT_GE(at.y(), row.value()->geometry().bottom());
+    EXPECT_EQ(lines[0],
+              (ListingFindingText{QStringLiteral("\u26D4"), listingIssueText(issues[0], EStore::appStore),
+                                  paletteScoreLow(&row)}));
+    EXPECT_EQ(lines[1],
+              (ListingFindingText{QStringLiteral("\u26A0"), listingIssueText(issues[2], EStore::appStore),
+                                  paletteScoreMid(&row)}));
+    EXPECT_FALSE(lines[0].text.isEmpty());
+    // Under the value: aligned with it, below it, one under the other.
+    for (int index = 0; index < lines.size(); ++index) {
+        SCOPED_TRACE(index);
+        EXPECT_EQ(row.findingRect(index).x(), row.value()->x());
+        EXPECT_GT(row.findingRect(index).top(), row.value()->geometry().bottom());
+        EXPECT_GT(row.findingRect(index).top(), row.copyButton()->geometry().bottom());
     }
+    EXPECT_GT(row.findingRect(1).top(), row.findingRect(0).bottom());
+    EXPECT_EQ(row.findingRect(1).bottom(), row.heightForWidth(600) - 1) << "the last finding ends the row";
+    // A screen reader hears what is drawn: the label, then the count and the findings.
+    EXPECT_EQ(row.accessibleName(), "Name");
+    EXPECT_EQ(
+        row.accessibleDescription(),
+        QStringList({"4/30", lines[0].sign + ' ' + lines[0].text, lines[1].sign + ' ' + lines[1].text}).join('\n'));
 }
 
 TEST(ListingFieldRow, TheCopyButtonPutsTheValueOnTheClipboardAndSaysCopied)
@@ -149,11 +231,130 @@ TEST(ListingFieldRow, TheCopyButtonPutsTheValueOnTheClipboardAndSaysCopied)
     row.resize(600, 60);
     row.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&row));
-    ASSERT_NE(row.copyButton(), nullptr);
-    QTest::mouseClick(row.copyButton(), Qt::LeftButton, {}, row.copyButton()->rect().center());
-    EXPECT_EQ(QApplication::clipboard()->text(), value);
-    ASSERT_EQ(world.noticesOf(NoticeKind::success).size(), 1u);
-    EXPECT_EQ(world.noticesOf(NoticeKind::success)[0].text, QStringLiteral("Copied"));
+    PillButton *copy = row.copyButton();
+    ASSERT_NE(copy, nullptr);
+    const struct
+    {
+        const char *name;
+        std::function<void()> press;
+    } presses[] = {
+        {"a click", [&] { QTest::mouseClick(copy, Qt::LeftButton, {}, copy->rect().center()); }},
+        {"Space with the focus",
+         [&] {
+             copy->setFocus(Qt::TabFocusReason);
+             QTest::keyClick(copy, Qt::Key_Space);
+         }},
+        {"Enter with the focus",
+         [&] {
+             copy->setFocus(Qt::TabFocusReason);
+             QTest::keyClick(copy, Qt::Key_Return);
+         }},
+    };
+    size_t said = 0;
+    for (const auto &press : presses) {
+        SCOPED_TRACE(press.name);
+        QApplication::clipboard()->setText(QStringLiteral("before"));
+        press.press();
+        EXPECT_EQ(QApplication::clipboard()->text(), value);
+        ASSERT_EQ(world.noticesOf(NoticeKind::success).size(), ++said);
+        EXPECT_EQ(world.noticesOf(NoticeKind::success).back().text, QStringLiteral("Copied"));
+    }
+}
+
+// The value stays text one selects with the mouse, as stored, never read as markup.
+TEST(ListingFieldRow, TheValueIsSelectableTextAsStored)
+{
+    const QString value = QStringLiteral("<b>Budget</b> & Co \U0001F680");
+    ListingFieldRow row(QStringLiteral("Name"), value, 30, {}, EStore::appStore, nullptr);
+    row.resize(600, 60);
+    row.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&row));
+    QLabel *text = row.value();
+    EXPECT_EQ(text->textFormat(), Qt::PlainText);
+    EXPECT_EQ(text->text(), value);
+    EXPECT_FALSE(text->hasSelectedText());
+    const int middle = text->height() / 2;
+    QTest::mousePress(text, Qt::LeftButton, {}, QPoint(1, middle));
+    QTest::mouseMove(text, QPoint(text->width() - 1, middle));
+    QTest::mouseRelease(text, Qt::LeftButton, {}, QPoint(text->width() - 1, middle));
+    EXPECT_EQ(text->selectedText(), value);
+
+    // Text a plain label would draw otherwise is selectable text from the start.
+    const struct
+    {
+        const char *name;
+        QString value;
+        bool selectableAtOnce;
+    } cases[] = {
+        {"left to right", "Budget Planner", false},
+        {"right to left", "\u05E9\u05DC\u05D5\u05DD Budget", true},
+        {"a second paragraph right to left", "Budget\n\u05E9\u05DC\u05D5\u05DD", true},
+        {"a tab", "meal\tplan", true},
+    };
+    for (const auto &c : cases) {
+        ListingFieldRow shown(QStringLiteral("Name"), c.value, 30, {}, EStore::appStore, nullptr);
+        EXPECT_EQ(bool(shown.value()->textInteractionFlags() & Qt::TextSelectableByMouse), c.selectableAtOnce)
+            << c.name;
+    }
+}
+
+// Drawn by the row, the label, counter and findings look as the grid of labels they
+// replaced: the same texts at the same places in the same colours, wrapped alike.
+TEST(ListingFieldRow, PaintsAsItsGridOfLabelsDid)
+{
+    ListingFinding over = finding(EListingIssueKind::overLimit, EListingSeverity::violation, EListingField::name);
+    over.length = 52;
+    over.limit = 30;
+    const QList<ListingFinding> twoFindings{
+        over, finding(EListingIssueKind::caps, EListingSeverity::warning, EListingField::name)};
+    const struct
+    {
+        const char *name;
+        QString label;
+        QString value;
+        std::optional<int> limit;
+        QList<ListingFinding> issues;
+    } cases[] = {
+        {"a value over its limit, wrapped, with two findings", "Name",
+         "Money Tracker & Savings Goal: a budget planner for every month", 30, twoFindings},
+        {"a short value with its count", "Subtitle", "Cook at home", 30, {}},
+        {"phrases without a limit", "For the description", "meal plan, grocery list", std::nullopt, {}},
+        {"an empty value: no copy button", "Keywords", "", 100, {twoFindings[1]}},
+        {"a label wider than its column", "A much longer label than the column holds", "Budget", 30, {}},
+        {"a long value alone", "Subtitle", "Money Tracker & Savings Goal: a budget planner for every month", 30, {}},
+        {"tabs", "Keywords", "meal\tplan\tgrocery list", 100, {}},
+    };
+    for (bool dark : {false, true}) {
+        for (int width : {300, 520}) {
+            for (const auto &c : cases) {
+                SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(width) + (dark ? " dark" : " light"));
+                QWidget window;
+                ThemeScope::install(&window, buildAppTheme(dark, false));
+                auto *column = new QVBoxLayout(&window);
+                column->setContentsMargins(0, 0, 0, 0);
+                QWidget *former = gridRow(c.label, c.value, c.limit, c.issues, EStore::appStore, &window);
+                column->addWidget(former);
+                auto *row =
+                    new ListingFieldRow(c.label, c.value, c.limit, c.issues, EStore::appStore, nullptr, &window);
+                column->addWidget(row);
+                column->addStretch(1);
+                window.resize(width, 900);
+                window.show();
+                ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+                QTRY_COMPARE(row->width(), former->width());
+                EXPECT_EQ(row->height(), former->height());
+                EXPECT_EQ(row->heightForWidth(width), former->heightForWidth(width));
+                EXPECT_EQ(row->minimumSizeHint(), former->minimumSizeHint());
+                EXPECT_EQ(row->sizeHint(), former->sizeHint());
+                EXPECT_EQ(differingPixels(former, row), 0);
+                // The pointer on the value makes it selectable text, drawn alike.
+                QTest::mouseMove(row->value(), row->value()->rect().center());
+                QTRY_VERIFY(row->value()->textInteractionFlags() & Qt::TextSelectableByMouse);
+                EXPECT_EQ(row->height(), former->height());
+                EXPECT_EQ(differingPixels(former, row), 0);
+            }
+        }
+    }
 }
 
 TEST(ListingNowPreview, ShowsTheFieldsWithPlaceholdersAndTheHeldLine)
