@@ -6,9 +6,9 @@
 #include "app/texts/translations.h"
 #include "app/ui/core/app_fonts.h"
 #include "app/ui/core/focus_halo_border.h"
+#include "app/ui/core/label_metrics.h"
 #include "app/ui/core/surface_shape.h"
 #include "app/ui/core/theme_scope.h"
-#include "app/ui/drafts/variant_card_labels.h"
 #include "app/ui/drafts/variant_card_texts.h"
 
 #include <QAccessibleWidget>

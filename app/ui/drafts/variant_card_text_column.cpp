@@ -1,6 +1,6 @@
 #include "app/ui/drafts/variant_card_text_column.h"
 
-#include "app/ui/drafts/variant_card_labels.h"
+#include "app/ui/core/label_metrics.h"
 
 #include <QEvent>
 #include <QPainter>

@@ -4,6 +4,7 @@
 #include "app/keywords/listings/listing_issue_text.h"
 #include "app/ui/controls/pill_button.h"
 #include "app/ui/core/desktop_opener.h"
+#include "app/ui/core/label_metrics.h"
 #include "app/ui/core/theme_scope.h"
 #include "app/texts/translation_settings.h"
 #include "app/texts/translations.h"
@@ -35,25 +36,6 @@ QLabel *plainLabel(const QString &text, QWidget *parent, const QColor &colour)
 QSize lineSize(const QFontMetrics &metrics, const QString &text, Qt::Alignment along = Qt::AlignLeft)
 {
     return metrics.boundingRect(0, 0, 2000, 2000, int(along | Qt::AlignTop) | Qt::TextExpandTabs, text).size();
-}
-
-int wrappedHeight(const QFontMetrics &metrics, const QString &text, int width)
-{
-    return metrics.boundingRect(0, 0, std::max(width, 1), 2000, labelFlags | Qt::TextWordWrap, text).height();
-}
-
-// What a wrapped label of the text asks for: the width it tries first, narrower for a
-// short text.
-QSize wrappedHint(const QFontMetrics &metrics, const QString &text)
-{
-    const int flags = labelFlags | Qt::TextWordWrap;
-    const int tried = metrics.averageCharWidth() * 80;
-    QRect box = metrics.boundingRect(0, 0, tried, 2000, flags, text);
-    if (box.height() < 4 * metrics.lineSpacing() && box.width() > tried / 2)
-        box = metrics.boundingRect(0, 0, tried / 2, 2000, flags, text);
-    if (box.height() < 2 * metrics.lineSpacing() && box.width() > tried / 4)
-        box = metrics.boundingRect(0, 0, tried / 4, 2000, flags, text);
-    return box.size();
 }
 
 // The value: plain text a label draws until the pointer or the focus comes to it, then
@@ -200,8 +182,7 @@ void ListingFieldRow::measure() const
         measures.copy = m_copy->sizeHint();
     for (const ListingFindingText &finding : m_findings) {
         measures.signs.append(lineSize(metrics, finding.sign));
-        measures.unwrapped.append(
-            metrics.boundingRect(0, 0, QWIDGETSIZE_MAX, 2000, labelFlags | Qt::TextWordWrap, finding.text).size());
+        measures.unwrapped.append(unwrappedTextSize(metrics, finding.text));
     }
     m_measures = measures;
 }
@@ -230,8 +211,9 @@ int ListingFieldRow::findingHeight(int index, int width) const
     const QSize sign = m_measures->signs[index];
     const QSize unwrapped = m_measures->unwrapped[index];
     const int textWidth = width - sign.width() - signGap;
-    const int text = textWidth >= unwrapped.width() ? unwrapped.height()
-                                                    : wrappedHeight(fontMetrics(), m_findings[index].text, textWidth);
+    const int text = textWidth >= unwrapped.width()
+        ? unwrapped.height()
+        : wrappedTextHeight(fontMetrics(), m_findings[index].text, textWidth);
     return std::max(sign.height(), text);
 }
 
@@ -284,7 +266,7 @@ QSize ListingFieldRow::sizeHint() const
     measure();
     int beside = m_value->sizeHint().width() + besideValue();
     for (int index = 0; index < m_findings.size(); ++index) {
-        const QSize text = wrappedHint(fontMetrics(), m_findings[index].text);
+        const QSize text = plainLabelHint(fontMetrics(), m_findings[index].text, true);
         beside = std::max(beside, m_measures->signs[index].width() + signGap + text.width());
     }
     const int width = labelWidth + columnGap + beside;
@@ -307,7 +289,8 @@ QSize ListingFieldRow::minimumSizeHint() const
         const QString &text = m_findings[index].text;
         const int word = metrics.boundingRect(0, 0, 0, 2000, labelFlags | Qt::TextWordWrap, text).width();
         beside = std::max(beside, sizes.signs[index].width() + signGap + word);
-        const int line = std::min(wrappedHint(metrics, text).height(), wrappedHeight(metrics, text, QWIDGETSIZE_MAX));
+        const int line =
+            std::min(plainLabelHint(metrics, text, true).height(), wrappedTextHeight(metrics, text, QWIDGETSIZE_MAX));
         height += lineGap + std::max(sizes.signs[index].height(), line);
     }
     m_minimum = QSize(labelWidth + columnGap + beside, height);
