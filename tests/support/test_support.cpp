@@ -1,12 +1,14 @@
 #include "tests/support/test_support.h"
 
 #include <QFileInfo>
+#include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QWidget>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -96,6 +98,19 @@ ScopedHome::~ScopedHome()
         qputenv("QUORVEL_HOME", m_previous);
     else
         qunsetenv("QUORVEL_HOME");
+}
+
+int differingPixels(QWidget *one, QWidget *other)
+{
+    const QImage a = one->grab().toImage();
+    const QImage b = other->grab().toImage();
+    if (a.size() != b.size())
+        return -1;
+    int differing = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            differing += a.pixel(x, y) != b.pixel(x, y);
+    return differing;
 }
 
 } // namespace quorvel::test

@@ -8,6 +8,8 @@
 #include <chrono>
 #include <functional>
 
+class QWidget;
+
 namespace quorvel::test {
 
 // Folder of small data files kept with the tests.
@@ -33,6 +35,9 @@ QStringList sqliteShellLines(const QString &file, const QString &sql);
 // there starts at its shell: nothing for a home that is not a folder, and a preference
 // the file already holds stays as it is.
 void markOnboardingDone(const QString &home);
+
+// How many pixels two widgets of one size draw differently; -1 when their sizes differ.
+int differingPixels(QWidget *one, QWidget *other);
 
 // A fresh support folder: QUORVEL_HOME points at it while the object lives.
 class ScopedHome

@@ -20,6 +20,8 @@
 #include "app/ui/listing/listing_field_row.h"
 #include "app/ui/marks/placeholders.h"
 
+#include "tests/support/test_support.h"
+
 #include <QAccessible>
 #include <QLabel>
 #include <QLineEdit>
@@ -33,6 +35,7 @@
 #include <gtest/gtest.h>
 
 using namespace quorvel;
+using quorvel::test::differingPixels;
 
 namespace {
 
@@ -124,20 +127,6 @@ T *named(QWidget *area, const QString &name)
         if (child->isVisibleTo(area->window()) || !area->window()->isVisible())
             return child;
     return nullptr;
-}
-
-// How many pixels two pieces of one size draw differently; -1 for another size.
-int differingPixels(QWidget *one, QWidget *other)
-{
-    const QImage a = one->grab().toImage();
-    const QImage b = other->grab().toImage();
-    if (a.size() != b.size())
-        return -1;
-    int differing = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x)
-            differing += a.pixel(x, y) != b.pixel(x, y);
-    return differing;
 }
 
 } // namespace

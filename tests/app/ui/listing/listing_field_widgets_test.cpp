@@ -106,20 +106,6 @@ QWidget *gridRow(const QString &label, const QString &value, std::optional<int> 
     return row;
 }
 
-// How many pixels two pieces of one size draw differently; -1 for another size.
-int differingPixels(QWidget *one, QWidget *other)
-{
-    const QImage a = one->grab().toImage();
-    const QImage b = other->grab().toImage();
-    if (a.size() != b.size())
-        return -1;
-    int differing = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x)
-            differing += a.pixel(x, y) != b.pixel(x, y);
-    return differing;
-}
-
 } // namespace
 
 TEST(ListingFieldRow, CountsCodePointsAgainstTheStoresLimitAndTurnsOnlyAboveIt)
