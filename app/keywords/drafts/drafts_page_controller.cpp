@@ -40,8 +40,9 @@ DraftsPageController::DraftsPageController(std::shared_ptr<WorkspaceController> 
     , m_workspace(std::move(workspace))
     , m_services(std::move(services))
 {
-    for (SharedValueBase *value : std::initializer_list<SharedValueBase *>{
-             &draft, &savedListing, &evaluation, &activeDraftTask, &editedVariant, &directions, &pickedDirection})
+    for (SharedValueBase *value :
+         std::initializer_list<SharedValueBase *>{&draft, &savedListing, &evaluation, &activeDraftTask, &editedVariant,
+                                                  &directions, &pickedDirection, &hasRead})
         m_registry.add(value);
     listingKey = listingKeyOfMarket(m_workspace->marketCode.value());
     if (m_services.settings)
@@ -257,8 +258,10 @@ QCoro::Task<void> reloadDraftsPage(QPointer<DraftsPageController> page)
         if (isLatest() && services.notices)
             services.notices->showErrorNotice(failureText(error));
     }
-    if (isLatest())
+    if (isLatest()) {
+        page->hasRead.set(true);
         co_await loadDraftDirections(page);
+    }
 }
 
 QCoro::Task<void> loadDraftDirections(QPointer<DraftsPageController> page)

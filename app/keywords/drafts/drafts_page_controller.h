@@ -65,6 +65,9 @@ public:
     ReactiveValue<std::optional<DraftVariant>> editedVariant;
     ReactiveValue<std::optional<DirectionsReport>> directions;
     ReactiveValue<std::optional<int>> pickedDirection;
+    // Whether a reload has ended, published or failed: before the first, the page does not
+    // know whether there is a draft to show.
+    ReactiveValue<bool> hasRead;
 
     // The user picked a direction since the listing language last changed.
     bool directionsPicked = false;

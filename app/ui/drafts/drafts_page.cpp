@@ -172,9 +172,9 @@ DraftsPage::DraftsPage(std::shared_ptr<DraftsPageController> controller, DraftsP
     column->setContentsMargins(24, 20, 24, 24);
     WorkspaceController &w = m_controller->workspace();
     DraftsPageController &c = *m_controller;
-    QList<SharedValueBase *> sources{&w.openApp,      &w.marketCode,     &w.marketRows,      &c.draft,
-                                     &c.savedListing, &c.evaluation,     &c.activeDraftTask, &c.editedVariant,
-                                     &c.directions,   &c.pickedDirection};
+    QList<SharedValueBase *> sources{&w.openApp,      &w.marketCode,      &w.marketRows,      &c.draft,
+                                     &c.savedListing, &c.evaluation,      &c.activeDraftTask, &c.editedVariant,
+                                     &c.directions,   &c.pickedDirection, &c.hasRead};
     if (SettingsController *settings = c.services().settings)
         sources.prepend(&settings->settings());
     m_builder = new SharedValueListBuilder(
@@ -528,7 +528,9 @@ void DraftsPage::build(BuildScope &scope)
         SettingsController *settings = m_controller->services().settings;
         if (!settings || !hasSmartAiConnection(settings->settings().value())) {
             scope.child<QWidget>(QStringLiteral("noAi"), [this] { return m_parts.noSmartAiState(m_builder); });
-        } else {
+        } else if (m_controller->hasRead.value()) {
+            // Until the first read has answered the page stays bare: the goals still to
+            // come would flash before the draft.
             auto *head = scope.child<DraftsPageHead>(QStringLiteral("head"),
                                                      [this] { return new DraftsPageHead(m_actions.head, m_builder); });
             head->setState(headState(*app));

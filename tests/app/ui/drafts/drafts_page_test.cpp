@@ -2,6 +2,9 @@
 // shows when, and that its keyed pieces stay the same widgets while the values change.
 
 #include "app/core/controllers/settings_controller.h"
+#include "app/core/db/local_database.h"
+#include "app/core/db/sqlite_session.h"
+#include "app/keywords/drafts/draft_rows.h"
 #include "app/core/tasks/task_record.h"
 #include "app/keywords/drafts/draft_store.h"
 #include "app/keywords/workspace/workspace_controller.h"
@@ -29,11 +32,16 @@
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <utility>
 
 namespace quorvel {
 namespace {
@@ -167,6 +175,12 @@ struct DraftsPageScreen : ::testing::Test
         workspace = w.openWorkspace(app);
         workspace->selectMarket(markets[0]);
         controller = w.openPage(workspace);
+        makePage(realCards);
+        settle();
+    }
+    // The page over the controller, shown.
+    void makePage(bool realCards = false)
+    {
         DraftsPageActions actions;
         actions.head.write = [this] { ++writes; };
         actions.head.exportChosen = [this] { ++exports; };
@@ -178,7 +192,6 @@ struct DraftsPageScreen : ::testing::Test
         page->resize(1280, 800);
         page->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
-        settle();
     }
     // Lets the evaluation under way land and the builder's pending rebuild run.
     void settle()
@@ -254,6 +267,78 @@ TEST_F(DraftsPageScreen, ShowsWhatItsValuesHoldInTheirOrder)
             EXPECT_FALSE(page->piece(QStringLiteral("listingNow")));
             EXPECT_EQ(pieceText(QStringLiteral("plan")), QStringLiteral("v1,v2,v3"));
         }
+    }
+}
+
+// Until its first read answers the page does not know whether there is a draft: it shows
+// nothing, not the goals still to come, then what the read found (or its error).
+TEST_F(DraftsPageScreen, ShowsNothingUntilItsFirstReadHasAnswered)
+{
+    struct Case
+    {
+        const char *name;
+        std::optional<QString> payload; // the stored row's, when one is stored
+        QStringList keys;
+        bool errorNotice;
+    };
+    const std::vector<Case> cases = {
+        {"a draft", QString(), {"head", "notes", "cards", "addOwn", "planHeading", "plan"}, false},
+        {"no draft", std::nullopt, {"head", "ahead"}, false},
+        {"a payload that does not read", QStringLiteral("[not a draft"), {"head", "ahead"}, true},
+    };
+    LocalDatabase &database = w.container->resolve<LocalDatabase>();
+    w.container->resolve<SettingsController>().settings().set(smartAiSettings());
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        *counts = {};
+        w.notices.clear();
+        app = w.addApp(QStringLiteral("held") + QString::number(++n), {markets[0]});
+        if (c.payload) {
+            DBProposalItem row = draftRowOf(test::pageDraft(app.id, markets[0]));
+            if (!c.payload->isEmpty())
+                row.payload = *c.payload;
+            database.run([row](SqliteSession &s) { s.upsertRow(row); }).waitForFinished();
+        }
+        workspace = w.openWorkspace(app);
+        workspace->selectMarket(markets[0]);
+
+        // The read of the drafts waits on the database thread until the test lets it go on
+        // (the observer, shared, may run once more before its removal reaches that thread).
+        struct Hold
+        {
+            QSemaphore goesOn;
+            std::atomic<bool> reading = false;
+        };
+        const auto hold = std::make_shared<Hold>();
+        database.setStatementObserver([hold](const QString &sql) {
+            if (sql.startsWith(QStringLiteral("SELECT")) && sql.contains(QStringLiteral("d_b_proposal_items")) &&
+                !hold->reading.exchange(true))
+                hold->goesOn.acquire();
+        });
+        bool released = false;
+        const auto letGo = [&] {
+            if (std::exchange(released, true))
+                return;
+            hold->goesOn.release();
+            database.setStatementObserver({});
+        };
+        const auto letGoAtLast = qScopeGuard(letGo);
+        std::shared_ptr<WorkspaceController> over = workspace;
+        controller = w.container->makeWith<DraftsPageController>(over);
+        makePage();
+        ASSERT_TRUE(spinUntil([&] { return hold->reading.load() && page->builder()->buildCount() > 0; }));
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(controller->hasRead.value());
+        EXPECT_EQ(builtKeys(), QStringList());
+        EXPECT_EQ(counts->made[QStringLiteral("ahead")], 0);
+
+        letGo();
+        ASSERT_TRUE(spinUntil([&] { return controller->hasRead.value(); }));
+        settle();
+        EXPECT_EQ(builtKeys(), c.keys);
+        EXPECT_EQ(!w.notices.empty() && w.notices[0].kind == NoticeKind::error, c.errorNotice);
     }
 }
 
