@@ -528,9 +528,7 @@ void DraftsPage::build(BuildScope &scope)
         SettingsController *settings = m_controller->services().settings;
         if (!settings || !hasSmartAiConnection(settings->settings().value())) {
             scope.child<QWidget>(QStringLiteral("noAi"), [this] { return m_parts.noSmartAiState(m_builder); });
-        } else if (m_controller->hasRead.value()) {
-            // Until the first read has answered the page stays bare: the goals still to
-            // come would flash before the draft.
+        } else {
             auto *head = scope.child<DraftsPageHead>(QStringLiteral("head"),
                                                      [this] { return new DraftsPageHead(m_actions.head, m_builder); });
             head->setState(headState(*app));
@@ -550,7 +548,9 @@ void DraftsPage::build(BuildScope &scope)
             scope.child<QWidget>(QStringLiteral("headGap"), [] { return gap(16); });
             if (const std::optional<ListingDraft> &draft = m_controller->draft.value()) {
                 buildDraft(scope, *app, *draft);
-            } else {
+            } else if (m_controller->hasRead.value()) {
+                // Before the first read has answered the goals still to come would flash
+                // before the draft.
                 QWidget *ahead = scope.child<QWidget>(
                     QStringLiteral("ahead"), [this] { return m_parts.draftsAhead(nullptr, *m_controller, m_builder); });
                 m_parts.draftsAhead(ahead, *m_controller, m_builder);

@@ -272,7 +272,7 @@ TEST_F(DraftsPageScreen, ShowsWhatItsValuesHoldInTheirOrder)
 
 // Until its first read answers the page does not know whether there is a draft: it shows
 // nothing, not the goals still to come, then what the read found (or its error).
-TEST_F(DraftsPageScreen, ShowsNothingUntilItsFirstReadHasAnswered)
+TEST_F(DraftsPageScreen, ShowsOnlyItsHeadUntilItsFirstReadHasAnswered)
 {
     struct Case
     {
@@ -331,7 +331,7 @@ TEST_F(DraftsPageScreen, ShowsNothingUntilItsFirstReadHasAnswered)
         ASSERT_TRUE(spinUntil([&] { return hold->reading.load() && page->builder()->buildCount() > 0; }));
         QCoreApplication::processEvents();
         EXPECT_FALSE(controller->hasRead.value());
-        EXPECT_EQ(builtKeys(), QStringList());
+        EXPECT_EQ(builtKeys(), QStringList{QStringLiteral("head")});
         EXPECT_EQ(counts->made[QStringLiteral("ahead")], 0);
 
         letGo();
