@@ -42,6 +42,27 @@ private:
     PillButton *m_button;
 };
 
+QSize pillButtonSize(const QString &text, const QMarginsF &padding)
+{
+    const LogicalFont &font = labelFont();
+    const double width = padding.left() + font.horizontalAdvance(text) + padding.right();
+    const double height = padding.top() + font.height() + padding.bottom();
+    const int halo = PressableControl::haloMargin;
+    return QSize(int(std::ceil(width)) + 2 * halo, int(std::ceil(height)) + 2 * halo);
+}
+
+void drawPillLabel(QPainter &painter, const QRectF &box, const QString &text, const QMarginsF &padding,
+                   const QColor &colour)
+{
+    const LogicalFont &font = labelFont();
+    painter.setPen(colour);
+    const double textWidth = font.horizontalAdvance(text);
+    const double left =
+        padding.left() + std::max(0.0, (box.width() - padding.left() - padding.right() - textWidth) / 2);
+    const double middle = box.height() / 2;
+    font.drawText(painter, QPointF(left, middle + font.ascent() - font.height() / 2), text);
+}
+
 PillButton::PillButton(QString text, std::function<void()> action, PillButtonOptions options, QWidget *parent)
     : PressableControl(std::move(action), parent)
     , m_text(std::move(text))
@@ -139,10 +160,7 @@ void PillButton::setText(const QString &text)
 
 QSize PillButton::sizeHint() const
 {
-    const LogicalFont &font = labelFont();
-    const double width = m_options.padding.left() + font.horizontalAdvance(m_text) + m_options.padding.right();
-    const double height = m_options.padding.top() + font.height() + m_options.padding.bottom();
-    return QSize(int(std::ceil(width)) + 2 * haloMargin, int(std::ceil(height)) + 2 * haloMargin);
+    return pillButtonSize(m_text, m_options.padding);
 }
 
 void PillButton::resizeEvent(QResizeEvent *event)
@@ -183,13 +201,7 @@ void PillButton::paintFace(QPainter &painter, const QRectF &box) const
 {
     painter.setRenderHint(QPainter::Antialiasing);
     paintHoverLayers(painter, SurfaceShape::pill().path(box));
-    const LogicalFont &font = labelFont();
-    painter.setPen(textColour());
-    const double textWidth = font.horizontalAdvance(m_text);
-    const double left = m_options.padding.left() +
-        std::max(0.0, (box.width() - m_options.padding.left() - m_options.padding.right() - textWidth) / 2);
-    const double middle = box.height() / 2;
-    font.drawText(painter, QPointF(left, middle + font.ascent() - font.height() / 2), m_text);
+    drawPillLabel(painter, box, m_text, m_options.padding, textColour());
 }
 
 } // namespace quorvel

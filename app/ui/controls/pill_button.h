@@ -20,6 +20,14 @@ struct PillButtonOptions
     QString hint;
 };
 
+// What a pill button with that label and padding asks for, the room for its focus halo
+// around the box included.
+QSize pillButtonSize(const QString &text, const QMarginsF &padding);
+// Draws a pill button's label in its box as the button does: centred across within the
+// padding, centred down.
+void drawPillLabel(QPainter &painter, const QRectF &box, const QString &text, const QMarginsF &padding,
+                   const QColor &colour);
+
 class PillButton : public PressableControl
 {
     Q_OBJECT

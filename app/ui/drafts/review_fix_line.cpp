@@ -4,7 +4,7 @@
 #include "app/sources/routing/listing_field_labels.h"
 #include "app/texts/translation_settings.h"
 #include "app/texts/translations.h"
-#include "app/ui/core/app_fonts.h"
+#include "app/ui/controls/pill_button.h"
 #include "app/ui/core/focus_halo_border.h"
 #include "app/ui/core/label_metrics.h"
 #include "app/ui/core/surface_shape.h"
@@ -19,7 +19,7 @@
 #include <QStyle>
 #include <QToolTip>
 
-#include <cmath>
+#include <algorithm>
 
 namespace quorvel {
 
@@ -32,7 +32,7 @@ constexpr int rowAcross = 8;
 constexpr int rowDown = 4;
 // The small pill of the card's buttons: its padding and the room for its focus halo.
 constexpr QMarginsF buttonPadding(8, 3, 8, 3);
-constexpr int haloMargin = 3;
+constexpr int haloMargin = PressableControl::haloMargin;
 
 // A line with a button is a button to assistive tools: named by its change, pressed by
 // their press action; one without is its texts.
@@ -63,20 +63,6 @@ QAccessibleInterface *accessibleFixLine(const QString &className, QObject *objec
     if (className == QLatin1String("quorvel::ReviewFixLine") && object && object->isWidgetType())
         return new FixLineAccessible(static_cast<ReviewFixLine *>(object));
     return nullptr;
-}
-
-const LogicalFont &buttonFont()
-{
-    static const LogicalFont font(13, 600);
-    return font;
-}
-
-QSize buttonSize(const QString &text)
-{
-    const LogicalFont &font = buttonFont();
-    const double width = buttonPadding.left() + font.horizontalAdvance(text) + buttonPadding.right();
-    const double height = buttonPadding.top() + font.height() + buttonPadding.bottom();
-    return QSize(int(std::ceil(width)) + 2 * haloMargin, int(std::ceil(height)) + 2 * haloMargin);
 }
 
 } // namespace
@@ -171,7 +157,7 @@ void ReviewFixLine::measure() const
         m_unwrapped.append(unwrappedTextSize(metrics, m_reason->text));
     m_rowSizes.clear();
     if (m_action)
-        m_rowSizes.append(buttonSize(*m_action));
+        m_rowSizes.append(pillButtonSize(*m_action, buttonPadding));
     if (m_status)
         m_rowSizes.append(plainLabelHint(metrics, m_status->text, m_statusWraps));
     for (const CardLine &cost : std::as_const(m_costs))
@@ -269,7 +255,7 @@ QSize ReviewFixLine::minimumSizeHint() const
     const auto widestWord = [&](const QString &text) {
         return metrics.boundingRect(0, 0, 0, 2000, Qt::AlignLeft | Qt::TextWordWrap, text).width();
     };
-    int width = std::max(widestWord(m_change.text), m_action ? buttonSize(*m_action).width() : 0);
+    int width = std::max(widestWord(m_change.text), m_action ? pillButtonSize(*m_action, buttonPadding).width() : 0);
     if (m_reason)
         width = std::max(width, widestWord(m_reason->text));
     m_minimum = QSize(width, heightForWidth(QWIDGETSIZE_MAX));
@@ -346,13 +332,7 @@ void ReviewFixLine::paintEvent(QPaintEvent *)
             painter.fillPath(shape, m_hover);
         if (m_pressed)
             painter.fillPath(shape, m_hover);
-        const LogicalFont &font = buttonFont();
-        painter.setPen(m_buttonText);
-        const double textWidth = font.horizontalAdvance(*m_action);
-        const double left = buttonPadding.left() +
-            std::max(0.0, (face.width() - buttonPadding.left() - buttonPadding.right() - textWidth) / 2);
-        const double middle = face.height() / 2;
-        font.drawText(painter, QPointF(left, middle + font.ascent() - font.height() / 2), *m_action);
+        drawPillLabel(painter, QRectF(QPointF(), face.size()), *m_action, buttonPadding, m_buttonText);
         painter.restore();
     }
 }
