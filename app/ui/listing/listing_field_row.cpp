@@ -38,9 +38,10 @@ QSize lineSize(const QFontMetrics &metrics, const QString &text, Qt::Alignment a
     return metrics.boundingRect(0, 0, 2000, 2000, int(along | Qt::AlignTop) | Qt::TextExpandTabs, text).size();
 }
 
-// The value: plain text a label draws until the pointer or the focus comes to it, then
-// text one selects. Selectable text is laid out as a document, the dearest part of a page
-// of rows; for text that runs left to right without tabs a plain label draws it alike.
+// The value: plain text a label draws until the pointer comes to it, then text one
+// selects. Selectable text is laid out as a document, the dearest part of a page of rows;
+// for text that runs left to right without tabs a plain label draws it alike. Until then
+// it takes no focus either: a label that can take the focus is laid out as a document too.
 class ValueLabel : public QLabel
 {
 public:
@@ -48,7 +49,6 @@ public:
     {
         setTextFormat(Qt::PlainText);
         setWordWrap(true);
-        setFocusPolicy(Qt::ClickFocus);
         if (drawnAsDocumentOnly(text))
             makeSelectable();
     }
@@ -69,11 +69,6 @@ protected:
     {
         makeSelectable();
         QLabel::mousePressEvent(event);
-    }
-    void focusInEvent(QFocusEvent *event) override
-    {
-        makeSelectable();
-        QLabel::focusInEvent(event);
     }
 
 private:

@@ -24,6 +24,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QTest>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -79,7 +80,9 @@ QWidget *gridRow(const QString &label, const QString &value, std::optional<int> 
     medium.setWeight(QFont::Medium);
     text->setFont(medium);
     text->setWordWrap(true);
-    text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    // A plain label until the pointer comes, as the row's value; tabs need a document at once.
+    if (value.contains('\t'))
+        text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     grid->addWidget(text, 0, 1);
     grid->setColumnStretch(1, 1);
     if (limit) {
@@ -281,6 +284,11 @@ TEST(ListingFieldRow, TheValueIsSelectableTextAsStored)
         ListingFieldRow shown(QStringLiteral("Name"), c.value, 30, {}, EStore::appStore, nullptr);
         EXPECT_EQ(bool(shown.value()->textInteractionFlags() & Qt::TextSelectableByMouse), c.selectableAtOnce)
             << c.name;
+        // Anything else is laid out without a document, the dearest part of a page of rows.
+        shown.resize(600, 60);
+        shown.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown));
+        EXPECT_EQ(shown.value()->findChild<QTextDocument *>() != nullptr, c.selectableAtOnce) << c.name;
     }
 }
 
