@@ -18,6 +18,7 @@
 #include <QPainter>
 #include <QStyle>
 #include <QToolTip>
+#include <QVarLengthArray>
 
 #include <algorithm>
 
@@ -164,29 +165,43 @@ void ReviewFixLine::measure() const
         m_rowSizes.append(plainLabelHint(metrics, cost.text, false));
 }
 
+int ReviewFixLine::wrappedHeight(int index, int width) const
+{
+    for (const WrappedHeights &known : std::as_const(m_wrapped))
+        if (known.width == width)
+            return known.heights[index];
+    WrappedHeights measured{width, {0, 0}};
+    const QFontMetrics metrics = fontMetrics();
+    measured.heights[0] = wrappedTextHeight(metrics, m_change.text, width, m_unwrapped[0]);
+    if (m_reason)
+        measured.heights[1] = wrappedTextHeight(metrics, m_reason->text, width, m_unwrapped[1]);
+    if (m_wrapped.size() >= 4)
+        m_wrapped.removeFirst();
+    m_wrapped.append(measured);
+    return measured.heights[index];
+}
+
 ReviewFixLine::Arrangement ReviewFixLine::arranged(int width) const
 {
-    if (const auto found = m_arrangements.constFind(width); found != m_arrangements.constEnd())
-        return *found;
-    const QFontMetrics metrics = fontMetrics();
+    // Only the wrapped heights are kept: the rest is a few sums over sizes measured once,
+    // and a card holds many lines.
     Arrangement result;
     result.width = width;
     int y = 0;
     measure();
-    const auto addWrapped = [&](Piece::Kind kind, const QString &text) {
-        const QSize unwrapped = m_unwrapped[kind == Piece::change ? 0 : 1];
+    const auto addWrapped = [&](Piece::Kind kind) {
         if (y > 0)
             y += columnGap;
-        const int height = wrappedTextHeight(metrics, text, width, unwrapped);
+        const int height = wrappedHeight(kind == Piece::change ? 0 : 1, width);
         result.pieces.append({.kind = kind, .rect = QRect(0, y, width, height), .wraps = true});
         y += height;
     };
-    addWrapped(Piece::change, m_change.text);
+    addWrapped(Piece::change);
     if (m_reason)
-        addWrapped(Piece::reason, m_reason->text);
+        addWrapped(Piece::reason);
 
     // The row: the button, then the status or the costs, wrapping as a flow does.
-    QList<Piece> row;
+    QVarLengthArray<Piece, 6> row;
     if (m_action)
         row.append(Piece{.kind = Piece::button});
     if (m_status)
@@ -215,9 +230,6 @@ ReviewFixLine::Arrangement ReviewFixLine::arranged(int width) const
         y += lineHeight;
     }
     result.height = y;
-    if (m_arrangements.size() >= 8)
-        m_arrangements.clear();
-    m_arrangements.insert(width, result);
     return result;
 }
 
@@ -460,7 +472,7 @@ void ReviewFixLine::focusOutEvent(QFocusEvent *event)
 void ReviewFixLine::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::FontChange || event->type() == QEvent::LayoutDirectionChange) {
-        m_arrangements.clear();
+        m_wrapped.clear();
         m_rowSizes.clear();
         m_unwrapped.clear();
         m_hint.reset();
