@@ -2,6 +2,7 @@
 
 #include "app/ui/core/animation.h"
 #include "app/ui/core/app_fonts.h"
+#include "app/ui/core/focus_halo_border.h"
 #include "app/ui/core/surface_markers.h"
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/glass/control_fill.h"
@@ -62,6 +63,30 @@ void drawPillLabel(QPainter &painter, const QRectF &box, const QString &text, co
         padding.left() + std::max(0.0, (box.width() - padding.left() - padding.right() - textWidth) / 2);
     const double middle = box.height() / 2;
     font.drawText(painter, QPointF(left, middle + font.ascent() - font.height() / 2), text);
+}
+
+void drawBorderedPill(QPainter &painter, const QRect &rect, const QString &text, const QMarginsF &padding,
+                      const DrawnPillLook &look)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    const int halo = PressableControl::haloMargin;
+    const QRectF box = QRectF(rect).adjusted(halo, halo, -halo, -halo);
+    const SurfaceShape pill = SurfaceShape::pill();
+    painter.strokePath(pill.path(box, -0.5), QPen(look.border, 1));
+    if (look.showsHalo) {
+        const FocusHaloBorder border({look.halo.rgba(), 1, true}, std::min(pill.radius(), box.height() / 2));
+        border.paint(painter, box);
+    }
+    const QRectF face(box.topLeft().toPoint(), box.size().toSize());
+    painter.translate(face.topLeft());
+    const QPainterPath shape = pill.path(QRectF(QPointF(), face.size()));
+    if (look.hovered || look.pressed)
+        painter.fillPath(shape, look.hover);
+    if (look.pressed)
+        painter.fillPath(shape, look.hover);
+    drawPillLabel(painter, QRectF(QPointF(), face.size()), text, padding, look.text);
+    painter.restore();
 }
 
 QRgb PillButton::BoxColour::current() const

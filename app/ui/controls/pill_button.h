@@ -30,6 +30,24 @@ QSize pillButtonSize(const QString &text, const QMarginsF &padding);
 void drawPillLabel(QPainter &painter, const QRectF &box, const QString &text, const QMarginsF &padding,
                    const QColor &colour);
 
+// A pill drawn by a widget that answers input for it itself (one of many on a line): only a
+// border, as a button without fill with an action shows it.
+struct DrawnPillLook
+{
+    QColor text;
+    QColor border;
+    QColor hover;
+    QColor halo;
+    bool hovered = false;
+    bool pressed = false;
+    bool showsHalo = false;
+};
+// Draws it in rect, the room for its focus halo around the box included, as the button
+// draws itself: border, halo, the hover colour once when hovered and twice when pressed,
+// the label.
+void drawBorderedPill(QPainter &painter, const QRect &rect, const QString &text, const QMarginsF &padding,
+                      const DrawnPillLook &look);
+
 class PillButton : public PressableControl
 {
     Q_OBJECT

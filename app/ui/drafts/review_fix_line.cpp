@@ -5,9 +5,7 @@
 #include "app/texts/translation_settings.h"
 #include "app/texts/translations.h"
 #include "app/ui/controls/pill_button.h"
-#include "app/ui/core/focus_halo_border.h"
 #include "app/ui/core/label_metrics.h"
-#include "app/ui/core/surface_shape.h"
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/drafts/variant_card_texts.h"
 
@@ -31,9 +29,8 @@ namespace {
 constexpr int columnGap = 3;
 constexpr int rowAcross = 8;
 constexpr int rowDown = 4;
-// The small pill of the card's buttons: its padding and the room for its focus halo.
+// The small pill of the card's buttons: its padding.
 constexpr QMarginsF buttonPadding(8, 3, 8, 3);
-constexpr int haloMargin = PressableControl::haloMargin;
 
 // A line with a button is a button to assistive tools: named by its change, pressed by
 // their press action; one without is its texts.
@@ -326,26 +323,15 @@ void ReviewFixLine::paintEvent(QPaintEvent *)
             painter.drawText(piece.rect, flags, shownText(piece));
             continue;
         }
-        // The pill as the card's small buttons draw it: a border, the hover colour over the
-        // box while hovered (twice while pressed), the label centred, the halo on focus.
-        painter.save();
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QRectF box = QRectF(piece.rect).adjusted(haloMargin, haloMargin, -haloMargin, -haloMargin);
-        const SurfaceShape pill = SurfaceShape::pill();
-        painter.strokePath(pill.path(box, -0.5), QPen(m_buttonBorder, 1));
-        if (showsFocusHalo()) {
-            const FocusHaloBorder halo({m_halo.rgba(), 1, true}, std::min(pill.radius(), box.height() / 2));
-            halo.paint(painter, box);
-        }
-        const QRectF face(box.topLeft().toPoint(), box.size().toSize());
-        painter.translate(face.topLeft());
-        const QPainterPath shape = pill.path(QRectF(QPointF(), face.size()));
-        if (m_hovered || m_pressed)
-            painter.fillPath(shape, m_hover);
-        if (m_pressed)
-            painter.fillPath(shape, m_hover);
-        drawPillLabel(painter, QRectF(QPointF(), face.size()), *m_action, buttonPadding, m_buttonText);
-        painter.restore();
+        // The pill as the card's small buttons draw it.
+        drawBorderedPill(painter, piece.rect, *m_action, buttonPadding,
+                         {.text = m_buttonText,
+                          .border = m_buttonBorder,
+                          .hover = m_hover,
+                          .halo = m_halo,
+                          .hovered = m_hovered,
+                          .pressed = m_pressed,
+                          .showsHalo = showsFocusHalo()});
     }
 }
 
