@@ -1,6 +1,8 @@
 #include "app/ui/controls/pill_button.h"
 
+#include "app/ui/core/animation.h"
 #include "app/ui/core/app_fonts.h"
+#include "app/ui/core/focus_halo_border.h"
 #include "app/ui/core/surface_markers.h"
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/glass/control_fill.h"
@@ -63,20 +65,63 @@ void drawPillLabel(QPainter &painter, const QRectF &box, const QString &text, co
     font.drawText(painter, QPointF(left, middle + font.ascent() - font.height() / 2), text);
 }
 
+void drawBorderedPill(QPainter &painter, const QRect &rect, const QString &text, const QMarginsF &padding,
+                      const DrawnPillLook &look)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    const int halo = PressableControl::haloMargin;
+    const QRectF box = QRectF(rect).adjusted(halo, halo, -halo, -halo);
+    const SurfaceShape pill = SurfaceShape::pill();
+    painter.strokePath(pill.path(box, -0.5), QPen(look.border, 1));
+    if (look.showsHalo) {
+        const FocusHaloBorder border({look.halo.rgba(), 1, true}, std::min(pill.radius(), box.height() / 2));
+        border.paint(painter, box);
+    }
+    const QRectF face(box.topLeft().toPoint(), box.size().toSize());
+    painter.translate(face.topLeft());
+    const QPainterPath shape = pill.path(QRectF(QPointF(), face.size()));
+    if (look.hovered || look.pressed)
+        painter.fillPath(shape, look.hover);
+    if (look.pressed)
+        painter.fillPath(shape, look.hover);
+    drawPillLabel(painter, QRectF(QPointF(), face.size()), text, padding, look.text);
+    painter.restore();
+}
+
+QRgb PillButton::BoxColour::current() const
+{
+    return m_moving ? m_moving->current() : m_plain;
+}
+
+void PillButton::BoxColour::jumpTo(QRgb colour)
+{
+    m_plain = colour;
+    if (m_moving)
+        m_moving->jumpTo(colour);
+}
+
+void PillButton::BoxColour::animateTo(QRgb colour, PillButton *button)
+{
+    if (!m_moving) {
+        if (colour == m_plain)
+            return;
+        m_moving = new AnimatedColour(m_plain, std::chrono::milliseconds(200), button);
+        QObject::connect(m_moving, &AnimatedColour::changed, button, qOverload<>(&QWidget::update));
+    }
+    m_plain = colour;
+    m_moving->animateTo(colour);
+}
+
 PillButton::PillButton(QString text, std::function<void()> action, PillButtonOptions options, QWidget *parent)
     : PressableControl(std::move(action), parent)
     , m_text(std::move(text))
     , m_options(std::move(options))
-    , m_fill(0)
-    , m_border(0)
-    , m_face(new PillFace(this))
 {
     if (!m_options.hint.isEmpty())
         m_hint = new HoverHint(this, m_options.hint);
     setAccessibleName(m_text);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    connect(&m_fill, &AnimatedColour::changed, this, qOverload<>(&QWidget::update));
-    connect(&m_border, &AnimatedColour::changed, this, qOverload<>(&QWidget::update));
     updateForm(false);
 }
 
@@ -124,27 +169,34 @@ QRgb PillButton::targetBorder() const
 void PillButton::updateForm(bool animate)
 {
     if (animate) {
-        m_fill.animateTo(targetFill());
-        m_border.animateTo(targetBorder());
+        m_fill.animateTo(targetFill(), this);
+        m_border.animateTo(targetBorder(), this);
     } else {
         m_fill.jumpTo(targetFill());
         m_border.jumpTo(targetBorder());
     }
     const bool glass = glassApplies(this);
     if (glass && !m_glassFill) {
+        // The label above the glass surface needs a widget of its own over it.
         m_glassFill = new ControlFill(nullptr, SurfaceShape::pill(), m_options.selected, this);
         m_glassFill->setAttribute(Qt::WA_TransparentForMouseEvents);
         m_glassFill->setGeometry(boxRect().toRect());
         m_glassFill->show();
+        m_face = new PillFace(this);
+        m_face->setGeometry(boxRect().toRect());
+        m_face->show();
         m_face->raise();
     } else if (!glass && m_glassFill) {
         delete m_glassFill;
         m_glassFill = nullptr;
+        delete m_face;
+        m_face = nullptr;
     }
     if (m_glassFill)
         m_glassFill->setOn(m_options.selected);
     update();
-    m_face->update();
+    if (m_face)
+        m_face->update();
 }
 
 void PillButton::setText(const QString &text)
@@ -155,7 +207,8 @@ void PillButton::setText(const QString &text)
     setAccessibleName(m_text);
     updateGeometry();
     update();
-    m_face->update();
+    if (m_face)
+        m_face->update();
 }
 
 QSize PillButton::sizeHint() const
@@ -165,7 +218,8 @@ QSize PillButton::sizeHint() const
 
 void PillButton::resizeEvent(QResizeEvent *event)
 {
-    m_face->setGeometry(boxRect().toRect());
+    if (m_face)
+        m_face->setGeometry(boxRect().toRect());
     if (m_glassFill)
         m_glassFill->setGeometry(boxRect().toRect());
     PressableControl::resizeEvent(event);
@@ -195,6 +249,13 @@ void PillButton::paintEvent(QPaintEvent *)
             painter.strokePath(SurfaceShape::pill().path(box, -0.5), QPen(QColor::fromRgba(m_border.current()), 1));
     }
     paintFocusHalo(painter);
+    if (m_face)
+        return;
+    // The label and hover layer over the box, as a widget there would draw them.
+    const QRect face = box.toRect();
+    painter.translate(face.topLeft());
+    painter.setClipRect(QRect(QPoint(), face.size()));
+    paintFace(painter, QRectF(QPointF(), face.size()));
 }
 
 void PillButton::paintFace(QPainter &painter, const QRectF &box) const

@@ -2,13 +2,15 @@
 // A small rounded button with a text: selected (the selected fill and a border), filled (the
 // plain fill) or neither (only a border); a glass control surface where glass applies. Fill
 // and border move over 200 ms; hover and press lay the hover colour over the box.
+// A page holds many of them: the button is one widget (its label a widget of its own only
+// above a glass surface) and its colours animate only once they first move.
 #include "app/ui/controls/pressable_control.h"
-#include "app/ui/core/animation.h"
 
 #include <QMargins>
 
 namespace quorvel {
 
+class AnimatedColour;
 class ControlFill;
 class HoverHint;
 
@@ -27,6 +29,24 @@ QSize pillButtonSize(const QString &text, const QMarginsF &padding);
 // padding, centred down.
 void drawPillLabel(QPainter &painter, const QRectF &box, const QString &text, const QMarginsF &padding,
                    const QColor &colour);
+
+// A pill drawn by a widget that answers input for it itself (one of many on a line): only a
+// border, as a button without fill with an action shows it.
+struct DrawnPillLook
+{
+    QColor text;
+    QColor border;
+    QColor hover;
+    QColor halo;
+    bool hovered = false;
+    bool pressed = false;
+    bool showsHalo = false;
+};
+// Draws it in rect, the room for its focus halo around the box included, as the button
+// draws itself: border, halo, the hover colour once when hovered and twice when pressed,
+// the label.
+void drawBorderedPill(QPainter &painter, const QRect &rect, const QString &text, const QMarginsF &padding,
+                      const DrawnPillLook &look);
 
 class PillButton : public PressableControl
 {
@@ -52,6 +72,9 @@ public:
     // What the plain box shows now.
     QRgb currentFill() const { return m_fill.current(); }
     QRgb currentBorder() const { return m_border.current(); }
+    // The widget that draws the label above the glass surface; null without glass, when
+    // the button draws the label itself.
+    QWidget *face() const { return m_face; }
 
     QSize sizeHint() const override;
 
@@ -63,14 +86,27 @@ protected:
 
 private:
     friend class PillFace;
+    // A colour of the box: a plain value until it first moves, then its own animation.
+    class BoxColour
+    {
+    public:
+        QRgb current() const;
+        void jumpTo(QRgb colour);
+        void animateTo(QRgb colour, PillButton *button);
+
+    private:
+        QRgb m_plain = 0;
+        AnimatedColour *m_moving = nullptr; // a child of the button once made
+    };
+
     void paintFace(QPainter &painter, const QRectF &box) const;
     void updateForm(bool animate);
 
     QString m_text;
     PillButtonOptions m_options;
-    AnimatedColour m_fill;
-    AnimatedColour m_border;
-    QWidget *m_face;
+    BoxColour m_fill;
+    BoxColour m_border;
+    QWidget *m_face = nullptr;
     ControlFill *m_glassFill = nullptr;
     HoverHint *m_hint = nullptr;
 };

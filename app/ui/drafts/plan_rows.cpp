@@ -108,8 +108,11 @@ std::vector<PlanRowLook> planRowLooks(const ListingDraft &draft, const std::opti
                                       const std::vector<VariantColumn> &columns, bool isIdea, PlanSort sort)
 {
     std::vector<PlanRowLook> looks;
+    looks.reserve(draft.evidence.size());
     for (const PhrasePlanRow &row : sortedPlanRows(draft.evidence, evaluation, sort)) {
         PlanRowLook look;
+        // Exactly as many marks as columns: a table holds a mark per phrase and variant.
+        look.marks.reserve(columns.size());
         look.phrase = row;
         look.starred = evaluation && evaluation->strongMissing.contains(row.phrase);
         if (const std::optional<double> value = chanceOf(evaluation, row.phrase))

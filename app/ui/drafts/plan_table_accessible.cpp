@@ -16,6 +16,18 @@ public:
 
     int childCount() const override { return widgetChildCount() + body()->rowCount(); }
 
+    // The rows' descriptions, one a line, made when a reader asks: a table of many rows
+    // and variants reads long.
+    QString text(QAccessible::Text kind) const override
+    {
+        if (kind != QAccessible::Description)
+            return QAccessibleWidget::text(kind);
+        QStringList lines;
+        for (int row = 0; row < body()->rowCount(); ++row)
+            lines.append(body()->rowDescription(row));
+        return lines.join(QLatin1Char('\n'));
+    }
+
     QAccessibleInterface *child(int index) const override
     {
         if (index < widgetChildCount())

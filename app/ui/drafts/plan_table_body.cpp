@@ -11,6 +11,7 @@
 #include "app/ui/keywords/keyword_view_helpers.h"
 #include "app/ui/marks/score_gauge.h"
 
+#include <QAccessible>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QHelpEvent>
@@ -104,10 +105,11 @@ void PlanTableBody::setContent(std::vector<PlanRowLook> rows, std::vector<Varian
         QAccessible::deleteAccessibleInterface(m_rowReaders.back());
         m_rowReaders.pop_back();
     }
-    QStringList lines;
-    for (int row = 0; row < rowCount(); ++row)
-        lines.append(rowDescription(row));
-    setAccessibleDescription(lines.join(QLatin1Char('\n')));
+    // The description is read from the rows when asked; a reader listening hears it changed.
+    if (QAccessible::isActive()) {
+        QAccessibleEvent changed(this, QAccessible::DescriptionChanged);
+        QAccessible::updateAccessibility(&changed);
+    }
     if (resized) {
         placeHeaders();
         updateGeometry();

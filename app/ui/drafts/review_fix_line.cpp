@@ -5,9 +5,7 @@
 #include "app/texts/translation_settings.h"
 #include "app/texts/translations.h"
 #include "app/ui/controls/pill_button.h"
-#include "app/ui/core/focus_halo_border.h"
 #include "app/ui/core/label_metrics.h"
-#include "app/ui/core/surface_shape.h"
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/drafts/variant_card_texts.h"
 
@@ -18,6 +16,7 @@
 #include <QPainter>
 #include <QStyle>
 #include <QToolTip>
+#include <QVarLengthArray>
 
 #include <algorithm>
 
@@ -30,9 +29,8 @@ namespace {
 constexpr int columnGap = 3;
 constexpr int rowAcross = 8;
 constexpr int rowDown = 4;
-// The small pill of the card's buttons: its padding and the room for its focus halo.
+// The small pill of the card's buttons: its padding.
 constexpr QMarginsF buttonPadding(8, 3, 8, 3);
-constexpr int haloMargin = PressableControl::haloMargin;
 
 // A line with a button is a button to assistive tools: named by its change, pressed by
 // their press action; one without is its texts.
@@ -164,29 +162,43 @@ void ReviewFixLine::measure() const
         m_rowSizes.append(plainLabelHint(metrics, cost.text, false));
 }
 
+int ReviewFixLine::wrappedHeight(int index, int width) const
+{
+    for (const WrappedHeights &known : std::as_const(m_wrapped))
+        if (known.width == width)
+            return known.heights[index];
+    WrappedHeights measured{width, {0, 0}};
+    const QFontMetrics metrics = fontMetrics();
+    measured.heights[0] = wrappedTextHeight(metrics, m_change.text, width, m_unwrapped[0]);
+    if (m_reason)
+        measured.heights[1] = wrappedTextHeight(metrics, m_reason->text, width, m_unwrapped[1]);
+    if (m_wrapped.size() >= 4)
+        m_wrapped.removeFirst();
+    m_wrapped.append(measured);
+    return measured.heights[index];
+}
+
 ReviewFixLine::Arrangement ReviewFixLine::arranged(int width) const
 {
-    if (const auto found = m_arrangements.constFind(width); found != m_arrangements.constEnd())
-        return *found;
-    const QFontMetrics metrics = fontMetrics();
+    // Only the wrapped heights are kept: the rest is a few sums over sizes measured once,
+    // and a card holds many lines.
     Arrangement result;
     result.width = width;
     int y = 0;
     measure();
-    const auto addWrapped = [&](Piece::Kind kind, const QString &text) {
-        const QSize unwrapped = m_unwrapped[kind == Piece::change ? 0 : 1];
+    const auto addWrapped = [&](Piece::Kind kind) {
         if (y > 0)
             y += columnGap;
-        const int height = wrappedTextHeight(metrics, text, width, unwrapped);
+        const int height = wrappedHeight(kind == Piece::change ? 0 : 1, width);
         result.pieces.append({.kind = kind, .rect = QRect(0, y, width, height), .wraps = true});
         y += height;
     };
-    addWrapped(Piece::change, m_change.text);
+    addWrapped(Piece::change);
     if (m_reason)
-        addWrapped(Piece::reason, m_reason->text);
+        addWrapped(Piece::reason);
 
     // The row: the button, then the status or the costs, wrapping as a flow does.
-    QList<Piece> row;
+    QVarLengthArray<Piece, 6> row;
     if (m_action)
         row.append(Piece{.kind = Piece::button});
     if (m_status)
@@ -215,9 +227,6 @@ ReviewFixLine::Arrangement ReviewFixLine::arranged(int width) const
         y += lineHeight;
     }
     result.height = y;
-    if (m_arrangements.size() >= 8)
-        m_arrangements.clear();
-    m_arrangements.insert(width, result);
     return result;
 }
 
@@ -314,26 +323,15 @@ void ReviewFixLine::paintEvent(QPaintEvent *)
             painter.drawText(piece.rect, flags, shownText(piece));
             continue;
         }
-        // The pill as the card's small buttons draw it: a border, the hover colour over the
-        // box while hovered (twice while pressed), the label centred, the halo on focus.
-        painter.save();
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QRectF box = QRectF(piece.rect).adjusted(haloMargin, haloMargin, -haloMargin, -haloMargin);
-        const SurfaceShape pill = SurfaceShape::pill();
-        painter.strokePath(pill.path(box, -0.5), QPen(m_buttonBorder, 1));
-        if (showsFocusHalo()) {
-            const FocusHaloBorder halo({m_halo.rgba(), 1, true}, std::min(pill.radius(), box.height() / 2));
-            halo.paint(painter, box);
-        }
-        const QRectF face(box.topLeft().toPoint(), box.size().toSize());
-        painter.translate(face.topLeft());
-        const QPainterPath shape = pill.path(QRectF(QPointF(), face.size()));
-        if (m_hovered || m_pressed)
-            painter.fillPath(shape, m_hover);
-        if (m_pressed)
-            painter.fillPath(shape, m_hover);
-        drawPillLabel(painter, QRectF(QPointF(), face.size()), *m_action, buttonPadding, m_buttonText);
-        painter.restore();
+        // The pill as the card's small buttons draw it.
+        drawBorderedPill(painter, piece.rect, *m_action, buttonPadding,
+                         {.text = m_buttonText,
+                          .border = m_buttonBorder,
+                          .hover = m_hover,
+                          .halo = m_halo,
+                          .hovered = m_hovered,
+                          .pressed = m_pressed,
+                          .showsHalo = showsFocusHalo()});
     }
 }
 
@@ -460,7 +458,7 @@ void ReviewFixLine::focusOutEvent(QFocusEvent *event)
 void ReviewFixLine::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::FontChange || event->type() == QEvent::LayoutDirectionChange) {
-        m_arrangements.clear();
+        m_wrapped.clear();
         m_rowSizes.clear();
         m_unwrapped.clear();
         m_hint.reset();

@@ -11,8 +11,8 @@
 #include "app/keywords/drafts/draft_records.h"
 #include "app/ui/drafts/card_line_list.h"
 
-#include <QHash>
 #include <QList>
+#include <QVarLengthArray>
 #include <QWidget>
 
 #include <optional>
@@ -67,16 +67,18 @@ private:
     {
         enum Kind { change, reason, button, status, cost } kind;
         int index = 0; // of the cost
-        QRect rect;
+        QRect rect = {};
         bool wraps = false;
     };
     struct Arrangement
     {
         int width = -1;
-        QList<Piece> pieces;
+        QVarLengthArray<Piece, 8> pieces;
         int height = 0;
     };
     Arrangement arranged(int width) const;
+    // The change's (index 0) or reason's (1) height wrapped at the width.
+    int wrappedHeight(int index, int width) const;
     // The sizes no width changes, measured once.
     void measure() const;
     const CardLine &lineOf(const Piece &piece) const;
@@ -100,8 +102,14 @@ private:
     bool m_hovered = false;
     bool m_pressed = false;
     bool m_haloShown = false;
-    // What the widths asked for measured; layouts ask the same few widths many times.
-    mutable QHash<int, Arrangement> m_arrangements;
+    // The wrapped texts' heights at the last few widths asked: layouts ask the same few
+    // widths many times, and wrapping text is dear.
+    struct WrappedHeights
+    {
+        int width;
+        int heights[2];
+    };
+    mutable QList<WrappedHeights> m_wrapped;
     // The button's, status's and costs' sizes, which no width changes.
     mutable QList<QSize> m_rowSizes;
     // The change's and reason's sizes on unwrapped lines: any width they fit in is known.

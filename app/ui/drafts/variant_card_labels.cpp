@@ -2,7 +2,7 @@
 
 #include <QEvent>
 #include <QFontMetrics>
-#include <QHash>
+#include <QList>
 #include <QLabel>
 #include <QWidget>
 
@@ -34,12 +34,13 @@ public:
     int heightForWidth(int width) const override
     {
         refresh();
-        if (const auto found = m_heights.constFind(width); found != m_heights.constEnd())
-            return *found;
-        if (m_heights.size() >= 8)
-            m_heights.clear();
+        for (const QSize &known : std::as_const(m_heights))
+            if (known.width() == width)
+                return known.height();
+        if (m_heights.size() >= 4)
+            m_heights.removeFirst();
         const int height = QLabel::heightForWidth(width);
-        m_heights.insert(width, height);
+        m_heights.append(QSize(width, height));
         return height;
     }
 
@@ -79,7 +80,9 @@ private:
     mutable bool m_measuredWrap = false;
     mutable std::optional<QSize> m_hint;
     mutable std::optional<QSize> m_minimum;
-    mutable QHash<int, int> m_heights;
+    // Heights at the last few widths asked (width, height): a short list, as a card holds
+    // many labels.
+    mutable QList<QSize> m_heights;
 };
 
 } // namespace

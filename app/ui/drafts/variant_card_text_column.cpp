@@ -72,14 +72,17 @@ int CardTextColumn::entryHeight(int index, int width) const
 
 const QList<int> &CardTextColumn::entryHeights(int width) const
 {
-    if (const auto found = m_heights.constFind(width); found != m_heights.constEnd())
-        return *found;
+    for (const MeasuredWidth &known : std::as_const(m_heights))
+        if (known.width == width)
+            return known.heights;
     QList<int> heights;
+    heights.reserve(m_entries.size());
     for (int index = 0; index < m_entries.size(); ++index)
         heights.append(entryHeight(index, width));
-    if (m_heights.size() >= 8)
-        m_heights.clear();
-    return *m_heights.insert(width, heights);
+    if (m_heights.size() >= 4)
+        m_heights.removeFirst();
+    m_heights.append({width, heights});
+    return m_heights.last().heights;
 }
 
 int CardTextColumn::heightForWidth(int width) const

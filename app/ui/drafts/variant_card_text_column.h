@@ -5,7 +5,6 @@
 // same entries change in place; a card of many such texts stays a handful of widgets.
 #include <QColor>
 #include <QFont>
-#include <QHash>
 #include <QList>
 #include <QString>
 #include <QWidget>
@@ -58,8 +57,14 @@ private:
     void forget();
 
     QList<CardTextEntry> m_entries;
-    // Layouts ask the same widths many times over; wrapping text is dear.
-    mutable QHash<int, QList<int>> m_heights;
+    // Layouts ask the same few widths many times over; wrapping text is dear. A short
+    // list: a page holds many columns, and a hash for each would weigh more than they.
+    struct MeasuredWidth
+    {
+        int width;
+        QList<int> heights;
+    };
+    mutable QList<MeasuredWidth> m_heights;
     mutable std::optional<QSize> m_hint;
     mutable std::optional<QSize> m_minimum;
     // Each entry's text on unwrapped lines: any width it fits in is known at once.

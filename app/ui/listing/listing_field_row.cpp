@@ -9,11 +9,18 @@
 #include "app/texts/translation_settings.h"
 #include "app/texts/translations.h"
 
+#include <QAccessibleWidget>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QHelpEvent>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QStyle>
+#include <QToolTip>
+#include <QWindow>
 
 namespace quorvel {
 
@@ -85,6 +92,112 @@ private:
     }
 };
 
+// The copy button's padding, as the card's small buttons have.
+constexpr QMarginsF copyPadding(8, 3, 8, 3);
+
+QString copyText()
+{
+    return texts::currentTranslations().common().copy();
+}
+
+// The drawn copy button as a screen reader meets it: a button of the row named "Copy",
+// pressed by the press action. It reads the row each time it is asked.
+class CopyButtonAccessible : public QAccessibleInterface, public QAccessibleActionInterface
+{
+public:
+    explicit CopyButtonAccessible(ListingFieldRow *row) : m_row(row) {}
+
+    bool isValid() const override { return m_row && m_row->hasCopyButton(); }
+    QObject *object() const override { return nullptr; }
+    QWindow *window() const override { return m_row ? m_row->window()->windowHandle() : nullptr; }
+    QAccessibleInterface *parent() const override
+    {
+        return m_row ? QAccessible::queryAccessibleInterface(m_row.data()) : nullptr;
+    }
+    QAccessibleInterface *child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
+    QAccessibleInterface *focusChild() const override { return nullptr; }
+    QString text(QAccessible::Text kind) const override
+    {
+        return kind == QAccessible::Name && isValid() ? copyText() : QString();
+    }
+    void setText(QAccessible::Text, const QString &) override {}
+    QRect rect() const override
+    {
+        if (!isValid())
+            return {};
+        const QRect button = m_row->copyRect();
+        return QRect(m_row->mapToGlobal(button.topLeft()), button.size());
+    }
+    QAccessible::Role role() const override { return QAccessible::Button; }
+    QAccessible::State state() const override
+    {
+        QAccessible::State state;
+        state.invisible = !m_row || !m_row->isVisible();
+        state.disabled = !m_row || !m_row->isEnabled();
+        state.focusable = true;
+        state.focused = m_row && m_row->hasFocus();
+        return state;
+    }
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface *>(this) : nullptr;
+    }
+    QStringList actionNames() const override
+    {
+        return isValid() && m_row->isEnabled() ? QStringList{pressAction()} : QStringList{};
+    }
+    void doAction(const QString &name) override
+    {
+        if (name == pressAction() && isValid())
+            m_row->copy();
+    }
+    QStringList keyBindingsForAction(const QString &) const override { return {}; }
+
+private:
+    QPointer<ListingFieldRow> m_row;
+};
+
+// The row reads as before, its drawn copy button a child after its value.
+class FieldRowAccessible : public QAccessibleWidget
+{
+public:
+    explicit FieldRowAccessible(ListingFieldRow *row) : QAccessibleWidget(row) {}
+
+    int childCount() const override { return widgetChildCount() + (row()->hasCopyButton() ? 1 : 0); }
+    QAccessibleInterface *child(int index) const override
+    {
+        if (index < widgetChildCount())
+            return QAccessibleWidget::child(index);
+        return index == widgetChildCount() ? row()->copyReader() : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        if (row()->hasCopyButton() && child == row()->copyReader())
+            return widgetChildCount();
+        return QAccessibleWidget::indexOfChild(child);
+    }
+    QAccessibleInterface *childAt(int x, int y) const override
+    {
+        if (row()->hasCopyButton() && row()->copyRect().contains(row()->mapFromGlobal(QPoint(x, y))))
+            return row()->copyReader();
+        return QAccessibleWidget::childAt(x, y);
+    }
+
+private:
+    ListingFieldRow *row() const { return static_cast<ListingFieldRow *>(widget()); }
+    int widgetChildCount() const { return QAccessibleWidget::childCount(); }
+};
+
+QAccessibleInterface *accessibleFieldRow(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("quorvel::ListingFieldRow") && object && object->isWidgetType())
+        return new FieldRowAccessible(static_cast<ListingFieldRow *>(object));
+    return nullptr;
+}
+
 } // namespace
 
 void copyWithNotice(const QString &text, NoticeService *notices)
@@ -126,7 +239,14 @@ ListingFieldRow::ListingFieldRow(const QString &label, const QString &value, std
     : QWidget(parent)
     , m_label(label)
     , m_labelColour(paletteMuted(this))
+    , m_copied(value)
+    , m_notices(notices)
 {
+    static const bool accessibleInstalled = [] {
+        QAccessible::installFactory(accessibleFieldRow);
+        return true;
+    }();
+    Q_UNUSED(accessibleInstalled);
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
@@ -143,13 +263,10 @@ ListingFieldRow::ListingFieldRow(const QString &label, const QString &value, std
         m_counter = QString::number(count) + QLatin1Char('/') + QString::number(*limit);
         m_counterColour = count > *limit ? paletteScoreLow(this) : paletteMuted(this);
     }
-    if (!value.isEmpty()) {
-        PillButtonOptions small;
-        small.padding = QMarginsF(8, 3, 8, 3);
-        m_copy = new PillButton(
-            texts::currentTranslations().common().copy(), [value, notices] { copyWithNotice(value, notices); }, small,
-            this);
-        m_copy->setToolTip(texts::currentTranslations().common().copy());
+    if (hasCopyButton()) {
+        // Tab reaches the button; a click takes the focus only on the button, as a button's.
+        setFocusPolicy(Qt::TabFocus);
+        setMouseTracking(true);
     }
     for (const ListingFinding &issue : issues)
         m_findings.append(listingFindingText(issue, store, this));
@@ -164,6 +281,21 @@ ListingFieldRow::ListingFieldRow(const QString &label, const QString &value, std
     setAccessibleDescription(described.join(QLatin1Char('\n')));
 }
 
+ListingFieldRow::~ListingFieldRow()
+{
+    if (m_copyReader)
+        QAccessible::deleteAccessibleInterface(*m_copyReader);
+}
+
+QAccessibleInterface *ListingFieldRow::copyReader()
+{
+    if (!hasCopyButton())
+        return nullptr;
+    if (!m_copyReader)
+        m_copyReader = QAccessible::registerAccessibleInterface(new CopyButtonAccessible(this));
+    return QAccessible::accessibleInterface(*m_copyReader);
+}
+
 void ListingFieldRow::measure() const
 {
     if (m_measures)
@@ -173,8 +305,8 @@ void ListingFieldRow::measure() const
     measures.label = lineSize(metrics, m_label);
     if (m_counter)
         measures.counter = lineSize(metrics, *m_counter, Qt::AlignRight);
-    if (m_copy)
-        measures.copy = m_copy->sizeHint();
+    if (hasCopyButton())
+        measures.copy = pillButtonSize(copyText(), copyPadding);
     for (const ListingFindingText &finding : m_findings) {
         measures.signs.append(lineSize(metrics, finding.sign));
         measures.unwrapped.append(unwrappedTextSize(metrics, finding.text));
@@ -191,7 +323,7 @@ int ListingFieldRow::besideValue() const
     int beside = 0;
     if (m_counter || spanned)
         beside += columnGap + m_measures->counter.width();
-    if (m_copy || spanned)
+    if (hasCopyButton() || spanned)
         beside += columnGap + m_measures->copy.width();
     return beside;
 }
@@ -229,7 +361,7 @@ const ListingFieldRow::Arrangement &ListingFieldRow::arranged(int width) const
     arrangement.value = QRect(valueLeft, 0, valueWide, top);
     if (m_counter)
         arrangement.counter = QRect(valueLeft + valueWide + columnGap, 0, sizes.counter.width(), top);
-    if (m_copy)
+    if (hasCopyButton())
         arrangement.copy = QRect(QPoint(width - sizes.copy.width(), 0), sizes.copy);
     // The findings stand under the value, as wide as the value, counter and button.
     const int findingsWide = std::max(width - valueLeft, 0);
@@ -302,6 +434,11 @@ QRect ListingFieldRow::counterRect() const
     return QStyle::visualRect(layoutDirection(), rect(), arranged(width()).counter);
 }
 
+QRect ListingFieldRow::copyRect() const
+{
+    return QStyle::visualRect(layoutDirection(), rect(), arranged(width()).copy);
+}
+
 QRect ListingFieldRow::findingRect(int index) const
 {
     return QStyle::visualRect(layoutDirection(), rect(), arranged(width()).findings.value(index));
@@ -312,8 +449,6 @@ void ListingFieldRow::place()
     // A copy: placing the children may ask the row for other widths.
     const Arrangement arrangement = arranged(width());
     m_value->setGeometry(QStyle::visualRect(layoutDirection(), rect(), arrangement.value));
-    if (m_copy)
-        m_copy->setGeometry(QStyle::visualRect(layoutDirection(), rect(), arrangement.copy));
 }
 
 void ListingFieldRow::paintEvent(QPaintEvent *)
@@ -346,6 +481,125 @@ void ListingFieldRow::paintEvent(QPaintEvent *)
         painter.drawText(drawn(line.adjusted(signWidth + signGap, 0, 0, 0)),
                          leading | Qt::AlignVCenter | Qt::TextWordWrap | Qt::TextExpandTabs, finding.text);
     }
+    if (hasCopyButton())
+        drawBorderedPill(painter, drawn(arrangement.copy), copyText(), copyPadding,
+                         {.text = isEnabled() ? paletteTextSecondary(this) : paletteMuted(this),
+                          .border = paletteBorder(this),
+                          .hover = paletteHover(this),
+                          .halo = paletteStrongBorder(this),
+                          .hovered = m_copyHovered && isEnabled(),
+                          .pressed = m_copyPressed && isEnabled(),
+                          .showsHalo = showsFocusHalo()});
+}
+
+bool ListingFieldRow::event(QEvent *event)
+{
+    // The button's tooltip names it, as the button's did; the rest of the row has none.
+    if (event->type() == QEvent::ToolTip) {
+        auto *help = static_cast<QHelpEvent *>(event);
+        if (hasCopyButton() && copyRect().contains(help->pos()))
+            QToolTip::showText(help->globalPos(), copyText(), this, copyRect());
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+void ListingFieldRow::copy()
+{
+    if (hasCopyButton() && isEnabled())
+        copyWithNotice(m_copied, m_notices);
+}
+
+void ListingFieldRow::setCopyHovered(bool hovered)
+{
+    if (hovered == m_copyHovered)
+        return;
+    m_copyHovered = hovered;
+    // The click cursor only over the button.
+    if (hovered)
+        setCursor(Qt::PointingHandCursor);
+    else
+        unsetCursor();
+    update(copyRect());
+}
+
+void ListingFieldRow::setCopyPressed(bool pressed)
+{
+    if (pressed == m_copyPressed)
+        return;
+    m_copyPressed = pressed;
+    update(copyRect());
+}
+
+void ListingFieldRow::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && hasCopyButton() && copyRect().contains(event->position().toPoint())) {
+        setFocus(Qt::MouseFocusReason);
+        setCopyPressed(true);
+        event->accept();
+        return;
+    }
+    QWidget::mousePressEvent(event);
+}
+
+void ListingFieldRow::mouseMoveEvent(QMouseEvent *event)
+{
+    const bool over = hasCopyButton() && copyRect().contains(event->position().toPoint());
+    setCopyHovered(over);
+    // Dragging off the button takes the press back, as a stock button does.
+    if (m_copyPressed && !over)
+        setCopyPressed(false);
+    QWidget::mouseMoveEvent(event);
+}
+
+void ListingFieldRow::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton || !m_copyPressed) {
+        QWidget::mouseReleaseEvent(event);
+        return;
+    }
+    setCopyPressed(false);
+    event->accept();
+    if (copyRect().contains(event->position().toPoint()))
+        copy();
+}
+
+void ListingFieldRow::leaveEvent(QEvent *event)
+{
+    setCopyHovered(false);
+    QWidget::leaveEvent(event);
+}
+
+void ListingFieldRow::keyPressEvent(QKeyEvent *event)
+{
+    const int key = event->key();
+    if ((key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) && !event->isAutoRepeat() &&
+        hasCopyButton()) {
+        m_haloShown = true;
+        update(copyRect());
+        event->accept();
+        copy();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void ListingFieldRow::focusInEvent(QFocusEvent *event)
+{
+    // The halo only for focus the keyboard gave, as the app's buttons show it.
+    const Qt::FocusReason reason = event->reason();
+    m_haloShown = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason;
+    update(copyRect());
+    QWidget::focusInEvent(event);
+}
+
+void ListingFieldRow::focusOutEvent(QFocusEvent *event)
+{
+    m_haloShown = false;
+    update(copyRect());
+    QWidget::focusOutEvent(event);
 }
 
 void ListingFieldRow::resizeEvent(QResizeEvent *event)

@@ -3,10 +3,11 @@
 // column, the value as selectable text, its count against the store's limit, a copy
 // button, and under the value the check's findings about the field. And the line of one
 // finding: a no-entry sign for a violation, a warning sign for a warning, its wording.
-// A page holds dozens of rows, so a row is three widgets: it draws its label, counter and
-// findings itself, where the labels of a grid would stand; the value stays a label one
-// can select in (selectable once the pointer or the focus comes to it), the copy button
-// a button one can reach with the keyboard.
+// A page holds dozens of rows, so a row is two widgets: it draws its label, counter,
+// findings and copy button itself, where the labels and button of a grid would stand; the
+// value stays a label one can select in (selectable once the pointer or the focus comes
+// to it). The copy button answers a click at its place and, while the row has the focus
+// (Tab reaches it), Space or Enter; a screen reader meets it as the row's button.
 #include "app/core/util/enums.h"
 #include "app/keywords/listings/listing_check.h"
 
@@ -16,12 +17,12 @@
 
 #include <optional>
 
+class QAccessibleInterface;
 class QLabel;
 
 namespace quorvel {
 
 class NoticeService;
-class PillButton;
 
 // A finding as a row shows it: the sign and the wording, both in the colour of its severity.
 struct ListingFindingText
@@ -63,13 +64,21 @@ public:
     ListingFieldRow(const QString &label, const QString &value, std::optional<int> limit,
                     const QList<ListingFinding> &issues, EStore store, NoticeService *notices,
                     QWidget *parent = nullptr);
+    ~ListingFieldRow() override;
 
     const QString &labelText() const { return m_label; }
     QColor labelColour() const { return m_labelColour; }
     QLabel *value() const { return m_value; }
     const std::optional<QString> &counterText() const { return m_counter; } // none without a limit
     QColor counterColour() const { return m_counterColour; }
-    PillButton *copyButton() const { return m_copy; } // null for an empty value
+    bool hasCopyButton() const { return !m_copied.isEmpty(); } // none for an empty value
+    // Where the copy button is drawn, its focus halo's margin included; empty without one.
+    QRect copyRect() const;
+    // Copies the value as a click on the button would; nothing without one.
+    void copy();
+    bool showsFocusHalo() const { return m_haloShown && hasFocus(); }
+    // The copy button as a screen reader meets it, made when first asked; null without one.
+    QAccessibleInterface *copyReader();
     const QList<ListingFindingText> &findings() const { return m_findings; }
     // Where the label, the counter and each finding's line are drawn at the row's width.
     QRect labelRect() const;
@@ -82,9 +91,17 @@ public:
     QSize minimumSizeHint() const override;
 
 protected:
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     // Where everything stands at a width, as a grid of the label, value, counter and
@@ -109,13 +126,20 @@ private:
     int findingHeight(int index, int width) const;
     void place();
     void forget();
+    void setCopyHovered(bool hovered);
+    void setCopyPressed(bool pressed);
 
     QString m_label;
     QColor m_labelColour;
     QLabel *m_value;
     std::optional<QString> m_counter;
     QColor m_counterColour;
-    PillButton *m_copy = nullptr;
+    QString m_copied; // the value the button copies; empty without a button
+    NoticeService *m_notices;
+    bool m_copyHovered = false;
+    bool m_copyPressed = false;
+    bool m_haloShown = false;
+    std::optional<unsigned> m_copyReader; // its id with Qt's accessibility
     QList<ListingFindingText> m_findings;
 
     struct Measures

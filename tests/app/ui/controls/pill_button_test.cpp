@@ -27,6 +27,17 @@ QPointF haloProbe(const PillButton &button)
 {
     return QPointF(button.boxRect().center().x(), button.boxRect().top() - 1.5);
 }
+
+// Whether the label's strokes show in the colour across the box's middle row.
+bool labelDrawnIn(ThemedWindow &window, const PillButton &button, QRgb colour)
+{
+    const QRectF box = button.boxRect();
+    for (double x = box.left() + 0.5; x < box.right(); x += 1)
+        for (const double y : {box.center().y() - 1.5, box.center().y() - 0.5, box.center().y() + 0.5})
+            if (nearColour(window.pixelOf(&button, QPointF(x, y)), colour, 24))
+                return true;
+    return false;
+}
 } // namespace
 
 TEST(PillButton, ColoursByActionSelectedFilledAndMode)
@@ -69,6 +80,9 @@ TEST(PillButton, ColoursByActionSelectedFilledAndMode)
             EXPECT_EQ(button->currentBorder(), c.border ? palette.rgba(PaletteRole::border) : QRgb(0)) << name;
             EXPECT_EQ(button->cursor().shape(), c.action ? Qt::PointingHandCursor : Qt::ArrowCursor) << name;
             EXPECT_EQ(button->glassFill(), nullptr) << name;
+            // Without glass the button draws its label itself.
+            EXPECT_EQ(button->face(), nullptr) << name;
+            EXPECT_TRUE(labelDrawnIn(window, *button, button->textColour().rgba())) << name;
 
             const QRgb drawn = window.pixelOf(button, fillProbe(*button));
             const QRgb expected = over(fill, palette.rgba(PaletteRole::background));
@@ -99,6 +113,11 @@ TEST(PillButton, GlassLookPutsAControlSurfaceUnderTheText)
         EXPECT_TRUE(button->glassFill()->isGlass());
         EXPECT_EQ(button->glassFill()->isOn(), selected);
         EXPECT_EQ(button->glassFill()->geometry(), button->boxRect().toRect());
+        // The label has a widget of its own above the glass surface.
+        ASSERT_NE(button->face(), nullptr);
+        EXPECT_EQ(button->face()->geometry(), button->boxRect().toRect());
+        EXPECT_GT(button->children().indexOf(button->face()), button->children().indexOf(button->glassFill()));
+        EXPECT_TRUE(labelDrawnIn(window, *button, button->textColour().rgba()));
         button->setSelected(!selected);
         EXPECT_EQ(button->glassFill()->isOn(), !selected);
         saveShot(window.grab(), QStringLiteral("pill glass %1").arg(selected));

@@ -494,7 +494,9 @@ TEST(PlanPhraseTable, OutsideTextsShowAsStoredAndNeverWidenTheTable)
     EXPECT_EQ(body->width(), needed);
     // No outside text becomes a label that might read it as markup.
     EXPECT_TRUE(body->findChildren<QLabel *>().isEmpty());
-    const QStringList described = body->accessibleDescription().split(QLatin1Char('\n'));
+    QAccessibleInterface *reader = QAccessible::queryAccessibleInterface(table.body());
+    ASSERT_NE(reader, nullptr);
+    const QStringList described = reader->text(QAccessible::Description).split(QLatin1Char('\n'));
     ASSERT_EQ(described.size(), texts.size());
     for (int row = 0; row < body->rowCount(); ++row) {
         EXPECT_LE(body->phraseRect(row).right(), needed);

@@ -19,6 +19,7 @@
 #include "tests/app/keywords/listings/listing_page_world.h"
 #include "tests/support/await_task.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QGridLayout>
@@ -137,12 +138,13 @@ TEST(ListingFieldRow, CountsCodePointsAgainstTheStoresLimitAndTurnsOnlyAboveIt)
         EXPECT_EQ(row.labelColour(), paletteMuted(&row));
         EXPECT_EQ(row.value()->text(), c.value);
         EXPECT_EQ(row.labelRect().width(), ListingFieldRow::labelWidth);
-        EXPECT_NE(row.copyButton(), nullptr);
+        EXPECT_TRUE(row.hasCopyButton());
     }
     ListingFieldRow bare(QStringLiteral("Keywords"), QString(), std::nullopt, {}, EStore::appStore, nullptr);
     EXPECT_FALSE(bare.counterText().has_value()) << "no limit, no counter";
     EXPECT_TRUE(bare.counterRect().isEmpty());
-    EXPECT_EQ(bare.copyButton(), nullptr) << "nothing to copy";
+    EXPECT_FALSE(bare.hasCopyButton()) << "nothing to copy";
+    EXPECT_TRUE(bare.copyRect().isEmpty());
 }
 
 TEST(ListingFieldRow, LabelsEachStoresFieldsAndListsItsFindingsUnderTheValue)
@@ -199,7 +201,7 @@ TEST(ListingFieldRow, LabelsEachStoresFieldsAndListsItsFindingsUnderTheValue)
         SCOPED_TRACE(index);
         EXPECT_EQ(row.findingRect(index).x(), row.value()->x());
         EXPECT_GT(row.findingRect(index).top(), row.value()->geometry().bottom());
-        EXPECT_GT(row.findingRect(index).top(), row.copyButton()->geometry().bottom());
+        EXPECT_GT(row.findingRect(index).top(), row.copyRect().bottom());
     }
     EXPECT_GT(row.findingRect(1).top(), row.findingRect(0).bottom());
     EXPECT_EQ(row.findingRect(1).bottom(), row.heightForWidth(600) - 1) << "the last finding ends the row";
@@ -220,24 +222,38 @@ TEST(ListingFieldRow, TheCopyButtonPutsTheValueOnTheClipboardAndSaysCopied)
     row.resize(600, 60);
     row.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&row));
-    PillButton *copy = row.copyButton();
-    ASSERT_NE(copy, nullptr);
+    ASSERT_TRUE(row.hasCopyButton());
+    const QPoint button = row.copyRect().center();
+    // A screen reader meets the drawn button as the row's child button named Copy.
+    QAccessibleInterface *reader = QAccessible::queryAccessibleInterface(&row);
+    ASSERT_NE(reader, nullptr);
+    QAccessibleInterface *copyReader = reader->child(reader->childCount() - 1);
+    ASSERT_NE(copyReader, nullptr);
+    EXPECT_EQ(copyReader->role(), QAccessible::Button);
+    EXPECT_EQ(copyReader->text(QAccessible::Name), QStringLiteral("Copy"));
+    EXPECT_EQ(copyReader->parent(), reader);
+    EXPECT_EQ(reader->indexOfChild(copyReader), reader->childCount() - 1);
+    EXPECT_EQ(copyReader->rect(), QRect(row.mapToGlobal(row.copyRect().topLeft()), row.copyRect().size()));
+    EXPECT_EQ(reader->childAt(copyReader->rect().center().x(), copyReader->rect().center().y()), copyReader);
+    ASSERT_NE(copyReader->actionInterface(), nullptr);
     const struct
     {
         const char *name;
         std::function<void()> press;
     } presses[] = {
-        {"a click", [&] { QTest::mouseClick(copy, Qt::LeftButton, {}, copy->rect().center()); }},
+        {"a click", [&] { QTest::mouseClick(&row, Qt::LeftButton, {}, button); }},
         {"Space with the focus",
          [&] {
-             copy->setFocus(Qt::TabFocusReason);
-             QTest::keyClick(copy, Qt::Key_Space);
+             row.setFocus(Qt::TabFocusReason);
+             QTest::keyClick(&row, Qt::Key_Space);
          }},
         {"Enter with the focus",
          [&] {
-             copy->setFocus(Qt::TabFocusReason);
-             QTest::keyClick(copy, Qt::Key_Return);
+             row.setFocus(Qt::TabFocusReason);
+             QTest::keyClick(&row, Qt::Key_Return);
          }},
+        {"a screen reader's press",
+         [&] { copyReader->actionInterface()->doAction(QAccessibleActionInterface::pressAction()); }},
     };
     size_t said = 0;
     for (const auto &press : presses) {
@@ -247,6 +263,64 @@ TEST(ListingFieldRow, TheCopyButtonPutsTheValueOnTheClipboardAndSaysCopied)
         EXPECT_EQ(QApplication::clipboard()->text(), value);
         ASSERT_EQ(world.noticesOf(NoticeKind::success).size(), ++said);
         EXPECT_EQ(world.noticesOf(NoticeKind::success).back().text, QStringLiteral("Copied"));
+    }
+    // Off the button nothing copies: a click on the label, a press dragged off the button.
+    QApplication::clipboard()->setText(QStringLiteral("before"));
+    QTest::mouseClick(&row, Qt::LeftButton, {}, row.labelRect().center());
+    QTest::mousePress(&row, Qt::LeftButton, {}, button);
+    QTest::mouseMove(&row, row.labelRect().center());
+    QTest::mouseRelease(&row, Qt::LeftButton, {}, row.labelRect().center());
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("before"));
+    EXPECT_EQ(world.noticesOf(NoticeKind::success).size(), said);
+}
+
+// The drawn copy button shows hover, press and the keyboard's focus as the button did.
+TEST(ListingFieldRow, TheCopyButtonShowsHoverPressAndTheKeyboardsFocus)
+{
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        QWidget window;
+        ThemeScope::install(&window, buildAppTheme(dark, false));
+        auto *row = new ListingFieldRow(QStringLiteral("Name"), QStringLiteral("Budget"), 30, {}, EStore::appStore,
+                                        nullptr, &window);
+        row->setGeometry(0, 0, 500, row->heightForWidth(500));
+        window.resize(500, 100);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        const QRect button = row->copyRect();
+        const int halo = PressableControl::haloMargin;
+        // Inside the box above the label, and in the halo's margin above the box.
+        const QPoint fill(button.center().x(), button.top() + halo + 3);
+        const QPoint outside(button.center().x(), button.top() + 1);
+        const auto pixel = [&](QPoint at) { return row->grab().toImage().pixel(at); };
+        const QRgb background = paletteBackground(row).rgba();
+        const QRgb hover = paletteHover(row).rgba();
+        const auto blend = [](QRgb top, QRgb bottom) {
+            const int a = qAlpha(top);
+            const auto mix = [a](int t, int b) { return (t * a + b * (255 - a)) / 255; };
+            return qRgb(mix(qRed(top), qRed(bottom)), mix(qGreen(top), qGreen(bottom)), mix(qBlue(top), qBlue(bottom)));
+        };
+        const auto near = [](QRgb a, QRgb b) {
+            return std::abs(qRed(a) - qRed(b)) <= 3 && std::abs(qGreen(a) - qGreen(b)) <= 3 &&
+                std::abs(qBlue(a) - qBlue(b)) <= 3;
+        };
+        EXPECT_TRUE(near(pixel(fill), background));
+        QTest::mouseMove(row, button.center());
+        EXPECT_EQ(row->cursor().shape(), Qt::PointingHandCursor);
+        EXPECT_TRUE(near(pixel(fill), blend(hover, background)));
+        QTest::mousePress(row, Qt::LeftButton, {}, button.center());
+        EXPECT_TRUE(near(pixel(fill), blend(hover, blend(hover, background))));
+        EXPECT_TRUE(row->hasFocus());
+        EXPECT_FALSE(row->showsFocusHalo()) << "a click shows no halo";
+        QTest::mouseRelease(row, Qt::LeftButton, {}, button.center());
+        QTest::mouseMove(row, row->labelRect().center());
+        EXPECT_NE(row->cursor().shape(), Qt::PointingHandCursor);
+        EXPECT_TRUE(near(pixel(fill), background));
+        EXPECT_TRUE(near(pixel(outside), background));
+        row->clearFocus();
+        row->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(row->showsFocusHalo());
+        EXPECT_FALSE(near(pixel(outside), background)) << "no halo";
     }
 }
 
