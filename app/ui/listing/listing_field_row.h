@@ -5,9 +5,9 @@
 // finding: a no-entry sign for a violation, a warning sign for a warning, its wording.
 // A page holds dozens of rows, so a row is two widgets: it draws its label, counter,
 // findings and copy button itself, where the labels and button of a grid would stand; the
-// value stays a label one can select in (selectable once the pointer or the focus comes
-// to it). The copy button answers a click at its place and, while the row has the focus
-// (Tab reaches it), Space or Enter; a screen reader meets it as the row's button.
+// value stays a label one can select in (selectable once the pointer comes to it). The
+// copy button answers a click at its place and, while the row has the focus (Tab reaches
+// it), Space or Enter; a screen reader meets it as the row's button.
 #include "app/core/util/enums.h"
 #include "app/keywords/listings/listing_check.h"
 
