@@ -1,5 +1,6 @@
 #include "app/ui/plots/keyword_map_layout.h"
 
+#include "app/ui/plots/keyword_map_meeting.h"
 #include "app/ui/plots/keyword_map_pairs.h"
 #include "app/ui/plots/keyword_map_rect_index.h"
 #include "app/ui/plots/keyword_map_vector_state.h"
@@ -467,7 +468,7 @@ MapLayout layoutKeywordMap(const KeywordMapPlot &plot, QSizeF size, const MapVie
 }
 
 void relaxMapClusters(const MapGeometry &g, const QList<MapPoint> &points, QList<MapCluster> &clusters,
-                      double volumeBar)
+                      double volumeBar, bool useAvx2)
 {
     if (!g.isPlotDrawable())
         return;
@@ -493,7 +494,10 @@ void relaxMapClusters(const MapGeometry &g, const QList<MapPoint> &points, QList
     // Pairs near enough to meet, found once from the starting centres, in waves of pairs
     // that share no bubble.
     const MapPairWaves waves = mapPairWaves(nearMapPairs(centre, padded, most), int(n));
-    std::vector<int> meeting(waves.pairs.size());
+    std::vector<MapMeetingPair> tested(waves.pairs.size());
+    for (size_t q = 0; q < waves.pairs.size(); ++q)
+        tested[q] = mapMeetingPair(waves.pairs[q].i, waves.pairs[q].j, waves.pairs[q].targetSquared);
+    std::vector<int> meeting(waves.pairs.size() + 3);
 
     const bool barShown = g.yRange.contains(volumeBar);
     const double yb = g.yToPixel(volumeBar);
@@ -501,16 +505,10 @@ void relaxMapClusters(const MapGeometry &g, const QList<MapPoint> &points, QList
         bool moved = false;
         for (size_t w = 0; w + 1 < waves.starts.size(); ++w) {
             // No pair of a wave moves a bubble another one reads, so all are tested before
-            // any is pushed; the pairs that meet are noted without a branch, which would
-            // be mispredicted at most of them.
-            size_t found = 0;
-            for (int q = waves.starts[w]; q < waves.starts[w + 1]; ++q) {
-                const MapPair &pair = waves.pairs[size_t(q)];
-                const QPointF d = centre[size_t(pair.j)] - centre[size_t(pair.i)];
-                meeting[found] = q;
-                found += d.x() * d.x() + d.y() * d.y() < pair.targetSquared;
-            }
-            for (size_t m = 0; m < found; ++m) {
+            // any is pushed.
+            const int found = meetingMapPairs(tested.data(), waves.starts[w], waves.starts[w + 1], centre.data(),
+                                              meeting.data(), useAvx2);
+            for (int m = 0; m < found; ++m) {
                 const MapPair &pair = waves.pairs[size_t(meeting[m])];
                 QPointF &ci = centre[size_t(pair.i)];
                 QPointF &cj = centre[size_t(pair.j)];

@@ -1,0 +1,30 @@
+#include "app/ui/plots/keyword_map_meeting.h"
+
+#include "app/ui/core/blur_halved.h"
+
+namespace quorvel {
+
+namespace map_meeting {
+
+int meetingPlain(const MapMeetingPair *pairs, int from, int to, const QPointF *centres, int *meeting)
+{
+    const char *const base = reinterpret_cast<const char *>(centres);
+    // Every pair is written and kept only when it meets: a branch here would be
+    // mispredicted at most of them.
+    int found = 0;
+    for (int q = from; q < to; ++q) {
+        meeting[found] = q;
+        found += meets(pairs[q], base);
+    }
+    return found;
+}
+
+} // namespace map_meeting
+
+int meetingMapPairs(const MapMeetingPair *pairs, int from, int to, const QPointF *centres, int *meeting, bool useAvx2)
+{
+    return useAvx2 && processorHasAvx2() ? map_meeting::meetingAvx2(pairs, from, to, centres, meeting)
+                                         : map_meeting::meetingPlain(pairs, from, to, centres, meeting);
+}
+
+} // namespace quorvel
