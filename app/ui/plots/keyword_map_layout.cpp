@@ -17,8 +17,6 @@ namespace quorvel {
 
 namespace {
 
-constexpr double goldenAngle = 2.399963;
-
 bool isVisible(const MapGeometry &g, const MapPoint &p)
 {
     if (!p.isFinite() || !g.xRange.contains(p.x))
@@ -495,8 +493,12 @@ void relaxMapClusters(const MapGeometry &g, const QList<MapPoint> &points, QList
     // that share no bubble.
     const MapPairWaves waves = mapPairWaves(nearMapPairs(centre, padded, most), int(n));
     std::vector<MapMeetingPair> tested(waves.pairs.size());
-    for (size_t q = 0; q < waves.pairs.size(); ++q)
-        tested[q] = mapMeetingPair(waves.pairs[q].i, waves.pairs[q].j, waves.pairs[q].targetSquared);
+    std::vector<double> targets(waves.pairs.size());
+    for (size_t q = 0; q < waves.pairs.size(); ++q) {
+        const MapPair &pair = waves.pairs[q];
+        tested[q] = mapMeetingPair(pair.i, pair.j, pair.targetSquared);
+        targets[q] = mapPairTarget(padded[size_t(pair.i)], padded[size_t(pair.j)]);
+    }
     std::vector<int> meeting(waves.pairs.size() + 3);
 
     const bool barShown = g.yRange.contains(volumeBar);
@@ -508,25 +510,7 @@ void relaxMapClusters(const MapGeometry &g, const QList<MapPoint> &points, QList
             // any is pushed.
             const int found = meetingMapPairs(tested.data(), waves.starts[w], waves.starts[w + 1], centre.data(),
                                               meeting.data(), useAvx2);
-            for (int m = 0; m < found; ++m) {
-                const MapPair &pair = waves.pairs[size_t(meeting[m])];
-                QPointF &ci = centre[size_t(pair.i)];
-                QPointF &cj = centre[size_t(pair.j)];
-                const double dx = cj.x() - ci.x(), dy = cj.y() - ci.y();
-                double d = std::sqrt(dx * dx + dy * dy);
-                QPointF direction;
-                if (d < 0.01) [[unlikely]] {
-                    const double angle = (7 * pair.i + pair.j) * goldenAngle;
-                    direction = QPointF(std::cos(angle), std::sin(angle));
-                    d = 1;
-                } else {
-                    direction = QPointF(dx, dy) / d;
-                }
-                const double target = mapPairTarget(padded[size_t(pair.i)], padded[size_t(pair.j)]);
-                const double step = (target - d) / 2 * 0.6;
-                ci -= direction * step;
-                cj += direction * step;
-            }
+            pushMeetingMapPairs(tested.data(), targets.data(), meeting.data(), found, centre.data(), useAvx2);
             moved |= found > 0;
         }
         if (!moved)

@@ -46,6 +46,12 @@ __m256d twoCentres(const char *centres, quint32 first, quint32 second)
     return _mm256_insertf128_pd(_mm256_castpd128_pd256(a), b, 1);
 }
 
+void storeTwoCentres(char *centres, quint32 first, quint32 second, __m256d both)
+{
+    _mm_storeu_pd(reinterpret_cast<double *>(centres + first), _mm256_castpd256_pd128(both));
+    _mm_storeu_pd(reinterpret_cast<double *>(centres + second), _mm256_extractf128_pd(both, 1));
+}
+
 // A pair's two places in one load, not two: the loop is bound by its loads.
 struct Places
 {
@@ -78,7 +84,8 @@ int meetingAvx2(const MapMeetingPair *pairs, int from, int to, const QPointF *ce
         const __m256d targets = _mm256_unpackhi_pd(_mm256_loadu_pd(reinterpret_cast<const double *>(p)),
                                                    _mm256_loadu_pd(reinterpret_cast<const double *>(p + 2)));
         const int mask = _mm256_movemask_pd(_mm256_cmp_pd(squared, targets, _CMP_LT_OQ));
-        const __m128i offsets = _mm_load_si128(reinterpret_cast<const __m128i *>(compressed.offsets[size_t(mask)].data()));
+        const __m128i offsets =
+            _mm_load_si128(reinterpret_cast<const __m128i *>(compressed.offsets[size_t(mask)].data()));
         _mm_storeu_si128(reinterpret_cast<__m128i *>(meeting + found), _mm_add_epi32(_mm_set1_epi32(q), offsets));
         found += compressed.counts[size_t(mask)];
     }
@@ -87,6 +94,42 @@ int meetingAvx2(const MapMeetingPair *pairs, int from, int to, const QPointF *ce
         found += meets(pairs[q], base);
     }
     return found;
+}
+
+void pushAvx2(const MapMeetingPair *pairs, const double *targets, const int *meeting, int count, QPointF *centres)
+{
+    char *const base = reinterpret_cast<char *>(centres);
+    const __m256d nearlyOnePlace = _mm256_set1_pd(0.01);
+    int m = 0;
+    for (; m + 4 <= count; m += 4) {
+        const int q0 = meeting[m], q1 = meeting[m + 1], q2 = meeting[m + 2], q3 = meeting[m + 3];
+        const Places p0 = placesOf(pairs[q0]), p1 = placesOf(pairs[q1]), p2 = placesOf(pairs[q2]),
+                     p3 = placesOf(pairs[q3]);
+        __m256d i01 = twoCentres(base, p0.i, p1.i), j01 = twoCentres(base, p0.j, p1.j);
+        __m256d i23 = twoCentres(base, p2.i, p3.i), j23 = twoCentres(base, p2.j, p3.j);
+        const __m256d d01 = _mm256_sub_pd(j01, i01), d23 = _mm256_sub_pd(j23, i23);
+        // Distances of pairs 0, 2, 1, 3.
+        const __m256d d = _mm256_sqrt_pd(_mm256_hadd_pd(_mm256_mul_pd(d01, d01), _mm256_mul_pd(d23, d23)));
+        if (_mm256_movemask_pd(_mm256_cmp_pd(d, nearlyOnePlace, _CMP_LT_OQ)) != 0) [[unlikely]] {
+            for (int k = m; k < m + 4; ++k)
+                push(pairs[meeting[k]], targets[meeting[k]], base);
+            continue;
+        }
+        const __m256d target = _mm256_set_pd(targets[q3], targets[q1], targets[q2], targets[q0]);
+        const __m256d step =
+            _mm256_mul_pd(_mm256_mul_pd(_mm256_sub_pd(target, d), _mm256_set1_pd(0.5)), _mm256_set1_pd(0.6));
+        // Each pair's distance and step beside both its x and its y.
+        const __m256d move01 =
+            _mm256_mul_pd(_mm256_div_pd(d01, _mm256_unpacklo_pd(d, d)), _mm256_unpacklo_pd(step, step));
+        const __m256d move23 =
+            _mm256_mul_pd(_mm256_div_pd(d23, _mm256_unpackhi_pd(d, d)), _mm256_unpackhi_pd(step, step));
+        i01 = _mm256_sub_pd(i01, move01), j01 = _mm256_add_pd(j01, move01);
+        i23 = _mm256_sub_pd(i23, move23), j23 = _mm256_add_pd(j23, move23);
+        storeTwoCentres(base, p0.i, p1.i, i01), storeTwoCentres(base, p0.j, p1.j, j01);
+        storeTwoCentres(base, p2.i, p3.i, i23), storeTwoCentres(base, p2.j, p3.j, j23);
+    }
+    for (; m < count; ++m)
+        push(pairs[meeting[m]], targets[meeting[m]], base);
 }
 
 } // namespace quorvel::map_meeting
@@ -99,6 +142,12 @@ int quorvel::map_meeting::meetingAvx2(const MapMeetingPair *pairs, int from, int
                                       int *meeting)
 {
     return meetingPlain(pairs, from, to, centres, meeting);
+}
+
+void quorvel::map_meeting::pushAvx2(const MapMeetingPair *pairs, const double *targets, const int *meeting, int count,
+                                    QPointF *centres)
+{
+    pushPlain(pairs, targets, meeting, count, centres);
 }
 
 #endif
