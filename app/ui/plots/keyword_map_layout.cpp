@@ -490,16 +490,23 @@ void relaxMapClusters(const MapGeometry &g, const QList<MapPoint> &points, QList
 
     clearUpperVectorHalves();
     // Pairs near enough to meet, found once from the starting centres, in waves of pairs
-    // that share no bubble.
-    const MapPairWaves waves = mapPairWaves(nearMapPairs(centre, padded, most), int(n));
-    std::vector<MapMeetingPair> tested(waves.pairs.size());
-    std::vector<double> targets(waves.pairs.size());
+    // that share no bubble. Their arrays are kept between layouts: at thousands of bubbles,
+    // fresh pages would cost more than the work on them.
+    thread_local std::vector<MapPair> near;
+    thread_local MapPairWaves waves;
+    thread_local std::vector<MapMeetingPair> tested;
+    thread_local std::vector<double> targets;
+    thread_local std::vector<int> meeting;
+    nearMapPairs(centre, padded, most, near);
+    mapPairWaves(near, int(n), waves);
+    tested.resize(waves.pairs.size());
+    targets.resize(waves.pairs.size());
     for (size_t q = 0; q < waves.pairs.size(); ++q) {
         const MapPair &pair = waves.pairs[q];
         tested[q] = mapMeetingPair(pair.i, pair.j, pair.targetSquared);
         targets[q] = mapPairTarget(padded[size_t(pair.i)], padded[size_t(pair.j)]);
     }
-    std::vector<int> meeting(waves.pairs.size() + 3);
+    meeting.resize(waves.pairs.size() + 3);
 
     const bool barShown = g.yRange.contains(volumeBar);
     const double yb = g.yToPixel(volumeBar);
