@@ -75,6 +75,9 @@ int meetingAvx2(const MapMeetingPair *pairs, int from, int to, const QPointF *ce
     int q = from;
     for (; q + 4 <= to; q += 4) {
         const MapMeetingPair *const p = pairs + q;
+        // The pairs stream past once a round; fetched ahead so they do not push the
+        // centres, read all over, out of the nearest cache.
+        _mm_prefetch(reinterpret_cast<const char *>(p + 32), _MM_HINT_NTA);
         const Places p0 = placesOf(p[0]), p1 = placesOf(p[1]), p2 = placesOf(p[2]), p3 = placesOf(p[3]);
         // (dx, dy) of pairs 0 and 1, and of pairs 2 and 3.
         const __m256d d01 = _mm256_sub_pd(twoCentres(base, p0.j, p1.j), twoCentres(base, p0.i, p1.i));
