@@ -506,7 +506,11 @@ void relaxMapClusters(const MapGeometry &g, const QList<MapPoint> &points, QList
         tested[q] = mapMeetingPair(pair.i, pair.j, pair.targetSquared);
         targets[q] = mapPairTarget(padded[size_t(pair.i)], padded[size_t(pair.j)]);
     }
-    meeting.resize(waves.pairs.size() + 3);
+    // Room for the largest wave, and the three more the four-wide loop may write.
+    size_t largestWave = 0;
+    for (size_t w = 0; w + 1 < waves.starts.size(); ++w)
+        largestWave = std::max(largestWave, size_t(waves.starts[w + 1] - waves.starts[w]));
+    meeting.resize(largestWave + 3);
 
     const bool barShown = g.yRange.contains(volumeBar);
     const double yb = g.yToPixel(volumeBar);
