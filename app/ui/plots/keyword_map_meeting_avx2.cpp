@@ -1,11 +1,13 @@
-// Which pairs of a wave meet, four pairs at a time. Only the functions after the target
-// switch use AVX2, and the layout calls in here only on a processor that reports it. There
-// is no fused multiply-add in AVX2, so each product and sum rounds as the plain loop's do.
+// Which pairs of a wave meet, and their pushes, four pairs at a time. Only the functions
+// after the target switch use AVX2, and the layout calls in here only on a processor that
+// reports it. AVX2 brings no fused multiply-add, so each product and sum rounds as the
+// plain loops' do.
 #include "app/ui/plots/keyword_map_meeting.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 
 #include <array>
+#include <cstddef>
 #include <cstring>
 
 #include <immintrin.h>
@@ -119,6 +121,7 @@ void pushAvx2(const MapMeetingPair *pairs, const double *targets, const int *mee
             continue;
         }
         const __m256d target = _mm256_set_pd(targets[q3], targets[q1], targets[q2], targets[q0]);
+        // Halving by a product is exact, as the plain loop's division by 2 is.
         const __m256d step =
             _mm256_mul_pd(_mm256_mul_pd(_mm256_sub_pd(target, d), _mm256_set1_pd(0.5)), _mm256_set1_pd(0.6));
         // Each pair's distance and step beside both its x and its y.
