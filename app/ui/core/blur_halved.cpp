@@ -87,6 +87,16 @@ HalvedLayout layoutFor(QSize size, const HalvedKernel &kernel)
 
 } // namespace blur_halved
 
+bool processorHasAvx2()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    return avx2;
+#else
+    return false;
+#endif
+}
+
 bool halvedBlurCovers(double sigma)
 {
 #if defined(__x86_64__) || defined(__i386__)
@@ -108,8 +118,7 @@ void halvedGaussianBlur(QImage &image, double sigma, int threads, bool useAvx2)
         image.convertTo(QImage::Format_ARGB32_Premultiplied);
     const HalvedKernel kernel = kernelForSigma(sigma);
     const HalvedLayout layout = layoutFor(image.size(), kernel);
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-    const auto run = useAvx2 && avx2 ? blurHalvedAvx2 : blurHalvedSse2;
+    const auto run = useAvx2 && processorHasAvx2() ? blurHalvedAvx2 : blurHalvedSse2;
     // Kept between blurs, like the loops' own lines: fresh pages cost more than the work.
     thread_local std::vector<quint16> small;
     if (small.size() < size_t(layout.smallH) * size_t(layout.smallStride))

@@ -54,6 +54,10 @@ void blurHalvedAvx2(QImage &image, const HalvedKernel &kernel, quint16 *small, H
 
 } // namespace blur_halved
 
+// Whether the processor runs AVX2, asked once; false off x86. Loops built for it are
+// chosen by this at run time, the build itself targets plain x86-64.
+bool processorHasAvx2();
+
 // Whether the halved blur takes this sigma: from 3, where the half size starts to hold all
 // that matters, to the widest kernel it has.
 bool halvedBlurCovers(double sigma);

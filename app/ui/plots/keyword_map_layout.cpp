@@ -1,5 +1,6 @@
 #include "app/ui/plots/keyword_map_layout.h"
 
+#include "app/ui/plots/keyword_map_meeting.h"
 #include "app/ui/plots/keyword_map_pairs.h"
 #include "app/ui/plots/keyword_map_rect_index.h"
 #include "app/ui/plots/keyword_map_vector_state.h"
@@ -15,8 +16,6 @@
 namespace quorvel {
 
 namespace {
-
-constexpr double goldenAngle = 2.399963;
 
 bool isVisible(const MapGeometry &g, const MapPoint &p)
 {
@@ -467,7 +466,7 @@ MapLayout layoutKeywordMap(const KeywordMapPlot &plot, QSizeF size, const MapVie
 }
 
 void relaxMapClusters(const MapGeometry &g, const QList<MapPoint> &points, QList<MapCluster> &clusters,
-                      double volumeBar)
+                      double volumeBar, bool useAvx2)
 {
     if (!g.isPlotDrawable())
         return;
@@ -491,9 +490,27 @@ void relaxMapClusters(const MapGeometry &g, const QList<MapPoint> &points, QList
 
     clearUpperVectorHalves();
     // Pairs near enough to meet, found once from the starting centres, in waves of pairs
-    // that share no bubble.
-    const MapPairWaves waves = mapPairWaves(nearMapPairs(centre, padded, most), int(n));
-    std::vector<int> meeting(waves.pairs.size());
+    // that share no bubble. Their arrays are kept between layouts: at thousands of bubbles,
+    // fresh pages would cost more than the work on them.
+    thread_local std::vector<MapPair> near;
+    thread_local MapPairWaves waves;
+    thread_local std::vector<MapMeetingPair> tested;
+    thread_local std::vector<double> targets;
+    thread_local std::vector<int> meeting;
+    nearMapPairs(centre, padded, most, near);
+    mapPairWaves(near, int(n), waves);
+    tested.resize(waves.pairs.size());
+    targets.resize(waves.pairs.size());
+    for (size_t q = 0; q < waves.pairs.size(); ++q) {
+        const MapPair &pair = waves.pairs[q];
+        tested[q] = mapMeetingPair(pair.i, pair.j, pair.targetSquared);
+        targets[q] = mapPairTarget(padded[size_t(pair.i)], padded[size_t(pair.j)]);
+    }
+    // Room for the largest wave, and the three more the four-wide loop may write.
+    size_t largestWave = 0;
+    for (size_t w = 0; w + 1 < waves.starts.size(); ++w)
+        largestWave = std::max(largestWave, size_t(waves.starts[w + 1] - waves.starts[w]));
+    meeting.resize(largestWave + 3);
 
     const bool barShown = g.yRange.contains(volumeBar);
     const double yb = g.yToPixel(volumeBar);
@@ -501,34 +518,10 @@ void relaxMapClusters(const MapGeometry &g, const QList<MapPoint> &points, QList
         bool moved = false;
         for (size_t w = 0; w + 1 < waves.starts.size(); ++w) {
             // No pair of a wave moves a bubble another one reads, so all are tested before
-            // any is pushed; the pairs that meet are noted without a branch, which would
-            // be mispredicted at most of them.
-            size_t found = 0;
-            for (int q = waves.starts[w]; q < waves.starts[w + 1]; ++q) {
-                const MapPair &pair = waves.pairs[size_t(q)];
-                const QPointF d = centre[size_t(pair.j)] - centre[size_t(pair.i)];
-                meeting[found] = q;
-                found += d.x() * d.x() + d.y() * d.y() < pair.targetSquared;
-            }
-            for (size_t m = 0; m < found; ++m) {
-                const MapPair &pair = waves.pairs[size_t(meeting[m])];
-                QPointF &ci = centre[size_t(pair.i)];
-                QPointF &cj = centre[size_t(pair.j)];
-                const double dx = cj.x() - ci.x(), dy = cj.y() - ci.y();
-                double d = std::sqrt(dx * dx + dy * dy);
-                QPointF direction;
-                if (d < 0.01) [[unlikely]] {
-                    const double angle = (7 * pair.i + pair.j) * goldenAngle;
-                    direction = QPointF(std::cos(angle), std::sin(angle));
-                    d = 1;
-                } else {
-                    direction = QPointF(dx, dy) / d;
-                }
-                const double target = mapPairTarget(padded[size_t(pair.i)], padded[size_t(pair.j)]);
-                const double step = (target - d) / 2 * 0.6;
-                ci -= direction * step;
-                cj += direction * step;
-            }
+            // any is pushed.
+            const int found = meetingMapPairs(tested.data(), waves.starts[w], waves.starts[w + 1], centre.data(),
+                                              meeting.data(), useAvx2);
+            pushMeetingMapPairs(tested.data(), targets.data(), meeting.data(), found, centre.data(), useAvx2);
             moved |= found > 0;
         }
         if (!moved)

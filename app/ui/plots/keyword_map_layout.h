@@ -66,9 +66,10 @@ MapLayout layoutKeywordMap(const KeywordMapPlot &plot, QSizeF size, const MapVie
                            MapLabelSearch search = MapLabelSearch::indexed);
 
 // Pushes overlapping bubbles apart, each at most 16 (compact 12) from home and never
-// across the volume bar's line.
+// across the volume bar's line. `useAvx2` false keeps to the plain loops where the
+// processor has more; the centres are the same.
 void relaxMapClusters(const MapGeometry &geometry, const QList<MapPoint> &points, QList<MapCluster> &clusters,
-                      double volumeBar);
+                      double volumeBar, bool useAvx2 = true);
 
 // A free place for a bubble's label near it (or, allowed, farther off with a leader);
 // none when every place is taken.

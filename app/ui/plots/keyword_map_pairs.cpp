@@ -12,10 +12,18 @@ constexpr double mostCellsPerSide = 512;
 
 std::vector<MapPair> nearMapPairs(const std::vector<QPointF> &centres, const std::vector<double> &padded, double most)
 {
-    const size_t n = centres.size();
     std::vector<MapPair> pairs;
+    nearMapPairs(centres, padded, most, pairs);
+    return pairs;
+}
+
+void nearMapPairs(const std::vector<QPointF> &centres, const std::vector<double> &padded, double most,
+                  std::vector<MapPair> &pairs)
+{
+    const size_t n = centres.size();
+    pairs.clear();
     if (n < 2)
-        return pairs;
+        return;
     double left = centres[0].x(), right = left, top = centres[0].y(), bottom = top;
     for (const QPointF &c : centres) {
         left = std::min(left, c.x()), right = std::max(right, c.x());
@@ -48,7 +56,8 @@ std::vector<MapPair> nearMapPairs(const std::vector<QPointF> &centres, const std
     // the four neighbours after it (right, and the three below). Every candidate is
     // written and kept only when near: a tested branch here would be mispredicted at
     // every third one.
-    std::vector<int> lower, higher;
+    // Kept between layouts, like the pairs: fresh pages cost more than the work on them.
+    thread_local std::vector<int> lower, higher;
     size_t found = 0;
     const auto testCells = [&](size_t cellA, size_t cellB) {
         const int aFrom = cellStart[cellA], aTo = cellStart[cellA + 1];
@@ -85,9 +94,10 @@ std::vector<MapPair> nearMapPairs(const std::vector<QPointF> &centres, const std
 
     // In order of i, then j: a counting sort by j, then a stable one by i (sorting each
     // bubble's partners apart would cost more than finding them).
-    std::vector<int> byJ(found), byIThenJ(found);
+    thread_local std::vector<int> byJ, byIThenJ, next;
+    byJ.resize(found), byIThenJ.resize(found);
     const auto sortBy = [&](const std::vector<int> &key, const auto &itemAt, std::vector<int> &sorted) {
-        std::vector<int> next(n + 1, 0);
+        next.assign(n + 1, 0);
         for (size_t k = 0; k < found; ++k)
             ++next[size_t(key[size_t(itemAt(k))]) + 1];
         for (size_t a = 1; a <= n; ++a)
@@ -107,13 +117,20 @@ std::vector<MapPair> nearMapPairs(const std::vector<QPointF> &centres, const std
         const double target = mapPairTarget(padded[size_t(a)], padded[size_t(b)]);
         pairs.push_back({a, b, target * target});
     }
-    return pairs;
 }
 
 MapPairWaves mapPairWaves(const std::vector<MapPair> &pairs, int bubbles)
 {
+    MapPairWaves waves;
+    mapPairWaves(pairs, bubbles, waves);
+    return waves;
+}
+
+void mapPairWaves(const std::vector<MapPair> &pairs, int bubbles, MapPairWaves &result)
+{
     // A pair's wave is one after the latest wave of an earlier pair sharing a bubble.
-    std::vector<int> lastWave(size_t(std::max(bubbles, 0)), -1), waveOf(pairs.size());
+    thread_local std::vector<int> lastWave, waveOf;
+    lastWave.assign(size_t(std::max(bubbles, 0)), -1), waveOf.resize(pairs.size());
     int waves = 0;
     // The wave of a run of pairs with one i is kept in a register, not reread from memory
     // at every pair of the run.
@@ -132,7 +149,6 @@ MapPairWaves mapPairWaves(const std::vector<MapPair> &pairs, int bubbles)
         waves = std::max(waves, wave + 1);
     }
     // Wave by wave, each in the pairs' order (a counting sort).
-    MapPairWaves result;
     result.starts.assign(size_t(waves) + 1, 0);
     for (const int wave : waveOf)
         ++result.starts[size_t(wave) + 1];
@@ -142,7 +158,6 @@ MapPairWaves mapPairWaves(const std::vector<MapPair> &pairs, int bubbles)
     result.pairs.resize(pairs.size());
     for (size_t q = 0; q < pairs.size(); ++q)
         result.pairs[size_t(next[size_t(waveOf[q])]++)] = pairs[q];
-    return result;
 }
 
 } // namespace quorvel

@@ -26,6 +26,9 @@ inline double mapPairTarget(double paddedI, double paddedJ)
 // The pairs (i, j) whose centres lie nearer than padded[i] + padded[j] + 2 * most, in
 // order of i, then j; each pair's target distance is mapPairTarget of the two.
 std::vector<MapPair> nearMapPairs(const std::vector<QPointF> &centres, const std::vector<double> &padded, double most);
+// The same into `pairs`, whose memory is reused.
+void nearMapPairs(const std::vector<QPointF> &centres, const std::vector<double> &padded, double most,
+                  std::vector<MapPair> &pairs);
 
 // The same pairs in waves: no bubble appears twice within a wave, and two pairs that share
 // a bubble keep their order. Pushing pairs apart in this order moves every bubble exactly
@@ -38,5 +41,6 @@ struct MapPairWaves
 };
 
 MapPairWaves mapPairWaves(const std::vector<MapPair> &pairs, int bubbles);
+void mapPairWaves(const std::vector<MapPair> &pairs, int bubbles, MapPairWaves &waves);
 
 } // namespace quorvel

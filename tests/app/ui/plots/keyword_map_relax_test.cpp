@@ -160,21 +160,25 @@ TEST(KeywordMapRelaxation, EqualsThePlainLoopOverEveryPair)
         {"duplicates, compact", 6, 200, {420, 260}, true, Spread::fewSpots},
         {"two", 7, 2, {300, 200}, false, Spread::fewSpots},
     };
-    int movedBubbles = 0;
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.what);
-        const Fixture f = fixtureOf(c);
-        const QList<QPointF> expected = plainRelax(f.geometry, f.points, f.clusters, f.volumeBar);
-        QList<MapCluster> relaxed = f.clusters;
-        relaxMapClusters(f.geometry, f.points, relaxed, f.volumeBar);
-        ASSERT_EQ(relaxed.size(), expected.size());
-        int differing = 0;
-        for (int k = 0; k < relaxed.size(); ++k) {
-            differing += relaxed[k].centre.x() != expected[k].x() || relaxed[k].centre.y() != expected[k].y();
-            movedBubbles += expected[k] != f.clusters[k].home;
+    // The four-wide loops where the processor has AVX2, and the plain ones.
+    for (const bool useAvx2 : {true, false}) {
+        SCOPED_TRACE(useAvx2 ? "AVX2" : "plain");
+        int movedBubbles = 0;
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.what);
+            const Fixture f = fixtureOf(c);
+            const QList<QPointF> expected = plainRelax(f.geometry, f.points, f.clusters, f.volumeBar);
+            QList<MapCluster> relaxed = f.clusters;
+            relaxMapClusters(f.geometry, f.points, relaxed, f.volumeBar, useAvx2);
+            ASSERT_EQ(relaxed.size(), expected.size());
+            int differing = 0;
+            for (int k = 0; k < relaxed.size(); ++k) {
+                differing += relaxed[k].centre.x() != expected[k].x() || relaxed[k].centre.y() != expected[k].y();
+                movedBubbles += expected[k] != f.clusters[k].home;
+            }
+            EXPECT_EQ(differing, 0);
         }
-        EXPECT_EQ(differing, 0);
+        // The fixtures push many bubbles, so the comparison covers the pushing itself.
+        EXPECT_GT(movedBubbles, 1000);
     }
-    // The fixtures push many bubbles, so the comparison covers the pushing itself.
-    EXPECT_GT(movedBubbles, 1000);
 }
