@@ -81,12 +81,48 @@ bool onlyWeighingDiffers(const VariantCardValues &was, VariantCardValues now)
 
 // Keeps its place when the focus leaves a widget that a rebuild hid (a card's button
 // that gave way to another): only a move of the user's scrolls to the new focus.
+// Shows its vertical bar where the content is taller than the viewport, weighed at the
+// viewport's width alone: left to Qt, every change of the content asks its height at the
+// widths with and without the bar, and the cards are laid out at both.
 class DraftsScroll : public QScrollArea
 {
 public:
-    using QScrollArea::QScrollArea;
+    explicit DraftsScroll(QWidget *parent) : QScrollArea(parent)
+    {
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    }
+
+    // Shows the bar for content of the height; the content takes the new width at once,
+    // before anything is measured at the old one.
+    void showBarFor(int contentHeight)
+    {
+        const Qt::ScrollBarPolicy policy =
+            contentHeight > viewport()->height() ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
+        if (policy == verticalScrollBarPolicy())
+            return;
+        setVerticalScrollBarPolicy(policy);
+        if (QWidget *content = widget(); content && content->width() != viewport()->width())
+            content->resize(viewport()->width(), content->height());
+    }
+    // While the page builds its content stands half made: the bar waits for its layout.
+    void setBuilding(bool building) { m_building = building; }
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const bool done = QScrollArea::eventFilter(watched, event);
+        if (watched == widget() && event->type() == QEvent::LayoutRequest)
+            settleBar();
+        return done;
+    }
+    bool viewportEvent(QEvent *event) override
+    {
+        const bool done = QScrollArea::viewportEvent(event);
+        if (event->type() == QEvent::Resize)
+            settleBar();
+        return done;
+    }
+
     bool focusNextPrevChild(bool next) override
     {
         QWidget *leaving = QApplication::focusWidget();
@@ -99,7 +135,21 @@ protected:
         horizontalScrollBar()->setValue(horizontal);
         return moved;
     }
+
+private:
+    void settleBar()
+    {
+        if (QWidget *content = widget(); content && !m_building)
+            showBarFor(content->heightForWidth(viewport()->width()));
+    }
+
+    bool m_building = false;
 };
+
+DraftsScroll *draftsScroll(QScrollArea *scroll)
+{
+    return static_cast<DraftsScroll *>(scroll);
+}
 
 // The place of a piece below the cards: as high as the piece is estimated until it is
 // made, then just the piece.
@@ -328,7 +378,7 @@ QWidget *DraftsPage::variantCardOrPlace(const QString &key, const VariantCardVal
     return place;
 }
 
-void DraftsPage::startFirstScreen(int cardCount)
+void DraftsPage::startFirstScreen(int cardCount, int heightBelowCards)
 {
     m_firstScreen = {};
     // A hidden page shows nothing sooner: it is made whole.
@@ -337,11 +387,22 @@ void DraftsPage::startFirstScreen(int cardCount)
         return;
     }
     const QWidget *viewport = m_scroll->viewport();
-    const QScrollBar *bar = m_scroll->verticalScrollBar();
-    // Many cards bring the scroll bar: the grid is as wide as the viewport beside it.
-    const int width = viewport->width() - pageSideMargins - (bar->isVisible() ? 0 : bar->sizeHint().width());
-    m_firstScreen.cells = m_parts.gridCells ? m_parts.gridCells(width, cardCount) : CardGridCells{1, width, 0};
+    const auto cellsAt = [&](int width) {
+        return m_parts.gridCells ? m_parts.gridCells(width, cardCount) : CardGridCells{1, width, 0};
+    };
+    // The scroll bar is settled before the cards are measured, so they are measured at
+    // the one width they show at: the cards as high as the ones made so far.
+    const CardGridCells narrow = cellsAt(viewport->width() - m_scroll->verticalScrollBar()->sizeHint().width() -
+                                         pageSideMargins);
+    const int rows = (cardCount + narrow.columns - 1) / narrow.columns;
+    draftsScroll(m_scroll)->showBarFor(rows * (estimatedCardHeight() + narrow.gap) + heightBelowCards);
+    m_firstScreen.cells = cellsAt(gridWidth());
     m_firstScreen.heightLeft = viewport->height() + cardMargin;
+}
+
+int DraftsPage::gridWidth() const
+{
+    return m_scroll->viewport()->width() - pageSideMargins;
 }
 
 void DraftsPage::countOnFirstScreen(const QString &key, QWidget *card)
@@ -517,6 +578,7 @@ DraftsPageHeadState DraftsPage::headState(const TrackedApp &app) const
 
 void DraftsPage::build(BuildScope &scope)
 {
+    draftsScroll(m_scroll)->setBuilding(true);
     m_claimedCards.clear();
     m_claimedPieces.clear();
     m_madeCards = false;
@@ -589,6 +651,7 @@ void DraftsPage::build(BuildScope &scope)
     for (auto it = m_pendingPieces.begin(); it != m_pendingPieces.end();)
         it = m_pendingPieceOrder.contains(it.key()) ? std::next(it) : m_pendingPieces.erase(it);
     // Cards made now are painted before any later turn's work delays their frame.
+    draftsScroll(m_scroll)->setBuilding(false);
     if (m_madeCards && !isSettled() && isVisible()) {
         m_painted = false;
         m_sliceTimer->stop();
@@ -643,7 +706,9 @@ void DraftsPage::buildDraft(BuildScope &scope, const TrackedApp &app, const List
         return variantCardOrPlace(QStringLiteral("card:") + variant.id, values);
     };
     const bool listingCard = !isIdea && c.savedListing.value();
-    startFirstScreen(int(classes.shown.size()) + (listingCard ? 1 : 0));
+    // The table's rows are 42 high below its heading row.
+    const int planHeight = planRowHeight * int(draft.evidence.size() + 1);
+    startFirstScreen(int(classes.shown.size()) + (listingCard ? 1 : 0), planHeight);
 
     QList<QWidget *> cards;
     if (listingCard) {
@@ -663,6 +728,9 @@ void DraftsPage::buildDraft(BuildScope &scope, const TrackedApp &app, const List
     if (edited && !variantPosition(draft, edited->id))
         cards << cardOf({&*edited, int(draft.variants.size()) + 1});
     QWidget *shownGrid = scope.child<QWidget>(QStringLiteral("cards"), [this] { return m_parts.cardGrid(m_builder); });
+    // A new grid takes the width it will show at, so its cards are laid out at that once.
+    if (!shownGrid->testAttribute(Qt::WA_Resized))
+        shownGrid->resize(gridWidth(), 0);
     placeCards(shownGrid, cards);
     // A new grid would be shown on a later turn (Qt queues it), and the frame after this
     // build would come without the cards.
@@ -765,8 +833,6 @@ void DraftsPage::buildDraft(BuildScope &scope, const TrackedApp &app, const List
         plan.variants.push_back({placed.variant->goal, placed.variant->id, placed.position});
     std::sort(plan.variants.begin(), plan.variants.end(),
               [](const PlanVariantEntry &a, const PlanVariantEntry &b) { return a.position < b.position; });
-    // The table's rows are 42 high below its heading row.
-    const int planHeight = planRowHeight * int(draft.evidence.size() + 1);
     laterPiece(scope, QStringLiteral("plan"), planHeight, [this, plan = std::move(plan)](QWidget *existing) {
         return m_parts.planTable(existing, plan, m_builder);
     });
