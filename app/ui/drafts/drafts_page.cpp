@@ -378,7 +378,26 @@ QWidget *DraftsPage::variantCardOrPlace(const QString &key, const VariantCardVal
     return place;
 }
 
-void DraftsPage::startFirstScreen(int cardCount, int heightBelowCards)
+void DraftsPage::showBarForDraft(const ListingDraft &draft)
+{
+    if (!isVisible())
+        return;
+    // Every variant as a card beside the listing now's, as high as the cards made so far,
+    // over the plan table's rows (42 high below its heading row).
+    const int cardCount = int(draft.variants.size()) + 1;
+    const int width = gridWidth() - m_scroll->verticalScrollBar()->sizeHint().width();
+    const CardGridCells cells = gridCellsAt(width, cardCount);
+    const int rows = (cardCount + cells.columns - 1) / cells.columns;
+    const int planHeight = planRowHeight * int(draft.evidence.size() + 1);
+    draftsScroll(m_scroll)->showBarFor(rows * (estimatedCardHeight() + cells.gap) + planHeight);
+}
+
+CardGridCells DraftsPage::gridCellsAt(int width, int cardCount) const
+{
+    return m_parts.gridCells ? m_parts.gridCells(width, cardCount) : CardGridCells{1, width, 0};
+}
+
+void DraftsPage::startFirstScreen(int cardCount)
 {
     m_firstScreen = {};
     // A hidden page shows nothing sooner: it is made whole.
@@ -386,18 +405,8 @@ void DraftsPage::startFirstScreen(int cardCount, int heightBelowCards)
         m_firstScreen.heightLeft = std::numeric_limits<int>::max();
         return;
     }
-    const QWidget *viewport = m_scroll->viewport();
-    const auto cellsAt = [&](int width) {
-        return m_parts.gridCells ? m_parts.gridCells(width, cardCount) : CardGridCells{1, width, 0};
-    };
-    // The scroll bar is settled before the cards are measured, so they are measured at
-    // the one width they show at: the cards as high as the ones made so far.
-    const CardGridCells narrow = cellsAt(viewport->width() - m_scroll->verticalScrollBar()->sizeHint().width() -
-                                         pageSideMargins);
-    const int rows = (cardCount + narrow.columns - 1) / narrow.columns;
-    draftsScroll(m_scroll)->showBarFor(rows * (estimatedCardHeight() + narrow.gap) + heightBelowCards);
-    m_firstScreen.cells = cellsAt(gridWidth());
-    m_firstScreen.heightLeft = viewport->height() + cardMargin;
+    m_firstScreen.cells = gridCellsAt(gridWidth(), cardCount);
+    m_firstScreen.heightLeft = m_scroll->viewport()->height() + cardMargin;
 }
 
 int DraftsPage::gridWidth() const
@@ -591,6 +600,10 @@ void DraftsPage::build(BuildScope &scope)
         if (!settings || !hasSmartAiConnection(settings->settings().value())) {
             scope.child<QWidget>(QStringLiteral("noAi"), [this] { return m_parts.noSmartAiState(m_builder); });
         } else {
+            // The scroll bar is settled first, so that the head and the cards are laid out
+            // at the one width they show at.
+            if (const std::optional<ListingDraft> &draft = m_controller->draft.value())
+                showBarForDraft(*draft);
             auto *head = scope.child<DraftsPageHead>(QStringLiteral("head"),
                                                      [this] { return new DraftsPageHead(m_actions.head, m_builder); });
             head->setState(headState(*app));
@@ -706,9 +719,7 @@ void DraftsPage::buildDraft(BuildScope &scope, const TrackedApp &app, const List
         return variantCardOrPlace(QStringLiteral("card:") + variant.id, values);
     };
     const bool listingCard = !isIdea && c.savedListing.value();
-    // The table's rows are 42 high below its heading row.
-    const int planHeight = planRowHeight * int(draft.evidence.size() + 1);
-    startFirstScreen(int(classes.shown.size()) + (listingCard ? 1 : 0), planHeight);
+    startFirstScreen(int(classes.shown.size()) + (listingCard ? 1 : 0));
 
     QList<QWidget *> cards;
     if (listingCard) {
@@ -833,6 +844,8 @@ void DraftsPage::buildDraft(BuildScope &scope, const TrackedApp &app, const List
         plan.variants.push_back({placed.variant->goal, placed.variant->id, placed.position});
     std::sort(plan.variants.begin(), plan.variants.end(),
               [](const PlanVariantEntry &a, const PlanVariantEntry &b) { return a.position < b.position; });
+    // The table's rows are 42 high below its heading row.
+    const int planHeight = planRowHeight * int(draft.evidence.size() + 1);
     laterPiece(scope, QStringLiteral("plan"), planHeight, [this, plan = std::move(plan)](QWidget *existing) {
         return m_parts.planTable(existing, plan, m_builder);
     });
