@@ -108,18 +108,13 @@ public:
     void setBuilding(bool building) { m_building = building; }
 
 protected:
+    // The content is resized to the height it takes at the viewport's width (at least the
+    // viewport's), on every change of either.
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         const bool done = QScrollArea::eventFilter(watched, event);
-        if (watched == widget() && event->type() == QEvent::LayoutRequest)
-            settleBar();
-        return done;
-    }
-    bool viewportEvent(QEvent *event) override
-    {
-        const bool done = QScrollArea::viewportEvent(event);
-        if (event->type() == QEvent::Resize)
-            settleBar();
+        if (watched == widget() && event->type() == QEvent::Resize && !m_building)
+            showBarFor(widget()->height());
         return done;
     }
 
@@ -137,12 +132,6 @@ protected:
     }
 
 private:
-    void settleBar()
-    {
-        if (QWidget *content = widget(); content && !m_building)
-            showBarFor(content->heightForWidth(viewport()->width()));
-    }
-
     bool m_building = false;
 };
 
