@@ -87,10 +87,7 @@ bool onlyWeighingDiffers(const VariantCardValues &was, VariantCardValues now)
 class DraftsScroll : public QScrollArea
 {
 public:
-    explicit DraftsScroll(QWidget *parent) : QScrollArea(parent)
-    {
-        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    }
+    explicit DraftsScroll(QWidget *parent) : QScrollArea(parent) { setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff); }
 
     // Shows the bar for content of the height; the content takes the new width at once,
     // before anything is measured at the old one.

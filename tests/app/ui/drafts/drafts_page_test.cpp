@@ -614,8 +614,7 @@ struct LongDraftPage : DraftsPageScreen
         workspace->selectMarket(markets[0]);
         controller = w.openPage(workspace);
     }
-    std::unique_ptr<DraftsPage> showPage(std::shared_ptr<DraftsPageController> over, QSize size,
-                                         bool realGrid = false)
+    std::unique_ptr<DraftsPage> showPage(std::shared_ptr<DraftsPageController> over, QSize size, bool realGrid = false)
     {
         DraftsPageParts parts = standInParts(counts);
         if (realGrid)
