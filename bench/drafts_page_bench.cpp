@@ -365,6 +365,8 @@ std::unique_ptr<DraftsPage> openSettledPage()
     if (!page->isSettled() && !settled.wait(10'000))
         std::fprintf(stderr, "the drafts page did not make all its cards\n");
     worstLateSettling = std::max(worstLateSettling, watch.worstMs());
+    // What the page let go of (stand-ins, released pieces) is not what it holds.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     settledWidgets = int(page->findChildren<QWidget *>().size());
     return page;
 }
