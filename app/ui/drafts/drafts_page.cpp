@@ -649,8 +649,8 @@ void DraftsPage::build(BuildScope &scope)
     }
     for (auto it = m_pendingPieces.begin(); it != m_pendingPieces.end();)
         it = m_pendingPieceOrder.contains(it.key()) ? std::next(it) : m_pendingPieces.erase(it);
-    // Cards made now are painted before any later turn's work delays their frame.
     draftsScroll(m_scroll)->setBuilding(false);
+    // Cards made now are painted before any later turn's work delays their frame.
     if (m_madeCards && !isSettled() && isVisible()) {
         m_painted = false;
         m_sliceTimer->stop();
