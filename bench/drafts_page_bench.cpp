@@ -303,21 +303,38 @@ void BM_KeystrokePlainEditor(benchmark::State &state)
 }
 BENCHMARK(BM_KeystrokePlainEditor)->Iterations(turns)->Unit(benchmark::kMillisecond);
 
-// Notes the first paint of a variant's card: the page's first frame with cards.
+// Runs the event loop until a variant's card is painted: the frame that paints it, once
+// painted, is the page's first frame with cards. Waiting on the paint itself keeps the
+// loop's later turns (and a poll's sleeps) out of the time.
 class CardPaintWatch : public QObject
 {
 public:
     CardPaintWatch() { QApplication::instance()->installEventFilter(this); }
     ~CardPaintWatch() override { QApplication::instance()->removeEventFilter(this); }
-    bool painted = false;
+
+    // False when no card was painted within the limit.
+    bool awaitPaint()
+    {
+        if (!painted) {
+            QTimer::singleShot(10'000, &loop, &QEventLoop::quit);
+            loop.exec();
+        }
+        return painted;
+    }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Paint && watched->objectName().startsWith(QLatin1String("card:")))
+        if (!painted && event->type() == QEvent::Paint && watched->objectName().startsWith(QLatin1String("card:"))) {
             painted = true;
+            loop.quit(); // after the frame being painted
+        }
         return false;
     }
+
+private:
+    bool painted = false;
+    QEventLoop loop;
 };
 
 // The page made, its draft read and shown with its cards, up to its first frame with
@@ -329,9 +346,10 @@ std::unique_ptr<DraftsPage> openPage()
     std::unique_ptr<DraftsPage> page(static_cast<DraftsPage *>(makeDraftsPage(*h.world.container, *h.workspace)));
     page->resize(pageSize);
     page->show();
-    showsCards(page.get());
-    if (!test::spinUntil([&] { return watch.painted; }))
+    if (!watch.awaitPaint())
         std::fprintf(stderr, "the drafts page painted no card\n");
+    if (!showsCards(page.get()))
+        std::fprintf(stderr, "the drafts page shows no card of the second variant\n");
     return page;
 }
 
@@ -347,6 +365,8 @@ std::unique_ptr<DraftsPage> openSettledPage()
     if (!page->isSettled() && !settled.wait(10'000))
         std::fprintf(stderr, "the drafts page did not make all its cards\n");
     worstLateSettling = std::max(worstLateSettling, watch.worstMs());
+    // What the page let go of (stand-ins, released pieces) is not what it holds.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     settledWidgets = int(page->findChildren<QWidget *>().size());
     return page;
 }

@@ -81,12 +81,40 @@ bool onlyWeighingDiffers(const VariantCardValues &was, VariantCardValues now)
 
 // Keeps its place when the focus leaves a widget that a rebuild hid (a card's button
 // that gave way to another): only a move of the user's scrolls to the new focus.
+// Shows its vertical bar where the content is taller than the viewport, weighed at the
+// viewport's width alone: left to Qt, every change of the content asks its height at the
+// widths with and without the bar, and the cards are laid out at both.
 class DraftsScroll : public QScrollArea
 {
 public:
-    using QScrollArea::QScrollArea;
+    explicit DraftsScroll(QWidget *parent) : QScrollArea(parent) { setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff); }
+
+    // Shows the bar for content of the height; the content takes the new width at once,
+    // before anything is measured at the old one.
+    void showBarFor(int contentHeight)
+    {
+        const Qt::ScrollBarPolicy policy =
+            contentHeight > viewport()->height() ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
+        if (policy == verticalScrollBarPolicy())
+            return;
+        setVerticalScrollBarPolicy(policy);
+        if (QWidget *content = widget(); content && content->width() != viewport()->width())
+            content->resize(viewport()->width(), content->height());
+    }
+    // While the page builds its content stands half made: the bar waits for its layout.
+    void setBuilding(bool building) { m_building = building; }
 
 protected:
+    // The content is resized to the height it takes at the viewport's width (at least the
+    // viewport's), on every change of either.
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const bool done = QScrollArea::eventFilter(watched, event);
+        if (watched == widget() && event->type() == QEvent::Resize && !m_building)
+            showBarFor(widget()->height());
+        return done;
+    }
+
     bool focusNextPrevChild(bool next) override
     {
         QWidget *leaving = QApplication::focusWidget();
@@ -99,7 +127,15 @@ protected:
         horizontalScrollBar()->setValue(horizontal);
         return moved;
     }
+
+private:
+    bool m_building = false;
 };
+
+DraftsScroll *draftsScroll(QScrollArea *scroll)
+{
+    return static_cast<DraftsScroll *>(scroll);
+}
 
 // The place of a piece below the cards: as high as the piece is estimated until it is
 // made, then just the piece.
@@ -328,6 +364,25 @@ QWidget *DraftsPage::variantCardOrPlace(const QString &key, const VariantCardVal
     return place;
 }
 
+void DraftsPage::showBarForDraft(const ListingDraft &draft)
+{
+    if (!isVisible())
+        return;
+    // Every variant as a card beside the listing now's, as high as the cards made so far,
+    // over the plan table's rows (42 high below its heading row).
+    const int cardCount = int(draft.variants.size()) + 1;
+    const int width = gridWidth() - m_scroll->verticalScrollBar()->sizeHint().width();
+    const CardGridCells cells = gridCellsAt(width, cardCount);
+    const int rows = (cardCount + cells.columns - 1) / cells.columns;
+    const int planHeight = planRowHeight * int(draft.evidence.size() + 1);
+    draftsScroll(m_scroll)->showBarFor(rows * (estimatedCardHeight() + cells.gap) + planHeight);
+}
+
+CardGridCells DraftsPage::gridCellsAt(int width, int cardCount) const
+{
+    return m_parts.gridCells ? m_parts.gridCells(width, cardCount) : CardGridCells{1, width, 0};
+}
+
 void DraftsPage::startFirstScreen(int cardCount)
 {
     m_firstScreen = {};
@@ -336,12 +391,13 @@ void DraftsPage::startFirstScreen(int cardCount)
         m_firstScreen.heightLeft = std::numeric_limits<int>::max();
         return;
     }
-    const QWidget *viewport = m_scroll->viewport();
-    const QScrollBar *bar = m_scroll->verticalScrollBar();
-    // Many cards bring the scroll bar: the grid is as wide as the viewport beside it.
-    const int width = viewport->width() - pageSideMargins - (bar->isVisible() ? 0 : bar->sizeHint().width());
-    m_firstScreen.cells = m_parts.gridCells ? m_parts.gridCells(width, cardCount) : CardGridCells{1, width, 0};
-    m_firstScreen.heightLeft = viewport->height() + cardMargin;
+    m_firstScreen.cells = gridCellsAt(gridWidth(), cardCount);
+    m_firstScreen.heightLeft = m_scroll->viewport()->height() + cardMargin;
+}
+
+int DraftsPage::gridWidth() const
+{
+    return m_scroll->viewport()->width() - pageSideMargins;
 }
 
 void DraftsPage::countOnFirstScreen(const QString &key, QWidget *card)
@@ -517,6 +573,7 @@ DraftsPageHeadState DraftsPage::headState(const TrackedApp &app) const
 
 void DraftsPage::build(BuildScope &scope)
 {
+    draftsScroll(m_scroll)->setBuilding(true);
     m_claimedCards.clear();
     m_claimedPieces.clear();
     m_madeCards = false;
@@ -529,6 +586,10 @@ void DraftsPage::build(BuildScope &scope)
         if (!settings || !hasSmartAiConnection(settings->settings().value())) {
             scope.child<QWidget>(QStringLiteral("noAi"), [this] { return m_parts.noSmartAiState(m_builder); });
         } else {
+            // The scroll bar is settled first, so that the head and the cards are laid out
+            // at the one width they show at.
+            if (const std::optional<ListingDraft> &draft = m_controller->draft.value())
+                showBarForDraft(*draft);
             auto *head = scope.child<DraftsPageHead>(QStringLiteral("head"),
                                                      [this] { return new DraftsPageHead(m_actions.head, m_builder); });
             head->setState(headState(*app));
@@ -588,6 +649,7 @@ void DraftsPage::build(BuildScope &scope)
     }
     for (auto it = m_pendingPieces.begin(); it != m_pendingPieces.end();)
         it = m_pendingPieceOrder.contains(it.key()) ? std::next(it) : m_pendingPieces.erase(it);
+    draftsScroll(m_scroll)->setBuilding(false);
     // Cards made now are painted before any later turn's work delays their frame.
     if (m_madeCards && !isSettled() && isVisible()) {
         m_painted = false;
@@ -663,6 +725,9 @@ void DraftsPage::buildDraft(BuildScope &scope, const TrackedApp &app, const List
     if (edited && !variantPosition(draft, edited->id))
         cards << cardOf({&*edited, int(draft.variants.size()) + 1});
     QWidget *shownGrid = scope.child<QWidget>(QStringLiteral("cards"), [this] { return m_parts.cardGrid(m_builder); });
+    // A new grid takes the width it will show at, so its cards are laid out at that once.
+    if (!shownGrid->testAttribute(Qt::WA_Resized))
+        shownGrid->resize(gridWidth(), 0);
     placeCards(shownGrid, cards);
     // A new grid would be shown on a later turn (Qt queues it), and the frame after this
     // build would come without the cards.

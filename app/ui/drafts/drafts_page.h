@@ -77,6 +77,11 @@ private:
     QWidget *variantCardOrPlace(const QString &key, const VariantCardValues &values);
     // The first screen's cards are made with the build: it counts the rows they fill.
     void startFirstScreen(int cardCount);
+    // Shows the scroll bar the draft's cards and plan table are estimated to need.
+    void showBarForDraft(const ListingDraft &draft);
+    // The width of the page's card grids, and how that many cards share one of the width.
+    int gridWidth() const;
+    CardGridCells gridCellsAt(int width, int cardCount) const;
     void countOnFirstScreen(const QString &key, QWidget *card);
     int estimatedCardHeight() const;
     // Makes the pending card in place of its stand-in (the key by value: it leaves the list).

@@ -40,14 +40,14 @@ void ResponsiveCardGrid::setCards(const QList<QWidget *> &cards)
         m_cards.append(card);
     }
     // A card lays out its texts as it is shown: placed first, it does so once, at the
-    // width it shows at. A hidden grid shows its cards with itself, placed on its resize.
+    // width it shows at. A hidden grid shows its cards with itself.
+    relayout();
     if (!isVisible()) {
         for (QWidget *card : cards)
             if (card->isHidden() && card->testAttribute(Qt::WA_WState_ExplicitShowHide))
                 card->show();
         return;
     }
-    relayout();
     for (QWidget *card : cards)
         card->show();
 }
@@ -109,15 +109,17 @@ int ResponsiveCardGrid::layOut(int width, bool place) const
 
 int ResponsiveCardGrid::cardHeight(QWidget *card, int width) const
 {
-    Measured &measured = m_measured[card];
-    if (measured.width != width) {
-        // The height for the width already holds the card's least: asking for that too
-        // lays its texts out once more.
-        const int h = card->hasHeightForWidth() ? card->heightForWidth(width)
-                                                : std::max(card->sizeHint().height(), card->minimumSizeHint().height());
-        measured = {width, std::max(h, card->minimumHeight())};
-    }
-    return measured.height;
+    std::array<Measured, 2> &measured = m_measured[card];
+    for (const Measured &known : measured)
+        if (known.width == width)
+            return known.height;
+    // The height for the width already holds the card's least: asking for that too lays
+    // its texts out once more.
+    const int h = card->hasHeightForWidth() ? card->heightForWidth(width)
+                                            : std::max(card->sizeHint().height(), card->minimumSizeHint().height());
+    measured[1] = measured[0];
+    measured[0] = {width, std::max(h, card->minimumHeight())};
+    return measured[0].height;
 }
 
 int ResponsiveCardGrid::heightForWidth(int width) const
@@ -166,6 +168,10 @@ bool ResponsiveCardGrid::event(QEvent *event)
 
 void ResponsiveCardGrid::relayout()
 {
+    // Before its parent gives it a width the grid has Qt's first guess: cards laid out
+    // at that would be laid out again at once.
+    if (!testAttribute(Qt::WA_Resized))
+        return;
     const int height = layOut(width(), true);
     if (height != minimumHeight()) {
         setMinimumHeight(height);

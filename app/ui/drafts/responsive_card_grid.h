@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <array>
+
 namespace quorvel {
 
 // The number of columns for a width and a number of cards.
@@ -52,13 +54,14 @@ private:
 
     QList<QPointer<QWidget>> m_cards;
     bool m_keepsDroppedCards = false;
-    // Laying out a card's wrapped texts is dear: its height at the last width asked.
+    // Laying out a card's wrapped texts is dear: its heights at the last two widths asked
+    // (a scroll area asks with and without its bar, in turns).
     struct Measured
     {
         int width = -1;
         int height = 0;
     };
-    mutable QHash<const QObject *, Measured> m_measured;
+    mutable QHash<const QObject *, std::array<Measured, 2>> m_measured;
 };
 
 } // namespace quorvel

@@ -14,6 +14,7 @@
 #include "app/ui/drafts/drafts_card_binding.h"
 #include "app/ui/drafts/drafts_page.h"
 #include "app/ui/drafts/drafts_page_notes.h"
+#include "app/ui/drafts/drafts_plan_binding.h"
 #include "app/ui/drafts/variant_actions.h"
 #include "app/ui/drafts/variant_card.h"
 #include "app/ui/drafts/variant_field_editor.h"
@@ -30,6 +31,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QScopeGuard>
@@ -41,6 +43,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <map>
 #include <utility>
 
 namespace quorvel {
@@ -611,9 +614,11 @@ struct LongDraftPage : DraftsPageScreen
         workspace->selectMarket(markets[0]);
         controller = w.openPage(workspace);
     }
-    std::unique_ptr<DraftsPage> showPage(std::shared_ptr<DraftsPageController> over, QSize size)
+    std::unique_ptr<DraftsPage> showPage(std::shared_ptr<DraftsPageController> over, QSize size, bool realGrid = false)
     {
         DraftsPageParts parts = standInParts(counts);
+        if (realGrid)
+            addPlanParts(parts);
         addCardParts(parts, over.get(), {});
         auto shown = std::make_unique<DraftsPage>(over, std::move(parts), DraftsPageActions{});
         shown->resize(size);
@@ -665,6 +670,46 @@ TEST_F(LongDraftPage, CardsBelowTheFirstScreenComeLaterAndEndAsAWholeBuild)
     const auto topIn = [&](QWidget *piece) { return piece->mapTo(page.get(), QPoint()).y(); };
     EXPECT_GT(topIn(addOwn), topIn(page->piece(last)));
     EXPECT_GT(topIn(plan(*page)), topIn(addOwn));
+}
+
+// Notes the widths each card is laid out at, by its key.
+class CardWidthWatch : public QObject
+{
+public:
+    CardWidthWatch() { QCoreApplication::instance()->installEventFilter(this); }
+    ~CardWidthWatch() override { QCoreApplication::instance()->removeEventFilter(this); }
+    std::map<QString, QList<int>> widths;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Resize && watched->objectName().startsWith(QLatin1String("card:")))
+            widths[watched->objectName()].append(static_cast<QResizeEvent *>(event)->size().width());
+        return false;
+    }
+};
+
+// The scroll bar a long draft needs is shown and the grid sized before the first screen's
+// cards are measured: each of them is laid out once, at the width it shows at.
+TEST_F(LongDraftPage, LaysTheFirstScreensCardsOutAtTheOneWidthTheyShowAt)
+{
+    CardWidthWatch watch;
+    page = showPage(controller, QSize(1280, 800), true);
+    QStringList firstScreen;
+    for (int i = 1; i <= longDraftVariants; ++i)
+        if (page->piece(QStringLiteral("card:v%1").arg(i)))
+            firstScreen << QStringLiteral("card:v%1").arg(i);
+    ASSERT_GE(firstScreen.size(), 3) << "a row of cards with the first build";
+    ASSERT_TRUE(waitSettled(*page));
+    QCoreApplication::sendPostedEvents();
+    auto *scroll = page->findChild<QScrollArea *>(QStringLiteral("draftsScroll"));
+    ASSERT_TRUE(scroll);
+    EXPECT_TRUE(scroll->verticalScrollBar()->isVisible());
+    for (const QString &key : firstScreen) {
+        QWidget *card = page->piece(key);
+        EXPECT_EQ(watch.widths[key], QList<int>{card->width()}) << key.toStdString();
+        EXPECT_LT(card->width(), (scroll->viewport()->width() - 48) / 3 + 1) << key.toStdString() << " three a row";
+    }
 }
 
 // New values for every card (a draft task started) reach the cards in view with the
