@@ -109,6 +109,7 @@ public:
     void setExitRequestHandler(ExitRequestHandler handler) override { m_engine->m_exitHandler = std::move(handler); }
     std::vector<std::string> plugins() const override { return m_engine->m_plugins; }
     void requestRedraw() override { m_engine->forceRedraw(); }
+    QObject *lifetime() override { return m_engine; }
 
 private:
     Engine *m_engine;

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+class QObject;
 class QWidget;
 
 namespace quorvel::engine {
@@ -38,6 +39,9 @@ public:
     // Names of the plugins the runner registered, in registration order.
     virtual std::vector<std::string> plugins() const = 0;
     virtual void requestRedraw() = 0;
+    // Lives exactly as long as the host: the runner may end the engine while the app
+    // waits, and the app watches this object to know the host is gone.
+    virtual QObject *lifetime() = 0;
 };
 
 using AppEntryFunction = void (*)(EngineHost *host);

@@ -59,9 +59,23 @@ DesktopShell::DesktopShell(engine::BinaryMessenger &messenger, QObject *parent)
 
 DesktopShell::~DesktopShell()
 {
-    m_channel.setMethodCallHandler(nullptr);
+    if (!hostIsGone())
+        m_channel.setMethodCallHandler(nullptr);
     if (g_shell == this)
         g_shell = nullptr;
+}
+
+void DesktopShell::followHost(QObject *host)
+{
+    m_host = host;
+    m_followsHost = true;
+}
+
+engine::MethodChannel &DesktopShell::channel()
+{
+    if (hostIsGone())
+        throw ShellError(QStringLiteral("The window is gone"));
+    return m_channel;
 }
 
 QCoro::Task<void> DesktopShell::answerRunnerEvent(MethodCall call, MethodResult result)
@@ -121,7 +135,7 @@ QCoro::Task<ELaunchMode> DesktopShell::fetchLaunchMode()
 {
     if (m_launchMode)
         co_return *m_launchMode;
-    auto asking = engine::callMethod(m_channel, "launchMode");
+    auto asking = engine::callMethod(channel(), "launchMode");
     const EncodableValue answer = co_await asking;
     if (answer.isNull())
         throw ShellError(QStringLiteral("The shell gave no launch mode"));
@@ -176,7 +190,7 @@ void DesktopShell::listenForQuit(QuitListener listener, engine::EngineHost *host
             }(self, std::move(answer));
         });
     }
-    m_channel.invokeMethod("listenQuit");
+    channel().invokeMethod("listenQuit");
 }
 
 QCoro::Task<ExitResponse> DesktopShell::decideExit()
@@ -190,7 +204,7 @@ QCoro::Task<ExitResponse> DesktopShell::decideExit()
 
 QCoro::Task<void> DesktopShell::showStatusItem()
 {
-    auto asking = engine::callMethod(m_channel, "showStatusItem");
+    auto asking = engine::callMethod(channel(), "showStatusItem");
     co_await asking;
 }
 
@@ -200,14 +214,14 @@ QCoro::Task<void> DesktopShell::sendSystemNotification(SystemNotice notice)
     map[EncodableValue("title")] = EncodableValue(notice.title.toStdString());
     map[EncodableValue("text")] = EncodableValue(notifyText(notice.firstLine, notice.secondLine).toStdString());
     map[EncodableValue("payload")] = EncodableValue(notice.payload.toStdString());
-    auto asking = engine::callMethod(m_channel, "notify", EncodableValue(std::move(map)));
+    auto asking = engine::callMethod(channel(), "notify", EncodableValue(std::move(map)));
     co_await asking;
 }
 
 QCoro::Task<ScanJobAnswer> DesktopShell::syncDailyScanJob(std::optional<int> hour)
 {
     const EncodableValue argument = hour ? EncodableValue(int32_t(*hour)) : EncodableValue();
-    auto asking = engine::callMethod(m_channel, "syncScanJob", argument);
+    auto asking = engine::callMethod(channel(), "syncScanJob", argument);
     const EncodableValue answer = co_await asking;
     if (answer.isNull())
         throw ShellError(QStringLiteral("The shell gave no answer of the task"));
@@ -237,13 +251,13 @@ QCoro::Task<ScanJobAnswer> DesktopShell::syncDailyScanJob(std::optional<int> hou
 QCoro::Task<void> DesktopShell::quitDesktopApp()
 {
     m_appQuitting = true;
-    auto asking = engine::callMethod(m_channel, "quit");
+    auto asking = engine::callMethod(channel(), "quit");
     co_await asking;
 }
 
 QCoro::Task<EncodableValue> DesktopShell::call(const std::string &method, EncodableValue arguments)
 {
-    auto asking = engine::callMethod(m_channel, method, std::move(arguments));
+    auto asking = engine::callMethod(channel(), method, std::move(arguments));
     co_return co_await asking;
 }
 

@@ -7,6 +7,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -59,6 +60,9 @@ public:
     // Installs the handler of the runner's events at once.
     explicit DesktopShell(engine::BinaryMessenger &messenger, QObject *parent = nullptr);
     ~DesktopShell() override;
+    // The messenger is the host's: once `host` (the host's lifetime object) is gone, calls
+    // fail with a ShellError and nothing reaches the messenger again.
+    void followHost(QObject *host);
 
     // The launch mode; asks the runner only until one answer was good.
     QCoro::Task<ELaunchMode> fetchLaunchMode();
@@ -95,8 +99,12 @@ signals:
 
 private:
     QCoro::Task<void> answerRunnerEvent(engine::MethodCall call, engine::MethodResult result);
+    bool hostIsGone() const { return m_followsHost && !m_host; }
+    engine::MethodChannel &channel();
 
     engine::MethodChannel m_channel;
+    QPointer<QObject> m_host;
+    bool m_followsHost = false;
     std::optional<ELaunchMode> m_launchMode;
     bool m_windowSeen = false;
     bool m_appQuitting = false;

@@ -8,6 +8,7 @@
 #include "platform/desktop/start_failure_notice.h"
 #include "platform/diagnostics/log.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <cstdio>
@@ -42,6 +43,17 @@ QCoro::Task<void> stopAndQuit(std::shared_ptr<ServiceContainer> container, Deskt
     co_await quitSequence(std::move(stopServices), shell);
 }
 
+// The runner may end the engine, and the host with it, while the start-up waits: when the
+// session ends before the app listens for quits, the window goes without asking it. Past
+// that point nothing may reach the host or its messenger again.
+bool hostIsGone(const QPointer<QObject> &host)
+{
+    if (host)
+        return false;
+    logEvent("Startup", "The window went while the app was starting; the start-up stops here");
+    return true;
+}
+
 } // namespace
 
 StartupOptions productStartupOptions()
@@ -64,6 +76,7 @@ void exitProcessNow(int code)
 QCoro::Task<void> runApp(EngineHost *host, StartupOptions options)
 {
     Slots &state = startupSlots();
+    const QPointer<QObject> hostLife = host->lifetime();
 
     // 1. The toolkit binding: until the app listens for quits, an exit request is granted.
     host->setExitRequestHandler([](std::function<void(ExitResponse)> answer) {
@@ -75,11 +88,14 @@ QCoro::Task<void> runApp(EngineHost *host, StartupOptions options)
     // 2. The desktop shell, before anything asks the runner.
     delete state.shell;
     state.shell = new DesktopShell(host->messenger());
+    state.shell->followHost(host->lifetime());
     setDesktopShell(state.shell);
     DesktopShell *shell = state.shell;
 
     // 3. The launch mode.
     const ELaunchMode mode = co_await shell->fetchLaunchMode();
+    if (hostIsGone(hostLife))
+        co_return;
 
     // 4. One instance per user's data. A second one hands over to the first and ends
     //    before it touches anything.
@@ -105,6 +121,8 @@ QCoro::Task<void> runApp(EngineHost *host, StartupOptions options)
     state.buildServices = [seeds]() { return registerServices(seeds); };
     BuildServices build = state.buildServices;
     const std::shared_ptr<ServiceContainer> container = co_await build();
+    if (hostIsGone(hostLife))
+        co_return;
     currentServices().set(container);
 
     // 7. Quits go through the app's confirmation from now on.
@@ -118,6 +136,8 @@ QCoro::Task<void> runApp(EngineHost *host, StartupOptions options)
             needed = co_await check->isDailyScanNeeded();
         else
             logEvent("Startup", "No scan engine in this build, so no daily scan is due");
+        if (hostIsGone(hostLife))
+            co_return;
         if (!needed) {
             co_await stopAndQuit(container, shell);
             co_return;
@@ -126,6 +146,8 @@ QCoro::Task<void> runApp(EngineHost *host, StartupOptions options)
 
     // 9. The tray icon.
     co_await shell->showStatusItem();
+    if (hostIsGone(hostLife))
+        co_return;
 
     // 10. The action server, unless a quit came while the tray icon was shown: the
     //     shutdown has stopped it already, and a start now would outlive the app.
@@ -135,6 +157,8 @@ QCoro::Task<void> runApp(EngineHost *host, StartupOptions options)
         co_await server->start();
     else
         logEvent("Startup", "No action server in this build; the command line cannot reach the app");
+    if (hostIsGone(hostLife))
+        co_return;
 
     // 11. The root screen; the runner shows the window only in the window mode.
     QWidget *root = nullptr;

@@ -11,7 +11,11 @@
 #include "tests/support/await_task.h"
 
 #include <QLabel>
+#include <QPromise>
 #include <QTimer>
+
+#include <memory>
+#include <qcoro/qcorofuture.h>
 #include <qcoro/qcorosignal.h>
 
 using namespace quorvel;
@@ -308,4 +312,57 @@ TEST_F(StartupTest, AQuitWhileTheTrayIconIsShownKeepsTheActionServerClosed)
     ASSERT_TRUE(spinUntil([&] { return response.has_value(); }));
     EXPECT_EQ(response, ExitResponse::exit);
     EXPECT_EQ(server->startCalls, 0);
+}
+
+namespace {
+
+// A daily-scan check that answers only when the test lets it.
+class HeldDailyScanCheck : public DailyScanCheck
+{
+public:
+    HeldDailyScanCheck() { m_answer.start(); }
+    QCoro::Task<bool> isDailyScanNeeded() override
+    {
+        asked = true;
+        QFuture<bool> answer = m_answer.future();
+        co_return co_await answer;
+    }
+    void answer(bool needed)
+    {
+        m_answer.addResult(needed);
+        m_answer.finish();
+    }
+    bool asked = false;
+
+private:
+    QPromise<bool> m_answer;
+};
+
+} // namespace
+
+// The runner ends the engine, and the host with it, while the start-up waits (a session
+// that ends before the app listens goes without asking it): the start-up that resumes
+// then stops and reaches neither the host nor its messenger.
+TEST_F(StartupTest, AStartUpThatOutlivesItsHostStopsWithoutTouchingIt)
+{
+    auto hostEngine = std::make_unique<Engine>(EngineProject{});
+    auto hostRunner = std::make_unique<FakeRunner>(*hostEngine);
+    hostRunner->answerValue("launchMode", EncodableValue("scheduled"));
+    auto check = std::make_shared<HeldDailyScanCheck>();
+    auto root = std::make_shared<FakeRootView>();
+    StartupOptions options = testOptions();
+    options.seeds.dailyScan = check;
+    options.seeds.rootView = root;
+    options.seeds.tasks = std::make_shared<FakeTaskList>();
+    s_options = options;
+    hostEngine->runWithEntry([](EngineHost *host) { startApp(host, s_options); });
+    ASSERT_TRUE(spinUntil([&] { return check->asked; }));
+
+    hostRunner.reset();
+    hostEngine.reset();
+    check->answer(true);
+    ASSERT_TRUE(spinUntil([] { return startupOutcome() != StartupOutcome::running; }));
+    EXPECT_EQ(startupOutcome(), StartupOutcome::finished) << startupFailure().toStdString();
+    EXPECT_EQ(root->made, 0) << "a root screen was made for a host that is gone";
+    EXPECT_TRUE(exitCodes.empty());
 }

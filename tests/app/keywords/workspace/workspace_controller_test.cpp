@@ -4,6 +4,7 @@
 
 #include "app/core/db/apps_repository.h"
 #include "app/core/db/keyword_stores.h"
+#include "app/core/db/local_database.h"
 #include "app/core/services/core_holders.h"
 #include "app/core/settings/notice_service.h"
 #include "app/core/db/rivals_store.h"
@@ -18,15 +19,58 @@
 #include <QCoreApplication>
 #include <QCoroFuture>
 #include <QPromise>
+#include <QSemaphore>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
 
 using namespace quorvel;
 using namespace quorvel::test;
 using namespace std::chrono_literals;
 
 namespace {
+
+// Once armed, the database worker's next read of a table waits until it is let go. The
+// observer holds the state, so a statement run after this object is gone finds it still.
+class HeldRead
+{
+public:
+    HeldRead(LocalDatabase &database, QString table) : m_database(database)
+    {
+        m_database.setStatementObserver([state = m_state, table = std::move(table)](const QString &sql) {
+            if (sql.startsWith(QStringLiteral("SELECT")) && sql.contains(table) && state->armed.exchange(false)) {
+                state->held = true;
+                state->goOn.acquire();
+            }
+        });
+    }
+    ~HeldRead()
+    {
+        letGo();
+        m_database.setStatementObserver({});
+    }
+    void arm() { m_state->armed = true; }
+    bool isHeld() const { return m_state->held; }
+    void letGo()
+    {
+        if (!m_state->letGo.exchange(true))
+            m_state->goOn.release();
+    }
+
+private:
+    struct State
+    {
+        std::atomic<bool> armed = false;
+        std::atomic<bool> held = false;
+        std::atomic<bool> letGo = false;
+        QSemaphore goOn;
+    };
+    LocalDatabase &m_database;
+    std::shared_ptr<State> m_state = std::make_shared<State>();
+};
 
 const QString pageLoads = QStringLiteral(" keywords: read ");
 const QString historyLoads = QStringLiteral("history of ");
@@ -202,9 +246,18 @@ TEST(WorkspaceController, AnOrderChangeReplacesTheAppWithoutReloadingAndARenameR
     EXPECT_FALSE(controller->keywordsLoadRunning());
     EXPECT_FALSE(controller->historyLoadRunning());
 
+    // The keywords read that follows the rename waits until the test lets it go on, so
+    // the reload is seen running however fast it would end.
+    HeldRead read(w.container->resolve<LocalDatabase>(), QStringLiteral("\"d_b_keyword_items\""));
+    QObject arming; // dies before the read: a later change arms nothing
+    QObject::connect(&controller->openApp, &SharedValueBase::changed, &arming, [&] {
+        if (controller->openApp.value()->name == "Chess Club")
+            read.arm();
+    });
     awaitTask(apps.updateApp(app.withOrder(7).withName("Chess Club")));
-    ASSERT_TRUE(spinUntil([&] { return controller->openApp.value()->name == "Chess Club"; }));
+    ASSERT_TRUE(spinUntil([&] { return read.isHeld(); }));
     EXPECT_TRUE(controller->keywordsLoadRunning());
+    read.letGo();
     ASSERT_TRUE(spinUntil([&] { return !controller->keywordsLoadRunning(); }));
     EXPECT_EQ(w.log.count(pageLoads), before + 1);
 }
