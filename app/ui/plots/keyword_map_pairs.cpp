@@ -105,30 +105,28 @@ void nearMapPairs(const std::vector<QPointF> &centres, const std::vector<double>
         }
     }
 
-    // In order of i, then j: a counting sort by j, then a stable one by i (sorting each
-    // bubble's partners apart would cost more than finding them).
-    thread_local std::vector<int> byJ, byIThenJ, next;
-    byJ.resize(found), byIThenJ.resize(found);
-    const auto sortBy = [&](const std::vector<int> &key, const auto &itemAt, std::vector<int> &sorted) {
+    // In order of i, then j: a counting sort by j, then a stable one by i that writes each
+    // pair in its place with its target (sorting each bubble's partners apart would cost
+    // more than finding them). A sort's counts do not depend on the order: they are taken
+    // from the found pairs as they lie.
+    thread_local std::vector<int> byJ, next;
+    byJ.resize(found);
+    const auto placesBy = [&](const std::vector<int> &key) {
         next.assign(n + 1, 0);
         for (size_t k = 0; k < found; ++k)
-            ++next[size_t(key[size_t(itemAt(k))]) + 1];
+            ++next[size_t(key[k]) + 1];
         for (size_t a = 1; a <= n; ++a)
             next[a] += next[a - 1];
-        for (size_t k = 0; k < found; ++k) {
-            const int item = itemAt(k);
-            sorted[size_t(next[size_t(key[size_t(item)])]++)] = item;
-        }
     };
-    sortBy(
-        higher, [](size_t k) { return int(k); }, byJ);
-    sortBy(
-        lower, [&](size_t k) { return byJ[k]; }, byIThenJ);
-    pairs.reserve(found);
-    for (const int k : byIThenJ) {
+    placesBy(higher);
+    for (size_t k = 0; k < found; ++k)
+        byJ[size_t(next[size_t(higher[k])]++)] = int(k);
+    placesBy(lower);
+    pairs.resize(found);
+    for (const int k : byJ) {
         const int a = lower[size_t(k)], b = higher[size_t(k)];
         const double target = mapPairTarget(padded[size_t(a)], padded[size_t(b)]);
-        pairs.push_back({a, b, target * target});
+        pairs[size_t(next[size_t(a)]++)] = {a, b, target * target};
     }
 }
 
