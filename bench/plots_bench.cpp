@@ -5,7 +5,8 @@
 //     layout beside the 1,500-point one (goal at most 6×) and the 200-point one beside it;
 //     The 7,500-point layout is also shown beside the same layout testing label places by
 //     the plain scan of every taken rectangle, and the pushing apart of its bubbles alone
-//     beside that of the 1,500-point map;
+//     beside that of the 1,500-point map, and the search for its near pairs alone beside
+//     that of the 1,500-point map;
 // (b) one pointer move over the 7,500-point map, the hit test alone, beside a plain linear
 //     scan of the clusters written here (goal at most 1.2×);
 // (c) one paint of the 1,500-point map beside QPainter filling the same circles and drawing
@@ -15,6 +16,7 @@
 
 #include "app/ui/core/app_fonts.h"
 #include "app/ui/plots/keyword_map_painter.h"
+#include "app/ui/plots/keyword_map_pairs.h"
 #include "app/ui/plots/plot_label.h"
 #include "app/ui/plots/rank_history_painter.h"
 
@@ -124,6 +126,30 @@ void BM_RelaxKeywordMap(benchmark::State &state)
     }
 }
 BENCHMARK(BM_RelaxKeywordMap)->Arg(1500)->Arg(7500)->Unit(benchmark::kMillisecond);
+
+// The search for the bubbles near enough to meet alone, from the homes the pushing starts at.
+void BM_NearMapPairs(benchmark::State &state)
+{
+    const KeywordMapPlot &plot = mapOf(int(state.range(0)));
+    const MapLayout layout = layoutKeywordMap(plot, mapSize, nullptr);
+    std::vector<QPointF> centres;
+    std::vector<double> padded;
+    for (const MapCluster &c : layout.clusters) {
+        if (c.layer == MapLayer::backdrop || c.onZeroStrip)
+            continue;
+        const double rankWeight = plot.points[c.members.first()].rankWeight;
+        centres.push_back(c.home);
+        padded.push_back(c.radius + (std::isfinite(rankWeight) && rankWeight > 0 ? 4.5 : 1));
+    }
+    std::vector<MapPair> pairs;
+    for (auto _ : state) {
+        nearMapPairs(centres, padded, 16, pairs);
+        benchmark::DoNotOptimize(pairs.data());
+    }
+    state.counters["bubbles"] = double(centres.size());
+    state.counters["pairs"] = double(pairs.size());
+}
+BENCHMARK(BM_NearMapPairs)->Arg(1500)->Arg(7500)->Unit(benchmark::kMicrosecond);
 
 void BM_PaintKeywordMap(benchmark::State &state)
 {
@@ -304,6 +330,7 @@ int main(int argc, char **argv)
             {"layout 1500 / paint 1500", "BM_LayoutKeywordMap/1500", "BM_PaintKeywordMap", Ratio::Time},
             {"layout 7500 / layout 1500", "BM_LayoutKeywordMap/7500", "BM_LayoutKeywordMap/1500", Ratio::Time},
             {"relax 7500 / relax 1500", "BM_RelaxKeywordMap/7500", "BM_RelaxKeywordMap/1500", Ratio::Time},
+            {"near pairs 7500 / near pairs 1500", "BM_NearMapPairs/7500", "BM_NearMapPairs/1500", Ratio::Time},
             {"layout 7500 / plain scan 7500", "BM_LayoutKeywordMap/7500", "BM_LayoutKeywordMapPlainScan/7500",
              Ratio::Time},
             {"layout 200 / layout 1500", "BM_LayoutKeywordMap/200", "BM_LayoutKeywordMap/1500", Ratio::Time},

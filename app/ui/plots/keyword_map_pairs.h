@@ -1,8 +1,8 @@
 #pragma once
 
 // The pairs of bubbles near enough to meet while they are pushed apart, found through a
-// grid of cells as wide as the farthest reach, so each bubble looks at the bubbles of the
-// nine cells around its own instead of every bubble on the map.
+// grid of cells half as wide as the farthest reach, so each bubble looks at the bubbles of
+// the cells within two of its own instead of every bubble on the map.
 
 #include <QPointF>
 
