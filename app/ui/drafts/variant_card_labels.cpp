@@ -1,5 +1,7 @@
 #include "app/ui/drafts/variant_card_labels.h"
 
+#include "app/ui/core/label_metrics.h"
+
 #include <QEvent>
 #include <QFontMetrics>
 #include <QHash>
@@ -83,14 +85,20 @@ public:
     {
         refresh();
         if (!m_hint)
-            m_hint = measured(MeasureKey::hint, [this] { return QLabel::sizeHint(); });
+            m_hint = measured(MeasureKey::hint, [this] {
+                const std::optional<QSize> plain = m_plain.sizeHint(this);
+                return plain ? *plain : QLabel::sizeHint();
+            });
         return *m_hint;
     }
     QSize minimumSizeHint() const override
     {
         refresh();
         if (!m_minimum)
-            m_minimum = measured(MeasureKey::minimum, [this] { return QLabel::minimumSizeHint(); });
+            m_minimum = measured(MeasureKey::minimum, [this] {
+                const std::optional<QSize> plain = m_plain.minimumSizeHint(this);
+                return plain ? *plain : QLabel::minimumSizeHint();
+            });
         return *m_minimum;
     }
     int heightForWidth(int width) const override
@@ -101,8 +109,10 @@ public:
                 return known.height();
         if (m_heights.size() >= 4)
             m_heights.removeFirst();
-        const int height =
-            measured(width, [this, width] { return QSize(width, QLabel::heightForWidth(width)); }).height();
+        const int height = measured(width, [this, width] {
+                               const std::optional<int> plain = m_plain.heightForWidth(this, width);
+                               return QSize(width, plain ? *plain : QLabel::heightForWidth(width));
+                           }).height();
         m_heights.append(QSize(width, height));
         return height;
     }
@@ -158,6 +168,8 @@ private:
     }
 
     const bool m_sharesMeasures;
+    // Plain text is measured with fewer layouts than QLabel's, to the same sizes.
+    mutable PlainLabelMeasures m_plain;
     mutable QString m_measuredText;
     mutable bool m_measuredWrap = false;
     mutable std::optional<QSize> m_hint;

@@ -66,6 +66,23 @@ public:
             setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     }
 
+    // Until it is selectable the value measures as plain text, with fewer layouts.
+    QSize sizeHint() const override
+    {
+        const std::optional<QSize> plain = m_plain.sizeHint(this);
+        return plain ? *plain : QLabel::sizeHint();
+    }
+    QSize minimumSizeHint() const override
+    {
+        const std::optional<QSize> plain = m_plain.minimumSizeHint(this);
+        return plain ? *plain : QLabel::minimumSizeHint();
+    }
+    int heightForWidth(int width) const override
+    {
+        const std::optional<int> plain = m_plain.heightForWidth(this, width);
+        return plain ? *plain : QLabel::heightForWidth(width);
+    }
+
 protected:
     void enterEvent(QEnterEvent *event) override
     {
@@ -90,6 +107,8 @@ private:
                 return true;
         return false;
     }
+
+    mutable PlainLabelMeasures m_plain;
 };
 
 // The copy button's padding, as the card's small buttons have.

@@ -1026,3 +1026,41 @@ TEST(CardLabel, LabelsThatDoNotShareMeasureOnTheirOwn)
     }
     EXPECT_EQ(sharedLabelLayouts(), before);
 }
+
+TEST(CardLabel, MeasuresAsAPlainLabelDoes)
+{
+    // Texts that fit the widths a label tries, that wrap in them, with breaks, tabs, a
+    // flag, markup characters, right to left and none; wrapped, one line and selectable.
+    const QStringList texts = {
+        QString(),
+        QStringLiteral("Short"),
+        QStringLiteral("Habit tracker and daily planner for the goals you keep every single morning"),
+        QString(70, QLatin1Char('w')) + QStringLiteral(" and ") + QString(40, QLatin1Char('m')),
+        QStringLiteral("Two\nlines\tand a tab"),
+        QStringLiteral("\U0001F1FA\U0001F1F8 <b>Tom & Jerry</b> &amp;"),
+        QStringLiteral("\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD and more words"),
+        QStringLiteral("word ").repeated(60),
+    };
+    const std::vector<CardLabelLook> looks = {
+        {.colour = {}},
+        {.colour = {}, .pixelSize = 15, .weight = QFont::DemiBold},
+        {.colour = {}, .wrap = false},
+        {.colour = {}, .selectable = true},
+    };
+    for (const QString &text : texts) {
+        for (size_t l = 0; l < looks.size(); ++l) {
+            SCOPED_TRACE(text.left(20).toStdString() + " look " + std::to_string(l));
+            QWidget parent;
+            QLabel *card = cardLabel(text, looks[l], &parent);
+            QLabel plain(text, &parent);
+            plain.setTextFormat(Qt::PlainText);
+            plain.setWordWrap(looks[l].wrap);
+            plain.setFont(card->font());
+            plain.setTextInteractionFlags(card->textInteractionFlags());
+            EXPECT_EQ(card->sizeHint(), plain.sizeHint());
+            EXPECT_EQ(card->minimumSizeHint(), plain.minimumSizeHint());
+            for (const int width : {0, 1, 40, 90, 200, 600, 3000})
+                EXPECT_EQ(card->heightForWidth(width), plain.heightForWidth(width)) << "at " << width;
+        }
+    }
+}
