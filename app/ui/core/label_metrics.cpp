@@ -1,6 +1,8 @@
 #include "app/ui/core/label_metrics.h"
 
 #include <QFontMetrics>
+#include <QLabel>
+#include <QStyle>
 #include <QWidget>
 
 #include <algorithm>
@@ -38,6 +40,89 @@ int wrappedTextHeight(const QFontMetrics &metrics, const QString &text, int widt
     if (unwrapped && width >= unwrapped->width())
         return unwrapped->height();
     return metrics.boundingRect(0, 0, std::max(width, 1), 2000, labelFlags | Qt::TextWordWrap, text).height();
+}
+
+PlainLabelSizes plainLabelSizes(const QFontMetrics &metrics, const QString &text, bool wraps, int maximumWidth)
+{
+    PlainLabelSizes sizes;
+    if (!wraps) {
+        // Unwrapped, the width a label gives the text changes nothing.
+        sizes.unwrapped = metrics.boundingRect(0, 0, 2000, 2000, labelFlags, text).size();
+        sizes.hint = sizes.unwrapped;
+        sizes.minimum = sizes.unwrapped;
+        return sizes;
+    }
+    const int flags = labelFlags | Qt::TextWordWrap;
+    sizes.unwrapped = unwrappedTextSize(metrics, text);
+    const auto boxAt = [&](int width) {
+        if (width >= sizes.unwrapped.width())
+            return sizes.unwrapped;
+        return metrics.boundingRect(0, 0, width, 2000, flags, text).size();
+    };
+    // The widths and tests of plainLabelHint, each answered from the unwrapped size
+    // where the text fits.
+    const int tried = std::min(metrics.averageCharWidth() * 80, maximumWidth);
+    QSize box = boxAt(tried);
+    if (box.height() < 4 * metrics.lineSpacing() && box.width() > tried / 2)
+        box = boxAt(tried / 2);
+    if (box.height() < 2 * metrics.lineSpacing() && box.width() > tried / 4)
+        box = boxAt(tried / 4);
+    sizes.hint = box;
+    sizes.minimum = QSize(metrics.boundingRect(0, 0, 0, 2000, flags, text).width(),
+                          std::min(sizes.hint.height(), sizes.unwrapped.height()));
+    return sizes;
+}
+
+bool measuresAsPlainText(const QLabel *label)
+{
+    const Qt::Alignment along = QStyle::visualAlignment(Qt::LeftToRight, label->alignment());
+    return label->textFormat() == Qt::PlainText && !label->text().isEmpty() && !label->text().isRightToLeft() &&
+        !(label->textInteractionFlags() &
+          (Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard | Qt::TextEditable)) &&
+        (along & (Qt::AlignHorizontal_Mask & ~Qt::AlignAbsolute)) == Qt::AlignLeft && label->margin() == 0 &&
+        label->indent() <= 0 && label->frameWidth() == 0 && label->contentsMargins().isNull() &&
+        label->minimumSize().isNull() && !label->buddy();
+}
+
+const PlainLabelSizes *PlainLabelMeasures::sizesOf(const QLabel *label)
+{
+    label->ensurePolished(); // as QLabel measures: in the font its style gives
+    if (!measuresAsPlainText(label))
+        return nullptr;
+    const int maximumWidth = label->maximumWidth();
+    if (!m_sizes || m_text != label->text() || m_font != label->font() || m_wraps != label->wordWrap() ||
+        m_maximumWidth != maximumWidth) {
+        m_text = label->text();
+        m_font = label->font();
+        m_wraps = label->wordWrap();
+        m_maximumWidth = maximumWidth;
+        m_sizes = plainLabelSizes(label->fontMetrics(), m_text, m_wraps, maximumWidth);
+    }
+    return &*m_sizes;
+}
+
+std::optional<QSize> PlainLabelMeasures::sizeHint(const QLabel *label)
+{
+    if (const PlainLabelSizes *sizes = sizesOf(label))
+        return sizes->hint;
+    return std::nullopt;
+}
+
+std::optional<QSize> PlainLabelMeasures::minimumSizeHint(const QLabel *label)
+{
+    if (const PlainLabelSizes *sizes = sizesOf(label))
+        return sizes->minimum;
+    return std::nullopt;
+}
+
+std::optional<int> PlainLabelMeasures::heightForWidth(const QLabel *label, int width)
+{
+    const PlainLabelSizes *sizes = sizesOf(label);
+    if (!sizes || !label->wordWrap())
+        return std::nullopt;
+    if (width >= sizes->unwrapped.width())
+        return sizes->unwrapped.height();
+    return label->fontMetrics().boundingRect(0, 0, width, 2000, labelFlags | Qt::TextWordWrap, label->text()).height();
 }
 
 } // namespace quorvel

@@ -1,12 +1,14 @@
 #pragma once
 // How a plain-text QLabel measures its text, for pieces that draw their texts as labels
 // would: the same flags (left aligned, tabs expanded), the same widths tried.
+#include <QFont>
 #include <QSize>
 #include <QString>
 
 #include <optional>
 
 class QFontMetrics;
+class QLabel;
 
 namespace quorvel {
 
@@ -19,5 +21,40 @@ QSize unwrappedTextSize(const QFontMetrics &metrics, const QString &text);
 // unwrapped size, a width it fits in is answered without laying the text out again.
 int wrappedTextHeight(const QFontMetrics &metrics, const QString &text, int width,
                       std::optional<QSize> unwrapped = std::nullopt);
+
+// What a plain-text label asks for, as QLabel measures it, laid out as few times as it
+// can: once unbounded and, wrapped, once at no width (its widest word) and at the widths
+// a label tries only where the text does not fit in them. `height(width)` answers the
+// widths the text fits in without laying it out again.
+struct PlainLabelSizes
+{
+    QSize hint;
+    QSize minimum;
+    QSize unwrapped;
+};
+PlainLabelSizes plainLabelSizes(const QFontMetrics &metrics, const QString &text, bool wraps, int maximumWidth);
+// Whether the label measures as plainLabelSizes does: plain text drawn without a document
+// (not selectable), not empty, left to right, left aligned, no margins, indent or least
+// size.
+bool measuresAsPlainText(const QLabel *label);
+
+// A label's plainLabelSizes for its text, font and wrapping, measured when first asked;
+// none for a label that does not measure as plain text (QLabel's own then).
+class PlainLabelMeasures
+{
+public:
+    std::optional<QSize> sizeHint(const QLabel *label);
+    std::optional<QSize> minimumSizeHint(const QLabel *label);
+    std::optional<int> heightForWidth(const QLabel *label, int width);
+
+private:
+    const PlainLabelSizes *sizesOf(const QLabel *label);
+
+    QString m_text;
+    QFont m_font;
+    bool m_wraps = false;
+    int m_maximumWidth = 0;
+    std::optional<PlainLabelSizes> m_sizes;
+};
 
 } // namespace quorvel

@@ -72,9 +72,9 @@ DraftsPageHead::DraftsPageHead(DraftsPageHeadActions actions, QWidget *parent)
     titleRow->addWidget(m_beta);
     titleRow->addStretch(1);
     left->addLayout(titleRow);
-    // The line holds a flag (a colour glyph, dear to measure): the label keeps what it
-    // measured for its text and width.
-    m_line = cardLabel(QString(), {.colour = {}, .pixelSize = 13}, this);
+    // The line holds a flag (a colour glyph, decoded each time it is shaped): its sizes
+    // for a text and width are measured once, not again on each open.
+    m_line = cardLabel(QString(), {.colour = {}, .pixelSize = 13, .sharesMeasures = true}, this);
     m_line->setObjectName(QStringLiteral("draftsHeadLine"));
     m_line->setForegroundRole(QPalette::PlaceholderText);
     left->addWidget(m_line);

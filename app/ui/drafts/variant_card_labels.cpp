@@ -1,34 +1,104 @@
 #include "app/ui/drafts/variant_card_labels.h"
 
+#include "app/ui/core/label_metrics.h"
+
 #include <QEvent>
 #include <QFontMetrics>
-#include <QList>
+#include <QHash>
 #include <QLabel>
+#include <QList>
+#include <QMargins>
 #include <QWidget>
 
 namespace quorvel {
 
 namespace {
 
+// What a plain-text label's size depends on, and the width asked (or one of the hints).
+struct MeasureKey
+{
+    static constexpr int hint = -1;
+    static constexpr int minimum = -2;
+
+    QString text;
+    QFont font;
+    bool wrap = false;
+    Qt::Alignment alignment;
+    QMargins contents;
+    int margin = 0;
+    int indent = 0;
+    int maximumWidth = 0;
+    int dpi = 0;
+    int width = hint;
+    bool operator==(const MeasureKey &) const = default;
+};
+
+size_t qHash(const MeasureKey &key, size_t seed = 0)
+{
+    return qHashMulti(seed, key.text, key.font, key.wrap, key.alignment.toInt(), key.contents.left(),
+                      key.contents.top(), key.contents.right(), key.contents.bottom(), key.margin, key.indent,
+                      key.maximumWidth, key.dpi, key.width);
+}
+
+// The sizes the labels that share their measures were laid out to, for the GUI thread.
+// A handful of lines use it: past a bound it starts again rather than grow.
+class SharedMeasures
+{
+public:
+    template <typename Measure>
+    QSize sizeOf(const MeasureKey &key, Measure measure)
+    {
+        if (const auto known = m_sizes.constFind(key); known != m_sizes.cend())
+            return *known;
+        if (m_sizes.size() >= bound)
+            m_sizes.clear();
+        ++m_layouts;
+        const QSize size = measure();
+        m_sizes.insert(key, size);
+        return size;
+    }
+    int layouts() const { return m_layouts; }
+
+private:
+    static constexpr qsizetype bound = 64;
+    QHash<MeasureKey, QSize> m_sizes;
+    int m_layouts = 0;
+};
+
+SharedMeasures &sharedMeasures()
+{
+    static SharedMeasures measures;
+    return measures;
+}
+
 // A label that keeps what it measured: laying out wrapped text is the dearest part of
 // laying out a card, and layouts ask the same sizes many times over.
 class MeasuredLabel : public QLabel
 {
 public:
-    using QLabel::QLabel;
+    MeasuredLabel(const QString &text, bool sharesMeasures, QWidget *parent)
+        : QLabel(text, parent)
+        , m_sharesMeasures(sharesMeasures)
+    {}
 
     QSize sizeHint() const override
     {
         refresh();
         if (!m_hint)
-            m_hint = QLabel::sizeHint();
+            m_hint = measured(MeasureKey::hint, [this] {
+                const std::optional<QSize> plain = m_plain.sizeHint(this);
+                return plain ? *plain : QLabel::sizeHint();
+            });
         return *m_hint;
     }
     QSize minimumSizeHint() const override
     {
         refresh();
         if (!m_minimum)
-            m_minimum = QLabel::minimumSizeHint();
+            m_minimum = measured(MeasureKey::minimum, [this] {
+                const std::optional<QSize> plain = m_plain.minimumSizeHint(this);
+                return plain ? *plain : QLabel::minimumSizeHint();
+            });
         return *m_minimum;
     }
     int heightForWidth(int width) const override
@@ -39,7 +109,10 @@ public:
                 return known.height();
         if (m_heights.size() >= 4)
             m_heights.removeFirst();
-        const int height = QLabel::heightForWidth(width);
+        const int height = measured(width, [this, width] {
+                               const std::optional<int> plain = m_plain.heightForWidth(this, width);
+                               return QSize(width, plain ? *plain : QLabel::heightForWidth(width));
+                           }).height();
         m_heights.append(QSize(width, height));
         return height;
     }
@@ -60,6 +133,24 @@ protected:
     }
 
 private:
+    template <typename Measure>
+    QSize measured(int width, Measure measure) const
+    {
+        if (!m_sharesMeasures)
+            return measure();
+        const MeasureKey key{.text = text(),
+                             .font = font(),
+                             .wrap = wordWrap(),
+                             .alignment = alignment(),
+                             .contents = contentsMargins(),
+                             .margin = margin(),
+                             .indent = indent(),
+                             .maximumWidth = maximumWidth(),
+                             .dpi = logicalDpiY(),
+                             .width = width};
+        return sharedMeasures().sizeOf(key, measure);
+    }
+
     // A new text or wrapping measures anew.
     void refresh() const
     {
@@ -76,6 +167,9 @@ private:
         m_heights.clear();
     }
 
+    const bool m_sharesMeasures;
+    // Plain text is measured with fewer layouts than QLabel's, to the same sizes.
+    mutable PlainLabelMeasures m_plain;
     mutable QString m_measuredText;
     mutable bool m_measuredWrap = false;
     mutable std::optional<QSize> m_hint;
@@ -89,7 +183,7 @@ private:
 
 QLabel *cardLabel(const QString &text, const CardLabelLook &look, QWidget *parent)
 {
-    auto *label = new MeasuredLabel(text, parent);
+    auto *label = new MeasuredLabel(text, look.sharesMeasures, parent);
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(look.wrap);
     QPalette colours = label->palette();
@@ -122,6 +216,11 @@ void setCardLabel(QLabel *label, const QString &text, const QColor &colour)
         colours.setColor(QPalette::WindowText, colour);
         label->setPalette(colours);
     }
+}
+
+int sharedLabelLayouts()
+{
+    return sharedMeasures().layouts();
 }
 
 } // namespace quorvel

@@ -26,9 +26,6 @@ namespace quorvel {
 
 namespace {
 
-// The flags a wrapped plain-text label lays its text out with.
-constexpr int labelFlags = Qt::AlignLeft | Qt::TextExpandTabs;
-
 QLabel *plainLabel(const QString &text, QWidget *parent, const QColor &colour)
 {
     auto *label = new QLabel(text, parent);
@@ -66,6 +63,23 @@ public:
             setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     }
 
+    // Until it is selectable the value measures as plain text, with fewer layouts.
+    QSize sizeHint() const override
+    {
+        const std::optional<QSize> plain = m_plain.sizeHint(this);
+        return plain ? *plain : QLabel::sizeHint();
+    }
+    QSize minimumSizeHint() const override
+    {
+        const std::optional<QSize> plain = m_plain.minimumSizeHint(this);
+        return plain ? *plain : QLabel::minimumSizeHint();
+    }
+    int heightForWidth(int width) const override
+    {
+        const std::optional<int> plain = m_plain.heightForWidth(this, width);
+        return plain ? *plain : QLabel::heightForWidth(width);
+    }
+
 protected:
     void enterEvent(QEnterEvent *event) override
     {
@@ -90,6 +104,8 @@ private:
                 return true;
         return false;
     }
+
+    mutable PlainLabelMeasures m_plain;
 };
 
 // The copy button's padding, as the card's small buttons have.
@@ -309,7 +325,7 @@ void ListingFieldRow::measure() const
         measures.copy = pillButtonSize(copyText(), copyPadding);
     for (const ListingFindingText &finding : m_findings) {
         measures.signs.append(lineSize(metrics, finding.sign));
-        measures.unwrapped.append(unwrappedTextSize(metrics, finding.text));
+        measures.wordings.append(plainLabelSizes(metrics, finding.text, true, QWIDGETSIZE_MAX));
     }
     m_measures = measures;
 }
@@ -336,7 +352,7 @@ int ListingFieldRow::valueWidth(int width) const
 int ListingFieldRow::findingHeight(int index, int width) const
 {
     const QSize sign = m_measures->signs[index];
-    const QSize unwrapped = m_measures->unwrapped[index];
+    const QSize unwrapped = m_measures->wordings[index].unwrapped;
     const int textWidth = width - sign.width() - signGap;
     const int text = textWidth >= unwrapped.width()
         ? unwrapped.height()
@@ -393,7 +409,7 @@ QSize ListingFieldRow::sizeHint() const
     measure();
     int beside = m_value->sizeHint().width() + besideValue();
     for (int index = 0; index < m_findings.size(); ++index) {
-        const QSize text = plainLabelHint(fontMetrics(), m_findings[index].text, true);
+        const QSize text = m_measures->wordings[index].hint;
         beside = std::max(beside, m_measures->signs[index].width() + signGap + text.width());
     }
     const int width = labelWidth + columnGap + beside;
@@ -411,14 +427,10 @@ QSize ListingFieldRow::minimumSizeHint() const
     const QSize value = m_value->minimumSizeHint();
     int beside = value.width() + besideValue();
     int height = std::max({sizes.label.height(), value.height(), sizes.counter.height(), sizes.copy.height()});
-    const QFontMetrics metrics = fontMetrics();
     for (int index = 0; index < m_findings.size(); ++index) {
-        const QString &text = m_findings[index].text;
-        const int word = metrics.boundingRect(0, 0, 0, 2000, labelFlags | Qt::TextWordWrap, text).width();
-        beside = std::max(beside, sizes.signs[index].width() + signGap + word);
-        const int line =
-            std::min(plainLabelHint(metrics, text, true).height(), wrappedTextHeight(metrics, text, QWIDGETSIZE_MAX));
-        height += lineGap + std::max(sizes.signs[index].height(), line);
+        const QSize least = sizes.wordings[index].minimum;
+        beside = std::max(beside, sizes.signs[index].width() + signGap + least.width());
+        height += lineGap + std::max(sizes.signs[index].height(), least.height());
     }
     m_minimum = QSize(labelWidth + columnGap + beside, height);
     return *m_minimum;

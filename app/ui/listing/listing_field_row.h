@@ -10,6 +10,7 @@
 // it), Space or Enter; a screen reader meets it as the row's button.
 #include "app/core/util/enums.h"
 #include "app/keywords/listings/listing_check.h"
+#include "app/ui/core/label_metrics.h"
 
 #include <QColor>
 #include <QList>
@@ -148,8 +149,9 @@ private:
         QSize counter{0, 0};
         QSize copy{0, 0};
         QList<QSize> signs;
-        // Each wording on unwrapped lines: any width it fits in is known at once.
-        QList<QSize> unwrapped;
+        // Each wording as a wrapped label measures it; on unwrapped lines any width it
+        // fits in is known at once.
+        QList<PlainLabelSizes> wordings;
     };
     mutable std::optional<Measures> m_measures;
     // Layouts ask the same few widths many times over; wrapping text is dear. A short

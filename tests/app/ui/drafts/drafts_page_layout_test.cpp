@@ -5,8 +5,11 @@
 #include "app/texts/translations.h"
 #include "app/ui/drafts/drafts_page_head.h"
 #include "app/ui/drafts/drafts_page_layout.h"
+#include "app/ui/drafts/variant_card_labels.h"
 
 #include "tests/app/keywords/drafts/draft_fixtures.h"
+
+#include <QLabel>
 
 #include <qcoro/qcorotask.h>
 
@@ -257,6 +260,33 @@ TEST(DraftsHeadControls, OfferWritingOnlyWithoutARunningTask)
             state.task = task;
         EXPECT_EQ(draftsHeadControls(state), c.controls);
     }
+}
+
+// The head's line holds a colour flag, decoded each time the text is shaped: a page made
+// again measures the same line at the same width without laying it out.
+TEST(DraftsPageHead, MeasuresItsLineOncePerTextAndWidth)
+{
+    DraftsPageHeadState state;
+    state.line = QStringLiteral("English \u00B7 \U0001F1FA\U0001F1F8 United States \u00B7 today, 10:00");
+    DraftsPageHead first({});
+    first.setState(state);
+    const QSize hint = first.line()->sizeHint();
+    const int narrow = first.line()->heightForWidth(120);
+    const int before = sharedLabelLayouts();
+
+    DraftsPageHead again({});
+    again.setState(state);
+    EXPECT_EQ(again.line()->sizeHint(), hint);
+    EXPECT_EQ(again.line()->heightForWidth(120), narrow);
+    EXPECT_EQ(sharedLabelLayouts(), before);
+
+    // Another width or text is laid out, and wraps as before.
+    EXPECT_LT(again.line()->heightForWidth(1000), narrow);
+    EXPECT_EQ(sharedLabelLayouts(), before + 1);
+    state.line += QStringLiteral(" \u00B7 us");
+    again.setState(state);
+    EXPECT_NE(again.line()->sizeHint(), hint);
+    EXPECT_EQ(sharedLabelLayouts(), before + 2);
 }
 
 } // namespace

@@ -959,3 +959,108 @@ TEST(VariantCard, RussianTexts)
     }
     QCoro::waitFor(texts::TranslationSettings::instance().setAppLanguage(texts::AppLocale::en));
 }
+
+namespace {
+
+// A label of the same text and font measured by QLabel itself.
+QSize plainHint(const QString &text, const QFont &font, int width)
+{
+    QLabel label(text);
+    label.setTextFormat(Qt::PlainText);
+    label.setWordWrap(true);
+    label.setFont(font);
+    return width < 0 ? label.sizeHint() : QSize(width, label.heightForWidth(width));
+}
+
+} // namespace
+
+TEST(CardLabel, SharedMeasuresAnswerAsTheLabelAndLayEachTextOutOnce)
+{
+    const CardLabelLook look{.colour = {}, .pixelSize = 13, .sharesMeasures = true};
+    struct Case
+    {
+        const char *name;
+        QString text;
+        int width; // -1: the size hint
+    };
+    const std::vector<Case> cases = {
+        {"a flag and words, unbounded", QStringLiteral("English · \U0001F1FA\U0001F1F8 United States · Jan 2"), -1},
+        {"a flag and words, narrow", QStringLiteral("English · \U0001F1FA\U0001F1F8 United States · Jan 2"), 90},
+        {"markup characters, wide", QStringLiteral("<b>Tom & Jerry</b> &amp; more words to wrap"), 400},
+        {"a long text, narrow", QString(300, QLatin1Char('w')).replace(7, 1, QLatin1Char(' ')), 120},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget parent;
+        QLabel *first = cardLabel(c.text, look, &parent);
+        const auto measure = [&c](QLabel *label) {
+            return c.width < 0 ? label->sizeHint() : QSize(c.width, label->heightForWidth(c.width));
+        };
+        const int before = sharedLabelLayouts();
+        const QSize size = measure(first);
+        EXPECT_EQ(size, plainHint(c.text, first->font(), c.width));
+        EXPECT_EQ(sharedLabelLayouts(), before + 1);
+
+        // Another label of that text and font is answered without laying it out.
+        QLabel *second = cardLabel(c.text, look, &parent);
+        EXPECT_EQ(measure(second), size);
+        EXPECT_EQ(sharedLabelLayouts(), before + 1);
+
+        // A larger font is measured anew, as the label would.
+        QFont larger = second->font();
+        larger.setPixelSize(20);
+        second->setFont(larger);
+        EXPECT_EQ(measure(second), plainHint(c.text, larger, c.width));
+        EXPECT_EQ(sharedLabelLayouts(), before + 2);
+    }
+}
+
+TEST(CardLabel, LabelsThatDoNotShareMeasureOnTheirOwn)
+{
+    QWidget parent;
+    const QString text = QStringLiteral("Cook at home with the recipes you keep");
+    const int before = sharedLabelLayouts();
+    for (int i = 0; i < 2; ++i) {
+        QLabel *label = cardLabel(text, {.colour = {}, .pixelSize = 13}, &parent);
+        EXPECT_EQ(label->sizeHint(), plainHint(text, label->font(), -1));
+    }
+    EXPECT_EQ(sharedLabelLayouts(), before);
+}
+
+TEST(CardLabel, MeasuresAsAPlainLabelDoes)
+{
+    // Texts that fit the widths a label tries, that wrap in them, with breaks, tabs, a
+    // flag, markup characters, right to left and none; wrapped, one line and selectable.
+    const QStringList texts = {
+        QString(),
+        QStringLiteral("Short"),
+        QStringLiteral("Habit tracker and daily planner for the goals you keep every single morning"),
+        QString(70, QLatin1Char('w')) + QStringLiteral(" and ") + QString(40, QLatin1Char('m')),
+        QStringLiteral("Two\nlines\tand a tab"),
+        QStringLiteral("\U0001F1FA\U0001F1F8 <b>Tom & Jerry</b> &amp;"),
+        QStringLiteral("\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD and more words"),
+        QStringLiteral("word ").repeated(60),
+    };
+    const std::vector<CardLabelLook> looks = {
+        {.colour = {}},
+        {.colour = {}, .pixelSize = 15, .weight = QFont::DemiBold},
+        {.colour = {}, .wrap = false},
+        {.colour = {}, .selectable = true},
+    };
+    for (const QString &text : texts) {
+        for (size_t l = 0; l < looks.size(); ++l) {
+            SCOPED_TRACE(text.left(20).toStdString() + " look " + std::to_string(l));
+            QWidget parent;
+            QLabel *card = cardLabel(text, looks[l], &parent);
+            QLabel plain(text, &parent);
+            plain.setTextFormat(Qt::PlainText);
+            plain.setWordWrap(looks[l].wrap);
+            plain.setFont(card->font());
+            plain.setTextInteractionFlags(card->textInteractionFlags());
+            EXPECT_EQ(card->sizeHint(), plain.sizeHint());
+            EXPECT_EQ(card->minimumSizeHint(), plain.minimumSizeHint());
+            for (const int width : {0, 1, 40, 90, 200, 600, 3000})
+                EXPECT_EQ(card->heightForWidth(width), plain.heightForWidth(width)) << "at " << width;
+        }
+    }
+}

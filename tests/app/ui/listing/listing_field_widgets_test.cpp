@@ -12,6 +12,7 @@
 #include "app/keywords/listings/listing_markets.h"
 #include "app/sources/routing/listing_field_labels.h"
 #include "app/ui/controls/pill_button.h"
+#include "app/ui/core/label_metrics.h"
 #include "app/ui/core/theme.h"
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/listing/listing_field_row.h"
@@ -539,3 +540,53 @@ TEST(ListingHeldCount, CountsTheUnmutedTrackedKeywordsTheListingHolds)
     EXPECT_EQ(listingHeldCount(*ideaSpace, std::nullopt), std::nullopt) << "an idea has no listing";
     ideaSpace->dispose();
 }
+
+namespace quorvel {
+namespace {
+
+// The sizes measured with fewer layouts are a label's, bounded in width or not.
+TEST(PlainLabelSizes, AreThoseOfALabelOfTheTextAndMaximumWidth)
+{
+    const QStringList texts = {
+        QStringLiteral("Budget"),
+        QStringLiteral("Money Tracker & Savings Goal: a budget planner for every month of the year"),
+        QStringLiteral("word ").repeated(50),
+        QStringLiteral("one\ntwo lines"),
+    };
+    for (const QString &text : texts) {
+        for (const bool wraps : {true, false}) {
+            for (const int maximumWidth : {QWIDGETSIZE_MAX, 150}) {
+                SCOPED_TRACE(text.left(16).toStdString() + (wraps ? " wrapped" : " one line") + " up to " +
+                             std::to_string(maximumWidth));
+                QLabel label(text);
+                label.setTextFormat(Qt::PlainText);
+                label.setWordWrap(wraps);
+                label.setMaximumWidth(maximumWidth);
+                ASSERT_TRUE(measuresAsPlainText(&label));
+                const PlainLabelSizes sizes = plainLabelSizes(label.fontMetrics(), text, wraps, maximumWidth);
+                EXPECT_EQ(sizes.hint, label.sizeHint());
+                EXPECT_EQ(sizes.minimum, label.minimumSizeHint());
+                PlainLabelMeasures measures;
+                for (const int width : {0, 60, 150, 400, 2000})
+                    EXPECT_EQ(measures.heightForWidth(&label, width).value_or(label.heightForWidth(width)),
+                              label.heightForWidth(width))
+                        << "at " << width;
+            }
+        }
+    }
+    // What a label draws otherwise is left to the label.
+    QLabel selectable(QStringLiteral("Budget"));
+    selectable.setTextInteractionFlags(Qt::TextSelectableByMouse);
+    QLabel rightToLeft(QStringLiteral("\u05E9\u05DC\u05D5\u05DD"));
+    QLabel indented(QStringLiteral("Budget"));
+    indented.setIndent(6);
+    QLabel empty;
+    for (QLabel *label : {&selectable, &rightToLeft, &indented, &empty}) {
+        label->setTextFormat(Qt::PlainText);
+        EXPECT_FALSE(measuresAsPlainText(label)) << label->text().toStdString();
+        EXPECT_FALSE(PlainLabelMeasures().sizeHint(label).has_value());
+    }
+}
+
+} // namespace
+} // namespace quorvel
