@@ -329,8 +329,8 @@ void ReviewFixLine::paintEvent(QPaintEvent *)
                           .border = m_buttonBorder,
                           .hover = m_hover,
                           .halo = m_halo,
-                          .hovered = m_hovered,
-                          .pressed = m_pressed,
+                          .hovered = m_button.hovered(),
+                          .pressed = m_button.pressed(),
                           .showsHalo = showsFocusHalo()});
     }
 }
@@ -366,92 +366,45 @@ void ReviewFixLine::activate()
         emit applyRequested(m_applies);
 }
 
-void ReviewFixLine::setHovered(bool hovered)
-{
-    if (hovered == m_hovered)
-        return;
-    m_hovered = hovered;
-    // The click cursor only over the button.
-    if (hovered)
-        setCursor(Qt::PointingHandCursor);
-    else
-        unsetCursor();
-    update(actionRect());
-}
-
-void ReviewFixLine::setPressed(bool pressed)
-{
-    if (pressed == m_pressed)
-        return;
-    m_pressed = pressed;
-    update(actionRect());
-}
-
 void ReviewFixLine::mousePressEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton && m_action && actionRect().contains(event->position().toPoint())) {
-        setFocus(Qt::MouseFocusReason);
-        setPressed(true);
-        event->accept();
-        return;
-    }
-    QWidget::mousePressEvent(event);
+    if (!m_button.mousePress(event))
+        QWidget::mousePressEvent(event);
 }
 
 void ReviewFixLine::mouseMoveEvent(QMouseEvent *event)
 {
-    const bool over = m_action && actionRect().contains(event->position().toPoint());
-    setHovered(over);
-    // Dragging off the button takes the press back, as a stock button does.
-    if (m_pressed && !over)
-        setPressed(false);
+    m_button.mouseMove(event);
     QWidget::mouseMoveEvent(event);
 }
 
 void ReviewFixLine::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (event->button() != Qt::LeftButton || !m_pressed) {
+    if (!m_button.mouseRelease(event))
         QWidget::mouseReleaseEvent(event);
-        return;
-    }
-    setPressed(false);
-    event->accept();
-    if (actionRect().contains(event->position().toPoint()))
-        activate();
 }
 
 void ReviewFixLine::leaveEvent(QEvent *event)
 {
-    setHovered(false);
+    m_button.leave();
     QWidget::leaveEvent(event);
 }
 
 void ReviewFixLine::keyPressEvent(QKeyEvent *event)
 {
-    const int key = event->key();
-    if ((key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) && !event->isAutoRepeat() && m_action) {
-        m_haloShown = true;
-        update(actionRect());
-        event->accept();
-        activate();
-        return;
-    }
-    QWidget::keyPressEvent(event);
+    if (!m_button.keyPress(event))
+        QWidget::keyPressEvent(event);
 }
 
 void ReviewFixLine::focusInEvent(QFocusEvent *event)
 {
-    // The halo only for focus the keyboard gave, as the app's buttons show it.
-    const Qt::FocusReason reason = event->reason();
-    m_haloShown = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason;
-    update(actionRect());
+    m_button.focusIn(event);
     QWidget::focusInEvent(event);
 }
 
 void ReviewFixLine::focusOutEvent(QFocusEvent *event)
 {
-    m_haloShown = false;
-    update(actionRect());
+    m_button.focusOut();
     QWidget::focusOutEvent(event);
 }
 

@@ -9,6 +9,7 @@
 #include "app/core/util/enums.h"
 #include "app/keywords/drafts/draft_evaluation.h"
 #include "app/keywords/drafts/draft_records.h"
+#include "app/ui/controls/drawn_button.h"
 #include "app/ui/drafts/card_line_list.h"
 
 #include <QList>
@@ -38,7 +39,7 @@ public:
     const QList<CardLine> &costs() const { return m_costs; }
     // The status or cost line at the point, as it shows there (elided to the width).
     QString shownTextAt(QPoint point) const;
-    bool showsFocusHalo() const { return m_haloShown && hasFocus(); }
+    bool showsFocusHalo() const { return m_button.showsHalo(); }
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
@@ -84,8 +85,6 @@ private:
     const CardLine &lineOf(const Piece &piece) const;
     QString shownText(const Piece &piece) const;
     void activate();
-    void setHovered(bool hovered);
-    void setPressed(bool pressed);
     void describe();
 
     CardLine m_change;
@@ -99,9 +98,7 @@ private:
     QColor m_buttonBorder;
     QColor m_hover;
     QColor m_halo;
-    bool m_hovered = false;
-    bool m_pressed = false;
-    bool m_haloShown = false;
+    DrawnButton m_button{this, [this] { return actionRect(); }, [this] { activate(); }};
     // The wrapped texts' heights at the last few widths asked: layouts ask the same few
     // widths many times, and wrapping text is dear.
     struct WrappedHeights

@@ -499,8 +499,8 @@ void ListingFieldRow::paintEvent(QPaintEvent *)
                           .border = paletteBorder(this),
                           .hover = paletteHover(this),
                           .halo = paletteStrongBorder(this),
-                          .hovered = m_copyHovered && isEnabled(),
-                          .pressed = m_copyPressed && isEnabled(),
+                          .hovered = m_copyButton.hovered() && isEnabled(),
+                          .pressed = m_copyButton.pressed() && isEnabled(),
                           .showsHalo = showsFocusHalo()});
 }
 
@@ -524,93 +524,45 @@ void ListingFieldRow::copy()
         copyWithNotice(m_copied, m_notices);
 }
 
-void ListingFieldRow::setCopyHovered(bool hovered)
-{
-    if (hovered == m_copyHovered)
-        return;
-    m_copyHovered = hovered;
-    // The click cursor only over the button.
-    if (hovered)
-        setCursor(Qt::PointingHandCursor);
-    else
-        unsetCursor();
-    update(copyRect());
-}
-
-void ListingFieldRow::setCopyPressed(bool pressed)
-{
-    if (pressed == m_copyPressed)
-        return;
-    m_copyPressed = pressed;
-    update(copyRect());
-}
-
 void ListingFieldRow::mousePressEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton && hasCopyButton() && copyRect().contains(event->position().toPoint())) {
-        setFocus(Qt::MouseFocusReason);
-        setCopyPressed(true);
-        event->accept();
-        return;
-    }
-    QWidget::mousePressEvent(event);
+    if (!m_copyButton.mousePress(event))
+        QWidget::mousePressEvent(event);
 }
 
 void ListingFieldRow::mouseMoveEvent(QMouseEvent *event)
 {
-    const bool over = hasCopyButton() && copyRect().contains(event->position().toPoint());
-    setCopyHovered(over);
-    // Dragging off the button takes the press back, as a stock button does.
-    if (m_copyPressed && !over)
-        setCopyPressed(false);
+    m_copyButton.mouseMove(event);
     QWidget::mouseMoveEvent(event);
 }
 
 void ListingFieldRow::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (event->button() != Qt::LeftButton || !m_copyPressed) {
+    if (!m_copyButton.mouseRelease(event))
         QWidget::mouseReleaseEvent(event);
-        return;
-    }
-    setCopyPressed(false);
-    event->accept();
-    if (copyRect().contains(event->position().toPoint()))
-        copy();
 }
 
 void ListingFieldRow::leaveEvent(QEvent *event)
 {
-    setCopyHovered(false);
+    m_copyButton.leave();
     QWidget::leaveEvent(event);
 }
 
 void ListingFieldRow::keyPressEvent(QKeyEvent *event)
 {
-    const int key = event->key();
-    if ((key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) && !event->isAutoRepeat() &&
-        hasCopyButton()) {
-        m_haloShown = true;
-        update(copyRect());
-        event->accept();
-        copy();
-        return;
-    }
-    QWidget::keyPressEvent(event);
+    if (!m_copyButton.keyPress(event))
+        QWidget::keyPressEvent(event);
 }
 
 void ListingFieldRow::focusInEvent(QFocusEvent *event)
 {
-    // The halo only for focus the keyboard gave, as the app's buttons show it.
-    const Qt::FocusReason reason = event->reason();
-    m_haloShown = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason;
-    update(copyRect());
+    m_copyButton.focusIn(event);
     QWidget::focusInEvent(event);
 }
 
 void ListingFieldRow::focusOutEvent(QFocusEvent *event)
 {
-    m_haloShown = false;
-    update(copyRect());
+    m_copyButton.focusOut();
     QWidget::focusOutEvent(event);
 }
 

@@ -10,6 +10,7 @@
 // it), Space or Enter; a screen reader meets it as the row's button.
 #include "app/core/util/enums.h"
 #include "app/keywords/listings/listing_check.h"
+#include "app/ui/controls/drawn_button.h"
 #include "app/ui/core/label_metrics.h"
 
 #include <QColor>
@@ -77,7 +78,7 @@ public:
     QRect copyRect() const;
     // Copies the value as a click on the button would; nothing without one.
     void copy();
-    bool showsFocusHalo() const { return m_haloShown && hasFocus(); }
+    bool showsFocusHalo() const { return m_copyButton.showsHalo(); }
     // The copy button as a screen reader meets it, made when first asked; null without one.
     QAccessibleInterface *copyReader();
     const QList<ListingFindingText> &findings() const { return m_findings; }
@@ -127,8 +128,6 @@ private:
     int findingHeight(int index, int width) const;
     void place();
     void forget();
-    void setCopyHovered(bool hovered);
-    void setCopyPressed(bool pressed);
 
     QString m_label;
     QColor m_labelColour;
@@ -137,9 +136,7 @@ private:
     QColor m_counterColour;
     QString m_copied; // the value the button copies; empty without a button
     NoticeService *m_notices;
-    bool m_copyHovered = false;
-    bool m_copyPressed = false;
-    bool m_haloShown = false;
+    DrawnButton m_copyButton{this, [this] { return copyRect(); }, [this] { copy(); }};
     std::optional<unsigned> m_copyReader; // its id with Qt's accessibility
     QList<ListingFindingText> m_findings;
 
