@@ -11,8 +11,7 @@ DrawnButton::DrawnButton(QWidget *owner, std::function<QRect()> place, std::func
     : m_owner(owner)
     , m_place(std::move(place))
     , m_activate(std::move(activate))
-{
-}
+{}
 
 bool DrawnButton::showsHalo() const
 {
