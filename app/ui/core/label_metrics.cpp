@@ -14,20 +14,28 @@ namespace {
 // The flags a plain-text label lays its text out with.
 constexpr int labelFlags = Qt::AlignLeft | Qt::TextExpandTabs;
 
+// The size a wrapped label asks for: its text at the width it tries first, then at half
+// and a quarter of it while the text stays short and wide. `boxAt` lays it out at a width.
+template <typename BoxAt>
+QSize wrappedHint(const QFontMetrics &metrics, int tried, BoxAt boxAt)
+{
+    QSize box = boxAt(tried);
+    if (box.height() < 4 * metrics.lineSpacing() && box.width() > tried / 2)
+        box = boxAt(tried / 2);
+    if (box.height() < 2 * metrics.lineSpacing() && box.width() > tried / 4)
+        box = boxAt(tried / 4);
+    return box;
+}
+
 } // namespace
 
 QSize plainLabelHint(const QFontMetrics &metrics, const QString &text, bool wraps)
 {
     if (!wraps)
         return metrics.boundingRect(0, 0, 2000, 2000, labelFlags, text).size();
-    const int flags = labelFlags | Qt::TextWordWrap;
-    const int tried = metrics.averageCharWidth() * 80;
-    QRect box = metrics.boundingRect(0, 0, tried, 2000, flags, text);
-    if (box.height() < 4 * metrics.lineSpacing() && box.width() > tried / 2)
-        box = metrics.boundingRect(0, 0, tried / 2, 2000, flags, text);
-    if (box.height() < 2 * metrics.lineSpacing() && box.width() > tried / 4)
-        box = metrics.boundingRect(0, 0, tried / 4, 2000, flags, text);
-    return box.size();
+    return wrappedHint(metrics, metrics.averageCharWidth() * 80, [&](int width) {
+        return metrics.boundingRect(0, 0, width, 2000, labelFlags | Qt::TextWordWrap, text).size();
+    });
 }
 
 QSize unwrappedTextSize(const QFontMetrics &metrics, const QString &text)
@@ -61,13 +69,7 @@ PlainLabelSizes plainLabelSizes(const QFontMetrics &metrics, const QString &text
     };
     // The widths and tests of plainLabelHint, each answered from the unwrapped size
     // where the text fits.
-    const int tried = std::min(metrics.averageCharWidth() * 80, maximumWidth);
-    QSize box = boxAt(tried);
-    if (box.height() < 4 * metrics.lineSpacing() && box.width() > tried / 2)
-        box = boxAt(tried / 2);
-    if (box.height() < 2 * metrics.lineSpacing() && box.width() > tried / 4)
-        box = boxAt(tried / 4);
-    sizes.hint = box;
+    sizes.hint = wrappedHint(metrics, std::min(metrics.averageCharWidth() * 80, maximumWidth), boxAt);
     sizes.minimum = QSize(metrics.boundingRect(0, 0, 0, 2000, flags, text).width(),
                           std::min(sizes.hint.height(), sizes.unwrapped.height()));
     return sizes;
