@@ -37,7 +37,7 @@ public:
     QCoro::Task<std::vector<TrackedApp>> trackedApps() const;
     // The one tracked app that the argument names. Only that argument is kept for the
     // load: the call's other arguments may be large.
-    QCoro::Task<TrackedApp> toolAppArg(const ToolArgs &args, AppArgRules rules = {},
+    QCoro::Task<TrackedApp> toolAppArg(const ToolArgs &args, AppArgRules rules = AppArgRules(),
                                        QString name = QStringLiteral("app")) const;
 
 private:

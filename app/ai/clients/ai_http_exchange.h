@@ -46,11 +46,11 @@ using AiHeaders = QList<std::pair<QByteArray, QByteArray>>;
 QCoro::Task<AiJson> sendAiRequest(const AiHttpTarget &target, QByteArray method, QString address,
                                   std::optional<AiJson> body, AiHeaders headers, CancelHandle cancel);
 QCoro::Task<AiJson> postJson(const AiHttpTarget &target, QString address, AiJson body, CancelHandle cancel,
-                             AiHeaders headers = {});
+                             AiHeaders headers = AiHeaders());
 QCoro::Task<AiJson> getJson(const AiHttpTarget &target, QString address, CancelHandle cancel = nullptr,
                             AiHeaders headers = {});
 // A provider's list of models; a failed answer throws the AiError it means.
-QCoro::Task<AiJson> getModelList(const AiHttpTarget &target, QString address, AiHeaders headers = {});
+QCoro::Task<AiJson> getModelList(const AiHttpTarget &target, QString address, AiHeaders headers = AiHeaders());
 
 // The error a failed answer means for the user.
 AiError classifyProviderError(const AiHttpTarget &target, const AiHttpFailure &failure, const QString &model = {});

@@ -124,11 +124,12 @@ QCoro::Task<void> setAiMode(AiSettingsState &state, EAiMode mode)
 {
     if (!state.settings())
         co_return;
-    co_await state.settings()->applySettingsChange([mode](const AppSettings &current) {
+    const auto withMode = [mode](const AppSettings &current) {
         AppSettings next = current;
         next.aiMode = mode;
         return next;
-    });
+    };
+    co_await state.settings()->applySettingsChange(withMode);
 }
 
 bool checkStillFits(const AiConnection &checked, const AiConnection &current)

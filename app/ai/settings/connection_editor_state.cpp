@@ -162,9 +162,10 @@ QCoro::Task<void> ConnectionEditorState::save()
     const AiConnection connection = edited();
     const QString key = keyField;
     const auto check = result;
-    const bool saved = co_await reportFailure(state.data(), [&]() -> QCoro::Task<void> {
+    const auto save = [&]() -> QCoro::Task<void> {
         co_await saveAiConnection(*state->gateway(), *state->settings(), connection, key, check);
-    });
+    };
+    const bool saved = co_await reportFailure(state.data(), save);
     if (saved) {
         // The editor is closing: saving stays set.
         if (state && !state->closed.value())
@@ -181,9 +182,10 @@ QCoro::Task<void> ConnectionEditorState::remove()
     if (!current || saving || !m_state || !m_state->gateway() || !m_state->settings())
         co_return;
     QPointer<AiSettingsState> state = m_state;
-    const bool removed = co_await reportFailure(state.data(), [&]() -> QCoro::Task<void> {
+    const auto removeIt = [&]() -> QCoro::Task<void> {
         co_await removeAiConnection(*state->gateway(), *state->settings(), *current);
-    });
+    };
+    const bool removed = co_await reportFailure(state.data(), removeIt);
     if (removed && state && !state->closed.value())
         clearConnectionSelection(*state, current->id);
 }
@@ -195,9 +197,10 @@ QCoro::Task<void> ConnectionEditorState::deleteKey()
         co_return;
     QPointer<ConnectionEditorState> self(this);
     QPointer<AiSettingsState> state = m_state;
-    const bool deleted = co_await reportFailure(state.data(), [&]() -> QCoro::Task<void> {
+    const auto deleteIt = [&]() -> QCoro::Task<void> {
         co_await deleteAiConnectionKey(*state->gateway(), *state->settings(), *current);
-    });
+    };
+    const bool deleted = co_await reportFailure(state.data(), deleteIt);
     if (deleted && self) {
         savedKeyTime.reset();
         result.reset();

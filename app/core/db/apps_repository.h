@@ -47,7 +47,7 @@ public:
     // Insert, or replace every column of the row with the same id; emits `added`.
     // What `alongside` writes (the app's first rows elsewhere) commits or fails with it,
     // and nothing is cached or announced when it fails.
-    QCoro::Task<void> addApp(TrackedApp app, std::function<void(SqliteSession &)> alongside = {});
+    QCoro::Task<void> addApp(TrackedApp app, std::function<void(SqliteSession &)> alongside = nullptr);
     // Refreshes the app's facts (name ... about); drops idea reports of markets it
     // no longer lists; emits `updated` with the row read back.
     QCoro::Task<void> updateApp(TrackedApp app);

@@ -33,7 +33,7 @@ struct ShutdownOptions
 // A second call while one runs for the same container waits for that one. A step
 // that fails ends the shutdown with its failure; one that outlasts the limit is left
 // behind.
-QCoro::Task<void> shutdownApp(std::shared_ptr<ServiceContainer> container, ShutdownOptions options = {});
+QCoro::Task<void> shutdownApp(std::shared_ptr<ServiceContainer> container, ShutdownOptions options = ShutdownOptions());
 // Whether a shutdown of the container has begun (or is over): what it stopped must not
 // be started again.
 bool isShutdownStarted(const ServiceContainer &container);

@@ -61,6 +61,6 @@ struct RebuildOutcome
 // the new container is published; a failed build is logged, published as the build error
 // and leaves no container. Without a published container or recipe, or while another
 // rebuild runs, it does nothing and its outcome says why.
-QCoro::Task<RebuildOutcome> rebuildServices(RebuildOptions options = {});
+QCoro::Task<RebuildOutcome> rebuildServices(RebuildOptions options = RebuildOptions());
 
 } // namespace quorvel

@@ -34,7 +34,8 @@ ReviewPromptInput reviewPromptInput(const DraftWriter &writer, const std::vector
 // write again and the goals it left out; a rewrite takes its variant's place only when
 // it beats it. A failed request fails the whole operation.
 QCoro::Task<WrittenVariants> writeAndPickVariants(const DraftWriter &writer, std::vector<EDraftGoal> goals,
-                                                  bool critique = false, std::vector<DraftVariant> earlier = {});
+                                                  bool critique = false,
+                                                  std::vector<DraftVariant> earlier = std::vector<DraftVariant>());
 
 // Has the model review the variants, each judged beside its draft-mates; fixes the
 // program can prove harmless are applied. A failed review marks every variant failed;

@@ -46,7 +46,7 @@ public:
     // given), plus an unsaved typed row for each extra phrase a market does not track.
     // An app that is not tracked fails with the "no longer in the list" text.
     QCoro::Task<KeywordTable> buildKeywordTable(QString appId, std::optional<QStringList> markets = std::nullopt,
-                                                QStringList extraPhrases = {});
+                                                QStringList extraPhrases = QStringList());
     // Every row judged again with the chosen number sources and formulas.
     QCoro::Task<KeywordTable> applyNumberSources(KeywordTable table);
     // The last default table of the app, if it is among the remembered ones.

@@ -22,7 +22,7 @@ public:
     explicit KeywordTableUseCase(std::shared_ptr<KeywordTableBuilder> builder) : m_builder(std::move(builder)) {}
 
     QCoro::Task<KeywordTable> buildKeywordTable(QString appId, std::optional<QStringList> markets = std::nullopt,
-                                                QStringList extraPhrases = {}) const;
+                                                QStringList extraPhrases = QStringList()) const;
     std::optional<KeywordTable> cachedKeywordTable(const QString &appId) const;
 
 private:

@@ -32,7 +32,7 @@ RepoName nameOf(const CatalogRepo &repo)
 
 // Owner and name enter the address only when GitHub could have made them; no
 // repository has any other name, so none is asked for.
-QString repoPath(const RepoName &name, const QString &rest = {})
+QString repoPath(const RepoName &name, const QString &rest = QString())
 {
     if (!parseRepoFullName(name.fullName()))
         throw GithubNotFound(catalogNotFound(name.fullName()).message());

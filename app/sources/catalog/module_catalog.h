@@ -113,7 +113,8 @@ public:
                                             qint64 capBytes = zipballCap);
 
     // The address of a path below the REST address, with a query.
-    QUrl apiAddress(const QString &path, const QList<std::pair<QString, QString>> &query = {}) const;
+    QUrl apiAddress(const QString &path,
+                    const QList<std::pair<QString, QString>> &query = QList<std::pair<QString, QString>>()) const;
 
 private:
     QUrl searchAddress(const QString &text, int page) const;

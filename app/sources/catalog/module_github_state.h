@@ -21,7 +21,7 @@ class SettingsStore;
 // gone: "catalog.repoGone"); `showError`, when given, shows the failures too.
 QCoro::Task<void> readModuleGithubState(ModuleCatalogStore &store, const AppSettings &settings,
                                         std::optional<QString> moduleId,
-                                        std::function<void(const QString &)> showError = {});
+                                        std::function<void(const QString &)> showError = nullptr);
 
 // The states read so far, by module id; the store's githubStatesChanged tells of new ones.
 std::map<QString, ModuleGithubState> moduleGithubStates(const ModuleCatalogStore &store);

@@ -155,6 +155,6 @@ private:
 };
 
 QCoro::Task<std::optional<QVariant>> showMenuAt(QWidget *context, QList<MenuEntry> entries, MenuAnchor anchor,
-                                                MenuOptions options = {});
+                                                MenuOptions options = MenuOptions());
 
 } // namespace quorvel

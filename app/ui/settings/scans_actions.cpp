@@ -93,7 +93,8 @@ QCoro::Task<void> openTaskScheduler(ServiceContainer &services)
     NoticeService &notices = services.resolve<NoticeService>();
     DailyScanJobSync *job = services.kindOf<DailyScanJobSync>() ? &services.resolve<DailyScanJobSync>() : nullptr;
     try {
-        co_await TaskSchedulerOpener{}.open();
+        TaskSchedulerOpener opener;
+        co_await opener.open();
     } catch (const std::exception &error) {
         notices.showErrorNotice(QString::fromUtf8(error.what()));
         co_return;

@@ -72,11 +72,11 @@ QCoro::Task<bool> confirmTrust(QWidget *context)
     auto *body = new WrappedLabel(13, 400, PaletteRole::text, 1.45);
     body->setRichText(texts.catalog().trustWarning().toHtmlEscaped());
     body->setObjectName(QStringLiteral("trustWarning"));
-    co_return co_await askToConfirm(context, body,
-                                    {.title = texts.catalog().trustWarningTitle(),
-                                     .confirmLabel = texts.catalog().trustAndInstall(),
-                                     .cancelLabel = texts.common().cancel(),
-                                     .width = 460});
+    const ConfirmRequestLabels labels{.title = texts.catalog().trustWarningTitle(),
+                                      .confirmLabel = texts.catalog().trustAndInstall(),
+                                      .cancelLabel = texts.common().cancel(),
+                                      .width = 460};
+    co_return co_await askToConfirm(context, body, labels);
 }
 
 void openCatalog(QPointer<QWidget> screen, ServiceContainer *services)

@@ -104,8 +104,8 @@ QCoro::Task<void> AppCardMenu::openMenu(MenuAnchor anchor)
     }
     QPointer<AppCardMenu> self = this;
     m_menuOpen = true;
-    const std::optional<QVariant> picked =
-        co_await showMenuAt(this, rows, anchor, MenuOptions{.current = std::nullopt, .maxSize = QSize(264, 480)});
+    const MenuOptions options{.current = std::nullopt, .maxSize = QSize(264, 480)};
+    const std::optional<QVariant> picked = co_await showMenuAt(this, rows, anchor, options);
     if (!self)
         co_return;
     m_menuOpen = false;

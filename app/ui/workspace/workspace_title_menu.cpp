@@ -257,9 +257,9 @@ QCoro::Task<void> WorkspaceTitleButton::openMenu()
     const MenuAnchor anchor = MenuAnchor::ofRect(QRect(topLeft, size()), overlay->area().size());
     m_menuOpen = true;
     update();
+    const MenuOptions options{.current = std::nullopt, .maxSize = QSize(300, 480)};
     const std::optional<QVariant> picked =
-        co_await showMenuAt(this, workspaceTitleMenuEntries(*app, m_controller.marketCode.value()), anchor,
-                            MenuOptions{.current = std::nullopt, .maxSize = QSize(300, 480)});
+        co_await showMenuAt(this, workspaceTitleMenuEntries(*app, m_controller.marketCode.value()), anchor, options);
     if (!self)
         co_return;
     m_menuOpen = false;

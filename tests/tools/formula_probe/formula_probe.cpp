@@ -123,7 +123,7 @@ QCoro::Task<int> run(QStringList arguments)
         std::vector<ordered_json> rows;
         for (const auto &row : readJsonFile(arguments[2]))
             rows.push_back(row);
-        const auto outcomes = co_await runner.runFormulaJob(formula, {}, rows);
+        const auto outcomes = co_await runner.runFormulaJob(formula, QStringList(), rows);
         for (const auto &[volume, difficulty] : outcomes)
             std::cout << ordered_json{{"volume", outcomeJson(volume)}, {"difficulty", outcomeJson(difficulty)}}.dump()
                       << "\n";
@@ -143,7 +143,7 @@ QCoro::Task<int> run(QStringList arguments)
             ours.push_back(numbersOfCase(c, rules));
             rows.push_back({{"ours", builtInNumbersJson(ours.back())}});
         }
-        const auto outcomes = co_await runner.runFormulaJob(formula, {}, rows);
+        const auto outcomes = co_await runner.runFormulaJob(formula, QStringList(), rows);
         int differing = 0;
         auto shown = [](const std::optional<int> &value) { return value ? ordered_json(*value) : ordered_json(); };
         for (size_t i = 0; i < outcomes.size(); ++i) {

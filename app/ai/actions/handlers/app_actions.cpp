@@ -149,7 +149,8 @@ QCoro::Task<ActionAnswer> appUpdateAction(const ActionRegistry &registry, ToolAr
 QCoro::Task<ActionAnswer> appRemoveAction(const ActionRegistry &registry, ToolArgs args, ActionCallContext)
 {
     // Removing takes an id, a store id or a whole name: never a part of a name.
-    const TrackedApp app = co_await registry.toolAppArg(args, AppArgRules{.wholeNameOnly = true});
+    const AppArgRules wholeName{.wholeNameOnly = true};
+    const TrackedApp app = co_await registry.toolAppArg(args, wholeName);
     const auto services = registry.servicesHandle();
     TaskQueue &queue = services->resolve<TaskQueue>();
     const auto stopTasks = [&queue](const QString &appId) {

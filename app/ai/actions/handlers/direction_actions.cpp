@@ -92,7 +92,8 @@ struct IdeaAndMarket
 
 QCoro::Task<IdeaAndMarket> ideaAndMarketArgs(const ActionRegistry &registry, const ToolArgs &args)
 {
-    const TrackedApp idea = co_await registry.toolAppArg(args, AppArgRules{.ideaOnly = true}, QStringLiteral("idea"));
+    const AppArgRules ideaOnly{.ideaOnly = true};
+    const TrackedApp idea = co_await registry.toolAppArg(args, ideaOnly, QStringLiteral("idea"));
     const QString market = appMarketArg(idea, toolArgText(args, QStringLiteral("market")));
     co_return IdeaAndMarket{idea, market};
 }

@@ -155,7 +155,8 @@ QCoro::Task<ActionAnswer> ideaCreateAction(const ActionRegistry &registry, ToolA
 
 QCoro::Task<ActionAnswer> ideaLinkAction(const ActionRegistry &registry, ToolArgs args, ActionCallContext)
 {
-    const TrackedApp idea = co_await registry.toolAppArg(args, AppArgRules{.ideaOnly = true}, QStringLiteral("idea"));
+    const AppArgRules ideaOnly{.ideaOnly = true};
+    const TrackedApp idea = co_await registry.toolAppArg(args, ideaOnly, QStringLiteral("idea"));
     const std::optional<QString> marketText = toolArgOptionalText(args, QStringLiteral("market"));
     QString market;
     if (marketText && !marketText->isEmpty())
@@ -196,9 +197,10 @@ QCoro::Task<ActionAnswer> ideaLinkAction(const ActionRegistry &registry, ToolArg
 QCoro::Task<ActionAnswer> ideaMergeAction(const ActionRegistry &registry, ToolArgs args, ActionCallContext)
 {
     // Merging removes the idea: never by a part of a name.
-    const TrackedApp idea = co_await registry.toolAppArg(args, AppArgRules{.ideaOnly = true, .wholeNameOnly = true},
-                                                         QStringLiteral("idea"));
-    const TrackedApp app = co_await registry.toolAppArg(args, AppArgRules{.wholeNameOnly = true});
+    const AppArgRules wholeIdea{.ideaOnly = true, .wholeNameOnly = true};
+    const TrackedApp idea = co_await registry.toolAppArg(args, wholeIdea, QStringLiteral("idea"));
+    const AppArgRules wholeName{.wholeNameOnly = true};
+    const TrackedApp app = co_await registry.toolAppArg(args, wholeName);
     if (app.kind == EAppKind::idea)
         throw OperationError(EActionFailure::invalid, agentTexts().mergeIntoApp({.name = app.name}),
                              QStringLiteral("Give a tracked app as app."));

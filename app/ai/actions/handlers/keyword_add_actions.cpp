@@ -113,7 +113,8 @@ QCoro::Task<ActionAnswer> keywordsCopyAction(const ActionRegistry &registry, Too
 {
     const TrackedApp source = co_await registry.toolAppArg(args);
     const std::vector<TrackedKeyword> keywords = co_await toolArgKeywords(registry, source, args);
-    const TrackedApp target = co_await registry.toolAppArg(args, {}, QStringLiteral("to"));
+    const AppArgRules anyApp;
+    const TrackedApp target = co_await registry.toolAppArg(args, anyApp, QStringLiteral("to"));
     if (target.id == source.id)
         throw OperationError(EActionFailure::invalid, agentTexts().copyToItself(),
                              QStringLiteral("keywords_bring brings keywords to other markets of the same app."));

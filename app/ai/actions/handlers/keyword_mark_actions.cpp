@@ -41,7 +41,8 @@ QCoro::Task<ActionAnswer> keywordsHideAction(const ActionRegistry &registry, Too
 QCoro::Task<ActionAnswer> keywordsRemoveAction(const ActionRegistry &registry, ToolArgs args, ActionCallContext)
 {
     // Removing takes the app by id or whole name only: a part of a name may be another app.
-    const TrackedApp app = co_await registry.toolAppArg(args, AppArgRules{.wholeNameOnly = true});
+    const AppArgRules wholeName{.wholeNameOnly = true};
+    const TrackedApp app = co_await registry.toolAppArg(args, wholeName);
     const std::vector<TrackedKeyword> keywords = co_await toolArgKeywords(registry, app, args);
     const auto services = registry.servicesHandle();
     auto removing = removeKeywords(services->resolve<KeywordsStore>(), keywords);

@@ -35,7 +35,7 @@ QString storeProgressLabel(EStore store, const QString &marketCode);
 using CardProgress = std::function<void(int asked, int total)>;
 QCoro::Task<std::map<QString, CardDetails>> readCardsInBatches(const ActionRegistry &registry, QStringList ids,
                                                                QString marketCode, std::shared_ptr<CancelToken> stop,
-                                                               CardProgress progress = {});
+                                                               CardProgress progress = CardProgress());
 
 // store_find_apps, store_cards, store_listing and store_hints.
 QCoro::Task<ActionAnswer> storeFindAppsAction(const ActionRegistry &registry, ToolArgs args, ActionCallContext context);

@@ -159,7 +159,8 @@ TEST(AnswerRun, AStopWhileTheModelThinksStoresNothing)
     auto cancel = std::make_shared<CancelToken>();
     bool done = false;
     auto run = [](AnswerWorld &w, std::shared_ptr<CancelToken> cancel, bool &done) -> QCoro::Task<void> {
-        co_await answerChat(w.services(), w.chatId, ChatMode{true, true}, cancel, [](AnswerProgress) {});
+        const ChatMode mode{true, true};
+        co_await answerChat(w.services(), w.chatId, mode, cancel, [](AnswerProgress) {});
         done = true;
     };
     auto task = run(w, cancel, done);

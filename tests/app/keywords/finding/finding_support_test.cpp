@@ -155,7 +155,7 @@ struct Lanes
     QStringList started;
     QStringList ended;
 
-    std::function<QCoro::Task<void>(QString)> work(QString failing = {})
+    std::function<QCoro::Task<void>(QString)> work(QString failing = QString())
     {
         return [this, failing](QString market) -> QCoro::Task<void> {
             started << market;

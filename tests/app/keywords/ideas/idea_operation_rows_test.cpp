@@ -34,11 +34,12 @@ std::shared_ptr<ServiceContainer> ideaServices()
 
 QCoro::Task<void> changeSettings(SettingsStore &store, std::function<void(AppSettings &)> change)
 {
-    co_await store.applySettingsChange([change](const AppSettings &current) {
+    const auto changed = [change](const AppSettings &current) {
         AppSettings next = current;
         change(next);
         return next;
-    });
+    };
+    co_await store.applySettingsChange(changed);
 }
 
 } // namespace

@@ -183,7 +183,7 @@ TEST(FormulaRunner, AnEndlessFormulaTimesOutAndTheNextJobGetsAFreshWorker)
         std::optional<std::vector<FormulaOutcomes>> after;
         auto run = [](FormulaRunner &runner, Formula formula, std::vector<ordered_json> rows,
                       std::optional<std::vector<FormulaOutcomes>> &out) -> QCoro::Task<void> {
-            out = co_await runner.runFormulaJob(std::move(formula), {}, std::move(rows));
+            out = co_await runner.runFormulaJob(std::move(formula), QStringList(), std::move(rows));
         };
         run(runner, scriptFormula("fun volume(k) { while (true) {} }\nfun difficulty(k) => 1;\n"), rows, endless);
         // Sent back to back: the second waits for the first to end.
