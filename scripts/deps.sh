@@ -41,6 +41,8 @@ test_packages=(
   clang libclang-rt-14-dev
   # the style check of scripts/test.sh
   clang-format
+  # clang-query, whose view of the code checks every co_await (tests/checks)
+  clang-tools-16
   # the database files' reader
   sqlite3
   # tests and benchmarks

@@ -4,6 +4,7 @@ they must let through."""
 
 import contextlib
 import io
+import json
 import pathlib
 import sys
 import tempfile
@@ -12,6 +13,7 @@ import unittest
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 
+import coawait_temporaries  # noqa: E402
 import layer_includes  # noqa: E402
 import type_names  # noqa: E402
 
@@ -119,6 +121,77 @@ class TypeNames(unittest.TestCase):
         text = "namespace quorvel {\nclass Outer\n{\n    struct Inner {};\n};\n}\nstruct Global {};\n"
         self.assertEqual(type_names.definitions(text),
                          [("quorvel::Outer", 2), ("quorvel::Outer::Inner", 4), ("Global", 7)])
+
+
+COROUTINE = """\
+#include <coroutine>
+#include <string>
+struct Task {
+    struct promise_type {
+        Task get_return_object() { return {}; }
+        std::suspend_never initial_suspend() noexcept { return {}; }
+        std::suspend_never final_suspend() noexcept { return {}; }
+        void return_void() {}
+        void unhandled_exception() {}
+    };
+    bool await_ready() { return true; }
+    void await_suspend(std::coroutine_handle<>) {}
+    void await_resume() {}
+};
+struct Labels { std::string title; std::string cancel; };
+struct Rules { bool strict = false; };
+struct Named { explicit Named(std::string s) : s(s) {} std::string s; };
+Task ask(const Labels &labels);
+Task run(auto work) { work(); co_return; }
+Task take(const Named &named);
+"""
+
+
+@unittest.skipUnless(coawait_temporaries.find_clang_query(None), "clang-query-16 is not installed")
+class CoawaitTemporaries(unittest.TestCase):
+    # (what, the body of a coroutine `Task f(std::string s)`, the lines of the hits in it)
+    CASES = [
+        ("a braced aggregate", "co_await ask(Labels{s, s});", [1]),
+        ("a braced list for a parameter", "co_await ask({s, s});", [1]),
+        ("a designated initializer", "co_await run([] {});\nco_await ask(Labels{.title = s});", [2]),
+        ("a lambda that captures", "co_await run([s] { (void)s; });", [1]),
+        ("a lambda that captures by reference", "co_await run([&s] { (void)s; });", [1]),
+        ("a constructor call in braces", "co_await take(Named{s});", [1]),
+        ("a braced default argument", "co_await need();", [1]),
+        ("named first", "const Labels labels{s, s};\nco_await ask(labels);\nauto work = [s] {};\nco_await run(work);", []),
+        ("a constructor call in parentheses and a lambda without captures",
+         "co_await take(Named(s));\nco_await run([] {});", []),
+        ("a line marked allowed", "co_await ask(Labels{s, s}); // coawait-check: allowed", []),
+    ]
+
+    def check(self, body):
+        with tempfile.TemporaryDirectory() as folder:
+            root = pathlib.Path(folder)
+            build = root / "build"
+            build.mkdir()
+            source = root / "unit.cpp"
+            lead = COROUTINE + "Task need(int n = 0, const Rules &rules = {});\nTask f(std::string s)\n{\n"
+            source.write_text(lead + body + "\n}\n")
+            (build / "compile_commands.json").write_text(json.dumps([
+                {"directory": str(build), "file": str(source), "command": f"c++ -std=c++20 -c {source} -o unit.o"}]))
+            output = io.StringIO()
+            with contextlib.redirect_stdout(output), contextlib.redirect_stderr(io.StringIO()):
+                status = coawait_temporaries.main([str(build), str(root)])
+            first_line = lead.count("\n") + 1
+            lines = [int(line.split(":")[1]) - first_line + 1 for line in output.getvalue().splitlines()
+                     if line.startswith("unit.cpp:")]
+            return status, lines
+
+    def test_cases(self):
+        for what, body, expected in self.CASES:
+            with self.subTest(what):
+                status, lines = self.check(body)
+                self.assertEqual(sorted(lines), expected)
+                self.assertEqual(status, 1 if expected else 0)
+
+    def test_a_unit_that_does_not_parse_fails_the_check(self):
+        status, lines = self.check("co_await ask(undeclared);")
+        self.assertEqual((status, lines), (1, []))
 
 
 if __name__ == "__main__":
