@@ -352,11 +352,13 @@ TEST_F(AddAppDialogStates, ResultsShowProgressOtherStoresAndTheMarketInForce)
     // A slow store: the list gives way to the progress indicator until the answer.
     open.type("chess");
     ASSERT_TRUE(spinUntil([&] { return open.rows().size() == 4; }));
-    m_home.store().plan(QJsonObject{{"delay", 1.0}, {"count", 1}});
+    m_home.store().plan(QJsonObject{{"hold", true}, {"count", 1}});
     open.type("sudoku");
     ASSERT_TRUE(spinUntil([&] { return open.shown<BusySpinner>() != nullptr; }));
+    ASSERT_TRUE(spinUntil([&] { return m_home.store().heldRequests().size() == 1; }));
     open.settle();
     EXPECT_TRUE(open.rows().isEmpty() || !open.rows().front()->isVisible());
+    m_home.store().release();
     ASSERT_TRUE(spinUntil([&] { return open.rows().size() == 2; }));
     EXPECT_EQ(open.shown<BusySpinner>(), nullptr);
 
