@@ -42,8 +42,11 @@ protected:
         manifest.run.scriptPath = "main.ht";
         manifest.answerLimit = answerLimit;
         manifest.addresses = std::move(addresses);
-        return std::make_unique<DavaModuleInstance>(manifest, m_folder.path(),
-                                                    [this](const QString &line) { m_log << line; });
+        return std::make_unique<DavaModuleInstance>(manifest, m_folder.path(), [this](const QString &line) {
+            m_log << line;
+            if (m_heard)
+                m_heard(line);
+        });
     }
 
     static ordered_json callOf(DavaModuleInstance &module, EModuleCall operation,
@@ -66,6 +69,8 @@ protected:
 
     QTemporaryDir m_folder;
     QStringList m_log;
+    // Told each logged line as it comes.
+    std::function<void(const QString &)> m_heard;
 };
 
 TEST_F(DavaModuleFixture, AScriptFetchesNamedHostsLogsAndAnswers)
@@ -155,7 +160,7 @@ TEST_F(DavaModuleFixture, AUsersStopKillsTheWorkerAndRunawayScriptsFailClearly)
 {
     writeScript("main.ht", R"(
 var calls = 0;
-fun chart(request) { while (true) {} }
+fun chart(request) { quorvel.log('looping'); while (true) {} }
 fun cards(request) => cards(request);
 fun results(request) {
   var list = [];
@@ -166,9 +171,14 @@ fun hints(request) { calls++; quorvel.log(); return {calls: calls}; }
     auto module = instance({});
     EXPECT_EQ(callOf(*module, EModuleCall::hints)["calls"], 1);
 
+    // The stop comes once the worker is in the loop, after the line it logs on the way.
     const auto stop = StopSignal::create();
-    QTimer::singleShot(100, stop.get(), [stop] { stop->fire(); });
+    m_heard = [stop](const QString &line) {
+        if (line == "looping")
+            QTimer::singleShot(0, stop.get(), [stop] { stop->fire(); });
+    };
     EXPECT_THROW(test::awaitTask(module->call(EModuleCall::chart, ordered_json::object(), stop)), SourceStopped);
+    m_heard = nullptr;
     EXPECT_EQ(callOf(*module, EModuleCall::hints)["calls"], 1);
 
     // Endless recursion and an endless list end in a failure of that call only.
