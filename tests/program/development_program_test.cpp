@@ -93,7 +93,13 @@ TEST(DevelopmentProgram, TheTestDatabaseIsSwitchedToFilledAndClearedTheMainFileK
     // The first click can come before the new window takes input: it waits for the page.
     const QRect pageList(150, 135, 100, 320);
     ASSERT_TRUE(clickUntil(display, shot, QPoint(90, 769), inkAt(pageList)));
+    QImage general;
+    ASSERT_TRUE(settles(display, shot, general));
     clickAt(display, QPoint(216, 494));
+    // The section is shown once the page beside the list changes, not merely once the
+    // screen stands still (it stands still before the click is taken, too).
+    ASSERT_TRUE(shows(display, shot, changedAt(general, QRect(260, 100, 1020, 700))))
+        << "the development section did not open";
     QImage mainPage;
     ASSERT_TRUE(settles(display, shot, mainPage));
     mainPage.save(QDir(shots).filePath(QStringLiteral("development_program_main.png")));

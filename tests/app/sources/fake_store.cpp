@@ -45,10 +45,12 @@ void FakeStore::post(const QByteArray &path, const QJsonObject &value)
     test::postToLoopback(m_port, path, value);
 }
 
-QList<FakeStore::Request> FakeStore::requests() const
+namespace {
+
+QList<FakeStore::Request> requestsIn(const QString &path)
 {
-    QList<Request> list;
-    QFile file(m_folder.filePath("requests.log"));
+    QList<FakeStore::Request> list;
+    QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return list;
     while (!file.atEnd()) {
@@ -56,6 +58,18 @@ QList<FakeStore::Request> FakeStore::requests() const
         list.append({line.value("time").toDouble(), line.value("path").toString(), line.value("status").toInt()});
     }
     return list;
+}
+
+} // namespace
+
+QList<FakeStore::Request> FakeStore::requests() const
+{
+    return requestsIn(m_folder.filePath("requests.log"));
+}
+
+QList<FakeStore::Request> FakeStore::heldRequests() const
+{
+    return requestsIn(m_folder.filePath("requests.log.held"));
 }
 
 QString fixtureModule(const QString &name)

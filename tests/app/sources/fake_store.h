@@ -30,7 +30,11 @@ public:
         QString path;
         int status;
     };
+    // The requests answered so far, in their order.
     QList<Request> requests() const;
+    // The requests that came under a hold, as they came: one is listed here while its
+    // answer is still held, and among requests() only once released.
+    QList<Request> heldRequests() const;
 
 private:
     void post(const QByteArray &path, const QJsonObject &body);

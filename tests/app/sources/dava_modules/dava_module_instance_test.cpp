@@ -42,8 +42,11 @@ protected:
         manifest.run.scriptPath = "main.ht";
         manifest.answerLimit = answerLimit;
         manifest.addresses = std::move(addresses);
-        return std::make_unique<DavaModuleInstance>(manifest, m_folder.path(),
-                                                    [this](const QString &line) { m_log << line; });
+        return std::make_unique<DavaModuleInstance>(manifest, m_folder.path(), [this](const QString &line) {
+            m_log << line;
+            if (m_heard)
+                m_heard(line);
+        });
     }
 
     static ordered_json callOf(DavaModuleInstance &module, EModuleCall operation,
@@ -66,6 +69,8 @@ protected:
 
     QTemporaryDir m_folder;
     QStringList m_log;
+    // Told each logged line as it comes.
+    std::function<void(const QString &)> m_heard;
 };
 
 TEST_F(DavaModuleFixture, AScriptFetchesNamedHostsLogsAndAnswers)
@@ -155,7 +160,7 @@ TEST_F(DavaModuleFixture, AUsersStopKillsTheWorkerAndRunawayScriptsFailClearly)
 {
     writeScript("main.ht", R"(
 var calls = 0;
-fun chart(request) { while (true) {} }
+fun chart(request) { quorvel.log('looping'); while (true) {} }
 fun cards(request) => cards(request);
 fun results(request) {
   var list = [];
@@ -166,9 +171,14 @@ fun hints(request) { calls++; quorvel.log(); return {calls: calls}; }
     auto module = instance({});
     EXPECT_EQ(callOf(*module, EModuleCall::hints)["calls"], 1);
 
+    // The stop comes once the worker is in the loop, after the line it logs on the way.
     const auto stop = StopSignal::create();
-    QTimer::singleShot(100, stop.get(), [stop] { stop->fire(); });
+    m_heard = [stop](const QString &line) {
+        if (line == "looping")
+            QTimer::singleShot(0, stop.get(), [stop] { stop->fire(); });
+    };
     EXPECT_THROW(test::awaitTask(module->call(EModuleCall::chart, ordered_json::object(), stop)), SourceStopped);
+    m_heard = nullptr;
     EXPECT_EQ(callOf(*module, EModuleCall::hints)["calls"], 1);
 
     // Endless recursion and an endless list end in a failure of that call only.
@@ -215,9 +225,11 @@ async fun hints(request) {
 
 TEST_F(DavaModuleFixture, AFetchAnsweringAfterItsCallEndedIsDropped)
 {
-    LoopbackHttpServer store([](const LoopbackHttpServer::Received &) {
+    // The slow page answers past the call's limit of 1 s; the quick one at once.
+    LoopbackHttpServer store([](const LoopbackHttpServer::Received &received) {
         LoopbackHttpServer::Answer answer{200, {}, "late"};
-        answer.delayMs = 1500;
+        if (received.path == "/slow")
+            answer.delayMs = 1500;
         return answer;
     });
     writeScript("main.ht",
@@ -227,24 +239,45 @@ async fun chart(request) {
   started++;
   return {text: (await quorvel.fetch({url: '%1'})).text};
 }
-fun hints(request) => {started: started};
+async fun hints(request) {
+  await quorvel.fetch({url: '%2'});
+  return {started: started};
+}
 )")
-                    .arg(QString::fromLatin1(store.address("/slow"))));
+                    .arg(QString::fromLatin1(store.address("/slow")), QString::fromLatin1(store.address("/quick"))));
+    const auto slowEnded = [&] { return store.ended().count("/slow"); };
     auto module = instance({"127.0.0.1"}, std::chrono::seconds(1));
     EXPECT_EQ(failureOf(*module, EModuleCall::chart),
               std::pair(StoreFailure::failed, std::string("Shop did not answer in 1 s")));
     EXPECT_EQ(callOf(*module, EModuleCall::hints)["started"], 0);
-    ASSERT_TRUE(test::spinUntil([&] { return store.received().size() == 1; }));
-    QTest::qWait(800); // the late answer arrives, and reaches no worker
+    // The late answer arrives, and reaches no worker: a fetch of the fresh worker after it
+    // still finds the script as it started.
+    ASSERT_TRUE(test::spinUntil([&] { return slowEnded() == 1; }));
     EXPECT_EQ(callOf(*module, EModuleCall::hints)["started"], 0);
 
     // The instance may go while a fetch of its script is still out.
     const auto stop = StopSignal::create();
-    QTimer::singleShot(100, stop.get(), [stop] { stop->fire(); });
-    EXPECT_THROW(test::awaitTask(module->call(EModuleCall::chart, ordered_json::object(), stop)), SourceStopped);
+    std::optional<std::string> outcome;
+    [](DavaModuleInstance &module, StopSignalPtr stop, std::optional<std::string> &outcome) -> QCoro::Task<void> {
+        try {
+            co_await module.call(EModuleCall::chart, ordered_json::object(), std::move(stop));
+            outcome = "answered";
+        } catch (const SourceStopped &) {
+            outcome = "stopped";
+        } catch (...) {
+            outcome = "failed";
+        }
+    }(*module, stop, outcome);
+    ASSERT_TRUE(test::spinUntil([&] { return store.received().size() == 4; }));
+    EXPECT_EQ(store.received().last().path, "/slow");
+    EXPECT_EQ(slowEnded(), 1) << "the fetch is still out";
+    stop->fire();
+    ASSERT_TRUE(test::spinUntil([&] { return outcome.has_value(); }));
+    EXPECT_EQ(outcome, "stopped");
     module.reset();
-    QTest::qWait(1700);
-    EXPECT_EQ(store.received().size(), 2);
+    // Its fetch ends without it, and nothing more is asked.
+    ASSERT_TRUE(test::spinUntil([&] { return slowEnded() == 2; }));
+    EXPECT_EQ(store.received().size(), 4);
 }
 
 TEST_F(DavaModuleFixture, ScriptErrorsNameTheirFileAndLine)

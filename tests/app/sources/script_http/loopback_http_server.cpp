@@ -56,14 +56,20 @@ std::optional<LoopbackHttpServer::Received> LoopbackHttpServer::parse(const QByt
 
 void LoopbackHttpServer::serve(QTcpSocket *socket)
 {
-    QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
     auto buffer = std::make_shared<QByteArray>();
-    QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, buffer] {
+    auto path = std::make_shared<std::optional<QByteArray>>();
+    QObject::connect(socket, &QTcpSocket::disconnected, socket, [this, socket, path] {
+        if (*path)
+            m_ended.append(**path);
+        socket->deleteLater();
+    });
+    QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, buffer, path] {
         *buffer += socket->readAll();
         const auto received = parse(*buffer);
         if (!received)
             return;
         buffer->clear();
+        *path = received->path;
         m_received.append(*received);
         const Answer answer = m_handler(*received);
         if (answer.silent && answer.cutAt < 0)

@@ -43,11 +43,16 @@ public:
     // "http://127.0.0.1:port" + path (https with TLS).
     QByteArray address(const QByteArray &path = "/") const;
     const QList<Received> &received() const { return m_received; }
+    // The paths of the requests whose connections are over, in that order: answered and
+    // closed here, or closed by the client first.
+    const QList<QByteArray> &ended() const { return m_ended; }
 
 private:
     void serve(QTcpSocket *socket);
     static std::optional<Received> parse(const QByteArray &buffer);
 
+    // Before the server: its sockets, closed as it goes, still note their end here.
+    QList<QByteArray> m_ended;
     std::unique_ptr<QTcpServer> m_server;
     bool m_tls = false;
     Handler m_handler;

@@ -24,7 +24,6 @@
 #include "tests/support/await_task.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QJsonObject>
 #include <QLabel>
 #include <QTest>
@@ -353,11 +352,13 @@ TEST_F(AddAppDialogStates, ResultsShowProgressOtherStoresAndTheMarketInForce)
     // A slow store: the list gives way to the progress indicator until the answer.
     open.type("chess");
     ASSERT_TRUE(spinUntil([&] { return open.rows().size() == 4; }));
-    m_home.store().plan(QJsonObject{{"delay", 1.0}, {"count", 1}});
+    m_home.store().plan(QJsonObject{{"hold", true}, {"count", 1}});
     open.type("sudoku");
     ASSERT_TRUE(spinUntil([&] { return open.shown<BusySpinner>() != nullptr; }));
+    ASSERT_TRUE(spinUntil([&] { return m_home.store().heldRequests().size() == 1; }));
     open.settle();
     EXPECT_TRUE(open.rows().isEmpty() || !open.rows().front()->isVisible());
+    m_home.store().release();
     ASSERT_TRUE(spinUntil([&] { return open.rows().size() == 2; }));
     EXPECT_EQ(open.shown<BusySpinner>(), nullptr);
 
@@ -376,22 +377,30 @@ TEST_F(AddAppDialogStates, ResultsShowProgressOtherStoresAndTheMarketInForce)
     m_home.changeSettings([&](AppSettings &settings) { settings.sourceRoles = all; });
 }
 
-TEST_F(AddAppDialogStates, ClosingMidSearchStopsTheCallAndDropsTheAnswer)
+TEST(AddAppDialogHeld, ClosingMidSearchStopsTheCallAndDropsTheAnswer)
 {
-    OpenDialog open(m_home, true, windowOptions());
+    // The module may wait an hour for the store, far past any wait here: only the close
+    // can end its call while the store holds the answer.
+    StoreHome home(3600);
+    ASSERT_TRUE(home.isReady());
+    OpenDialog open(home, true, windowOptions());
     ASSERT_TRUE(open.field());
-    m_home.store().plan(QJsonObject{{"delay", 3.0}, {"count", 1}});
+    home.store().plan(QJsonObject{{"hold", true}, {"count", 1}});
     open.type("chess");
-    ASSERT_TRUE(spinUntil([&] { return open.body->form().busy.value(); }));
+    ASSERT_TRUE(spinUntil([&] { return home.store().heldRequests().size() == 1; }));
+    EXPECT_TRUE(open.body->form().busy.value());
     const QPointer<FindAppFormController> watched(&open.body->form());
-    QElapsedTimer clock;
-    clock.start();
     QTest::keyClick(open.layer, Qt::Key_Escape);
     ASSERT_TRUE(spinUntil([&] { return open.outcome->has_value(); }));
     EXPECT_FALSE(open.outcome->value().has_value());
-    // The form is gone with the dialog, and the module's call with it, well before the store answers.
-    ASSERT_TRUE(spinUntil([&] { return watched.isNull() && launch::ChildJob::liveJobCount() == 0; }));
-    EXPECT_LT(clock.elapsed(), 2500);
+    // The form is gone with the dialog, and the module's call with it, while the store
+    // still holds its answer.
+    ASSERT_TRUE(spinUntil([&] { return watched.isNull() && launch::ChildJob::liveJobCount() == 0; }))
+        << "the module's call outlived the dialog";
+    EXPECT_TRUE(home.requestLines().isEmpty()) << "the store answered before the call ended";
+    home.store().release();
+    ASSERT_TRUE(spinUntil([&] { return home.requestLines().size() == 1; }));
+    EXPECT_EQ(launch::ChildJob::liveJobCount(), 0);
 }
 
 } // namespace

@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 #include <QJsonDocument>
 
 using namespace quorvel;
@@ -212,21 +211,46 @@ TEST(FindAppLinksSlow, AnAnswerPastTheLimitIsTheTimeoutText)
     EXPECT_TRUE(form->foundApps.value().empty());
 }
 
-TEST_F(FindAppLinks, StoppingASearchEndsItsCallAndDropsItsAnswer)
+TEST(FindAppLinksHeld, StoppingASearchEndsItsCallAndDropsItsAnswer)
 {
-    auto form = openForm("us");
-    m_home.store().plan(QJsonObject{{"delay", 3}, {"count", 1}});
-    auto running = form->searchStoreApps("chess", false);
-    ASSERT_TRUE(test::spinUntil([&] { return form->busy.value(); }));
-    QElapsedTimer clock;
-    clock.start();
+    // The module may wait an hour for the store, far past any wait here: only the stop
+    // can end the call while the store holds its answer.
+    test::StoreHome home(3600);
+    ASSERT_TRUE(home.isReady());
+    auto form = home.container().make<FindAppFormController>();
+    form->resetFormMarket("us");
+    form->formOpen = true;
+    home.store().plan(QJsonObject{{"hold", true}, {"count", 1}});
+    bool ended = false;
+    [](QCoro::Task<void> search, bool &ended) -> QCoro::Task<void> {
+        co_await std::move(search);
+        ended = true;
+    }(form->searchStoreApps("chess", false), ended);
+    ASSERT_TRUE(test::spinUntil([&] { return home.store().heldRequests().size() == 1; }));
+    EXPECT_TRUE(form->busy.value());
     form->stopSearch();
-    test::awaitTask(std::move(running));
-    EXPECT_LT(clock.elapsed(), 2500) << "the module's call ended before the store answered";
+    ASSERT_TRUE(test::spinUntil([&] { return ended; })) << "the call outlived its stop";
+    EXPECT_TRUE(home.requestLines().isEmpty()) << "the store answered before the call ended";
     EXPECT_TRUE(form->foundApps.value().empty());
     EXPECT_FALSE(form->searched.value());
     EXPECT_FALSE(form->busy.value());
     EXPECT_EQ(form->error.value(), std::nullopt);
+
+    // Let go, the answer reaches no one: the form never shows it, up to the next search,
+    // which finds its own apps after the store has sent the dropped answer.
+    bool chessShown = false;
+    QObject::connect(&form->foundApps, &SharedValueBase::changed, [&] {
+        for (const AppCard &app : form->foundApps.value())
+            chessShown = chessShown || app.name.startsWith("Chess");
+    });
+    home.store().release();
+    ASSERT_TRUE(test::spinUntil([&] { return home.requestLines().size() == 1; }));
+    test::awaitTask(form->searchStoreApps("sudoku", false));
+    EXPECT_EQ(home.requestLines(), (QStringList{"search term=chess country=us", "search term=sudoku country=us"}));
+    EXPECT_FALSE(chessShown);
+    ASSERT_EQ(form->foundApps.value().size(), 2u);
+    EXPECT_EQ(form->foundApps.value().front().name, "Sudoku Daily");
+    form->dispose();
 }
 
 TEST_F(FindAppLinks, EachOpeningGetsItsOwnForm)
