@@ -59,6 +59,9 @@ public:
     ProgramProcess &operator=(const ProgramProcess &) = delete;
     void stop();
     bool isRunning() const { return m_process.state() == QProcess::Running; }
+    // How it ended, once stopped: a crash, or a kill after it did not quit, is a CrashExit.
+    QProcess::ExitStatus exitStatus() const { return m_process.exitStatus(); }
+    int exitCode() const { return m_process.exitCode(); }
 
 private:
     QProcess m_process;
