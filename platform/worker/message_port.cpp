@@ -30,11 +30,10 @@ void SendPort::send(Message &&message) const
     ReceivePort *receiver = m_state->receiver;
     if (!receiver)
         return;
-    // The message travels in the queued call; the receiver's thread runs it. A port that
-    // is closed (or gone) before then drops it.
-    QMetaObject::invokeMethod(
-        receiver, [receiver, message = std::move(message)]() mutable { receiver->deliver(std::move(message)); },
-        Qt::QueuedConnection);
+    // The receiver's thread delivers the message; a port that is closed (or gone) before
+    // then drops it.
+    receiver->m_jobs->post(
+        [receiver, message = std::move(message)]() mutable { receiver->deliver(std::move(message)); });
 }
 
 QString SendPort::debugName() const
@@ -48,6 +47,7 @@ QString SendPort::debugName() const
 ReceivePort::ReceivePort(const QString &debugName, QObject *parent)
     : QObject(parent)
     , m_state(std::make_shared<PortState>())
+    , m_jobs(new QueuedJobs(this))
 {
     m_state->receiver = this;
     m_state->name = debugName;

@@ -4,6 +4,8 @@
 // message to its listener on that thread's event loop; a SendPort is a copyable handle
 // that any thread may send through. Messages are copied, so the threads share nothing.
 
+#include "platform/worker/queued_jobs.h"
+
 #include <QObject>
 #include <QString>
 
@@ -107,6 +109,7 @@ private:
     void deliver(Message &&message);
     friend class SendPort;
     std::shared_ptr<PortState> m_state;
+    QueuedJobs *m_jobs;
     std::function<void(Message &&)> m_handler;
 };
 

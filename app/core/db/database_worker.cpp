@@ -174,6 +174,7 @@ void DatabaseWorker::setObserver(std::function<void(const QString &)> observer)
 DatabaseConnection::DatabaseConnection(const QString &filePath, QObject *parent)
     : QObject(parent)
     , m_worker(new DatabaseWorker(filePath))
+    , m_jobs(new worker::QueuedJobs(m_worker))
 {
     m_thread.setObjectName(QStringLiteral("database"));
     m_worker->moveToThread(&m_thread);
@@ -193,8 +194,7 @@ DatabaseConnection::~DatabaseConnection()
 void DatabaseConnection::post(std::function<void(DatabaseWorker &)> job)
 {
     auto *worker = m_worker;
-    QMetaObject::invokeMethod(
-        worker, [worker, job = std::move(job)]() { job(*worker); }, Qt::QueuedConnection);
+    m_jobs->post([worker, job = std::move(job)]() { job(*worker); });
 }
 
 QFuture<void> DatabaseConnection::close()

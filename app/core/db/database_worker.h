@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/core/db/sqlite_session.h"
+#include "platform/worker/queued_jobs.h"
 
 #include <QFuture>
 #include <QObject>
@@ -89,6 +90,8 @@ private:
 
     QThread m_thread;
     DatabaseWorker *m_worker;
+    // The worker's jobs, in the worker's thread: they go with it.
+    worker::QueuedJobs *m_jobs;
     bool m_closed = false;
 };
 

@@ -1,0 +1,37 @@
+#include "platform/worker/queued_jobs.h"
+
+namespace quorvel::worker {
+
+QueuedJobs::QueuedJobs(QObject *parent) : QObject(parent) {}
+
+QueuedJobs::~QueuedJobs()
+{
+    // A job may have come from another thread just before the end: drop it under the lock.
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_jobs.clear();
+}
+
+void QueuedJobs::post(std::function<void()> job)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_jobs.push_back(std::move(job));
+    }
+    // By name: the queued call carries no data of its own, only the wake-up.
+    QMetaObject::invokeMethod(this, "runOldest", Qt::QueuedConnection);
+}
+
+void QueuedJobs::runOldest()
+{
+    std::function<void()> job;
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        if (m_jobs.empty())
+            return;
+        job = std::move(m_jobs.front());
+        m_jobs.pop_front();
+    }
+    job();
+}
+
+} // namespace quorvel::worker
