@@ -159,6 +159,7 @@ const int sectionRowStep = 44;
 const QPoint panelGround(1100, 200);
 const QPoint bubbleInside(1001, 405); // left of the question's text, inside its bubble
 const int appliedDrop = 18; // the buttons' row less the outcome line
+const int appliedRise = 14; // what stands above the card, lower once it is applied
 const QPoint readsFold(956, 469);
 const QPoint applyButton(962, 651);
 const QRect answerLine(912, 430, 320, 22); // the answer's one line of text
@@ -321,7 +322,13 @@ TEST(ChatProgram, ANewUserAsksAppliesAProposalAndFindsTheChatAfterARestart)
               QStringLiteral("applied"));
     const QString outcome = sqliteShell(database, QStringLiteral("SELECT updated_at FROM d_b_chat_proposal_items"));
     clickAt(display, applyButton);
-    ASSERT_TRUE(settles(display, shot, screen));
+    // The reads folded open and shut after it: once they are, the press was handled. The
+    // card then stands applied as before, no spinner: no apply runs, none left a write to come.
+    const QImage applied = screen;
+    clickAt(display, readsFold + QPoint(0, appliedRise));
+    ASSERT_TRUE(shows(display, shot, [&](const QImage &now) { return now != applied; }));
+    clickAt(display, readsFold + QPoint(0, appliedRise - readLine));
+    ASSERT_TRUE(shows(display, shot, [&](const QImage &now) { return now == applied; }));
     EXPECT_EQ(sqliteShell(database, QStringLiteral("SELECT updated_at FROM d_b_chat_proposal_items")), outcome);
     EXPECT_EQ(sqliteShell(database, QStringLiteral("SELECT favorite FROM d_b_keyword_items WHERE uid = 'k2'")),
               QStringLiteral("0"));

@@ -2,12 +2,13 @@
 // home seeded with two apps: one with a keyword, one with none. A click opens the app in
 // the sidebar on its overview, its keywords tab shows the keywords page; xdotool presses Add, types "recipe book, grocery
 // list" and Enter, and the sqlite3 program reads exactly those two new rows; the same
-// again writes nothing. The empty app shows its add line over "No keywords yet", centred;
-// a phrase typed there turns the page full with the popover open and focused. A phrase
-// hidden from its detail panel leaves the list; the view bar's Map shows that view's body
-// and List brings the rows back. In both themes the page's ground, its 42-pixel lines, the
-// chosen line's fill, the panel's edges, the disabled tabs' tooltips and the centred empty
-// state are probed in the theme's own colours.
+// again writes nothing, as a phrase added after it shows. The empty app shows its add
+// line over "No keywords yet", centred; a phrase typed there turns the page full with the
+// popover open and focused. A phrase hidden from its detail panel leaves the list; the
+// view bar's Map shows that view's body and List brings the rows back. In both themes the
+// page's ground, its 42-pixel lines, the chosen line's fill, the panel's edges, the
+// disabled tabs' tooltips and the centred empty state are probed in the theme's own
+// colours.
 // ImageMagick's import takes the screens (into QUORVEL_SHOT_DIR when set); the screen is
 // waited on shot by shot, never by time.
 #include "app/core/db/apps_repository.h"
@@ -108,8 +109,10 @@ const QPoint addButton(1234, 90);
 const QRect dropArea(642, 110, 620, 60);
 // The empty app has two markets: its market chips push the page down by 38.
 const QPoint firstLine(420, 237);
-// The third line's phrase: ink there means both added phrases reached the list.
+// The third line's phrase: ink there means both added phrases reached the list; the
+// fourth's, that a third did too.
 const QRect thirdLineText(370, 237 - 20 + 2 * 42 - 8, 300, 16);
+const QRect fourthLineText = thirdLineText.translated(0, 42);
 const QRect panelArea(1280 - 16 - 404, 300, 404, 200);
 const QRect titleStrip(265, 457, 1015, 16);
 const QPoint emptyAddField(600, 128);
@@ -163,16 +166,25 @@ TEST(WorkspaceProgram, AddOnAnAppStoresTheTwoTypedPhrasesOnceAndAnEmptyAppSaysSo
     ASSERT_TRUE(settles(display, shot, added));
     QFile::copy(shot, QDir(shots).filePath(QStringLiteral("workspace_program_added.png")));
 
-    // Again: nothing new is written (the field was cleared and keeps the focus).
+    // Again: nothing new is written (the field was cleared and keeps the focus). A new
+    // phrase after it goes in behind the same phrases again: once it is there, anything
+    // they wrote would be too.
     typeAndEnter();
-    QImage again;
-    ASSERT_TRUE(settles(display, shot, again));
-    EXPECT_EQ(sqliteShell(database, QStringLiteral("SELECT count(*) FROM d_b_keyword_items")), "3");
+    xdotool(display,
+            {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), QStringLiteral("salad bowl")});
+    xdotool(display, {QStringLiteral("key"), QStringLiteral("Return")});
+    const QString sentinel =
+        QStringLiteral("SELECT count(*) FROM d_b_keyword_items WHERE app_id = 'a1' AND phrase = 'salad bowl'");
+    ASSERT_TRUE(spinUntil([&] { return sqliteShell(database, sentinel) == "1"; }, std::chrono::seconds(20)));
+    EXPECT_EQ(sqliteShell(database,
+                          QStringLiteral("SELECT group_concat(phrase, ',') FROM (SELECT phrase FROM "
+                                         "d_b_keyword_items ORDER BY phrase)")),
+              QStringLiteral("grocery list,meal planner,recipe book,salad bowl"));
     EXPECT_EQ(sqliteShell(database, QStringLiteral("PRAGMA integrity_check")), "ok");
     xdotool(display, {QStringLiteral("key"), QStringLiteral("Escape")});
 
     // A row clicked: its detail panel beside the rows (the page is 1016 wide), 404 wide.
-    ASSERT_TRUE(shows(display, shot, changedAt(page, thirdLineText))) << "the added phrases never reached the list";
+    ASSERT_TRUE(shows(display, shot, changedAt(page, fourthLineText))) << "the added phrases never reached the list";
     QImage closed;
     ASSERT_TRUE(settles(display, shot, closed));
     EXPECT_EQ(closed.copy(dropArea), page.copy(dropArea)) << "Escape left the popover open under the notice";

@@ -7,7 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <atomic>
+#include <optional>
 #include <thread>
 
 using namespace quorvel::dava;
@@ -119,40 +120,58 @@ TEST(BadInput, AOneMebibyteLineCompilesAndRuns)
     EXPECT_EQ(runMain(broken), "error: /t/main.ht:1:1048577: Unterminated text");
 }
 
-TEST(Sandbox, AnEndlessLoopStopsWhenAnotherThreadAsks)
+// Runs the script's main() while another thread stops it once the script has called
+// looping() (which the script declares): the stop comes while the script is past that call.
+// Returns the error the call ended in.
+std::optional<Error> stoppedFromAnotherThread(const QString &script)
 {
     Interpreter interp(QStringLiteral("/t"));
-    interp.evaluate(QStringLiteral("/t/main.ht"),
-                    QStringLiteral("fun main() {\n  var n = 0;\n  while (true) {\n    n = n + 1;\n  }\n}\n"));
+    std::atomic<bool> looping = false;
+    interp.bindFunction(QStringLiteral("looping"), [&looping](Interpreter &, CallArgs &) {
+        looping = true;
+        looping.notify_one();
+        return Value();
+    });
+    interp.evaluate(QStringLiteral("/t/main.ht"), script);
     auto flag = interp.stopFlag();
-    std::thread stopper([flag] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    std::thread stopper([flag, &looping] {
+        looping.wait(false);
         flag->store(true);
     });
+    std::optional<Error> error;
     try {
         interp.call(QStringLiteral("main"), {});
-        ADD_FAILURE() << "the loop ended by itself";
     } catch (const Error &e) {
-        EXPECT_EQ(e.kind(), Error::Kind::Stopped);
-        EXPECT_EQ(e.line(), 3);
-        EXPECT_EQ(e.message(), QStringLiteral("The script was stopped"));
+        error = e;
     }
+    // A script that never got there lets the stopper go too.
+    looping = true;
+    looping.notify_one();
     stopper.join();
+    return error;
 }
 
+TEST(Sandbox, AnEndlessLoopStopsWhenAnotherThreadAsks)
+{
+    const std::optional<Error> error = stoppedFromAnotherThread(
+        QStringLiteral("external fun looping();\nfun main() {\n  var n = 0;\n  while (true) {\n    n = n + 1;\n"
+                       "    if (n == 2) { looping(); }\n  }\n}\n"));
+    ASSERT_TRUE(error) << "the loop ended by itself";
+    EXPECT_EQ(error->kind(), Error::Kind::Stopped);
+    EXPECT_EQ(error->line(), 4); // the loop's
+    EXPECT_EQ(error->message(), QStringLiteral("The script was stopped"));
+}
+
+// The stop comes inside the try: it goes through the catch, out of the inner loop's line.
+// Caught, it would stop the outer loop a line above.
 TEST(Sandbox, AStopCannotBeCaughtByTheScript)
 {
-    Interpreter interp(QStringLiteral("/t"));
-    interp.evaluate(
-        QStringLiteral("/t/main.ht"),
-        QStringLiteral("fun main() {\n  while (true) {\n    try { for (;;) {} } catch (e) {} finally {}\n  }\n}\n"));
-    auto flag = interp.stopFlag();
-    std::thread stopper([flag] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        flag->store(true);
-    });
-    EXPECT_THROW(interp.call(QStringLiteral("main"), {}), Error);
-    stopper.join();
+    const std::optional<Error> error = stoppedFromAnotherThread(
+        QStringLiteral("external fun looping();\nfun main() {\n  while (true) {\n"
+                       "    try { looping(); for (;;) {} } catch (e) {} finally {}\n  }\n}\n"));
+    ASSERT_TRUE(error) << "the loop ended by itself";
+    EXPECT_EQ(error->kind(), Error::Kind::Stopped);
+    EXPECT_EQ(error->line(), 4);
 }
 
 TEST(Sandbox, DeepRecursionEndsInAnError)

@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QMutex>
 #include <QThread>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -167,8 +168,14 @@ void loopingScriptMain(const Message &start)
     SendPort app = start.port();
     auto interp = std::make_shared<quorvel::dava::Interpreter>(QStringLiteral("/module"));
     interp->setStopFlag(Worker::currentStopFlag());
+    // The loop says once that it turns: the kill is sent only once the script is inside it.
+    interp->bindFunction(QStringLiteral("looping"), [app](quorvel::dava::Interpreter &, quorvel::dava::CallArgs &) {
+        app.send(Message::of({{"type", "looping"}}));
+        return quorvel::dava::Value();
+    });
     interp->evaluate(QStringLiteral("/module/main.ht"),
-                     QStringLiteral("var turns = 0;\nfun spin() {\n  while (true) { turns++; }\n}\n"));
+                     QStringLiteral("external fun looping();\nvar turns = 0;\nfun spin() {\n"
+                                    "  while (true) { turns++; if (turns == 2) { looping(); } }\n}\n"));
     auto *port = new ReceivePort();
     port->listen([app, interp](const Message &m) {
         if (m.type() != "call")
@@ -191,13 +198,13 @@ TEST(Worker, KillStopsAScriptStuckInALoop)
     ASSERT_TRUE(spinUntil([&] { return inbox.has("ready"); }));
     inbox.find("ready")->port("port").send(Message::of({{"type", "call"}}));
     ASSERT_TRUE(spinUntil([&] { return inbox.has("running"); }));
-    QThread::msleep(20); // let it spin
+    ASSERT_TRUE(spinUntil([&] { return inbox.has("looping"); }));
     worker->kill();
-    ASSERT_TRUE(spinUntil([&] { return inbox.ended(); }, std::chrono::seconds(5)));
+    ASSERT_TRUE(spinUntil([&] { return inbox.ended(); }));
     const Message *stopped = inbox.find("stopped");
     ASSERT_NE(stopped, nullptr);
     EXPECT_EQ(stopped->data["kind"], int(quorvel::dava::Error::Kind::Stopped));
-    EXPECT_EQ(stopped->data["line"], 3);
+    EXPECT_EQ(stopped->data["line"], 4); // the loop's
 }
 
 TEST(Worker, KillDoesNotWaitForAThreadStuckInNativeCode)
@@ -228,7 +235,12 @@ void fetchingScriptMain(const Message &start)
     SendPort app = start.port();
     auto interp = std::make_shared<quorvel::dava::Interpreter>(QStringLiteral("/module"));
     interp->setStopFlag(Worker::currentStopFlag());
-    interp->setAwaitHook(&Worker::pumpUntil);
+    // Each wait says so from inside the worker's loop, once it runs there.
+    interp->setAwaitHook([app](const std::function<bool()> &settled) {
+        QObject waiting;
+        QTimer::singleShot(0, &waiting, [app] { app.send(Message::of({{"type", "awaiting"}})); });
+        Worker::pumpUntil(settled);
+    });
     auto pending = std::make_shared<std::map<int64_t, quorvel::dava::Value>>();
     auto lastId = std::make_shared<int64_t>(0);
     quorvel::dava::Interpreter *raw = interp.get();
@@ -305,9 +317,9 @@ TEST(Worker, KillEndsAScriptWaitingForAnAnswerThatNeverComes)
             fetches += m.type() == "fetch";
         return fetches == 2;
     }));
-    QThread::msleep(20); // the script now waits inside its await
+    ASSERT_TRUE(spinUntil([&] { return inbox.has("awaiting"); }));
     worker->kill();
-    ASSERT_TRUE(spinUntil([&] { return inbox.ended(); }, std::chrono::seconds(5)));
+    ASSERT_TRUE(spinUntil([&] { return inbox.ended(); }));
     EXPECT_FALSE(inbox.has("done"));
 }
 

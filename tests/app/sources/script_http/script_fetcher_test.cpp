@@ -7,9 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
-#include <QTest>
-
 namespace quorvel {
 namespace {
 
@@ -241,14 +238,18 @@ TEST(ScriptFetcher, BodiesAreTextWithFaultyUtf8Replaced)
 // settings changed): the fetch ends at once as a failure, nothing is freed twice.
 TEST(ScriptFetcher, DroppingTheFetcherMidFetchEndsTheFetch)
 {
-    LoopbackHttpServer silent([](const LoopbackHttpServer::Received &) {
+    // "/after" is answered at once: a fetch sent there once the dropped one ended comes
+    // after anything the dropped one could still send.
+    LoopbackHttpServer silent([](const LoopbackHttpServer::Received &received) {
         LoopbackHttpServer::Answer answer;
-        answer.silent = true;
+        answer.silent = received.path != "/after";
         return answer;
     });
     // Once while the first hop waits, once while a redirect is being followed.
     LoopbackHttpServer slowRedirect([](const LoopbackHttpServer::Received &received) {
         LoopbackHttpServer::Answer answer;
+        if (received.path == "/after")
+            return answer;
         if (received.path == "/first") {
             answer.status = 302;
             answer.headers = {{"Location", "/second"}};
@@ -263,32 +264,41 @@ TEST(ScriptFetcher, DroppingTheFetcherMidFetchEndsTheFetch)
         QByteArray path;
         int requests; // received when the fetcher goes
     } cases[] = {{&silent, "/wait", 1}, {&slowRedirect, "/first", 2}};
+    // The hop may wait an hour: while the test waits, only the drop can end the fetch.
+    ModuleManifest manifest = manifestNaming({"127.0.0.1"});
+    manifest.answerLimit = std::chrono::hours(1);
     for (const auto &c : cases) {
         auto fetcher = std::make_unique<ScriptFetcher>();
         bool ended = false;
         std::optional<QString> failure;
-        [](QCoro::Task<ordered_json> fetch, bool &ended,
-           std::optional<QString> &failure) -> QCoro::Task<void> {
+        [](QCoro::Task<ordered_json> fetch, bool &ended, std::optional<QString> &failure) -> QCoro::Task<void> {
             try {
                 co_await std::move(fetch);
             } catch (const ScriptFetchError &error) {
                 failure = error.message();
             }
             ended = true;
-        }(fetcher->fetch(manifestNaming({"127.0.0.1"}),
-                                            {{"url", c.server->address(c.path).toStdString()}, {"timeout", 20}}, {}),
-                                            ended, failure);
+        }(fetcher->fetch(manifest, {{"url", c.server->address(c.path).toStdString()}, {"timeout", 3600}}, {}), ended,
+                                                                                          failure);
         ASSERT_TRUE(test::spinUntil([&] { return c.server->received().size() == c.requests; })) << c.path.toStdString();
-        QElapsedTimer waited;
-        waited.start();
+        const auto paths = [&c] {
+            QByteArrayList sent;
+            for (const auto &received : c.server->received())
+                sent << received.path;
+            return sent.join(' ').toStdString();
+        };
+        const std::string before = paths();
         fetcher.reset();
-        ASSERT_TRUE(test::spinUntil([&] { return ended; }, std::chrono::seconds(5))) << c.path.toStdString();
-        EXPECT_LT(waited.elapsed(), 2000);
+        // Ended as cancelled, and the waiting connection closed, not left open.
+        ASSERT_TRUE(test::spinUntil([&] { return ended; })) << c.path.toStdString();
         ASSERT_TRUE(failure) << c.path.toStdString();
-        EXPECT_TRUE(failure->startsWith("127.0.0.1 does not answer: ")) << failure->toStdString();
-        // Nothing more goes out after the fetcher is gone.
-        QTest::qWait(100);
-        EXPECT_EQ(c.server->received().size(), c.requests);
+        EXPECT_EQ(failure->toStdString(), "127.0.0.1 does not answer: Operation canceled");
+        ASSERT_TRUE(test::spinUntil([&] { return c.server->ended().size() == c.requests; })) << c.path.toStdString();
+        // Nothing more goes out after the fetcher is gone: a later fetch is the next request.
+        EXPECT_EQ(fetchWith(manifestNaming({"127.0.0.1"}), {{"url", c.server->address("/after").toStdString()}})
+                      .response["status"],
+                  200);
+        EXPECT_EQ(paths(), before + " /after");
     }
 }
 
