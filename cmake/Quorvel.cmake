@@ -44,7 +44,8 @@ endfunction()
 # Tests run headless: Qt's offscreen platform and a private QUORVEL_HOME.
 function(quorvel_test name)
   cmake_parse_arguments(ARG "" "TIMEOUT;RESOURCE_LOCK" "SOURCES;LIBS;LABELS" ${ARGN})
-  # A sanitized tree builds and registers only the tests of its folders, labelled "sanitized".
+  # A sanitized tree builds and registers only the tests of its folders, labelled
+  # "sanitized"; those whose leaks count are labelled "sanitized_leaks" too.
   if(QUORVEL_SANITIZE)
     file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
     set(chosen OFF)
@@ -59,6 +60,12 @@ function(quorvel_test name)
       return()
     endif()
     list(APPEND ARG_LABELS sanitized)
+    foreach(prefix IN LISTS QUORVEL_LEAK_CHECKED_FOLDERS)
+      if(folder STREQUAL prefix OR folder MATCHES "^${prefix}/")
+        list(APPEND ARG_LABELS sanitized_leaks)
+      endif()
+    endforeach()
+    set_property(GLOBAL APPEND PROPERTY QUORVEL_SANITIZED_TESTS ${name})
   endif()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} quorvel_test_support GTest::gtest GTest::gmock)

@@ -11,6 +11,6 @@ tree_settings "$kind"
 export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$root} CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1} CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-40G}
 mkdir -p "$build"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVEL_TESTS=ON \
-  -DQUORVEL_SANITIZE="$sanitizers" -DQUORVEL_SANITIZED_FOLDERS="$folders" \
+  -DQUORVEL_SANITIZE="$sanitizers" -DQUORVEL_SANITIZED_FOLDERS="$folders" -DQUORVEL_LEAK_CHECKED_FOLDERS="$leak_folders" \
   > "$build/configure.log" 2>&1 || { cat "$build/configure.log"; exit 1; }
-cmake --build "$build" --parallel "${QUORVEL_JOBS:-$(nproc)}"
+cmake --build "$build" --parallel "${QUORVEL_JOBS:-$(nproc)}" --target sanitized_selection

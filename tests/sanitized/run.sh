@@ -4,23 +4,35 @@
 # report, of a test or of a program a test started, is written to the tree's reports
 # folder, which must stay empty.
 #
-#   tests/sanitized/run.sh KIND ROOT BUILD_DIR [JOBS]
+#   tests/sanitized/run.sh KIND ROOT BUILD_DIR [JOBS [CTEST_ARGS...]]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
+source "$here/trees.sh"
 kind=$1 root=$2 build=$3 jobs=${4:-${QUORVEL_JOBS:-$(nproc)}}
+shift $(($# < 4 ? $# : 4))
+tree_settings "$kind"
 "$here/build.sh" "$kind" "$root" "$build"
 
 reports="$build/reports"
 rm -rf "$reports"
 mkdir -p "$reports"
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:log_path=$reports/asan"
-export LSAN_OPTIONS="suppressions=$here/lsan_suppressions.txt:print_suppressions=0"
-export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:log_path=$reports/ubsan"
+asan_options="abort_on_error=1:log_path=$reports/asan"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:log_path=$reports/ubsan:suppressions=$here/ubsan_suppressions.txt"
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:log_path=$reports/tsan:suppressions=$here/tsan_suppressions.txt"
 export QT_QPA_PLATFORM=offscreen
 cd "$build"
+exclude=()
+[[ -z "$excluded" ]] || exclude=(-E "$excluded")
 status=0
-ctest --output-on-failure -L sanitized --parallel "$jobs" --timeout 900 || status=$?
+if [[ -n "$leak_folders" ]]; then
+  ASAN_OPTIONS="$asan_options:detect_leaks=1" \
+    ctest --output-on-failure -L sanitized_leaks --parallel "$jobs" --timeout 900 "${exclude[@]}" "$@" || status=$?
+  ASAN_OPTIONS="$asan_options:detect_leaks=0" \
+    ctest --output-on-failure -L sanitized -LE sanitized_leaks --parallel "$jobs" --timeout 900 "${exclude[@]}" "$@" || status=$?
+else
+  ASAN_OPTIONS="$asan_options" \
+    ctest --output-on-failure -L sanitized --parallel "$jobs" --timeout 900 "${exclude[@]}" "$@" || status=$?
+fi
 if compgen -G "$reports/*" > /dev/null; then
   for report in "$reports"/*; do
     echo "==== $report"

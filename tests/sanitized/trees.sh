@@ -6,18 +6,28 @@
 # agent actions and the action server), every screen, the runner and the real program.
 asan_sanitizers="address,undefined"
 asan_folders="tests/platform/dava;tests/platform/worker;tests/platform/mcp;tests/app/files;tests/app/ai/server;tests/app/ai/actions;tests/app/ui;tests/runner;tests/program;tests/sanitized"
+# Of those, the ones whose leaks are reports too. The screens and the program are left
+# out: a dialog's coroutine still waiting when a test or the program ends is reported as
+# leaked, with the frame it holds.
+asan_leak_folders="tests/platform/dava;tests/platform/worker;tests/platform/mcp;tests/app/files;tests/app/ai/server;tests/app/ai/actions;tests/sanitized"
 
-# ThreadSanitizer: the parts that run on threads of their own: the worker, the database
-# worker, the module workers of the script language, the formula worker, the exchange
-# worker and the scan engine's tasks.
+# ThreadSanitizer: the worker threads (ports, jobs, kills) and the script language they run.
+# The database worker, the exchange, the formula and module workers and the scan engine
+# are left out for now: they hand results over through Qt's futures and event queue,
+# whose locks (inside Qt, which is not built with ThreadSanitizer) it cannot see.
 tsan_sanitizers="thread"
-tsan_folders="tests/platform/worker;tests/platform/dava;tests/app/core/db;tests/app/sources/dava_modules;tests/app/keywords/numbers;tests/app/core/exchange;tests/app/keywords/scans"
+tsan_folders="tests/platform/worker;tests/platform/dava"
+# The peak-memory tests read the process's size, which the sanitizer's shadow memory
+# swells; the deep-structure tests nest to the language's limits, which the sanitizer's
+# larger frames overflow the stack before.
+tsan_excluded="^(DavaRunMemory\\.|TenTimesTheLimits/DeepStructure\\.)"
 
-# tree_settings KIND: sets sanitizers and folders for KIND (asan or tsan), or fails.
+# tree_settings KIND: sets sanitizers, folders, leak_folders and excluded (a test name
+# pattern, or empty) for KIND (asan or tsan), or fails.
 tree_settings() {
   case "$1" in
-    asan) sanitizers=$asan_sanitizers folders=$asan_folders ;;
-    tsan) sanitizers=$tsan_sanitizers folders=$tsan_folders ;;
+    asan) sanitizers=$asan_sanitizers folders=$asan_folders leak_folders=$asan_leak_folders excluded="" ;;
+    tsan) sanitizers=$tsan_sanitizers folders=$tsan_folders leak_folders="" excluded=$tsan_excluded ;;
     *) echo "sanitized: unknown tree '$1' (asan or tsan)" >&2; return 2 ;;
   esac
 }
