@@ -18,7 +18,7 @@ TEST_F(QuitFlowTest, QuitRepliesFirstThenEndsOnce)
     EXPECT_TRUE(outcome.result.has_value());
     EXPECT_TRUE(window->isDestroyed());
     EXPECT_FALSE(window->isVisible());
-    EXPECT_EQ(tray().removes, 1);
+    EXPECT_EQ(trayRemoves(), 1);
     EXPECT_EQ(window->bridge(), nullptr);
 }
 
@@ -66,7 +66,7 @@ TEST_F(QuitFlowTest, TrayQuitAsksTheListeningApp)
         EXPECT_EQ(app().events().back().argument, EncodableValue(false));
         spinUntil([&] { return window->isDestroyed(); }, std::chrono::milliseconds(300));
         EXPECT_EQ(window->isDestroyed(), item.quits);
-        EXPECT_EQ(tray().removes, item.quits ? 1 : 0);
+        EXPECT_EQ(trayRemoves(), item.quits ? 1 : 0);
         TearDown();
     }
 }

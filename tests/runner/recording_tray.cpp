@@ -11,7 +11,7 @@ bool RecordingTray::add()
 
 void RecordingTray::remove()
 {
-    ++removes;
+    ++*removes;
     m_shown = false;
 }
 

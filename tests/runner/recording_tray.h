@@ -5,6 +5,8 @@
 
 #include "platform/desktop/tray_icon.h"
 
+#include <memory>
+
 namespace quorvel::test {
 
 class RecordingTray : public desktop::TrayIcon
@@ -21,7 +23,8 @@ public:
     // What add() answers.
     bool addSucceeds = true;
     int adds = 0;
-    int removes = 0;
+    // Shared, so a test reads it after the quit that deleted the tray with its bridge.
+    std::shared_ptr<int> removes = std::make_shared<int>(0);
     QList<QPair<QString, QString>> notices;
     // What the menu returns: an entry's index, or none for a dismissed menu.
     std::optional<int> menuChoice;

@@ -30,6 +30,7 @@ protected:
         options.createTray = [this] {
             auto tray = std::make_unique<RecordingTray>();
             m_tray = tray.get();
+            m_trayRemoves = tray->removes;
             return tray;
         };
         options.dailyTask.backend = desktop::DailyScanTask::Backend::systemd;
@@ -52,6 +53,8 @@ protected:
     FakeApp &app() { return FakeApp::instance(); }
     runner::DesktopBridge &bridge() { return *window->bridge(); }
     RecordingTray &tray() { return *m_tray; }
+    // How often the tray was removed: still readable once the tray is gone.
+    int trayRemoves() const { return m_trayRemoves ? *m_trayRemoves : 0; }
     QString unitFolder() const { return m_units.path(); }
 
     bool waitForEvent(const std::string &name)
@@ -71,6 +74,7 @@ private:
     QTemporaryDir m_units;
     std::vector<const char *> m_commandLine;
     RecordingTray *m_tray = nullptr;
+    std::shared_ptr<int> m_trayRemoves;
 };
 
 } // namespace quorvel::test

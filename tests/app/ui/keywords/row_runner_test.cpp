@@ -224,7 +224,9 @@ TEST(KeywordRowRunner, DeletesOnlyAfterTheConfirmationAndOnlyItsRows)
         ASSERT_TRUE(f.spinUntil([&] { return *done; }));
 
         std::vector<std::string> left;
-        for (const auto &[uid, row] : fileRows(f).items())
+        // Named: a range over a temporary's items() outlives the temporary.
+        const auto stored = fileRows(f);
+        for (const auto &[uid, row] : stored.items())
             left.push_back(uid);
         EXPECT_EQ(left, c.left);
         EXPECT_EQ(presentWhenDropped, c.confirm ? std::optional<bool>(true) : std::nullopt);
