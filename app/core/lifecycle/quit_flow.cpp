@@ -10,12 +10,14 @@
 #include "platform/diagnostics/log.h"
 
 #include <qcoro/qcorosignal.h>
+#include <qcoro/qcorotimer.h>
 
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
 #include <QTimer>
 
+#include <chrono>
 #include <exception>
 #include <optional>
 #include <string>
@@ -136,6 +138,19 @@ std::shared_ptr<T> madeService(ServiceContainer &container)
     return container.isCreated<T>() ? container.make<T>() : nullptr;
 }
 
+// The window's screens hold references into the services, and work of theirs resumes
+// after waits: they go before the services do. Withdrawing the published container has
+// the window's root delete its root view with every screen in it, as a rebuild does. On
+// a turn of its own, so no handler of those screens is running when they go.
+QCoro::Task<void> withdrawScreens(const ServiceContainer *container)
+{
+    if (currentServices().value().get() != container)
+        co_return;
+    co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+    if (currentServices().value().get() == container)
+        currentServices().set(nullptr);
+}
+
 QCoro::Task<void> shutdownSteps(std::shared_ptr<ServiceContainer> container, ShutdownOptions options)
 {
     const auto limit = options.stepLimit;
@@ -153,6 +168,7 @@ QCoro::Task<void> shutdownSteps(std::shared_ptr<ServiceContainer> container, Shu
         std::shared_ptr<ServiceContainer> keep = container;
         co_await boundedStep("The waiting rank notices", std::move(flush), limit, std::move(keep));
     }
+    co_await withdrawScreens(container.get());
     Step dispose = [container]() { return container->disposeAll(); };
     std::shared_ptr<ServiceContainer> keep = container;
     co_await boundedStep("The services' disposal", std::move(dispose), limit, std::move(keep));

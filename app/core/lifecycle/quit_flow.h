@@ -28,7 +28,8 @@ struct ShutdownOptions
 };
 
 // Stops what the app runs, in order: the action server, the scan engine and the
-// tasks, the rank notices that still wait (sent while notices are allowed), then the
+// tasks, the rank notices that still wait (sent while notices are allowed), the
+// window's screens (the container is no longer published, when it was), then the
 // services themselves (newest first). Without a container there is nothing to stop.
 // A second call while one runs for the same container waits for that one. A step
 // that fails ends the shutdown with its failure; one that outlasts the limit is left

@@ -160,6 +160,14 @@ TEST_F(StartupTest, AScheduledStartGoesOnOnlyWhenTheDailyScanIsNeeded)
         options.seeds.dailyScan = c.check;
         options.seeds.tasks = std::make_shared<FakeTaskList>();
         s_options = options;
+        // The services the run published, kept past a quit that withdraws them; the
+        // listening ends with the case's context.
+        std::shared_ptr<ServiceContainer> published;
+        QObject keeping;
+        watchSharedValue(currentServices(), &keeping, [&published](const std::shared_ptr<ServiceContainer> &services) {
+            if (services)
+                published = services;
+        });
         caseEngine.runWithEntry([](EngineHost *host) { startApp(host, s_options); });
         spinUntil([] { return startupOutcome() != StartupOutcome::running; });
         spinUntil([&] { return caseRunner.methodNames() == c.calls; }, std::chrono::milliseconds(500));
@@ -169,10 +177,10 @@ TEST_F(StartupTest, AScheduledStartGoesOnOnlyWhenTheDailyScanIsNeeded)
         if (c.check) {
             EXPECT_EQ(c.check->calls, 1);
         }
-        const auto services = currentServices().value();
-        ASSERT_NE(services, nullptr);
+        ASSERT_NE(published, nullptr);
         const bool quit = c.calls.back() == "quit";
-        EXPECT_EQ(services->isDisposed(), quit) << "a run that quits disposes its services first";
+        EXPECT_EQ(published->isDisposed(), quit) << "a run that quits disposes its services first";
+        EXPECT_EQ(currentServices().value() == nullptr, quit) << "a run that quits withdraws its services first";
         EXPECT_EQ(desktopShell()->appQuitting(), quit);
         if (c.outcome == StartupOutcome::stopped) {
             EXPECT_EQ(startupFailure(), QStringLiteral("The daily scan record does not read"));
