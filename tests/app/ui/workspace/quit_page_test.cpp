@@ -86,9 +86,8 @@ TEST(QuitWithKeywordsPage, TheScreensGoBeforeTheServicesAndNoCountsReachThePageA
     int countsAfterDisposal = 0;
     auto probe = std::make_shared<ScreensAtDisposal>();
 
-    ServiceRoot root([app](std::shared_ptr<ServiceContainer> services) {
-        return rootWithWorkspacePage(std::move(services), app);
-    });
+    ServiceRoot root(
+        [app](std::shared_ptr<ServiceContainer> services) { return rootWithWorkspacePage(std::move(services), app); });
     root.resize(1200, 700);
     root.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&root));
@@ -97,9 +96,8 @@ TEST(QuitWithKeywordsPage, TheScreensGoBeforeTheServicesAndNoCountsReachThePageA
     QPointer<WorkspaceController> controller = &workspacePage->controller();
     // The area makes a shown page's controller active; this root has no area.
     controller->setWorkspaceActive(true);
-    ASSERT_TRUE(test::spinUntil([&] {
-        return controller && !controller->keywordsLoading.value() && !controller->keywordsLoadRunning();
-    }));
+    ASSERT_TRUE(test::spinUntil(
+        [&] { return controller && !controller->keywordsLoading.value() && !controller->keywordsLoadRunning(); }));
     // The keywords tab, opened as the user does: a click on its button in the header.
     SegmentTab *keywordsTab = workspacePage->header()->tabButton(EWorkspaceTab::keywords);
     ASSERT_NE(keywordsTab, nullptr);
