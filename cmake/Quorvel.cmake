@@ -45,7 +45,7 @@ endfunction()
 function(quorvel_test name)
   cmake_parse_arguments(ARG "" "TIMEOUT;RESOURCE_LOCK" "SOURCES;LIBS;LABELS" ${ARGN})
   # A sanitized tree builds and registers only the tests of its folders, labelled
-  # "sanitized"; those whose leaks count are labelled "sanitized_leaks" too.
+  # "sanitized", or "sanitized_leaks" where their leaks are reports too.
   if(QUORVEL_SANITIZE)
     file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
     set(chosen OFF)
@@ -59,10 +59,12 @@ function(quorvel_test name)
       target_link_libraries(${name} PRIVATE ${ARG_LIBS} quorvel_test_support GTest::gtest GTest::gmock)
       return()
     endif()
-    list(APPEND ARG_LABELS sanitized)
+    # One label each: a list of labels does not pass whole through the discovered tests'
+    # properties.
+    set(ARG_LABELS sanitized)
     foreach(prefix IN LISTS QUORVEL_LEAK_CHECKED_FOLDERS)
       if(folder STREQUAL prefix OR folder MATCHES "^${prefix}/")
-        list(APPEND ARG_LABELS sanitized_leaks)
+        set(ARG_LABELS sanitized_leaks)
       endif()
     endforeach()
     set_property(GLOBAL APPEND PROPERTY QUORVEL_SANITIZED_TESTS ${name})

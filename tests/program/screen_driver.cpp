@@ -139,7 +139,7 @@ void ProgramProcess::stop()
     if (m_process.state() == QProcess::NotRunning)
         return;
     m_process.terminate();
-    if (!m_process.waitForFinished(10000)) {
+    if (!m_process.waitForFinished(int(scaledWaitLimit(std::chrono::seconds(10)).count()))) {
         m_process.kill();
         m_process.waitForFinished(3000);
     }

@@ -20,18 +20,20 @@ asan_options="abort_on_error=1:log_path=$reports/asan"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:log_path=$reports/ubsan:suppressions=$here/ubsan_suppressions.txt"
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:log_path=$reports/tsan:suppressions=$here/tsan_suppressions.txt"
 export QT_QPA_PLATFORM=offscreen
+# A sanitized program runs two to five times slower: every wait's limit gets more room.
+export QUORVEL_TEST_WAIT_SCALE=${QUORVEL_TEST_WAIT_SCALE:-3}
 cd "$build"
 exclude=()
 [[ -z "$excluded" ]] || exclude=(-E "$excluded")
 status=0
 if [[ -n "$leak_folders" ]]; then
   ASAN_OPTIONS="$asan_options:detect_leaks=1" \
-    ctest --output-on-failure -L sanitized_leaks --parallel "$jobs" --timeout 900 "${exclude[@]}" "$@" || status=$?
+    ctest --output-on-failure -L '^sanitized_leaks$' --parallel "$jobs" --timeout 900 "${exclude[@]}" "$@" || status=$?
   ASAN_OPTIONS="$asan_options:detect_leaks=0" \
-    ctest --output-on-failure -L sanitized -LE sanitized_leaks --parallel "$jobs" --timeout 900 "${exclude[@]}" "$@" || status=$?
+    ctest --output-on-failure -L '^sanitized$' --parallel "$jobs" --timeout 900 "${exclude[@]}" "$@" || status=$?
 else
   ASAN_OPTIONS="$asan_options" \
-    ctest --output-on-failure -L sanitized --parallel "$jobs" --timeout 900 "${exclude[@]}" "$@" || status=$?
+    ctest --output-on-failure -L '^sanitized' --parallel "$jobs" --timeout 900 "${exclude[@]}" "$@" || status=$?
 fi
 if compgen -G "$reports/*" > /dev/null; then
   for report in "$reports"/*; do

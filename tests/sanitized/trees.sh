@@ -3,13 +3,19 @@
 
 # AddressSanitizer and UndefinedBehaviorSanitizer: the code that reads untrusted bytes
 # (archives, codecs, the script language, the MCP server's lines, the action channel, the
-# agent actions and the action server), every screen, the runner and the real program.
+# agent actions and the action server); the screens where the program once corrupted its
+# heap (the onboarding, the settings with their data sources and agents, the drafts, the
+# exchange, the add-app dialog); the runner and the real program. The other screens are
+# left out for now: each sanitized screen test program is 0.5 to 1.5 GB, and all of them
+# would need some 50 GB of disk.
 asan_sanitizers="address,undefined"
-asan_folders="tests/platform/dava;tests/platform/worker;tests/platform/mcp;tests/app/files;tests/app/ai/server;tests/app/ai/actions;tests/app/ui;tests/runner;tests/program;tests/sanitized"
+asan_folders="tests/platform/dava;tests/platform/worker;tests/platform/mcp;tests/app/files;tests/app/ai/server;tests/app/ai/actions;tests/app/ui/onboarding;tests/app/ui/settings;tests/app/ui/settings_agents;tests/app/ui/settings_page;tests/app/ui/drafts;tests/app/ui/exchange;tests/app/ui/adding;tests/runner;tests/program;tests/sanitized"
 # Of those, the ones whose leaks are reports too. The screens and the program are left
 # out: a dialog's coroutine still waiting when a test or the program ends is reported as
 # leaked, with the frame it holds.
 asan_leak_folders="tests/platform/dava;tests/platform/worker;tests/platform/mcp;tests/app/files;tests/app/ai/server;tests/app/ai/actions;tests/sanitized"
+# The heavy user's page (7,500 keywords) takes the sanitized program past the test's limit.
+asan_excluded="^KeywordsProgram\\."
 
 # ThreadSanitizer: the worker threads (ports, jobs, kills) and the script language they run.
 # The database worker, the exchange, the formula and module workers and the scan engine
@@ -26,7 +32,7 @@ tsan_excluded="^(DavaRunMemory\\.|TenTimesTheLimits/DeepStructure\\.)"
 # pattern, or empty) for KIND (asan or tsan), or fails.
 tree_settings() {
   case "$1" in
-    asan) sanitizers=$asan_sanitizers folders=$asan_folders leak_folders=$asan_leak_folders excluded="" ;;
+    asan) sanitizers=$asan_sanitizers folders=$asan_folders leak_folders=$asan_leak_folders excluded=$asan_excluded ;;
     tsan) sanitizers=$tsan_sanitizers folders=$tsan_folders leak_folders="" excluded=$tsan_excluded ;;
     *) echo "sanitized: unknown tree '$1' (asan or tsan)" >&2; return 2 ;;
   esac
