@@ -39,6 +39,19 @@ function(quorvel_library name)
   endif()
 endfunction()
 
+# quorvel_folder_in(<result> <folders>): whether the current source folder is one of the
+# folders (paths from the project's root) or lies below one.
+function(quorvel_folder_in result folders)
+  file(RELATIVE_PATH here ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  set(inside OFF)
+  foreach(folder IN LISTS folders)
+    if(here STREQUAL folder OR here MATCHES "^${folder}/")
+      set(inside ON)
+    endif()
+  endforeach()
+  set(${result} ${inside} PARENT_SCOPE)
+endfunction()
+
 # quorvel_test(<name> SOURCES ... LIBS ... [LABELS ...] [TIMEOUT s])
 # One GoogleTest executable, registered with CTest case by case.
 # Tests run headless: Qt's offscreen platform and a private QUORVEL_HOME.
@@ -47,26 +60,21 @@ function(quorvel_test name)
   # A sanitized tree builds and registers only the tests of its folders, labelled
   # "sanitized", or "sanitized_leaks" where their leaks are reports too.
   if(QUORVEL_SANITIZE)
-    file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
-    set(chosen OFF)
-    foreach(prefix IN LISTS QUORVEL_SANITIZED_FOLDERS)
-      if(folder STREQUAL prefix OR folder MATCHES "^${prefix}/")
-        set(chosen ON)
-      endif()
-    endforeach()
+    quorvel_folder_in(chosen "${QUORVEL_SANITIZED_FOLDERS}")
     if(NOT chosen)
+      # Still defined, unbuilt: the folder's own build file may name the target.
       add_executable(${name} EXCLUDE_FROM_ALL ${ARG_SOURCES})
       target_link_libraries(${name} PRIVATE ${ARG_LIBS} quorvel_test_support GTest::gtest GTest::gmock)
       return()
     endif()
     # One label each: a list of labels does not pass whole through the discovered tests'
     # properties.
-    set(ARG_LABELS sanitized)
-    foreach(prefix IN LISTS QUORVEL_LEAK_CHECKED_FOLDERS)
-      if(folder STREQUAL prefix OR folder MATCHES "^${prefix}/")
-        set(ARG_LABELS sanitized_leaks)
-      endif()
-    endforeach()
+    quorvel_folder_in(leaks_checked "${QUORVEL_LEAK_CHECKED_FOLDERS}")
+    if(leaks_checked)
+      set(ARG_LABELS sanitized_leaks)
+    else()
+      set(ARG_LABELS sanitized)
+    endif()
     set_property(GLOBAL APPEND PROPERTY QUORVEL_SANITIZED_TESTS ${name})
   endif()
   add_executable(${name} ${ARG_SOURCES})
