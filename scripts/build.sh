@@ -11,12 +11,7 @@ set -euo pipefail
 root=${QUORVEL_SOURCE_DIR:-$(cd "$(dirname "$0")/.." && pwd)}
 build=${QUORVEL_BUILD_DIR:-$root/build}
 jobs=${QUORVEL_JOBS:-$(nproc)}
-# One compiler cache for every checkout and tree: paths under the source folder are hashed
-# relative to it, so a fresh clone or a worktree reuses what another one compiled. The test
-# trees and the sanitized ones together take more than ccache's default 5 GB.
-export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$root}
-export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
-export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-40G}
+source "$(dirname "$0")/compiler_cache.sh" "$root"
 targets=()
 for target in "$@"; do targets+=(--target "$target"); done
 configure=(cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=${CMAKE_BUILD_TYPE:-RelWithDebInfo}

@@ -8,7 +8,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 source "$here/trees.sh"
 kind=$1 root=$2 build=$3
 tree_settings "$kind"
-export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$root} CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1} CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-40G}
+source "$here/../../scripts/compiler_cache.sh" "$root"
 mkdir -p "$build"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVEL_TESTS=ON \
   -DQUORVEL_SANITIZE="$sanitizers" -DQUORVEL_SANITIZED_FOLDERS="$folders" -DQUORVEL_LEAK_CHECKED_FOLDERS="$leak_folders" \
