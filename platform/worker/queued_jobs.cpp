@@ -6,9 +6,13 @@ QueuedJobs::QueuedJobs(QObject *parent) : QObject(parent) {}
 
 QueuedJobs::~QueuedJobs()
 {
-    // A job may have come from another thread just before the end: drop it under the lock.
-    std::lock_guard<std::mutex> lock(m_lock);
-    m_jobs.clear();
+    // A job may have come from another thread just before the end: take it under the lock
+    // and drop it after, since what a job holds may post again as it goes.
+    std::deque<std::function<void()>> dropped;
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        dropped.swap(m_jobs);
+    }
 }
 
 void QueuedJobs::post(std::function<void()> job)

@@ -72,6 +72,35 @@ TEST(QueuedJobs, JobsStillWaitingWhenTheObjectGoesAreDroppedUnrunAndFreed)
     EXPECT_EQ(held.use_count(), 1);
 }
 
+// What a dropped job holds may post again as it goes (a port's last handle, say): that
+// post must not wait for the lock the drop holds.
+TEST(QueuedJobs, ADroppedJobWhoseStatePostsAsItGoesDoesNotHangTheEnd)
+{
+    struct PostsWhenFreed
+    {
+        QueuedJobs *jobs;
+        ~PostsWhenFreed()
+        {
+            jobs->post([] {});
+        }
+    };
+    std::atomic<bool> ended = false;
+    std::thread ending([&] {
+        {
+            QueuedJobs jobs;
+            auto state = std::make_shared<PostsWhenFreed>(PostsWhenFreed{&jobs});
+            jobs.post([state] {});
+        }
+        ended = true;
+    });
+    const bool endedInTime = test::spinUntil([&] { return ended.load(); }, std::chrono::seconds(20));
+    if (!endedInTime)
+        ending.detach(); // deadlocked: left behind, the test has failed
+    else
+        ending.join();
+    EXPECT_TRUE(endedInTime);
+}
+
 TEST(QueuedJobs, EachJobRunsInATurnOfItsOwn)
 {
     QueuedJobs jobs;
