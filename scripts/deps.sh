@@ -53,6 +53,8 @@ test_packages=(
   python3-dev
   # peak memory of a process (the interpreter's memory-limit tests)
   time
+  # the stacks of a program a test drives when it stops answering
+  gdb
   # reference peers used by the tests (openssl: the key and certificate of a loopback TLS server)
   openssl
   zip unzip xz-utils zstd bzip2 libzstd-dev liblzma-dev libbz2-dev p7zip-full

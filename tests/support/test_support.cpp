@@ -35,6 +35,19 @@ QStringList sqliteShellLines(const QString &file, const QString &sql)
     return sqliteShell(file, sql).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
+QString threadStacksOf(qint64 processId)
+{
+    QProcess gdb;
+    gdb.start(QStringLiteral("gdb"),
+              {QStringLiteral("-p"), QString::number(processId), QStringLiteral("-batch"), QStringLiteral("-nx"),
+               QStringLiteral("-ex"), QStringLiteral("thread apply all bt 40")});
+    if (!gdb.waitForFinished(120000)) {
+        gdb.kill();
+        gdb.waitForFinished(5000);
+    }
+    return QString::fromUtf8(gdb.readAllStandardOutput());
+}
+
 std::chrono::milliseconds scaledWaitLimit(std::chrono::milliseconds limit)
 {
     bool ok = false;

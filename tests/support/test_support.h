@@ -31,6 +31,10 @@ QString sqliteShell(const QString &file, const QString &sql);
 // The same, one entry per printed line.
 QStringList sqliteShellLines(const QString &file, const QString &sql);
 
+// Every thread's stack of a running process, as gdb prints them: what a test shows when
+// a program it drives stops answering. Empty when gdb cannot attach.
+QString threadStacksOf(qint64 processId);
+
 // Writes both onboarding preferences true into the home's preferences file, so the app
 // there starts at its shell: nothing for a home that is not a folder, and a preference
 // the file already holds stays as it is.

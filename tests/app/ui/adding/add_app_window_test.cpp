@@ -70,8 +70,12 @@ public:
     {
         if (!command.isEmpty())
             m_process.write(command + '\n');
-        spinUntil([&] { return m_process.canReadLine() || m_process.state() != QProcess::Running; },
-                  std::chrono::seconds(60));
+        const bool answered =
+            spinUntil([&] { return m_process.canReadLine() || m_process.state() != QProcess::Running; },
+                      std::chrono::seconds(60));
+        if (!answered)
+            ADD_FAILURE() << "the probe stopped answering; its threads:\n"
+                          << threadStacksOf(m_process.processId()).toStdString();
         return QString::fromUtf8(m_process.readLine()).trimmed();
     }
 
