@@ -11,12 +11,27 @@
 #include <QThread>
 
 #include <mutex>
+#include <set>
 
 namespace quorvel::worker {
 
 namespace {
 thread_local WorkerContext *t_context = nullptr;
+
+// The threads still running, each until its last step. Never freed: a thread that
+// outlives the process's static objects still finds it.
+struct RunningThreads
+{
+    std::mutex lock;
+    std::set<WorkerThread *> threads;
+};
+
+RunningThreads &runningThreads()
+{
+    static auto *running = new RunningThreads;
+    return *running;
 }
+} // namespace
 
 WorkerContext::WorkerContext(std::shared_ptr<std::atomic<bool>> stop) : m_stop(std::move(stop))
 {
@@ -64,8 +79,15 @@ public:
         , m_ended(std::move(ended))
     {}
 
-    // Wakes the worker's event loop after the stop flag was set, also when it waits inside
-    // a script's await rather than in its main loop.
+    // Sets the stop flag and wakes the worker's event loop, also when it waits inside a
+    // script's await rather than in its main loop.
+    void stop()
+    {
+        m_stop->store(true);
+        wake();
+    }
+
+    // Wakes the worker's event loop after the stop flag was set.
     void wake()
     {
         std::lock_guard<std::mutex> lock(m_runMutex);
@@ -107,6 +129,9 @@ protected:
         }
         m_ended->store(true);
         m_onExit.send(Message::empty());
+        RunningThreads &running = runningThreads();
+        std::lock_guard<std::mutex> lock(running.lock);
+        running.threads.erase(this);
     }
 
 private:
@@ -132,8 +157,17 @@ std::shared_ptr<Worker> Worker::spawn(Entry entry, Message start, const QString 
     // The thread object goes once its thread has ended, whether or not anyone still holds
     // the handle; a killed worker that never answers is simply left to finish.
     QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    RunningThreads &running = runningThreads();
+    {
+        std::lock_guard<std::mutex> lock(running.lock);
+        running.threads.insert(thread);
+    }
     thread->start();
     if (!thread->isRunning() && !thread->isFinished()) {
+        {
+            std::lock_guard<std::mutex> lock(running.lock);
+            running.threads.erase(thread);
+        }
         delete thread;
         return nullptr;
     }
@@ -165,6 +199,21 @@ bool Worker::waitForEnd(int milliseconds)
         QThread::msleep(2);
     }
     return true;
+}
+
+int Worker::runningCount()
+{
+    RunningThreads &running = runningThreads();
+    std::lock_guard<std::mutex> lock(running.lock);
+    return int(running.threads.size());
+}
+
+void Worker::killAll()
+{
+    RunningThreads &running = runningThreads();
+    std::lock_guard<std::mutex> lock(running.lock);
+    for (WorkerThread *thread : running.threads)
+        thread->stop();
 }
 
 std::shared_ptr<std::atomic<bool>> Worker::currentStopFlag()

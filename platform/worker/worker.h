@@ -38,6 +38,12 @@ public:
     // For tests: waits for the thread to end.
     bool waitForEnd(int milliseconds);
 
+    // Every worker of the process: how many threads still run, killed or not, and a kill
+    // of them all. The app's end waits for them, so no worker outlives the code and data
+    // it reads.
+    static int runningCount();
+    static void killAll();
+
     // Inside a worker: its stop flag (for Dava interpreters), else a flag never set.
     static std::shared_ptr<std::atomic<bool>> currentStopFlag();
     // Inside a worker: runs the worker's event loop until `done` holds or the worker is

@@ -8,6 +8,7 @@
 #include "app/core/services/service_container.h"
 #include "app/core/util/clock.h"
 #include "platform/diagnostics/log.h"
+#include "platform/worker/worker.h"
 
 #include <qcoro/qcorosignal.h>
 #include <qcoro/qcorotimer.h>
@@ -151,6 +152,15 @@ QCoro::Task<void> withdrawScreens(const ServiceContainer *container)
         currentServices().set(nullptr);
 }
 
+// Worker threads (snapshot reads, formulas, store modules) run the app's code on its
+// data: the process ends only once they have, the unkilled ones too.
+QCoro::Task<void> endWorkers()
+{
+    worker::Worker::killAll();
+    while (worker::Worker::runningCount() > 0)
+        co_await QCoro::sleepFor(std::chrono::milliseconds(5));
+}
+
 QCoro::Task<void> shutdownSteps(std::shared_ptr<ServiceContainer> container, ShutdownOptions options)
 {
     const auto limit = options.stepLimit;
@@ -171,7 +181,9 @@ QCoro::Task<void> shutdownSteps(std::shared_ptr<ServiceContainer> container, Shu
     co_await withdrawScreens(container.get());
     Step dispose = [container]() { return container->disposeAll(); };
     std::shared_ptr<ServiceContainer> keep = container;
-    co_await boundedStep("The services' disposal", std::move(dispose), limit, std::move(keep));
+    co_await boundedStep("The services' disposal", std::move(dispose), limit, keep);
+    Step workers = []() { return endWorkers(); };
+    co_await boundedStep("The workers", std::move(workers), limit, std::move(keep));
 }
 
 } // namespace

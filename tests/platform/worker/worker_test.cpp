@@ -228,6 +228,37 @@ TEST(Worker, KillDoesNotWaitForAThreadStuckInNativeCode)
     EXPECT_TRUE(spinUntil([&] { return inbox.ended(); }));
 }
 
+// The app's end: every worker is stopped at once, and the count of running threads
+// falls only as each thread really ends, so one busy in native code is still waited for.
+TEST(Worker, KillAllStopsEveryWorkerAndTheCountFallsAsTheirThreadsEnd)
+{
+    ASSERT_TRUE(spinUntil([] { return Worker::runningCount() == 0; })) << "a worker of another test still runs";
+    Inbox waiting;
+    auto listening = Worker::spawn(echoMain, Message::ofPort(waiting.port.sendPort()), QStringLiteral("listening"),
+                                   waiting.port.sendPort());
+    Inbox busyInbox;
+    auto release = std::make_shared<std::atomic<bool>>(false);
+    auto busy = Worker::spawn(
+        [release](const Message &start) {
+            start.port().send(Message::of({{"type", "busy"}}));
+            while (!release->load())
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        },
+        Message::ofPort(busyInbox.port.sendPort()), QStringLiteral("busy"), busyInbox.port.sendPort());
+    ASSERT_TRUE(spinUntil([&] { return waiting.has("ready") && busyInbox.has("busy"); }));
+    EXPECT_EQ(Worker::runningCount(), 2);
+
+    Worker::killAll();
+    ASSERT_TRUE(spinUntil([&] { return waiting.ended(); })) << "the listening worker was not stopped";
+    EXPECT_TRUE(listening->isKilled());
+    EXPECT_TRUE(busy->isKilled());
+    // The ended worker leaves the count just after its end notice.
+    EXPECT_TRUE(spinUntil([] { return Worker::runningCount() == 1; }));
+    EXPECT_TRUE(busy->isRunning()) << "the busy thread is still counted";
+    release->store(true);
+    EXPECT_TRUE(spinUntil([] { return Worker::runningCount() == 0; }));
+}
+
 // A worker whose script fires two requests through the app and awaits both; the answers
 // arrive as messages while the script waits.
 void fetchingScriptMain(const Message &start)

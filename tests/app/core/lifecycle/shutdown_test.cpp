@@ -4,6 +4,7 @@
 #include "app/core/lifecycle/run_end_ports.h"
 #include "app/core/services/service_container.h"
 #include "app/ui/shared/confirm_dialog.h"
+#include "platform/worker/worker.h"
 #include "tests/app/core/lifecycle/fake_runner.h"
 #include "tests/app/core/lifecycle/port_doubles.h"
 #include "tests/support/await_task.h"
@@ -17,6 +18,9 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
 
 using namespace quorvel;
 using namespace quorvel::engine;
@@ -228,6 +232,39 @@ TEST_F(ShutdownTest, AStepThatNeverEndsIsLeftBehindAfterTheLimit)
             expected.insert(std::find(expected.begin(), expected.end(), "disposal"), "notify first");
         EXPECT_EQ(order, expected);
     }
+}
+
+QCoro::Task<void> shutdownThenMark(std::shared_ptr<ServiceContainer> container, ShutdownOptions options, bool &ended)
+{
+    co_await shutdownApp(std::move(container), std::move(options));
+    ended = true;
+}
+
+// A worker thread still busy after the services went (a snapshot read runs its decode to
+// the end) holds the end of the shutdown, and with it the end of the program.
+TEST_F(ShutdownTest, TheEndWaitsForAWorkerThreadStillRunningAfterTheDisposal)
+{
+    auto release = std::make_shared<std::atomic<bool>>(false);
+    auto busy = worker::Worker::spawn(
+        [release](const worker::Message &) {
+            while (!release->load())
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        },
+        worker::Message::empty(), QStringLiteral("busy"));
+    ASSERT_TRUE(busy);
+    ShutdownOptions options = quickOptions();
+    options.stepLimit = std::chrono::seconds(60);
+    bool ended = false;
+    QCoro::Task<void> shutdown = shutdownThenMark(container, options, ended);
+    ASSERT_TRUE(spinUntil([&] { return !order.empty() && order.back() == "disposal ended"; }));
+    EXPECT_TRUE(busy->isKilled());
+    // Turns of the loop while the worker still runs: the shutdown does not end.
+    for (int turn = 0; turn < 20; ++turn)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    EXPECT_FALSE(ended) << "the shutdown ended while a worker thread ran";
+    release->store(true);
+    EXPECT_TRUE(spinUntil([&] { return ended; }));
+    EXPECT_EQ(worker::Worker::runningCount(), 0);
 }
 
 TEST_F(ShutdownTest, AFailingStepEndsTheShutdownWithItsFailure)
