@@ -23,14 +23,25 @@ function(quorvel_add_subdirectories)
   endforeach()
 endfunction()
 
-# quorvel_library(<name> SOURCES ... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...] [APP])
+# quorvel_library(<name> SOURCES ... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...] [CYCLE_LIBS ...] [APP])
 # A static library of one area or subsystem folder. Its folder's parent chain up to
 # the project root is the include root, so headers are included as
 # "app/core/db/database.h" or "platform/engine/method_channel.h".
 # APP marks a library that belongs in libquorvel-app.so.
+# CYCLE_LIBS are libraries of ours that in turn depend on this one.
+# A sanitized tree makes the libraries shared: a test program that takes in the sanitized
+# libraries' code and checks' data whole weighs half a gigabyte or more, and every
+# screen's would not fit the disk. Shared libraries may not link in a cycle, so there the
+# cycles' libraries are linked to every program instead (quorvel_link_cycle_libraries).
 function(quorvel_library name)
-  cmake_parse_arguments(ARG "APP" "" "SOURCES;PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})
-  add_library(${name} STATIC ${ARG_SOURCES})
+  cmake_parse_arguments(ARG "APP" "" "SOURCES;PUBLIC_LIBS;PRIVATE_LIBS;CYCLE_LIBS" ${ARGN})
+  if(QUORVEL_SANITIZE)
+    add_library(${name} SHARED ${ARG_SOURCES})
+    set_property(GLOBAL APPEND PROPERTY QUORVEL_CYCLE_LIBRARIES ${ARG_CYCLE_LIBS})
+  else()
+    add_library(${name} STATIC ${ARG_SOURCES})
+    list(APPEND ARG_PUBLIC_LIBS ${ARG_CYCLE_LIBS})
+  endif()
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/generated)
   target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
   quorvel_warnings(${name})
@@ -152,4 +163,28 @@ function(quorvel_fuzz_target name)
   add_test(NAME ${name}
            COMMAND ${program} -max_total_time=${ARG_SECONDS} -timeout=10 -rss_limit_mb=2048 ${found} ${ARG_CORPUS})
   set_tests_properties(${name} PROPERTIES TIMEOUT 180 LABELS fuzz)
+endfunction()
+
+# In a sanitized tree: links the libraries named as CYCLE_LIBS to every program of the
+# project and to the app library, so what the shared libraries of a cycle leave undefined
+# is loaded beside them.
+function(quorvel_link_cycle_libraries)
+  get_property(cycle_libraries GLOBAL PROPERTY QUORVEL_CYCLE_LIBRARIES)
+  if(NOT cycle_libraries)
+    return()
+  endif()
+  list(REMOVE_DUPLICATES cycle_libraries)
+  set(folders ${PROJECT_SOURCE_DIR})
+  while(folders)
+    list(POP_FRONT folders folder)
+    get_property(children DIRECTORY ${folder} PROPERTY SUBDIRECTORIES)
+    list(APPEND folders ${children})
+    get_property(targets DIRECTORY ${folder} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(target IN LISTS targets)
+      get_target_property(type ${target} TYPE)
+      if(type STREQUAL "EXECUTABLE" OR target STREQUAL "quorvel-app")
+        target_link_libraries(${target} PRIVATE ${cycle_libraries})
+      endif()
+    endforeach()
+  endwhile()
 endfunction()
