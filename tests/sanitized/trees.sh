@@ -3,23 +3,14 @@
 
 # AddressSanitizer and UndefinedBehaviorSanitizer: the code that reads untrusted bytes
 # (archives, codecs, the script language, the MCP server's lines, the action channel, the
-# agent actions and the action server); the screens where the program once corrupted its
-# heap (the onboarding, the settings with their data sources and agents, the drafts, the
-# exchange, the add-app dialog); the runner and the real program. The other screens are
-# left out for now: each sanitized screen test program is 0.5 to 1.5 GB, and all of them
-# would need some 50 GB of disk.
+# agent actions and the action server), every screen, the runner and the real program.
 asan_sanitizers="address,undefined"
-asan_folders="tests/platform/dava;tests/platform/worker;tests/platform/mcp;tests/app/files;tests/app/ai/server;tests/app/ai/actions;tests/app/ui/onboarding;tests/app/ui/settings;tests/app/ui/settings_agents;tests/app/ui/settings_page;tests/app/ui/drafts;tests/app/ui/exchange;tests/app/ui/adding;tests/runner;tests/program;tests/sanitized"
+asan_folders="tests/platform/dava;tests/platform/worker;tests/platform/mcp;tests/app/files;tests/app/ai/server;tests/app/ai/actions;tests/app/ui;tests/runner;tests/program;tests/sanitized"
 # Of those, the ones whose leaks are reports too. The screens and the program are left
 # out: a dialog's coroutine still waiting when a test or the program ends is reported as
 # leaked, with the frame it holds.
 asan_leak_folders="tests/platform/dava;tests/platform/worker;tests/platform/mcp;tests/app/files;tests/app/ai/server;tests/app/ai/actions;tests/sanitized"
-# Left out of the program tests for now: those that open an app's keywords. Once, a
-# snapshots worker of the real program still reading at its exit read freed memory
-# (a worker thread that outlives the program's end); until the program waits for its
-# workers before it ends, those tests would fail the run now and then. The heavy user's
-# page (7,500 keywords) also takes the sanitized program past the test's limit.
-asan_excluded="^(AddAppProgram|CatalogProgram|ChartsProgram|ChatProgram|DraftsProgram|ExchangeProgram|KeywordColumnsLook|KeywordViewsProgram|KeywordsProgram|ListingProgram|ShellProgram|WorkspaceProgram)\\."
+asan_excluded=""
 
 # ThreadSanitizer: the worker threads (ports, jobs, kills) and the script language they run.
 # The database worker, the exchange, the formula and module workers and the scan engine
