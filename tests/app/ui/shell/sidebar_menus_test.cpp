@@ -18,6 +18,7 @@
 #include "app/ui/shell/shell_page.h"
 #include "app/ui/shell/sidebar_menus.h"
 #include "app/ui/shell/sidebar_panel.h"
+#include "app/ui/shell/sidebar_row_widgets.h"
 #include "tests/app/core/db/db_test_support.h"
 #include "tests/app/ui/controls/control_probes.h"
 #include "tests/app/ui/shell/shell_page_session.h"
@@ -339,6 +340,11 @@ TEST(SidebarMenus, NamesOfAnyKindGoThroughRenameByteForByte)
             return home.sql(QStringLiteral("SELECT hex(name) FROM d_b_folder_items WHERE id = '%1'").arg(id)) == hex;
         })) << home.sql(QStringLiteral("SELECT length(name) FROM d_b_folder_items WHERE id = '%1'").arg(id))
                    .toStdString();
+        // The sidebar reloads its rows after the write: the dialogs below read the name there.
+        EXPECT_TRUE(spinUntil([&] {
+            const auto *row = qobject_cast<SidebarFolderRow *>(session.panel()->rowOf(QStringLiteral("folder ") + id));
+            return row && row->name() == name;
+        })) << "the sidebar does not show the new name";
         ASSERT_TRUE(session.settle());
         if (name == longName) {
             // The dialog's title cuts it to one line.
