@@ -1,5 +1,6 @@
 #include "ai_standin.h"
 
+#include <QPointer>
 #include <QTcpSocket>
 
 #include <memory>
@@ -74,8 +75,11 @@ void AiStandIn::serve(QTcpSocket *socket)
             return;
         buffer->clear();
         m_requests.append(*request);
+        // A scenario may run the event loop (a test clicking while the AI thinks), and the
+        // client may hang up meanwhile: its socket is deleted then.
+        const QPointer<QTcpSocket> client(socket);
         const Reply reply = m_scenario ? m_scenario(*request) : Reply{};
-        if (reply.hold)
+        if (reply.hold || !client)
             return;
         *answered = true;
         if (reply.floodBytes > 0) {
