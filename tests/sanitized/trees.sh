@@ -10,7 +10,10 @@ asan_folders="tests/platform/dava;tests/platform/worker;tests/platform/mcp;tests
 # out: a dialog's coroutine still waiting when a test or the program ends is reported as
 # leaked, with the frame it holds.
 asan_leak_folders="tests/platform/dava;tests/platform/worker;tests/platform/mcp;tests/app/files;tests/app/ai/server;tests/app/ai/actions;tests/sanitized"
-asan_excluded=""
+# Left out for now: the drafts page's program tests. Under the sanitizers the program
+# redraws slower than their waits for a still screen assume, and a click lands before the
+# control it aims at is there (the own variant's Delete, the chosen badge).
+asan_excluded="^DraftsProgram\\."
 
 # ThreadSanitizer: the worker threads (ports, jobs, kills) and the script language they run.
 # The database worker, the exchange, the formula and module workers and the scan engine
