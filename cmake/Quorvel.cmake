@@ -97,6 +97,12 @@ function(quorvel_test name)
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
   endif()
+  # A sanitized program runs two to five times slower, and its waits get three times the
+  # room (tests/sanitized/run.sh): so does the whole test, which then fails at the wait
+  # that did not end, with its message, rather than at the timeout.
+  if(QUORVEL_SANITIZE)
+    math(EXPR ARG_TIMEOUT "${ARG_TIMEOUT} * 3")
+  endif()
   set(properties TIMEOUT ${ARG_TIMEOUT}
       ENVIRONMENT QT_QPA_PLATFORM=offscreen)
   if(ARG_LABELS)
