@@ -37,5 +37,8 @@ summary=$(printf '%s\n' "${loads[@]}" | awk '{ sum += $1; if ($1 > max) max = $1
   if (NR) printf "load %.1f on average, %.1f at most (%d samples)", sum / NR, max, NR; else printf "no load sample" }')
 echo "fresh clone's scripts/test.sh: exit $status after $elapsed s on $(nproc) processors," \
   "stress-ng $stress; $summary"
+build="$clone/main/build"
+echo "disk: $(du -sh --exclude=sanitized "$build" | cut -f1) main tree," \
+  "$(du -sh "$build/sanitized/asan" | cut -f1) ASan tree, $(du -sh "$build/sanitized/tsan" | cut -f1) TSan tree"
 echo "log: $log"
 exit $status
