@@ -66,7 +66,8 @@ TEST(ChartsReading, ReadChartsQueuesOneTaskStoresTheRowsAndShowsThePlaces)
     ASSERT_TRUE(ends(world, app.id));
     const TaskRecord done = *chartsTaskOf(world, app.id);
     EXPECT_EQ(done.state, ETaskState::done) << done.error.value_or(QString()).toStdString();
-    EXPECT_EQ(charts->chartsTask.value(), std::nullopt);
+    // The page hears of the task's end on a later turn.
+    EXPECT_TRUE(spinUntil([&] { return !charts->chartsTask.value(); })) << "the task still shown";
 
     // One call for the three kinds of the category, page by page.
     int chartCalls = 0;
