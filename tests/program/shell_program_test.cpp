@@ -282,16 +282,22 @@ TEST(ShellProgram, FrameWidthsOnScreenAndBackAfterARestart)
         Program program(display, home.path(), units.path());
         ASSERT_TRUE(program.waitForWindow());
         ASSERT_TRUE(program.place(1400, 900));
-        // The divider column at x = 300 (not 299), the chat's at x = 1019 then its 380 columns.
+        // The divider column at x = 300 (not 299), the chat's at x = 1019 then its 380 columns;
+        // a frame drawn while the window is still placed may show a divider beside them.
         const bool wide = shows(
             display, shots.path(),
-            [&](const QImage &s) { return near(s.pixel(300, 450), border) && near(s.pixel(1019, 450), border); }, shot);
+            [&](const QImage &s) {
+                return near(s.pixel(300, 450), border) && near(s.pixel(1019, 450), border) &&
+                    !near(s.pixel(299, 450), border) && !near(s.pixel(1018, 450), border) &&
+                    !near(s.pixel(1020, 450), border);
+            },
+            shot);
         keep(shot, QStringLiteral("shell program 1400"));
         ASSERT_TRUE(wide) << colourText(shot.pixel(300, 450)).toStdString() << " want "
-                          << colourText(border).toStdString();
-        EXPECT_FALSE(near(shot.pixel(299, 450), border));
-        EXPECT_FALSE(near(shot.pixel(1020, 450), border));
-        EXPECT_FALSE(near(shot.pixel(1018, 450), border));
+                          << colourText(border).toStdString()
+                          << "; beside: " << colourText(shot.pixel(299, 450)).toStdString() << " "
+                          << colourText(shot.pixel(1018, 450)).toStdString() << " "
+                          << colourText(shot.pixel(1020, 450)).toStdString();
 
         // Ctrl+B folds: the 80-wide rail and its divider at x = 80; again unfolds.
         program.xdotool({QStringLiteral("windowfocus"), program.window()});
