@@ -207,17 +207,24 @@ TEST(Worker, KillStopsAScriptStuckInALoop)
     EXPECT_EQ(stopped->data["line"], 4); // the loop's
 }
 
-TEST(Worker, KillDoesNotWaitForAThreadStuckInNativeCode)
+// A worker busy in native code, deaf to its stop flag, until `release` is set; it says
+// "busy" once it is.
+std::shared_ptr<Worker> spawnBusyWorker(Inbox &inbox, std::shared_ptr<std::atomic<bool>> release, const QString &name)
 {
-    Inbox inbox;
-    auto release = std::make_shared<std::atomic<bool>>(false);
-    auto worker = Worker::spawn(
+    return Worker::spawn(
         [release](const Message &start) {
             start.port().send(Message::of({{"type", "busy"}}));
             while (!release->load())
                 std::this_thread::sleep_for(std::chrono::milliseconds(2));
         },
-        Message::ofPort(inbox.port.sendPort()), QStringLiteral("stuck"), inbox.port.sendPort());
+        Message::ofPort(inbox.port.sendPort()), name, inbox.port.sendPort());
+}
+
+TEST(Worker, KillDoesNotWaitForAThreadStuckInNativeCode)
+{
+    Inbox inbox;
+    auto release = std::make_shared<std::atomic<bool>>(false);
+    auto worker = spawnBusyWorker(inbox, release, QStringLiteral("stuck"));
     ASSERT_TRUE(spinUntil([&] { return inbox.has("busy"); }));
     auto before = std::chrono::steady_clock::now();
     worker->kill();
@@ -238,13 +245,7 @@ TEST(Worker, KillAllStopsEveryWorkerAndTheCountFallsAsTheirThreadsEnd)
                                    waiting.port.sendPort());
     Inbox busyInbox;
     auto release = std::make_shared<std::atomic<bool>>(false);
-    auto busy = Worker::spawn(
-        [release](const Message &start) {
-            start.port().send(Message::of({{"type", "busy"}}));
-            while (!release->load())
-                std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        },
-        Message::ofPort(busyInbox.port.sendPort()), QStringLiteral("busy"), busyInbox.port.sendPort());
+    auto busy = spawnBusyWorker(busyInbox, release, QStringLiteral("busy"));
     ASSERT_TRUE(spinUntil([&] { return waiting.has("ready") && busyInbox.has("busy"); }));
     EXPECT_EQ(Worker::runningCount(), 2);
 
