@@ -396,13 +396,21 @@ TEST(ShellProgram, LightThemeChatOverTheWorkspaceCastsItsShadow)
         Program program(display, home.path(), units.path());
         ASSERT_TRUE(program.waitForWindow());
         ASSERT_TRUE(program.place(1200, 900));
+        // A frame with both borders can come before the rest of the window is drawn, so
+        // the wait is for the whole picture: both borders, the plain ground at 700 and
+        // the shadow darker than it just left of the chat.
         const bool over1200 = shows(
             display, shots.path(),
-            [&](const QImage &s) { return near(s.pixel(264, 450), border) && near(s.pixel(820, 450), border); }, shot);
+            [&](const QImage &s) {
+                return near(s.pixel(264, 450), border) && near(s.pixel(820, 450), border) &&
+                    near(s.pixel(700, 450), ground) && qGray(s.pixel(818, 450)) < qGray(s.pixel(700, 450));
+            },
+            shot);
         keep(shot, QStringLiteral("shell program 1200 light"));
-        ASSERT_TRUE(over1200) << colourText(shot.pixel(820, 450)).toStdString();
-        EXPECT_LT(qGray(shot.pixel(818, 450)), qGray(shot.pixel(700, 450)));
-        EXPECT_TRUE(near(shot.pixel(700, 450), ground));
+        EXPECT_TRUE(over1200) << "at 820 " << colourText(shot.pixel(820, 450)).toStdString() << ", at 818 "
+                              << colourText(shot.pixel(818, 450)).toStdString() << ", at 700 "
+                              << colourText(shot.pixel(700, 450)).toStdString() << " want "
+                              << colourText(ground).toStdString();
     }
 }
 
