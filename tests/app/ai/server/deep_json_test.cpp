@@ -11,6 +11,7 @@
 #include "app/sources/runtime/mcp_module_instance.h"
 #include "platform/desktop/launch/child_job.h"
 #include "platform/desktop/launch/program_search.h"
+#include "tests/support/deep_json.h"
 #include "tests/support/peak_memory.h"
 
 using namespace quorvel;
@@ -27,12 +28,6 @@ constexpr bool peakMemoryIsMeaningful = false;
 #else
 constexpr bool peakMemoryIsMeaningful = true;
 #endif
-
-// Arrays nested `depth` deep.
-QByteArray nested(int depth)
-{
-    return QByteArray(depth, '[') + QByteArray(depth, ']');
-}
 
 ordered_json rpcRequest(int id, const char *method, ordered_json params = ordered_json::object())
 {
@@ -67,7 +62,7 @@ protected:
         peer.nextAnswer();
         peer.sendJson({{"jsonrpc", "2.0"}, {"method", "notifications/initialized"}});
         peer.send(R"({"jsonrpc":"2.0","id":2,"method":"tools/call","params":{"name":"no_such_tool","arguments":{"v":)" +
-                  nested(depth - 3) + "}}}\n");
+                  nestedArrays(depth - 3) + "}}}\n");
         const QString outcome = rpcOutcome(peer.nextAnswer());
         peer.sendJson(rpcRequest(3, "ping"));
         if (peer.nextAnswer().dump() != R"({"jsonrpc":"2.0","id":3,"result":{}})")
@@ -81,7 +76,7 @@ protected:
     {
         ServerPeer peer(server->port());
         peer.send(secretLine());
-        peer.send(R"({"type":"session","version":2,"kind":"mcp","appVersion":"1","extra":)" + nested(depth - 1) +
+        peer.send(R"({"type":"session","version":2,"kind":"mcp","appVersion":"1","extra":)" + nestedArrays(depth - 1) +
                   "}\n");
         const ordered_json answer = peer.nextJson();
         if (answer.value("type", "") == "error")
@@ -135,11 +130,11 @@ TEST_F(DeepJson, EachDoorRefusesNestingPastTheBoundWithBoundedMemory)
         {"channel", 100'000, tooDeep},
         // Past the first line's megabyte, the length refuses it before its depth does.
         {"channel", 3'500'000, "error: quorvel has to open its session first. The first line is too long."},
-        {"module text", 64, QString::fromLatin1(nested(64))},
+        {"module text", 64, QString::fromLatin1(nestedArrays(64))},
         {"module text", 65, notJson},
         {"module text", 100'000, notJson},
         {"module text", 3'500'000, notJson},
-        {"module message", 64, QString::fromLatin1(nested(62))},
+        {"module message", 64, QString::fromLatin1(nestedArrays(62))},
         {"module message", 65, notJson},
         {"module message", 100'000, notJson},
         {"module message", 3'500'000, notJson},
