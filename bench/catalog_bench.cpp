@@ -4,8 +4,9 @@
 // Unpacking: a 5 MB module archive (1 MB of script text,
 // the rest binary data that does not compress) read from its file and unpacked into a
 // ".part" folder as the installer's worker does it, beside `unzip -q` of the same file
-// in the same run; and the heap's growth during the unpacking (mallinfo2, sampled).
+// in the same run; and the heap's growth during the unpacking (mallinfo2 with its mmap-served blocks, sampled).
 #include "bench/bench_reporter.h"
+#include "bench/process_figures.h"
 
 #include "app/core/settings/app_settings.h"
 #include "app/sources/catalog/catalog_use_cases.h"
@@ -132,12 +133,12 @@ void printUnpackHeapGrowth()
     const QByteArray bytes = readArchive();
     const QString part = workFolder().filePath(QStringLiteral("heap.part"));
     malloc_trim(0);
-    const std::size_t before = mallinfo2().uordblks;
+    const std::size_t before = bench::heapInUse();
     std::atomic_bool running{true};
     std::atomic<std::size_t> peak{before};
     std::thread sampler([&] {
         while (running) {
-            const std::size_t now = mallinfo2().uordblks;
+            const std::size_t now = bench::heapInUse();
             if (now > peak)
                 peak = now;
             std::this_thread::sleep_for(std::chrono::microseconds(500));
@@ -146,7 +147,7 @@ void printUnpackHeapGrowth()
     {
         const UnpackedVersion unpacked =
             unpackModuleVersion(bytes, part, std::nullopt, std::make_shared<std::atomic_bool>(false));
-        const std::size_t held = mallinfo2().uordblks;
+        const std::size_t held = bench::heapInUse();
         if (held > peak)
             peak = held;
         benchmark::DoNotOptimize(unpacked.files.size());
@@ -158,6 +159,7 @@ void printUnpackHeapGrowth()
     std::printf("module unpacking: archive %lld bytes, heap growth during it %.0f bytes (%.2fx the archive, goal "
                 "under 3x)\n",
                 static_cast<long long>(bytes.size()), growth, growth / double(bytes.size()));
+    std::printf("    the process then: %s\n", bench::describe(bench::memoryNow()).c_str());
 }
 
 std::vector<bench::Pair> unpackPairs()

@@ -22,6 +22,7 @@
 #include "app/ui/charts/chart_places_list.h"
 #include "app/ui/charts/charts_page.h"
 #include "bench/bench_reporter.h"
+#include "bench/process_figures.h"
 #include "bench/raw_sqlite.h"
 #include "tests/support/await_task.h"
 #include "tests/support/test_support.h"
@@ -389,10 +390,13 @@ void BM_HeapOfOpenTab(benchmark::State &state)
 {
     stores();
     for (auto _ : state) {
-        const std::size_t before = mallinfo2().uordblks;
+        const bench::MemoryFigures before = bench::memoryNow();
         OpenTab tab;
-        const std::size_t grown = mallinfo2().uordblks - before;
+        const bench::MemoryFigures after = bench::memoryNow();
+        const std::size_t grown = after.heapBytes - before.heapBytes;
         state.counters["heapKiB"] = double(grown) / 1024.0;
+        state.counters["residentKiB"] = double(after.residentKiB - before.residentKiB);
+        state.counters["peakKiB"] = double(after.peakKiB);
         state.SetIterationTime(double(grown) / 1e9); // the growth, read as the "time" the ratio compares
     }
 }
@@ -402,10 +406,13 @@ void BM_HeapOfPlainTable(benchmark::State &state)
 {
     stores();
     for (auto _ : state) {
-        const std::size_t before = mallinfo2().uordblks;
+        const bench::MemoryFigures before = bench::memoryNow();
         PlainTable table;
-        const std::size_t grown = mallinfo2().uordblks - before;
+        const bench::MemoryFigures after = bench::memoryNow();
+        const std::size_t grown = after.heapBytes - before.heapBytes;
         state.counters["heapKiB"] = double(grown) / 1024.0;
+        state.counters["residentKiB"] = double(after.residentKiB - before.residentKiB);
+        state.counters["peakKiB"] = double(after.peakKiB);
         state.SetIterationTime(double(grown) / 1e9);
     }
 }

@@ -20,6 +20,7 @@
 #include <QTemporaryDir>
 
 #include "bench/bench_reporter.h"
+#include "bench/process_figures.h"
 #include "bench/raw_sqlite.h"
 
 #include <benchmark/benchmark.h>
@@ -283,7 +284,7 @@ void printHeapGrowth()
     const auto evaluate = [&](int times) {
         for (int i = 0; i < times; ++i)
             benchmark::DoNotOptimize(evaluateDraft(listing.name, listing, false, draft, rules, 0.1));
-        return mallinfo2().uordblks;
+        return bench::heapInUse();
     };
     const size_t afterFirst = evaluate(1);
     const size_t afterWarmUp = evaluate(49);
@@ -297,6 +298,7 @@ void printHeapGrowth()
                 "goal within 5 %%); 200 more: %zu (%+.2f %%)\n",
                 afterFirst, afterWarmUp, afterHundredMore, growth(afterHundredMore), afterTwoHundredMore,
                 growth(afterTwoHundredMore));
+    std::printf("    the process then: %s\n", bench::describe(bench::memoryNow()).c_str());
 }
 
 } // namespace

@@ -22,6 +22,7 @@
 #include "app/ui/drafts/variant_actions.h"
 
 #include "bench/bench_reporter.h"
+#include "bench/process_figures.h"
 #include "tests/app/keywords/drafts/drafts_page_world.h"
 #include "tests/support/await_task.h"
 
@@ -440,9 +441,9 @@ double medianHeapGrowth(Open open)
     for (int i = 0; i < turns; ++i) {
         QApplication::processEvents();
         malloc_trim(0);
-        const std::size_t before = mallinfo2().uordblks;
+        const std::size_t before = bench::heapInUse();
         auto opened = open();
-        growths.push_back(double(mallinfo2().uordblks) - double(before));
+        growths.push_back(double(bench::heapInUse()) - double(before));
         opened.reset();
         QApplication::processEvents();
     }
@@ -468,6 +469,7 @@ int main(int argc, char **argv)
     const double reference = medianHeapGrowth(openReference);
     std::printf("(c) heap of the open page: ours %.0f bytes, reference %.0f bytes, %.2fx (goal at most 1.5x)\n", ours,
                 reference, ours / reference);
+    std::printf("    the process then: %s\n", bench::describe(bench::memoryNow()).c_str());
     std::printf("(c) latest 1 ms timer while the page made its cards: %.1f ms (goal under 33 ms)\n", worstLateSettling);
     std::printf("(c) widgets of the settled page: %d\n", settledWidgets);
     std::fflush(stdout);

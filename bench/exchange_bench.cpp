@@ -37,6 +37,7 @@
 #include "app/keywords/export/keyword_import.h"
 
 #include "bench/bench_reporter.h"
+#include "bench/process_figures.h"
 #include "tests/support/await_task.h"
 
 #include <QCoreApplication>
@@ -451,15 +452,16 @@ BENCHMARK(BM_DraftTableWriter)->Unit(benchmark::kMillisecond);
 // The heap the drafts' folder files and table hold beside what they write.
 void printDraftsHeap()
 {
-    size_t before = mallinfo2().uordblks;
+    size_t before = bench::heapInUse();
     const std::vector<TextFile> files = metadataFolderFiles(EStore::appStore, draftPairs());
-    size_t after = mallinfo2().uordblks;
+    size_t after = bench::heapInUse();
     qint64 written = 0;
     for (const TextFile &file : files)
         written += file.text.toUtf8().size();
     std::printf("Drafts folders: %lld bytes of files; heap growth %lld bytes (%.2fx the files)\n",
                 static_cast<long long>(written), static_cast<long long>(after - before),
                 double(after - before) / double(written));
+    std::printf("    the process then: %s\n", bench::describe(bench::memoryNow()).c_str());
     const SheetTable table = draftExportTable(draftPlan(), draftPairs(), ExportTableForm::workbook);
     qint64 cells = 0; // the workbook is deflated: its cells' text is what it holds open
     for (const auto &row : table.rows) {
@@ -468,25 +470,27 @@ void printDraftsHeap()
                 cells += text->toUtf8().size();
         }
     }
-    before = mallinfo2().uordblks;
+    before = bench::heapInUse();
     const QByteArray bytes = xlsxWorkbookBytes({table});
-    after = mallinfo2().uordblks;
+    after = bench::heapInUse();
     std::printf("Drafts table: %lld bytes (%lld bytes of cell text); heap growth %lld bytes (%.2fx the workbook, "
                 "%.2fx its text)\n",
                 static_cast<long long>(bytes.size()), static_cast<long long>(cells),
                 static_cast<long long>(after - before), double(after - before) / double(bytes.size()),
                 double(after - before) / double(cells));
+    std::printf("    the process then: %s\n", bench::describe(bench::memoryNow()).c_str());
 }
 
 // The heap the workbook export holds at its end beside the workbook's size.
 void printExportHeap()
 {
-    const size_t before = mallinfo2().uordblks;
+    const size_t before = bench::heapInUse();
     const QByteArray bytes = keywordExportBytes(exportData(), EExportFormat::xlsx, true, appClock().now());
-    const size_t after = mallinfo2().uordblks;
+    const size_t after = bench::heapInUse();
     std::printf("Workbook export: %lld bytes; heap growth %lld bytes (%.2fx the workbook)\n",
                 static_cast<long long>(bytes.size()), static_cast<long long>(after - before),
                 double(after - before) / double(bytes.size()));
+    std::printf("    the process then: %s\n", bench::describe(bench::memoryNow()).c_str());
 }
 
 bool takeSize(char *argument, const char *name, int &into)

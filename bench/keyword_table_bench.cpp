@@ -29,6 +29,7 @@
 #include "app/keywords/table/keyword_workspace.h"
 
 #include "bench/bench_reporter.h"
+#include "bench/process_figures.h"
 #include "bench/raw_sqlite.h"
 #include "bench/reference_keyword_rows.h"
 #include "app/core/development/heavy_user_seed.h"
@@ -617,7 +618,7 @@ size_t heapInUse()
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
     malloc_trim(0);
-    return mallinfo2().uordblks;
+    return bench::heapInUse();
 }
 
 template <typename Build>
@@ -695,6 +696,7 @@ int main(int argc, char **argv)
     printBuildLateness();
     std::printf("Heap bytes per row of one table: ours %.0f, reference %.0f (%.2fx)\n", ourBytes, referenceBytes,
                 ourBytes / referenceBytes);
+    std::printf("    the process then: %s\n", bench::describe(bench::memoryNow()).c_str());
     ours().db.closeDatabase().waitForFinished();
     return code;
 }

@@ -42,6 +42,7 @@
 #include "app/ui/workspace/keywords_page.h"
 #include "app/ui/workspace/workspace_page.h"
 #include "bench/bench_reporter.h"
+#include "bench/process_figures.h"
 #include "bench/raw_sqlite.h"
 #include "tests/support/await_task.h"
 
@@ -228,7 +229,7 @@ size_t heapInUse()
 {
     settle(200);
     malloc_trim(0);
-    return mallinfo2().uordblks;
+    return bench::heapInUse();
 }
 
 // Every timed step of each benchmark (ms), for the goals printed after the reporter's table.
@@ -958,6 +959,7 @@ int main(int argc, char **argv)
     std::printf("(c) heap growth of the four views kept: ours %.2f MiB, reference %.2f MiB, ratio %.2fx (goal <= "
                 "1.50x: %s)\n",
                 heap.ours / 1048576.0, heap.reference / 1048576.0, heapRatio, heapRatio <= 1.5 ? "met" : "MISSED");
+    std::printf("    the process then: %s\n", bench::describe(bench::memoryNow()).c_str());
     std::printf("Shown:");
     for (const auto &[what, rows] : rowCounts)
         std::printf("  %s %d;", what.c_str(), rows);

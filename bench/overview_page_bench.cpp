@@ -13,6 +13,7 @@
 //
 //   overview_page_bench [--rounds N] [--days N]
 // The file is written once per size next to the program and reused.
+#include "bench/process_figures.h"
 #include "app/core/db/apps_repository.h"
 #include "app/core/db/local_database.h"
 #include "app/core/development/heavy_user_seed.h"
@@ -67,7 +68,7 @@ double median(std::vector<double> values)
 
 double heapInUse()
 {
-    return double(mallinfo2().uordblks);
+    return double(bench::heapInUse());
 }
 
 // Notes when the window's painting pass that paints a widget the test accepts is done.
@@ -433,6 +434,7 @@ int main(int argc, char **argv)
     printRatio("(b) overview shown / keywords tab shown", oursShow, keywordsShow, 1.0);
     printRatio("(b) period switch to its frame / overview shown", periodSwitch, oursShow, 0.5);
     printRatio("(c) heap growth of the overview / of the keywords page", overviewHeap, keywordsHeap, 0.5, 1024);
+    std::printf("    the process then: %s\n", bench::describe(bench::memoryNow()).c_str());
     if (missed > 0)
         std::printf("%d measurements had no frame or no recompute within their limit\n", missed);
     return 0;

@@ -18,6 +18,7 @@
 #include "app/ui/settings_page/settings_search_field.h"
 #include "app/ui/shell/settings_opener.h"
 #include "bench/bench_reporter.h"
+#include "bench/process_figures.h"
 
 #include "app/ui/controls/square_icon_button.h"
 
@@ -277,15 +278,15 @@ void printWhatOpeningsLeave()
     Window page;
     openAndClose(page);
     const long long objectsAfterOne = liveWindowObjects();
-    const size_t heapAfterOne = mallinfo2().uordblks;
+    const size_t heapAfterOne = bench::heapInUse();
     for (int i = 0; i < 50; ++i)
         openAndClose(page);
     const long long objectsAfterFifty = liveWindowObjects();
-    const size_t heapAfterFifty = mallinfo2().uordblks;
+    const size_t heapAfterFifty = bench::heapInUse();
     for (int i = 0; i < 50; ++i)
         openAndClose(page);
     const long long objectsAfterHundred = liveWindowObjects();
-    const size_t heapAfterHundred = mallinfo2().uordblks;
+    const size_t heapAfterHundred = bench::heapInUse();
     const auto growth = [heapAfterOne](size_t bytes) {
         return 100.0 * (double(bytes) - double(heapAfterOne)) / double(heapAfterOne);
     };
@@ -294,6 +295,7 @@ void printWhatOpeningsLeave()
                 "50 more (%+.2f %%), %zu after 100 more (%+.2f %%)\n",
                 objectsAfterOne, objectsAfterFifty, objectsAfterHundred, heapAfterOne, heapAfterFifty,
                 growth(heapAfterFifty), heapAfterHundred, growth(heapAfterHundred));
+    std::printf("    the process then: %s\n", bench::describe(bench::memoryNow()).c_str());
 }
 
 BENCHMARK(BM_SearchKeystroke)->Unit(benchmark::kMillisecond);

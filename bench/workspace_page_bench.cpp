@@ -42,6 +42,7 @@
 // by default; --apps: the apps of 7,500 rows, 5 by default, the five pages of (d) need 5)
 // and reused. The app's clock stands on the file's last day, so the history's window is
 // the searched days.
+#include "bench/process_figures.h"
 #include "app/core/db/apps_repository.h"
 #include "app/core/db/keyword_stores.h"
 #include "app/core/db/local_database.h"
@@ -145,7 +146,7 @@ std::string spread(const std::vector<double> &values)
 
 size_t heapInUse()
 {
-    return mallinfo2().uordblks;
+    return bench::heapInUse();
 }
 
 // The process's resident memory in bytes, as the system counts it.
