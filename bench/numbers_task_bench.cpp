@@ -309,5 +309,6 @@ int main(int argc, char **argv)
         argc, argv,
         {
             {"numbers task, 7,500 pairs", "BM_NumbersTask", "BM_ReferenceRequestsAndSqlite", Ratio::Time},
+            {"tallies, 1.17 M rows", "BM_SourceTallies", "BM_ReferenceGroupBy", Ratio::Time},
         });
 }
