@@ -1,8 +1,8 @@
 // The assistant chat, offscreen at 1400 × 900: opening a chat of 2,000 messages and 500
 // proposals in the panel to its first painted frame, beside a QListView over a
 // QStandardItemModel of the same texts read by plain sqlite3 (and the heap each adds,
-// mallinfo2); one round's request with 5 reads of 12,000 characters beside joining the same
-// texts into one QString; a keystroke in the composer to the next frame beside a bare
+// mallinfo2); the three rounds' requests of an answer that made 5 reads of 12,000 characters
+// beside joining the same texts into one QString; a keystroke in the composer to the next frame beside a bare
 // QPlainTextEdit.
 
 #include "app/ai/chat/chat_queries.h"
@@ -18,6 +18,7 @@
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/shared/translation_provider.h"
 #include "bench/bench_reporter.h"
+#include "bench/process_figures.h"
 #include "bench/raw_sqlite.h"
 
 #include <QApplication>
@@ -136,7 +137,7 @@ std::shared_ptr<ChatCalls> callsOver(ChatStore &store)
 
 std::size_t heapUsed()
 {
-    return mallinfo2().uordblks;
+    return bench::heapInUse();
 }
 
 void BM_OpenChat(benchmark::State &state)
@@ -171,6 +172,9 @@ void BM_OpenChat(benchmark::State &state)
         state.ResumeTiming();
     }
     state.counters["heapMiB"] = grown / double(state.iterations()) / (1024.0 * 1024.0);
+    const bench::MemoryFigures process = bench::memoryNow();
+    state.counters["residentMiB"] = double(process.residentKiB) / 1024.0;
+    state.counters["peakMiB"] = double(process.peakKiB) / 1024.0;
 }
 
 // The texts as plain sqlite3 reads them, in a list of the panel's width.
@@ -224,6 +228,9 @@ void BM_ListViewOfTheTexts(benchmark::State &state)
         state.ResumeTiming();
     }
     state.counters["heapMiB"] = grown / double(state.iterations()) / (1024.0 * 1024.0);
+    const bench::MemoryFigures process = bench::memoryNow();
+    state.counters["residentMiB"] = double(process.residentKiB) / 1024.0;
+    state.counters["peakMiB"] = double(process.peakKiB) / 1024.0;
 }
 
 ChatRoundInput roundInput()
@@ -241,24 +248,42 @@ ChatRoundInput roundInput()
     return input;
 }
 
-void BM_RoundRequest(benchmark::State &state)
+// The three rounds of one answer that reads: the first without reads, the second with the
+// five reads the first asked for, the last with them and the last-round line.
+std::vector<ChatRoundInput> threeRounds()
 {
-    const ChatRoundInput input = roundInput();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(chatRoundRequest(input));
+    ChatRoundInput first = roundInput();
+    std::vector<ReadResult> reads = std::move(first.reads);
+    first.reads.clear();
+    ChatRoundInput second = first;
+    second.reads = reads;
+    ChatRoundInput last = second;
+    last.lastRound = true;
+    return {first, second, last};
 }
 
+void BM_RoundRequests(benchmark::State &state)
+{
+    const std::vector<ChatRoundInput> rounds = threeRounds();
+    for (auto _ : state)
+        for (const ChatRoundInput &round : rounds)
+            benchmark::DoNotOptimize(chatRoundRequest(round));
+}
+
+// The reference: the same texts of each round joined into one QString.
 void BM_JoinTheTexts(benchmark::State &state)
 {
-    const ChatRoundInput input = roundInput();
+    const std::vector<ChatRoundInput> rounds = threeRounds();
     for (auto _ : state) {
-        QString joined;
-        for (const ChatMessage &message : input.earlier)
-            joined += message.content + QLatin1Char('\n');
-        joined += input.question.content;
-        for (const ReadResult &read : input.reads)
-            joined += read.text;
-        benchmark::DoNotOptimize(joined);
+        for (const ChatRoundInput &round : rounds) {
+            QString joined;
+            for (const ChatMessage &message : round.earlier)
+                joined += message.content + QLatin1Char('\n');
+            joined += round.question.content;
+            for (const ReadResult &read : round.reads)
+                joined += read.text;
+            benchmark::DoNotOptimize(joined);
+        }
     }
 }
 
@@ -317,8 +342,10 @@ void BM_KeystrokeInAPlainTextEdit(benchmark::State &state)
 
 BENCHMARK(BM_OpenChat)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ListViewOfTheTexts)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_RoundRequest)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_JoinTheTexts)->Unit(benchmark::kMicrosecond);
+// Short runs, so twenty repetitions: the pair's goal is close (1.2x) and one repetition's
+// noise would decide it.
+BENCHMARK(BM_RoundRequests)->Unit(benchmark::kMicrosecond)->Repetitions(20);
+BENCHMARK(BM_JoinTheTexts)->Unit(benchmark::kMicrosecond)->Repetitions(20);
 BENCHMARK(BM_KeystrokeInTheComposer)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_KeystrokeInAPlainTextEdit)->Unit(benchmark::kMicrosecond);
 
@@ -332,13 +359,14 @@ int main(int argc, char **argv)
     chatFile();
     using quorvel::bench::Ratio;
     std::printf("The chat of %d messages and %d proposals (goals: opening within 2x the list view and its heap "
-                "within 1.5x; a round's request within 3x joining its texts; a keystroke within 2x a bare field, "
+                "within 1.5x; three rounds' requests with five reads within 1.2x joining their texts; a keystroke "
+                "within 2x a bare field, "
                 "under 16 ms):\n",
                 chatMessages, chatProposals);
     return quorvel::bench::runPairs(
         argc, argv,
         {{"open the chat vs a QListView of its texts", "BM_OpenChat", "BM_ListViewOfTheTexts", Ratio::Time},
-         {"a round's request vs joining its texts", "BM_RoundRequest", "BM_JoinTheTexts", Ratio::Time},
+         {"three rounds, five reads vs joining", "BM_RoundRequests", "BM_JoinTheTexts", Ratio::Time},
          {"a keystroke vs a bare QPlainTextEdit", "BM_KeystrokeInTheComposer", "BM_KeystrokeInAPlainTextEdit",
           Ratio::Time}});
 }
