@@ -9,6 +9,7 @@
 #include "app/core/util/clock.h"
 #include "app/ui/onboarding/intro/intro_scenes.h"
 #include "bench/bench_reporter.h"
+#include "bench/process_figures.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -174,7 +175,7 @@ size_t heapInUse()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
     malloc_trim(0);
-    return mallinfo2().uordblks;
+    return bench::heapInUse();
 }
 
 // (c): the five scenes played twice; each visit builds each of its pieces once.
@@ -207,12 +208,63 @@ void printPieceBuildsAndHeap()
     std::printf("(c) every piece built once per start: %s\n", once ? "yes" : "no");
     std::printf("(c) heap in use before the two rounds: %zu bytes; after leaving the intro: %zu bytes (%+lld bytes)\n",
                 before, after, static_cast<long long>(after) - static_cast<long long>(before));
+    std::printf("    the process then: %s\n", bench::describe(bench::memoryNow()).c_str());
 }
 
 // (b) A fresh home's start to the intro's first frame beside a finished home's start to the
 // shell's, each timed by frame_watch on the display the bench runs on: from the spawn to the
 // window's first damage (the intro's pictures move for seconds, so it never settles sooner).
 #if defined(QUORVEL_FRAME_WATCH) && defined(QUORVEL_PROGRAM)
+// The display the pair runs on: the session's, or else a private Xvfb started for the run
+// (it tells the number it took on the descriptor given to -displayfd).
+class PairDisplay
+{
+public:
+    PairDisplay()
+    {
+        m_name = qEnvironmentVariable("DISPLAY");
+        if (!m_name.isEmpty())
+            return;
+        m_xvfb.start(QStringLiteral("Xvfb"),
+                     {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
+                      QStringLiteral("1400x900x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+        if (!m_xvfb.waitForStarted(10000)) {
+            m_why = "no DISPLAY, and Xvfb could not start";
+            return;
+        }
+        QByteArray number;
+        while (!number.contains('\n') && m_xvfb.waitForReadyRead(10000))
+            number += m_xvfb.readAllStandardOutput();
+        if (number.trimmed().isEmpty())
+            m_why = "no DISPLAY, and Xvfb told no display number";
+        else
+            m_name = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
+    }
+    ~PairDisplay()
+    {
+        if (m_xvfb.state() != QProcess::NotRunning) {
+            m_xvfb.terminate();
+            if (!m_xvfb.waitForFinished(5000))
+                m_xvfb.kill();
+            m_xvfb.waitForFinished(5000);
+        }
+    }
+    // Empty when there is none; why() then says why.
+    QString name() const { return m_name; }
+    const char *why() const { return m_why; }
+
+private:
+    QProcess m_xvfb;
+    QString m_name;
+    const char *m_why = "";
+};
+
+PairDisplay &pairDisplay()
+{
+    static PairDisplay display;
+    return display;
+}
+
 std::optional<double> startToFirstFrameMs(bool finished)
 {
     QTemporaryDir home;
@@ -229,7 +281,11 @@ std::optional<double> startToFirstFrameMs(bool finished)
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     environment.insert(QStringLiteral("QUORVEL_HOME"), home.path());
     environment.insert(QStringLiteral("QUORVEL_SYSTEMD_USER_DIR"), units.path());
-    environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+    environment.insert(QStringLiteral("DISPLAY"), pairDisplay().name());
+    // A bus address that does not exist: without one, a bus would be launched for the program
+    // and outlive the run, with its portal.
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+                       QStringLiteral("unix:path=") + home.filePath(QStringLiteral("no-bus")));
     watch.setProcessEnvironment(environment);
     watch.start(QStringLiteral(QUORVEL_FRAME_WATCH), {QStringLiteral("--"), QStringLiteral(QUORVEL_PROGRAM)});
     if (!watch.waitForFinished(120000) || watch.exitCode() != 0)
@@ -242,8 +298,8 @@ std::optional<double> startToFirstFrameMs(bool finished)
 
 void firstStart(benchmark::State &state, bool finished)
 {
-    if (qEnvironmentVariableIsEmpty("DISPLAY")) {
-        state.SkipWithError("no DISPLAY: run under Xvfb");
+    if (pairDisplay().name().isEmpty()) {
+        state.SkipWithError(pairDisplay().why());
         return;
     }
     for (auto _ : state) {
