@@ -19,9 +19,12 @@
 #include "bench/bench_reporter.h"
 
 #include <QApplication>
+#include <QRegularExpression>
+#include <QSet>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -153,11 +156,29 @@ void BM_Requests_Reference(benchmark::State &state)
     for (const AiJsonRequest *request : {&variants, &review})
         for (const QString &line : (request->systemText + QLatin1Char('\n') + request->userText).split('\n'))
             lines.push_back(line.toStdString());
+    const QRegularExpression notWord(QStringLiteral("[^\\w]+"));
     for (auto _ : state) {
         benchmark::DoNotOptimize(lines.dump());
         benchmark::DoNotOptimize(variants.schema.dump());
         benchmark::DoNotOptimize(review.schema.dump());
         benchmark::DoNotOptimize(Json::parse(f.answer));
+        // The matching ours does to score: which of the plan's phrases each variant's
+        // fields hold, every word of a phrase among the fields' words.
+        int held = 0;
+        for (const DraftVariant &variant : f.written) {
+            const QString fields =
+                (variant.name + QLatin1Char(' ') + variant.subtitle + QLatin1Char(' ') + variant.keywords).toLower();
+            const QStringList split = fields.split(notWord, Qt::SkipEmptyParts);
+            const QSet<QString> fieldWords(split.begin(), split.end());
+            for (const PhrasePlanRow &phrase : f.context.plan) {
+                const QStringList phraseWords = phrase.phrase.toLower().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+                held += std::all_of(phraseWords.begin(), phraseWords.end(),
+                                    [&](const QString &word) { return fieldWords.contains(word); });
+            }
+        }
+        if (held == 0)
+            state.SkipWithError("the reference matched no phrase: it would compare different work");
+        benchmark::DoNotOptimize(held);
     }
 }
 
