@@ -178,10 +178,14 @@ TEST_F(ChartsTab, StoredReadingsInHalfASecondReloadOnceAndOneDuringALoadOnceMore
     ASSERT_TRUE(world.settle(*charts));
     EXPECT_EQ(*world.placementReads, before + 1);
 
-    // Asked twice while a load runs: one more load after it, not two.
+    // Asked twice while a load runs (held until the asks are made): one more load after
+    // it, not two.
+    world.holdPlacementReads();
     charts->loadPlacements();
     charts->loadPlacements();
     charts->loadPlacements();
+    EXPECT_EQ(*world.placementReads, before + 2) << "the later asks wait for the running load";
+    world.releasePlacementReads();
     EXPECT_TRUE(spinUntil([&] { return *world.placementReads == before + 3; }));
     world.deliverAnnouncements();
     EXPECT_EQ(*world.placementReads, before + 3);

@@ -23,6 +23,8 @@
 
 #include "tests/support/await_task.h"
 
+#include <qcoro/qcorofuture.h>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -207,9 +209,13 @@ std::shared_ptr<WorkspaceController> ChartsWorld::openWorkspace(const TrackedApp
 std::shared_ptr<ChartsController> ChartsWorld::openCharts(const std::shared_ptr<WorkspaceController> &workspace)
 {
     ChartsServices services = chartsServicesOf(*container);
-    services.placements = [reads = placementReads, read = services.placements](TrackedApp app) {
+    // The std::function the controller keeps holds the captures for as long as a read runs.
+    services.placements = [reads = placementReads, gate = placementGate,
+                           read = services.placements](TrackedApp app) -> QCoro::Task<std::vector<ChartPlacement>> {
         ++*reads;
-        return read(std::move(app));
+        const QFuture<void> opened = *gate;
+        co_await opened;
+        co_return co_await read(std::move(app));
     };
     auto charts = std::make_shared<ChartsController>(workspace, std::move(services));
     EXPECT_TRUE(settle(*charts));
@@ -232,6 +238,19 @@ std::vector<Notice> ChartsWorld::noticesOf(NoticeKind kind) const
         if (notice.kind == kind)
             found.push_back(notice);
     return found;
+}
+
+void ChartsWorld::holdPlacementReads()
+{
+    placementRelease = QPromise<void>();
+    placementRelease.start();
+    *placementGate = placementRelease.future();
+}
+
+void ChartsWorld::releasePlacementReads()
+{
+    placementRelease.finish();
+    *placementGate = QtFuture::makeReadyFuture();
 }
 
 void ChartsWorld::deliverAnnouncements()

@@ -12,6 +12,9 @@
 #include "tests/app/sources/fake_store.h"
 #include "tests/support/test_support.h"
 
+#include <QFuture>
+#include <QPromise>
+
 #include <memory>
 #include <vector>
 
@@ -42,6 +45,10 @@ struct ChartsWorld
     QString today() const;
     std::vector<Notice> noticesOf(NoticeKind kind) const;
     static void deliverAnnouncements();
+    // Reads of the places started from now on wait, counted, until the release: a load
+    // that runs for as long as a test needs it to.
+    void holdPlacementReads();
+    void releasePlacementReads();
 
     ScopedHome home;
     std::unique_ptr<FakeStore> store;
@@ -52,6 +59,9 @@ struct ChartsWorld
     std::shared_ptr<ServiceContainer> container;
     std::vector<Notice> notices;
     std::shared_ptr<int> placementReads = std::make_shared<int>(0);
+    // Finished, except while reads are held.
+    std::shared_ptr<QFuture<void>> placementGate = std::make_shared<QFuture<void>>(QtFuture::makeReadyFuture());
+    QPromise<void> placementRelease;
 };
 
 } // namespace quorvel::test
