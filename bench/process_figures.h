@@ -20,9 +20,9 @@ std::size_t heapInUse();
 
 struct MemoryFigures
 {
-    std::size_t heapBytes = 0;    // heapInUse()
+    std::size_t heapBytes = 0; // heapInUse()
     std::int64_t residentKiB = 0; // VmRSS
-    std::int64_t peakKiB = 0;     // VmHWM
+    std::int64_t peakKiB = 0; // VmHWM
 };
 MemoryFigures memoryNow();
 
