@@ -248,7 +248,7 @@ QString backupPath()
 void BM_BackupOurs(benchmark::State &state)
 {
     for (auto _ : state)
-        test::awaitTask(saveBackupFile(database(), settingsToJson(defaultSettings()), backupPath(), appClock().now()));
+        saveBackupFile(database(), settingsToJson(defaultSettings()), backupPath(), appClock().now()).waitForFinished();
 }
 
 void BM_BackupSqliteCopy(benchmark::State &state)
@@ -271,7 +271,7 @@ void BM_BackupSqliteCopy(benchmark::State &state)
 void BM_RestoreOurs(benchmark::State &state)
 {
     if (!QFile::exists(backupPath()))
-        test::awaitTask(saveBackupFile(database(), settingsToJson(defaultSettings()), backupPath(), appClock().now()));
+        saveBackupFile(database(), settingsToJson(defaultSettings()), backupPath(), appClock().now()).waitForFinished();
     const QString fresh = benchFile(QStringLiteral("restored.sqlite"));
     for (auto _ : state) {
         state.PauseTiming();
@@ -279,8 +279,8 @@ void BM_RestoreOurs(benchmark::State &state)
         auto target = std::make_unique<LocalDatabase>(fresh);
         target->ensureDatabaseOpen().waitForFinished();
         state.ResumeTiming();
-        BackupContents contents = readBackupFile(backupPath());
-        test::awaitTask(restoreDatabaseRows(*target, std::move(contents.rows)));
+        auto reader = std::make_shared<BackupReader>(backupPath());
+        restoreDatabaseRows(*target, [reader] { return reader->next(); }).waitForFinished();
         state.PauseTiming();
         target.reset();
         state.ResumeTiming();

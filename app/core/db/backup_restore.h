@@ -2,11 +2,14 @@
 
 #include "app/core/db/local_database.h"
 
-#include <QCoroTask>
+#include <QFuture>
 #include <QHash>
 #include <QStringList>
 
 #include <nlohmann/json.hpp>
+
+#include <functional>
+#include <optional>
 
 namespace quorvel {
 
@@ -27,10 +30,19 @@ struct BackupRow
     nlohmann::ordered_json row;
 };
 
-// In one transaction: drops every table, creates the schema again, inserts the
-// rows (keeping only the columns the table has) and rebuilds the snapshot
-// recency. Returns, per unknown table name, how many rows were left out. Any
-// failure rolls the whole restore back.
-QCoro::Task<QHash<QString, int>> restoreDatabaseRows(LocalDatabase &database, std::vector<BackupRow> rows);
+// The rows of a restore one after another, on the database thread; none at the end.
+using BackupRowSource = std::function<std::optional<BackupRow>()>;
+
+// Inside the restore's transaction: drops every table, creates the schema again, inserts
+// the rows of the source as they come (keeping only the columns the table has), then
+// builds the indexes and the snapshot recency. Returns, per unknown table name, how
+// many rows were left out.
+QHash<QString, int> restoreBackupBody(SqliteSession &s, const BackupRowSource &next);
+
+// The body in one transaction; any failure, the source's own too, rolls the whole
+// restore back and passes on.
+QFuture<QHash<QString, int>> restoreDatabaseRows(LocalDatabase &database, BackupRowSource rows);
+// The same for rows already in memory.
+QFuture<QHash<QString, int>> restoreDatabaseRows(LocalDatabase &database, std::vector<BackupRow> rows);
 
 } // namespace quorvel

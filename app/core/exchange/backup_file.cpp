@@ -5,7 +5,9 @@
 #include "app/core/util/failures.h"
 #include "app/core/exchange/saved_file.h"
 
-#include <QCoroFuture>
+#include "platform/json/bounded_json.h"
+
+#include <QBuffer>
 #include <QFile>
 
 namespace quorvel {
@@ -32,12 +34,13 @@ qint64 countOf(SqliteSession &s, const QString &sql)
     return result.rows.empty() ? 0 : std::get<qint64>(result.rows.front().front());
 }
 
-Json lineJson(const QByteArray &line)
+// One line of the backup as JSON, bounded in depth; a line that does not read is `trouble`.
+Json lineJson(const QByteArray &line, EBackupTrouble trouble)
 {
     try {
-        return Json::parse(line.constData(), line.constData() + line.size());
-    } catch (const Json::parse_error &) {
-        throw BackupFormatException(EBackupTrouble::broken);
+        return parseBoundedJson(line, maxBackupLineBytes);
+    } catch (const BoundedJsonError &) {
+        throw BackupFormatException(trouble);
     }
 }
 
@@ -58,128 +61,202 @@ Json backupHeader(const std::map<QString, qint64> &counts, qint64 ideas, const Q
     return header;
 }
 
-QCoro::Task<Json> saveBackupFile(LocalDatabase &database, Json settings, QString path, QDateTime createdAt,
-                                 std::function<bool()> stopped, std::function<void(int percent)> progress)
+QFuture<Json> saveBackupFile(LocalDatabase &database, Json settings, QString path, QDateTime createdAt,
+                             std::function<bool()> stopped, std::function<void(int percent)> progress)
 {
-    QFuture<Json> work = database.run([settings = std::move(settings), path, createdAt, stopped = std::move(stopped),
-                                       progress = std::move(progress)](SqliteSession &s) {
+    return database.run([settings = std::move(settings), path, createdAt, stopped = std::move(stopped),
+                         progress = std::move(progress)](SqliteSession &s) {
+        // Called off while it waited behind other work: nothing is read or written.
+        if (stopped && stopped())
+            throw ExportCancelled();
         // One read transaction: the counts of the header and the rows are of one moment.
         return s.transaction([&] {
             std::map<QString, qint64> counts;
             for (const QString &name : backupTables())
                 counts[name] = countOf(s, QStringLiteral("SELECT COUNT(*) FROM ") + quoteIdentifier(name));
             const qint64 ideas = countOf(s, QStringLiteral("SELECT COUNT(*) FROM d_b_app_items WHERE kind = 'idea'"));
-            const Json header = backupHeader(counts, ideas, createdAt, true);
+            Json header = backupHeader(counts, ideas, createdAt, true);
             qint64 total = 0;
             for (const auto &[name, count] : counts)
                 total += count;
-            saveFileWith(path, [&](const auto &append) {
-                append(headerLine(header).toUtf8() + '\n');
-                append(settingsLine(settings).toUtf8() + '\n');
-                qint64 written = 0;
-                for (const QString &name : backupTables()) {
-                    const TableSchema &table = *tableSpecByName(name);
-                    s.forEachRow(QStringLiteral("SELECT ") + columnList(table) + QStringLiteral(" FROM ") +
-                                     quoteIdentifier(name),
-                                 {}, [&](const StatementRow &cells) {
-                                     if (++written % rowsBetweenStopChecks == 0) {
-                                         if (stopped && stopped())
-                                             throw ExportCancelled();
-                                         if (progress)
-                                             progress(int(written * 100 / std::max<qint64>(total, 1)));
-                                     }
-                                     Json row = Json::object();
-                                     for (int i = 0; i < int(table.columns.size()); ++i)
-                                         row[table.columns[size_t(i)].field.toStdString()] =
-                                             fieldJson(cells.field(i, table.columns[size_t(i)].kind));
-                                     append(rowLine(name, row).toUtf8() + '\n');
-                                 });
-                }
-                if (stopped && stopped())
-                    throw ExportCancelled();
-            });
+            saveFileWith(
+                path,
+                [&](const auto &append) {
+                    append(headerLine(header).toUtf8() + '\n');
+                    append(settingsLine(settings).toUtf8() + '\n');
+                    qint64 written = 0;
+                    for (const QString &name : backupTables()) {
+                        const TableSchema &table = *tableSpecByName(name);
+                        s.forEachRow(QStringLiteral("SELECT ") + columnList(table) + QStringLiteral(" FROM ") +
+                                         quoteIdentifier(name),
+                                     {}, [&](const StatementRow &cells) {
+                                         if (++written % rowsBetweenStopChecks == 0) {
+                                             if (stopped && stopped())
+                                                 throw ExportCancelled();
+                                             if (progress)
+                                                 progress(int(written * 100 / std::max<qint64>(total, 1)));
+                                         }
+                                         Json row = Json::object();
+                                         for (int i = 0; i < int(table.columns.size()); ++i)
+                                             row[table.columns[size_t(i)].field.toStdString()] =
+                                                 fieldJson(cells.field(i, table.columns[size_t(i)].kind));
+                                         append(rowLine(name, row).toUtf8() + '\n');
+                                     });
+                    }
+                    if (stopped && stopped())
+                        throw ExportCancelled();
+                },
+                EFileAccess::ownerOnly);
             return header;
         });
     });
-    co_return co_await work;
 }
+
+BackupReader::BackupReader(const QString &path) : m_path(path)
+{
+    auto file = std::make_unique<QFile>(path);
+    if (!file->open(QIODevice::ReadOnly))
+        throw FileSystemError(file->errorString(), path);
+    m_device = std::move(file);
+    readHeader();
+}
+
+BackupReader::BackupReader(const QByteArray &bytes)
+{
+    auto buffer = std::make_unique<QBuffer>();
+    buffer->setData(bytes);
+    buffer->open(QIODevice::ReadOnly);
+    m_device = std::move(buffer);
+    readHeader();
+}
+
+BackupReader::~BackupReader() = default;
+
+std::optional<QByteArray> BackupReader::nextLine()
+{
+    while (!m_device->atEnd()) {
+        // Room for the longest line, its line end and one byte more that tells a longer one.
+        QByteArray line = m_device->readLine(maxBackupLineBytes + 3);
+        if (line.isEmpty() && m_device->atEnd())
+            break;
+        if (line.isEmpty())
+            throw FileSystemError(m_device->errorString(), m_path);
+        if (line.endsWith('\n'))
+            line.chop(1);
+        else if (!m_device->atEnd())
+            throw BackupFormatException(m_header.is_null() ? EBackupTrouble::notOurs : EBackupTrouble::broken);
+        if (line.endsWith('\r'))
+            line.chop(1);
+        if (line.size() > maxBackupLineBytes)
+            throw BackupFormatException(m_header.is_null() ? EBackupTrouble::notOurs : EBackupTrouble::broken);
+        if (!line.trimmed().isEmpty())
+            return line;
+    }
+    return std::nullopt;
+}
+
+void BackupReader::readHeader()
+{
+    const std::optional<QByteArray> line = nextLine();
+    if (!line)
+        throw BackupFormatException(EBackupTrouble::notOurs);
+    Json header = lineJson(*line, EBackupTrouble::notOurs);
+    if (!header.is_object() || header.value("format", Json()) != backupFormatName)
+        throw BackupFormatException(EBackupTrouble::notOurs);
+    const Json version = header.value("version", Json());
+    if (!version.is_number_integer())
+        throw BackupFormatException(EBackupTrouble::broken);
+    if (version.get<qint64>() > backupVersion)
+        throw BackupFormatException(EBackupTrouble::newer);
+    // The fields the app reads are of their kinds, or the file is broken.
+    const auto kindIs = [&header](const char *key, bool (Json::*kind)() const) {
+        const auto found = header.find(key);
+        return found == header.end() || ((*found).*kind)();
+    };
+    if (!kindIs("counts", &Json::is_object) || !kindIs("ideas", &Json::is_number_integer) ||
+        !kindIs("settings", &Json::is_boolean) || !kindIs("createdAt", &Json::is_string))
+        throw BackupFormatException(EBackupTrouble::broken);
+    m_header = std::move(header);
+}
+
+std::optional<BackupRow> BackupReader::next()
+{
+    while (const std::optional<QByteArray> line = nextLine()) {
+        Json record = lineJson(*line, EBackupTrouble::broken);
+        if (!record.is_object())
+            throw BackupFormatException(EBackupTrouble::broken);
+        const auto table = record.find("t");
+        const auto row = record.find("r");
+        if (table == record.end() || !table->is_string() || row == record.end() || !row->is_object())
+            throw BackupFormatException(EBackupTrouble::broken);
+        std::string name = table->get<std::string>();
+        if (name == settingsTable) {
+            try {
+                settingsFromJson(*row);
+            } catch (const std::exception &) {
+                throw BackupFormatException(EBackupTrouble::broken);
+            }
+            m_settingsSeen = true;
+            m_settings = std::move(*row);
+            continue;
+        }
+        ++m_seen[name];
+        return BackupRow{QString::fromStdString(name), std::move(*row)};
+    }
+    checkEnd();
+    return std::nullopt;
+}
+
+void BackupReader::checkEnd() const
+{
+    // A file cut in the middle holds fewer rows than its header counted.
+    const auto counts = m_header.find("counts");
+    if (counts == m_header.end())
+        return checkSettings();
+    for (const auto &[table, count] : counts->items()) {
+        const auto found = m_seen.find(table);
+        if (!count.is_number_integer() || (found == m_seen.end() ? 0 : found->second) != count.get<qint64>())
+            throw BackupFormatException(EBackupTrouble::broken);
+    }
+    checkSettings();
+}
+
+void BackupReader::checkSettings() const
+{
+    if (m_header.value("settings", false) && !m_settingsSeen)
+        throw BackupFormatException(EBackupTrouble::broken);
+}
+
+namespace {
+
+BackupContents readWhole(BackupReader &reader)
+{
+    BackupContents contents;
+    while (std::optional<BackupRow> row = reader.next())
+        contents.rows.push_back(std::move(*row));
+    contents.header = reader.header();
+    contents.settings = reader.takeSettings();
+    return contents;
+}
+
+} // namespace
 
 BackupContents readBackupBytes(const QByteArray &bytes)
 {
-    BackupContents contents;
-    qsizetype start = 0;
-    bool first = true;
-    std::map<std::string, qint64> seen;
-    while (start < bytes.size()) {
-        qsizetype end = bytes.indexOf('\n', start);
-        if (end < 0)
-            end = bytes.size();
-        QByteArray line = bytes.mid(start, end - start);
-        start = end + 1;
-        if (line.endsWith('\r'))
-            line.chop(1);
-        if (line.trimmed().isEmpty())
-            continue;
-        if (first) {
-            first = false;
-            Json header;
-            try {
-                header = Json::parse(line.constData(), line.constData() + line.size());
-            } catch (const Json::parse_error &) {
-                throw BackupFormatException(EBackupTrouble::notOurs);
-            }
-            if (!header.is_object() || header.value("format", Json()) != backupFormatName)
-                throw BackupFormatException(EBackupTrouble::notOurs);
-            const Json version = header.value("version", Json());
-            if (!version.is_number_integer())
-                throw BackupFormatException(EBackupTrouble::broken);
-            if (version.get<qint64>() > backupVersion)
-                throw BackupFormatException(EBackupTrouble::newer);
-            contents.header = std::move(header);
-            continue;
-        }
-        Json record = lineJson(line);
-        if (!record.is_object() || !record.contains("t") || !record["t"].is_string() || !record.contains("r") ||
-            !record["r"].is_object())
-            throw BackupFormatException(EBackupTrouble::broken);
-        const std::string table = record["t"].get<std::string>();
-        if (table == settingsTable) {
-            contents.settings = std::move(record["r"]);
-            continue;
-        }
-        ++seen[table];
-        contents.rows.push_back(BackupRow{QString::fromStdString(table), std::move(record["r"])});
-    }
-    if (first)
-        throw BackupFormatException(EBackupTrouble::notOurs);
-    // A file cut in the middle holds fewer rows than its header counted.
-    const Json counts = contents.header.value("counts", Json::object());
-    if (!counts.is_object())
-        throw BackupFormatException(EBackupTrouble::broken);
-    for (const auto &[table, count] : counts.items()) {
-        const auto found = seen.find(table);
-        if (!count.is_number_integer() || (found == seen.end() ? 0 : found->second) != count.get<qint64>())
-            throw BackupFormatException(EBackupTrouble::broken);
-    }
-    if (contents.header.value("settings", false) && !contents.settings)
-        throw BackupFormatException(EBackupTrouble::broken);
-    if (contents.settings) {
-        try {
-            settingsFromJson(*contents.settings);
-        } catch (const std::exception &) {
-            throw BackupFormatException(EBackupTrouble::broken);
-        }
-    }
-    return contents;
+    BackupReader reader(bytes);
+    return readWhole(reader);
 }
 
 BackupContents readBackupFile(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw FileSystemError(file.errorString(), path);
-    const QByteArray bytes = file.readAll();
-    return readBackupBytes(bytes);
+    BackupReader reader(path);
+    return readWhole(reader);
+}
+
+Json readBackupHeader(const QString &path)
+{
+    BackupReader reader(path);
+    return reader.header();
 }
 
 } // namespace quorvel

@@ -35,7 +35,7 @@ QCoro::Task<QString> KeywordExportUseCase::operator()(KeywordExportData data, st
 QCoro::Task<nlohmann::ordered_json> BackupSummaryUseCase::operator()(QString path) const
 {
     QFuture<nlohmann::ordered_json> reading =
-        QtConcurrent::run([file = expandedHomePath(path)] { return readBackupFile(file).header; });
+        QtConcurrent::run([file = expandedHomePath(path)] { return readBackupHeader(file); });
     auto checking = awaitWorkerResult(std::move(reading));
     co_return co_await checking;
 }
@@ -47,10 +47,11 @@ QString BackupSuggestedPathUseCase::operator()(const QDate &day) const
 }
 
 QCoro::Task<RestoreAndRebuildOutcome> RestoreAndRebuildUseCase::operator()(QString path, bool withSettings,
-                                                                           std::optional<QString> loadingText) const
+                                                                           std::optional<QString> loadingText,
+                                                                           std::shared_ptr<CancelToken> cancel) const
 {
     RestoreAndRebuildOutcome outcome;
-    auto restoring = (*restore)(std::move(path), withSettings);
+    auto restoring = (*restore)(std::move(path), withSettings, std::move(cancel));
     outcome.restored = co_await restoring;
     RebuildOptions options;
     options.loadingText = std::move(loadingText);

@@ -80,14 +80,14 @@ struct KeywordExportUseCase
 struct SaveBackupUseCase
 {
     BackupService *backups = nullptr;
-    QCoro::Task<QString> operator()(QString path, std::function<bool()> stopped = {},
+    QCoro::Task<QString> operator()(QString path, std::shared_ptr<CancelToken> cancel = {},
                                     std::function<void(int percent)> progress = {}) const
     {
-        return backups->save(std::move(path), std::move(stopped), std::move(progress));
+        return backups->save(std::move(path), std::move(cancel), std::move(progress));
     }
 };
 
-// A backup file's header, read and checked whole on a worker; raises its trouble.
+// A backup file's header line, read and checked on a worker; raises its trouble.
 struct BackupSummaryUseCase
 {
     QCoro::Task<nlohmann::ordered_json> operator()(QString path) const;
@@ -102,9 +102,10 @@ struct BackupSuggestedPathUseCase
 struct RestoreBackupUseCase
 {
     BackupService *backups = nullptr;
-    QCoro::Task<RestoreOutcome> operator()(QString path, bool withSettings) const
+    QCoro::Task<RestoreOutcome> operator()(QString path, bool withSettings,
+                                           std::shared_ptr<CancelToken> cancel = {}) const
     {
-        return backups->restore(std::move(path), withSettings);
+        return backups->restore(std::move(path), withSettings, std::move(cancel));
     }
 };
 
@@ -128,7 +129,8 @@ struct RestoreAndRebuildUseCase
 {
     std::shared_ptr<RestoreBackupUseCase> restore;
     QCoro::Task<RestoreAndRebuildOutcome> operator()(QString path, bool withSettings,
-                                                     std::optional<QString> loadingText = std::nullopt) const;
+                                                     std::optional<QString> loadingText = std::nullopt,
+                                                     std::shared_ptr<CancelToken> cancel = {}) const;
 };
 
 struct BackupUseCases

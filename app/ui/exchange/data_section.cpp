@@ -78,7 +78,8 @@ void tellFailure(NoticeService &notices, const texts::Translations &texts, std::
         notices.showErrorNotice(
             troubleText(texts, error.kind()) + QLatin1Char(' ') + texts.settings().data().unchanged(), true);
     } catch (const FileSystemError &error) {
-        notices.showErrorNotice(error.message() + QStringLiteral(": ") + error.path(), true);
+        notices.showErrorNotice(
+            error.path().isEmpty() ? error.message() : error.message() + QStringLiteral(": ") + error.path(), true);
     } catch (const ExportCancelled &) {
         notices.showNotice(texts.settings().data().stopped());
     } catch (const std::exception &error) {
@@ -196,16 +197,12 @@ QCoro::Task<void> saveBackup(QPointer<QWidget> screen, ServiceContainer *service
     if (!path || !screen || services->isDisposed())
         co_return;
     const auto token = std::make_shared<CancelToken>();
-    // Read by the database's thread between rows.
-    const auto stop = std::make_shared<std::atomic<bool>>(false);
-    token->addCallback([stop] { stop->store(true); });
     const auto percent = std::make_shared<std::atomic<int>>(0);
     QPointer<DialogLayer> working = savingLayer(screen, token, percent);
     working->show();
     std::exception_ptr failure;
     try {
-        auto saving = (*backups->save)(
-            *path, [stop] { return stop->load(); }, [percent](int share) { percent->store(share); });
+        auto saving = (*backups->save)(*path, token, [percent](int share) { percent->store(share); });
         const QString written = co_await saving;
         auto summing = (*backups->summary)(written);
         const Json header = co_await summing;

@@ -66,6 +66,8 @@ void addExchangeRows(ServiceSeeds &seeds)
             return std::make_shared<BackupService>(c.resolve<LocalDatabase>(), c.resolve<SettingsStore>());
         });
     };
+    // A restore killed in its middle left its copy of before; the data is still the database's.
+    seeds.areasReady.push_back([](ServiceContainer &) { BackupService::removeUnfinishedCopies(); });
     seeds.areaRows[146] = [](ServiceContainer &c) {
         c.registerFactory<ImportNumbersFileUseCase>([](ServiceContainer &c) {
             return std::make_shared<ImportNumbersFileUseCase>(

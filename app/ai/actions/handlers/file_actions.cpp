@@ -162,19 +162,19 @@ QCoro::Task<ActionAnswer> backupSaveAction(const ActionRegistry &registry, ToolA
     const QString path = pathArg(args);
     const std::shared_ptr<BackupUseCases> backups = registry.services().make<DataFileActions>()->backups;
     const std::shared_ptr<CancelToken> token = context.token;
-    auto saving = (*backups->save)(path, [token] { return token && token->isCancelled(); });
+    auto saving = (*backups->save)(path, token);
     const QString written = co_await saving;
     ActionAnswer answer = ActionAnswer::object();
     answer["path"] = written.toStdString();
     co_return answer;
 }
 
-QCoro::Task<ActionAnswer> backupRestoreAction(const ActionRegistry &registry, ToolArgs args, ActionCallContext)
+QCoro::Task<ActionAnswer> backupRestoreAction(const ActionRegistry &registry, ToolArgs args, ActionCallContext context)
 {
     const QString path = pathArg(args);
     const bool withSettings = toolArgBool(args, QStringLiteral("settings"), false);
     const std::shared_ptr<BackupUseCases> backups = registry.services().make<DataFileActions>()->backups;
-    auto restoring = (*backups->restoreAndRebuild)(path, withSettings);
+    auto restoring = (*backups->restoreAndRebuild)(path, withSettings, std::nullopt, context.token);
     const RestoreAndRebuildOutcome rebuilt = co_await restoring;
     const RestoreOutcome &outcome = rebuilt.restored;
     if (!rebuilt.services)

@@ -2,6 +2,7 @@
 #include "app/core/development/heavy_user_seed.h"
 #include "app/core/services/service_registration.h"
 #include "app/core/settings/settings_store.h"
+#include "app/core/tasks/cancel_token.h"
 #include "app/core/util/failures.h"
 #include "app/core/exchange/backup_service.h"
 
@@ -214,7 +215,9 @@ TEST(Backup, AStoppedSaveLeavesNoFileAndTheOlderOneAsItWas)
     Home heavy(true);
     const QString path = outside.filePath(QStringLiteral("kept.quorvel-backup"));
     writeFile(path, "older");
-    EXPECT_THROW(awaitTask(heavy.backups().save(path, [] { return true; })), ExportCancelled);
+    const auto stopped = std::make_shared<CancelToken>();
+    stopped->cancel();
+    EXPECT_THROW(awaitTask(heavy.backups().save(path, stopped)), ExportCancelled);
     EXPECT_EQ(fileBytes(path), "older");
     EXPECT_EQ(QDir(outside.path()).entryList(QDir::Files), QStringList{QStringLiteral("kept.quorvel-backup")});
     EXPECT_THROW(awaitTask(heavy.backups().save(QStringLiteral("/proc/quorvel/none.quorvel-backup"))), FileSystemError);

@@ -70,8 +70,8 @@ struct BackupSaveFixture : RowServicesFixture
 
 } // namespace
 
-// The save shows its share and a stop; stopped while the database is still busy, it
-// leaves no file, nor a temporary one, and says the copy was not saved.
+// The save shows its share and a stop; stopped while the database is still busy, it ends
+// at once, leaves no file, nor a temporary one, and says the copy was not saved.
 TEST(BackupSave, AStopLeavesNoFileAndSaysSo)
 {
     BackupSaveFixture f;
@@ -84,8 +84,11 @@ TEST(BackupSave, AStopLeavesNoFileAndSaysSo)
     ASSERT_NE(layer, nullptr);
     EXPECT_EQ(layer->findChild<QLabel *>("backupSaving")->text(), "Saving… 0%");
     f.click(layer->findChild<PillButton *>("stopBackup"));
-    release.release();
+    // It ends at once, the database's thread still busy.
     ASSERT_TRUE(f.spinUntil([&] { return *done; }));
+    release.release();
+    held.waitForFinished();
+    f.db.db.run([](SqliteSession &) {}).waitForFinished();
     EXPECT_TRUE(f.copies().isEmpty()) << f.copies().join(", ").toStdString();
     ASSERT_EQ(f.shown.size(), 1u);
     EXPECT_EQ(f.shown[0].text, "The copy was not saved.");
