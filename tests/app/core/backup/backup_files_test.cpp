@@ -35,7 +35,8 @@ constexpr const char *smallDiskVariable = "QUORVEL_BACKUP_SMALL_DISK";
 
 int modeOf(const QString &path)
 {
-    struct stat info{};
+    struct stat info
+    {};
     return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 0777) : -1;
 }
 
@@ -88,8 +89,8 @@ TEST(BackupFiles, BackupsAndCopiesOfBeforeAreTheOwnersAlone)
     const QString backup = QString::fromStdString(saved.at("path").get<std::string>());
     EXPECT_EQ(modeOf(backup), 0600);
     // Saved again over an older file that others could read: the new one is not.
-    ASSERT_TRUE(QFile::setPermissions(backup, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther |
-                                                  QFile::ReadGroup));
+    ASSERT_TRUE(
+        QFile::setPermissions(backup, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther | QFile::ReadGroup));
     home.runFileAction(QStringLiteral("backup_save"), {{"path", backup.toStdString()}});
     EXPECT_EQ(modeOf(backup), 0600);
 
@@ -112,9 +113,9 @@ TEST(BackupFiles, AFullDiskSaysTheSystemsReasonAndLeavesNoFile)
     environment.insert(QString::fromLatin1(smallDiskVariable), QStringLiteral("1"));
     inner.setProcessEnvironment(environment);
     inner.setProcessChannelMode(QProcess::MergedChannels);
-    inner.start(QStringLiteral("unshare"), {QStringLiteral("-rm"), QStringLiteral("--"),
-                                            QCoreApplication::applicationFilePath(),
-                                            QStringLiteral("--gtest_filter=BackupFiles.InsideASmallDisk")});
+    inner.start(QStringLiteral("unshare"),
+                {QStringLiteral("-rm"), QStringLiteral("--"), QCoreApplication::applicationFilePath(),
+                 QStringLiteral("--gtest_filter=BackupFiles.InsideASmallDisk")});
     ASSERT_TRUE(inner.waitForFinished(120000));
     const QByteArray output = inner.readAll();
     if (output.contains("unshare failed") || output.contains("cannot mount the small disk"))
@@ -137,9 +138,8 @@ TEST(BackupFiles, InsideASmallDisk)
     {
         BackupHome home(true);
         const Json answer = home.runFileAction(QStringLiteral("backup_save"), {{"path", path.toStdString()}});
-        EXPECT_EQ(answer.dump(), Json({{"kind", "failed"},
-                                       {"message", "No space left on device: " + path.toStdString()}})
-                                     .dump());
+        EXPECT_EQ(answer.dump(),
+                  Json({{"kind", "failed"}, {"message", "No space left on device: " + path.toStdString()}}).dump());
         EXPECT_EQ(QDir(mountPoint.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
     }
     ::umount(QFile::encodeName(mountPoint.path()).constData());
@@ -169,9 +169,8 @@ TEST(BackupFiles, ACancelEndsAQueuedSaveOrRestoreAtOnce)
         ActionCallContext context;
         const std::shared_ptr<CancelToken> token = context.token;
         const Json args = {{"path", (restore ? good : target).toStdString()}};
-        const auto running =
-            start(runAction(registry, restore ? QStringLiteral("backup_restore") : QStringLiteral("backup_save"),
-                            args, context));
+        const auto running = start(runAction(
+            registry, restore ? QStringLiteral("backup_restore") : QStringLiteral("backup_save"), args, context));
         token->cancel();
         // Ended with the database's thread still held.
         EXPECT_TRUE(spinUntil([&] { return running->done; }, std::chrono::seconds(20)));

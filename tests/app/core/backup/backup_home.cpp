@@ -24,12 +24,12 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-seed::HeavyUserSizes smallHeavyUser(int phrases)
+seed::HeavyUserSizes smallHeavyUser(int phrases, int days)
 {
     seed::HeavyUserSizes sizes;
     sizes.phrases = phrases;
     sizes.markets = {QStringLiteral("us"), QStringLiteral("de")};
-    sizes.days = 10;
+    sizes.days = days;
     sizes.recipePhrases = 4;
     sizes.hiddenRecipePhrases = 1;
     return sizes;
@@ -50,10 +50,10 @@ std::shared_ptr<ServiceContainer> startBackupServices()
     return services;
 }
 
-BackupHome::BackupHome(bool heavy, int phrases)
+BackupHome::BackupHome(bool heavy, int phrases, int days)
 {
     if (heavy)
-        seed::writeHeavyUser(LocalDatabase::defaultFilePath(), smallHeavyUser(phrases));
+        seed::writeHeavyUser(LocalDatabase::defaultFilePath(), smallHeavyUser(phrases, days));
     m_services = startBackupServices();
 }
 

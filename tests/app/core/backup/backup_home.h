@@ -17,9 +17,9 @@ namespace quorvel::test {
 class BackupHome
 {
 public:
-    // A small heavy user's data (`phrases` per app and market) when `heavy`, else an
-    // empty home. Starts the services.
-    explicit BackupHome(bool heavy, int phrases = 30);
+    // A small heavy user's data (`phrases` per app and market in two markets, `days` of
+    // searches) when `heavy`, else an empty home. Starts the services.
+    explicit BackupHome(bool heavy, int phrases = 30, int days = 10);
     ~BackupHome();
 
     // Stops the services (the database file closed) and starts them again, as the app's

@@ -37,9 +37,12 @@ struct PlaceCase
 };
 
 constexpr PlaceCase places[] = {
-    {Place::header, "the header"},          {Place::settingsLine, "the settings line"},
-    {Place::keyword, "a keyword"},          {Place::note, "a note"},
-    {Place::row, "a row"},                  {Place::firstKey, "the first key of a line"},
+    {Place::header, "the header"},
+    {Place::settingsLine, "the settings line"},
+    {Place::keyword, "a keyword"},
+    {Place::note, "a note"},
+    {Place::row, "a row"},
+    {Place::firstKey, "the first key of a line"},
     {Place::lastKey, "the last key of a line"},
 };
 
@@ -124,8 +127,8 @@ TEST(HostileRestore, DeepJsonAnywhereIsRefusedAndChangesNothing)
     for (const PlaceCase &at : places) {
         const QByteArray marked = markedBackup(lines, at.place);
         ASSERT_TRUE(marked.contains(deepMark)) << at.name;
-        const std::string message = at.place == Place::header ? "The file is not a backup of this app."
-                                                              : "The copy is damaged or cut short.";
+        const std::string message =
+            at.place == Place::header ? "The file is not a backup of this app." : "The copy is damaged or cut short.";
         for (const int depth : hostileDepths) {
             for (const bool objects : {false, true}) {
                 SCOPED_TRACE(std::string(at.name) + (objects ? ", objects " : ", arrays ") + std::to_string(depth) +

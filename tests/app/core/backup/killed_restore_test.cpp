@@ -125,8 +125,8 @@ TEST(KilledRestore, InsideTheChild)
     std::printf("restoring\n");
     std::fflush(stdout);
     const ActionRegistry registry(services);
-    awaitTask(runAction(registry, QStringLiteral("backup_restore"), {{"path", backup.toStdString()}},
-                        ActionCallContext{}));
+    awaitTask(
+        runAction(registry, QStringLiteral("backup_restore"), {{"path", backup.toStdString()}}, ActionCallContext{}));
     std::printf("restored\n");
     std::fflush(stdout);
     // The restore built the services anew.
