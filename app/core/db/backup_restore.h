@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/core/db/backup_row.h"
 #include "app/core/db/local_database.h"
 
 #include <QFuture>
@@ -7,9 +8,6 @@
 #include <QStringList>
 
 #include <nlohmann/json.hpp>
-
-#include <functional>
-#include <optional>
 
 namespace quorvel {
 
@@ -22,16 +20,6 @@ QString settingsLine(const nlohmann::ordered_json &settings);
 QString headerLine(const nlohmann::ordered_json &header);
 // {"t": table name, "r": row}
 QString rowLine(const QString &table, const nlohmann::ordered_json &row);
-
-// One row of a backup: the table it names and its JSON form.
-struct BackupRow
-{
-    QString table;
-    nlohmann::ordered_json row;
-};
-
-// The rows of a restore one after another, on the database thread; none at the end.
-using BackupRowSource = std::function<std::optional<BackupRow>()>;
 
 // Inside the restore's transaction: drops every table, creates the schema again, inserts
 // the rows of the source as they come (keeping only the columns the table has), then

@@ -46,14 +46,20 @@ public:
         if (!m_reader)
             m_reader.emplace(m_path);
         std::optional<BackupRow> row = m_reader->next();
+        // The settings line comes right after the header: checked with the first rows.
+        if (std::optional<Json> settings = m_reader->takeSettings()) {
+            try {
+                settingsFromJson(*settings);
+            } catch (const std::exception &) {
+                throw BackupFormatException(EBackupTrouble::broken);
+            }
+            m_settings = std::move(settings);
+        }
         if (row)
             ++m_counts[row->table];
-        else {
-            m_settings = m_reader->takeSettings();
-            // The last moment a cancel is heard: after it the transaction is kept.
-            if (m_stopped())
-                throw ExportCancelled();
-        }
+        // The last moment a cancel is heard: after it the transaction is kept.
+        else if (m_stopped())
+            throw ExportCancelled();
         return row;
     }
     std::optional<Json> takeSettings() { return std::exchange(m_settings, std::nullopt); }
