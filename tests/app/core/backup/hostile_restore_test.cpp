@@ -154,3 +154,40 @@ TEST(HostileRestore, DeepJsonAnywhereIsRefusedAndChangesNothing)
     const Json restored = home.runFileAction(QStringLiteral("backup_restore"), args);
     EXPECT_TRUE(restored.contains("restored")) << restored.dump().substr(0, 300);
 }
+
+// A backup whose rows read but do not go into the tables: the restore's own words, while
+// SQLite's statement and the database's path stay in the log.
+TEST(HostileRestore, RowsTheTablesRefuseAreToldInTheRestoresWords)
+{
+    QTemporaryDir outside;
+    BackupHome home(true);
+    const Json saved = home.runFileAction(QStringLiteral("backup_save"),
+                                          {{"path", outside.filePath(QStringLiteral("good")).toStdString()}});
+    ASSERT_TRUE(saved.contains("path")) << saved.dump();
+    QList<QByteArray> lines = fileBytes(QString::fromStdString(saved.at("path").get<std::string>())).split('\n');
+    QList<qsizetype> keywordLines;
+    for (qsizetype i = 2; i < lines.size(); ++i)
+        if (lines[i].contains("\"t\":\"d_b_keyword_items\""))
+            keywordLines << i;
+    ASSERT_GE(keywordLines.size(), 2);
+    const QByteArray before = home.databaseHash();
+
+    // The same keyword twice (the counts still met), and a truth value that is a text.
+    QList<QByteArray> twice = lines;
+    twice[keywordLines[1]] = lines[keywordLines[0]];
+    QList<QByteArray> wrongKind = lines;
+    Json row = lineJson(lines[keywordLines[0]]);
+    row["r"]["brand"] = "yes";
+    wrongKind[keywordLines[0]] = lineBytes(row);
+    const QString path = outside.filePath(QStringLiteral("refused.quorvel-backup"));
+    for (const auto &[name, bytes] : {std::pair{"a keyword twice", twice.join('\n')},
+                                      std::pair{"a text for a truth value", wrongKind.join('\n')}}) {
+        SCOPED_TRACE(name);
+        writeFileBytes(path, bytes);
+        const Json answer = home.runFileAction(QStringLiteral("backup_restore"), {{"path", path.toStdString()}});
+        EXPECT_EQ(answer.dump(),
+                  Json({{"kind", "unreadable"}, {"message", "The copy is damaged or cut short."}}).dump());
+        EXPECT_EQ(home.copies(), QStringList());
+    }
+    EXPECT_EQ(home.databaseHash(), before);
+}
