@@ -139,9 +139,14 @@ QCoro::Task<QString> BackupService::save(QString path, std::shared_ptr<CancelTok
 QCoro::Task<RestoreOutcome> BackupService::restore(QString path, bool withSettings, std::shared_ptr<CancelToken> cancel)
 {
     const QString source = expandedHomePath(path);
+    // The marked copies of restores killed before: none of a restore still running.
+    static int running = 0;
+    const bool alone = ++running == 1;
+    const std::unique_ptr<int, void (*)(int *)> ended(&running, [](int *count) { --*count; });
     // The header first: a file that is no backup of ours gets no copy of before.
-    QFuture<Json> reading = QtConcurrent::run([source] {
-        removeUnfinishedCopies();
+    QFuture<Json> reading = QtConcurrent::run([source, alone] {
+        if (alone)
+            removeUnfinishedCopies();
         return readBackupHeader(source);
     });
     auto checking = awaitWorkerResult(std::move(reading));
