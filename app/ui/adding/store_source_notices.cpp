@@ -4,6 +4,7 @@
 #include "app/ui/controls/pill_button.h"
 #include "app/ui/core/app_fonts.h"
 #include "app/ui/core/app_icons.h"
+#include "app/ui/core/text_colour.h"
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/shell/settings_opener.h"
 
@@ -19,16 +20,14 @@ namespace {
 
 constexpr int iconSide = 40;
 
-QLabel *textLabel(const QString &text, double pixels, int weight, const QColor &colour)
+QLabel *textLabel(const QString &text, double pixels, int weight, PaletteRole ink)
 {
     auto *label = new QLabel(text);
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     label->setAlignment(Qt::AlignHCenter);
     label->setFont(LogicalFont(pixels, weight).font());
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    label->setPalette(palette);
+    followTextColour(label, ink);
     return label;
 }
 
@@ -47,9 +46,9 @@ NoSourcesNotice::NoSourcesNotice(std::optional<EStore> store, std::function<void
     column->setContentsMargins(24, iconSide + 28, 24, 16);
     column->setSpacing(8);
     column->addStretch(1);
-    m_title = textLabel(title, 16, 600, paletteText(this));
+    m_title = textLabel(title, 16, 600, PaletteRole::text);
     m_title->setObjectName(QStringLiteral("noSourcesTitle"));
-    m_text = textLabel(text, 13, 400, paletteTextSecondary(this));
+    m_text = textLabel(text, 13, 400, PaletteRole::textSecondary);
     m_text->setObjectName(QStringLiteral("noSourcesText"));
     column->addWidget(m_title);
     column->addWidget(m_text);
@@ -109,9 +108,7 @@ UnconnectedStoresReminder::UnconnectedStoresReminder(QList<EStore> stores, std::
     m_label = new QLabel(texts.apps().unconnected({.stores = names.join(QStringLiteral(", "))}));
     m_label->setTextFormat(Qt::PlainText);
     m_label->setFont(LogicalFont(12, 400).font());
-    QPalette palette = m_label->palette();
-    palette.setColor(QPalette::WindowText, paletteMuted(this));
-    m_label->setPalette(palette);
+    followTextColour(m_label, PaletteRole::muted);
     row->addWidget(m_label);
     if (openSources) {
         auto *button = new PillButton(

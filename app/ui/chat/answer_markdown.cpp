@@ -1,5 +1,6 @@
 #include "app/ui/chat/answer_markdown.h"
 
+#include "app/ui/core/text_colour.h"
 #include "app/ui/core/theme_scope.h"
 
 #include <QScrollBar>
@@ -8,8 +9,14 @@
 #include <QTextFragment>
 
 #include <cmath>
+#include <tuple>
 
 namespace quorvel {
+
+namespace {
+// Marks the text that stands in for an image, coloured apart from the answer's text.
+constexpr int imageTextProperty = QTextFormat::UserProperty + 1;
+} // namespace
 
 AnswerMarkdown::AnswerMarkdown(LinkOpener opener, QWidget *parent) : QTextBrowser(parent), m_opener(std::move(opener))
 {
@@ -42,26 +49,43 @@ void AnswerMarkdown::setAnswer(const QString &markdown)
         markdown,
         QTextDocument::MarkdownFeatures(QTextDocument::MarkdownDialectGitHub | QTextDocument::MarkdownNoHTML));
     replaceImagesByText();
-    colourLinks();
+    applyColours();
     fitHeight();
+}
+
+void AnswerMarkdown::applyColours()
+{
+    // Kept in the document's formats, so read again from the theme on every change of it.
+    QPalette colours = palette();
+    colours.setColor(QPalette::Text, paletteText(this));
+    colours.setColor(QPalette::Link, paletteTarget(this));
+    colours.setColor(QPalette::Base, Qt::transparent);
+    if (colours != palette())
+        setPalette(colours);
+    colourLinks();
 }
 
 void AnswerMarkdown::colourLinks()
 {
     // The Markdown reader gives links the application's link colour; ours is the theme's.
-    // Collected first: a format change may join the fragments being walked.
-    QList<std::pair<int, int>> links;
+    // An image's text stands in the secondary colour. Collected first: a format change may
+    // join the fragments being walked.
+    QList<std::tuple<int, int, QColor>> coloured;
     for (QTextBlock block = document()->begin(); block.isValid(); block = block.next())
-        for (auto it = block.begin(); !it.atEnd(); ++it)
-            if (it.fragment().charFormat().isAnchor())
-                links.append({it.fragment().position(), it.fragment().length()});
-    QTextCharFormat link;
-    link.setForeground(paletteTarget(this));
-    for (const auto &[position, length] : links) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat format = it.fragment().charFormat();
+            if (format.isAnchor())
+                coloured.append({it.fragment().position(), it.fragment().length(), paletteTarget(this)});
+            else if (format.boolProperty(imageTextProperty))
+                coloured.append({it.fragment().position(), it.fragment().length(), paletteTextSecondary(this)});
+        }
+    for (const auto &[position, length, colour] : coloured) {
+        QTextCharFormat ink;
+        ink.setForeground(colour);
         QTextCursor cursor(document());
         cursor.setPosition(position);
         cursor.setPosition(position + length, QTextCursor::KeepAnchor);
-        cursor.mergeCharFormat(link);
+        cursor.mergeCharFormat(ink);
     }
 }
 
@@ -90,7 +114,7 @@ void AnswerMarkdown::replaceImagesByText()
             images.append(Image{fragment.position(), fragment.length(), text});
         }
     QTextCharFormat shown;
-    shown.setForeground(paletteTextSecondary(this));
+    shown.setProperty(imageTextProperty, true);
     for (auto it = images.crbegin(); it != images.crend(); ++it) {
         QTextCursor cursor(document());
         cursor.setPosition(it->position);
@@ -121,13 +145,15 @@ void AnswerMarkdown::resizeEvent(QResizeEvent *event)
 void AnswerMarkdown::showEvent(QShowEvent *event)
 {
     QTextBrowser::showEvent(event);
-    QPalette colours = palette();
-    colours.setColor(QPalette::Text, paletteText(this));
-    colours.setColor(QPalette::Link, paletteTarget(this));
-    colours.setColor(QPalette::Base, Qt::transparent);
-    setPalette(colours);
-    colourLinks();
+    applyColours();
     fitHeight();
+}
+
+void AnswerMarkdown::changeEvent(QEvent *event)
+{
+    QTextBrowser::changeEvent(event);
+    if (takesNewColours(event))
+        applyColours();
 }
 
 bool AnswerMarkdown::opensLink(const QUrl &url)

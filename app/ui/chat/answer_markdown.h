@@ -31,12 +31,15 @@ protected:
     // The whole answer shows at the width given: the feed scrolls, not the answer.
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void fitHeight();
     // In place of each image its alternative text, else its title, else its address.
     void replaceImagesByText();
     void colourLinks();
+    // The theme's text and link colours, read when shown and on every change of theme.
+    void applyColours();
     LinkOpener m_opener;
 };
 

@@ -2,11 +2,10 @@
 
 #include <QFont>
 #include <QLabel>
-#include <QPalette>
 
 namespace quorvel {
 
-QLabel *plainTextLabel(QWidget *parent, const QString &text, int pixels, int weight, const QColor &colour, bool wrap)
+QLabel *plainTextLabel(QWidget *parent, const QString &text, int pixels, int weight, TextInk ink, bool wrap)
 {
     auto *label = new QLabel(parent);
     label->setTextFormat(Qt::PlainText);
@@ -16,9 +15,7 @@ QLabel *plainTextLabel(QWidget *parent, const QString &text, int pixels, int wei
     font.setPixelSize(pixels);
     font.setWeight(QFont::Weight(weight));
     label->setFont(font);
-    QPalette colours = label->palette();
-    colours.setColor(QPalette::WindowText, colour);
-    label->setPalette(colours);
+    followTextColour(label, std::move(ink));
     return label;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // A label for outside texts (phrases, app names, what an AI wrote): shown as stored, never
-// read as markup, in the given pixel size, weight and colour.
-#include <QColor>
+// read as markup, in the given pixel size and weight, its ink following the theme.
+#include "app/ui/core/text_colour.h"
+
 #include <QString>
 
 class QLabel;
@@ -9,7 +10,6 @@ class QWidget;
 
 namespace quorvel {
 
-QLabel *plainTextLabel(QWidget *parent, const QString &text, int pixels, int weight, const QColor &colour,
-                       bool wrap = false);
+QLabel *plainTextLabel(QWidget *parent, const QString &text, int pixels, int weight, TextInk ink, bool wrap = false);
 
 } // namespace quorvel

@@ -3,6 +3,14 @@
 // Where a theme is in force: a scope attached to a widget covers it and everything inside
 // it (popups included, through their parent). The lookups walk a widget's parents to the
 // nearest scope; with none, the dark plain palette and no glass.
+//
+// The rule for every widget: read colours and fonts from the theme when painting, or
+// again on each change (a PaletteChange or ParentChange event, the scope's themeChanged,
+// a LanguageChange), never once when the widget is made. The theme switches while the
+// app runs and screens are kept across the switch; a widget made before it has a parent
+// sees the fallback here, not its window's theme, so it reads them again when shown.
+// `followTextColour` and `followColours` (text_colour.h) do this for a label's ink and
+// for colours handed to a piece.
 
 #include "app/ui/core/theme.h"
 

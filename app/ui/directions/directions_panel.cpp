@@ -42,22 +42,21 @@ const texts::Translations &textsNow()
 
 // What the AI and the idea's keywords wrote is shown as it is stored; a word longer than
 // the card (an answer can hold anything) must not widen it.
-QLabel *textLabel(QWidget *parent, const QString &text, int pixels, int weight, const QColor &colour, bool wrap = true)
+QLabel *textLabel(QWidget *parent, const QString &text, int pixels, int weight, TextInk colour, bool wrap = true)
 {
-    QLabel *label = plainTextLabel(parent, text, pixels, weight, colour, wrap);
+    QLabel *label = plainTextLabel(parent, text, pixels, weight, std::move(colour), wrap);
     if (wrap)
         label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     return label;
 }
 
 // A labelled paragraph: a small heading and its text.
-void addParagraph(QVBoxLayout *column, QWidget *parent, const QString &heading, const QString &text,
-                  const QColor &textColour)
+void addParagraph(QVBoxLayout *column, QWidget *parent, const QString &heading, const QString &text, TextInk textColour)
 {
     if (text.isEmpty())
         return;
-    column->addWidget(textLabel(parent, heading, 11, 600, paletteTextSecondary(parent)));
-    column->addWidget(textLabel(parent, text, 13, 400, textColour));
+    column->addWidget(textLabel(parent, heading, 11, 600, paletteTextSecondary));
+    column->addWidget(textLabel(parent, text, 13, 400, std::move(textColour)));
 }
 
 class PanelCard : public QFrame
@@ -322,12 +321,12 @@ QWidget *DirectionsPanel::buildHeader(const DirectionsReport &report)
     const bool stale = directionsReportOutdated(report, keywordRows());
     if (stale)
         line += QStringLiteral(" · ") + ideas.directionsStale();
-    auto *label = textLabel(header, line, 12, 500, stale ? paletteScoreMid(this) : paletteTextSecondary(this));
+    auto *label = textLabel(header, line, 12, 500, stale ? TextInk(paletteScoreMid) : TextInk(paletteTextSecondary));
     label->setObjectName(QStringLiteral("directionsHeaderLine"));
     row->addWidget(label, 1);
     QPointer<DirectionsPanel> self = this;
     if (const std::optional<TaskRecord> &task = m_controller->activeDirectionsTask.value()) {
-        row->addWidget(textLabel(header, taskTitleLine(*task), 12, 400, paletteTextSecondary(this), false));
+        row->addWidget(textLabel(header, taskTitleLine(*task), 12, 400, paletteTextSecondary, false));
         auto *stop = new PillButton(
             texts.common().stop(),
             [self] {
@@ -371,19 +370,19 @@ QWidget *DirectionsPanel::buildSummary(const DirectionsReport &report)
     if (hasDirections && report.recommended && *report.recommended < int(report.directions.size()))
         card->column()->addWidget(
             textLabel(card, ideas.directionsStartWith({.title = report.directions[*report.recommended].title}), 15, 600,
-                      paletteText(this)));
+                      paletteText));
     else if (!hasDirections)
-        card->column()->addWidget(textLabel(card, ideas.directionsNotEnough(), 15, 600, paletteText(this)));
+        card->column()->addWidget(textLabel(card, ideas.directionsNotEnough(), 15, 600, paletteText));
     if (!report.summary.isEmpty())
-        card->column()->addWidget(textLabel(card, report.summary, 13, 400, paletteText(this)));
+        card->column()->addWidget(textLabel(card, report.summary, 13, 400, paletteText));
     if (!hasDirections && !report.missing.isEmpty()) {
-        card->column()->addWidget(textLabel(card, ideas.directionsMissing(), 11, 600, paletteTextSecondary(this)));
+        card->column()->addWidget(textLabel(card, ideas.directionsMissing(), 11, 600, paletteTextSecondary));
         for (const QString &item : report.missing)
-            card->column()->addWidget(textLabel(card, QStringLiteral("•  ") + item, 13, 400, paletteText(this)));
+            card->column()->addWidget(textLabel(card, QStringLiteral("•  ") + item, 13, 400, paletteText));
     }
     if (!report.nextStep.isEmpty())
-        card->column()->addWidget(textLabel(card, ideas.directionsNextStep() + QStringLiteral(": ") + report.nextStep,
-                                            13, 400, paletteText(this)));
+        card->column()->addWidget(
+            textLabel(card, ideas.directionsNextStep() + QStringLiteral(": ") + report.nextStep, 13, 400, paletteText));
     if (card->column()->count() == 0) {
         delete card;
         return nullptr;
@@ -402,7 +401,7 @@ QWidget *DirectionsPanel::buildCard(const DirectionsReport &report, int index)
 
     auto *titleRow = new QHBoxLayout;
     titleRow->setSpacing(8);
-    auto *title = textLabel(card, shownTitle(direction.title), 15, 600, paletteText(this));
+    auto *title = textLabel(card, shownTitle(direction.title), 15, 600, paletteText);
     title->setObjectName(QStringLiteral("directionTitle"));
     if (title->text() != direction.title)
         title->setToolTip(direction.title.left(1000));
@@ -413,15 +412,15 @@ QWidget *DirectionsPanel::buildCard(const DirectionsReport &report, int index)
         titleRow->addWidget(first, 0, Qt::AlignTop);
     }
     column->addLayout(titleRow);
-    addParagraph(column, card, ideas.directionsAudience(), direction.audience, paletteText(this));
-    addParagraph(column, card, ideas.directionsPositioning(), direction.positioning, paletteText(this));
+    addParagraph(column, card, ideas.directionsAudience(), direction.audience, paletteText);
+    addParagraph(column, card, ideas.directionsPositioning(), direction.positioning, paletteText);
 
     const std::vector<EvidencePhrase> phrases = directionEvidence(report, direction);
     if (!phrases.empty()) {
         auto *heading = new QHBoxLayout;
-        heading->addWidget(textLabel(card, ideas.directionsPhrases(), 11, 600, paletteTextSecondary(this)), 1);
+        heading->addWidget(textLabel(card, ideas.directionsPhrases(), 11, 600, paletteTextSecondary), 1);
         for (const QString &label : {texts.keywords().columns().volume(), texts.keywords().columns().difficulty()}) {
-            auto *name = textLabel(card, label, 11, 600, paletteTextSecondary(this), false);
+            auto *name = textLabel(card, label, 11, 600, paletteTextSecondary, false);
             name->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
             name->setFixedWidth(72);
             heading->addWidget(name);
@@ -431,16 +430,16 @@ QWidget *DirectionsPanel::buildCard(const DirectionsReport &report, int index)
             column->addWidget(buildPhraseRow(phrase, card));
     }
     if (!directionCompetitorCards(report, direction).empty()) {
-        column->addWidget(textLabel(card, ideas.directionsCompetitors(), 11, 600, paletteTextSecondary(this)));
+        column->addWidget(textLabel(card, ideas.directionsCompetitors(), 11, 600, paletteTextSecondary));
         column->addWidget(buildCompetitors(report, direction, card));
     }
     if (!direction.firstBuild.isEmpty()) {
-        column->addWidget(textLabel(card, ideas.directionsFirstBuild(), 11, 600, paletteTextSecondary(this)));
+        column->addWidget(textLabel(card, ideas.directionsFirstBuild(), 11, 600, paletteTextSecondary));
         for (const QString &capability : direction.firstBuild)
-            column->addWidget(textLabel(card, QStringLiteral("•  ") + capability, 13, 400, paletteText(this)));
+            column->addWidget(textLabel(card, QStringLiteral("•  ") + capability, 13, 400, paletteText));
     }
-    addParagraph(column, card, ideas.directionsRisks(), direction.risk, paletteScoreMid(this));
-    addParagraph(column, card, ideas.directionsCheckNext(), direction.checkNext, paletteText(this));
+    addParagraph(column, card, ideas.directionsRisks(), direction.risk, paletteScoreMid);
+    addParagraph(column, card, ideas.directionsCheckNext(), direction.checkNext, paletteText);
 
     auto *actions = new QHBoxLayout;
     actions->setSpacing(8);
@@ -498,14 +497,14 @@ QWidget *DirectionsPanel::buildPhraseRow(const EvidencePhrase &phrase, QWidget *
     line->setObjectName(QStringLiteral("directionPhrase"));
     auto *row = new QHBoxLayout(line);
     row->setContentsMargins(0, 0, 0, 0);
-    auto *name = textLabel(line, phrase.phrase, 13, 500, paletteText(this));
+    auto *name = textLabel(line, phrase.phrase, 13, 500, paletteText);
     name->setMaximumHeight(name->fontMetrics().lineSpacing() * 2 + 2);
     row->addWidget(name, 1);
     const std::optional<qint64> volumeNow = now ? asLong(rowVolumeNumber(*now)) : std::nullopt;
     const std::optional<qint64> difficultyNow = now ? asLong(rowDifficultyNumber(*now)) : std::nullopt;
     for (const auto &[measured, current, key] : {std::tuple{asLong(phrase.volume), volumeNow, "volume"},
                                                  std::tuple{asLong(phrase.difficulty), difficultyNow, "difficulty"}}) {
-        auto *figure = textLabel(line, measuredToNow(measured, current), 13, 600, paletteText(this), false);
+        auto *figure = textLabel(line, measuredToNow(measured, current), 13, 600, paletteText, false);
         figure->setObjectName(QStringLiteral("phrase/") + QLatin1String(key));
         figure->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         figure->setFixedWidth(72);
@@ -549,7 +548,7 @@ QWidget *DirectionsPanel::buildCompetitors(const DirectionsReport &report, const
         chip->setObjectName(QStringLiteral("competitor/") + card.id);
         auto *row = new QHBoxLayout(chip);
         row->setContentsMargins(0, 0, 0, 0);
-        row->addWidget(textLabel(chip, card.name, 13, 500, paletteText(this), false), 1);
+        row->addWidget(textLabel(chip, card.name, 13, 500, paletteText, false), 1);
         const bool followed = m_workspace.isRivalOfOpenApp(card.id);
         const RivalFollowing following = m_actions.rivals;
         auto *button = new PillButton(

@@ -63,10 +63,10 @@ DirectionPicker::DirectionPicker(const std::optional<DirectionsReport> &report, 
     , m_onSelect(std::move(onSelect))
 {
     const auto &direction = texts::currentTranslations().drafts().direction();
-    m_caption = plainTextLabel(this, direction.label(), 13, 700, paletteTextSecondary(this));
+    m_caption = plainTextLabel(this, direction.label(), 13, 700, paletteTextSecondary);
     auto *face = new QWidget(this);
     face->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_shown = plainTextLabel(face, QString(), 13, 500, paletteText(this), true);
+    m_shown = plainTextLabel(face, QString(), 13, 500, paletteText, true);
     m_shown->setFixedWidth(labelWidth);
     auto *faceRow = new QHBoxLayout(face);
     faceRow->setContentsMargins(8, 4, 6, 4);
@@ -83,7 +83,7 @@ DirectionPicker::DirectionPicker(const std::optional<DirectionsReport> &report, 
         },
         [this](const QVariant &value) { pick(value.toInt()); }, {}, QString(), this);
     m_dropDown->setObjectName(QStringLiteral("draftDirectionPicker"));
-    m_noReport = plainTextLabel(this, direction.noReport(), 13, 400, paletteMuted(this), true);
+    m_noReport = plainTextLabel(this, direction.noReport(), 13, 400, paletteMuted, true);
 
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);

@@ -39,8 +39,8 @@ protected:
 DraftBetaNote::DraftBetaNote(QWidget *parent) : QWidget(parent)
 {
     const auto &launch = texts::currentTranslations().drafts().launch();
-    m_title = plainTextLabel(this, launch.betaTitle(), 13, 700, paletteText(this));
-    m_note = plainTextLabel(this, launch.betaNote(), 12, 400, paletteTextSecondary(this), true);
+    m_title = plainTextLabel(this, launch.betaTitle(), 13, 700, paletteText);
+    m_note = plainTextLabel(this, launch.betaNote(), 12, 400, paletteTextSecondary, true);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(12, 10, 12, 10);
     row->setSpacing(10);

@@ -36,7 +36,7 @@ DraftsAhead::DraftsAhead(const DraftsAheadInput &input, QWidget *parent)
     : QWidget(parent)
     , m_input(input)
     , m_grid(new ResponsiveCardGrid(this))
-    , m_footer(plainTextLabel(this, QString(), 13, 400, paletteTextSecondary(this), true))
+    , m_footer(plainTextLabel(this, QString(), 13, 400, paletteTextSecondary, true))
 {
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

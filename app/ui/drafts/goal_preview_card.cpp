@@ -14,8 +14,8 @@ namespace quorvel {
 
 GoalPreviewCard::GoalPreviewCard(const QString &title, const QString &note, QWidget *parent)
     : QWidget(parent)
-    , m_title(plainTextLabel(this, title, 14, 700, paletteText(this), true))
-    , m_note(plainTextLabel(this, note, 12, 400, paletteTextSecondary(this), true))
+    , m_title(plainTextLabel(this, title, 14, 700, paletteText, true))
+    , m_note(plainTextLabel(this, note, 12, 400, paletteTextSecondary, true))
 {
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(14, 12, 14, 14);

@@ -14,6 +14,7 @@
 #include "app/texts/translations.h"
 #include "app/ui/controls/square_icon_button.h"
 #include "app/ui/core/count_texts.h"
+#include "app/ui/core/text_colour.h"
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/glass/surface_panel.h"
 #include "app/ui/glass/text_field.h"
@@ -56,9 +57,7 @@ QLabel *textLabel(const QString &text, double pixels, PaletteColour colour, QWid
     font.setPixelSize(int(pixels));
     font.setWeight(QFont::Weight(weight));
     label->setFont(font);
-    QPalette colours = label->palette();
-    colours.setColor(QPalette::WindowText, colour(parent));
-    label->setPalette(colours);
+    followTextColour(label, std::move(colour));
     return label;
 }
 
@@ -72,22 +71,23 @@ QColor muted(const QWidget *w)
     return paletteMuted(w);
 }
 
-// A box tinted with a colour: filled at 7 %, its border at 22 %.
+// A box tinted with the verdict's colour: filled at 7 %, its border at 22 %.
 class TintedBox : public QWidget
 {
 public:
     static constexpr double radius = 10;
 
-    TintedBox(QColor tint, QWidget *parent) : QWidget(parent), m_tint(tint) {}
+    TintedBox(EStance verdict, QWidget *parent) : QWidget(parent), m_verdict(verdict) {}
 
 protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        QColor fill = m_tint;
+        const QColor tint = verdictColour(this, m_verdict);
+        QColor fill = tint;
         fill.setAlphaF(0.07);
-        QColor border = m_tint;
+        QColor border = tint;
         border.setAlphaF(0.22);
         // The fill under the whole box, the border's line over its outer pixels.
         painter.setPen(Qt::NoPen);
@@ -99,7 +99,7 @@ protected:
     }
 
 private:
-    QColor m_tint;
+    EStance m_verdict;
 };
 
 // The verdict's icon, 18 px, in the verdict's colour.
@@ -108,22 +108,18 @@ class VerdictMark : public QWidget
 public:
     static constexpr int side = 18;
 
-    VerdictMark(AppIcon icon, QColor colour, QWidget *parent) : QWidget(parent), m_icon(icon), m_colour(colour)
-    {
-        setFixedSize(side, side);
-    }
+    VerdictMark(EStance verdict, QWidget *parent) : QWidget(parent), m_verdict(verdict) { setFixedSize(side, side); }
 
 protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        paintIcon(painter, m_icon, QRectF(rect()), m_colour);
+        paintIcon(painter, verdictAppIcon(m_verdict), QRectF(rect()), verdictColour(this, m_verdict));
     }
 
 private:
-    AppIcon m_icon;
-    QColor m_colour;
+    EStance m_verdict;
 };
 
 // The volume or difficulty the row shows: the chosen source's, else the built-in one.
@@ -440,19 +436,19 @@ void KeywordDetailPanel::buildBody()
     // The verdict box with its reasons.
     body->addSpacing(12);
     const VerdictLook look = verdictIconAndLabel(m_row.verdict, isIdea);
-    const QColor tint = verdictColour(this, m_row.verdict);
-    auto *verdict = new TintedBox(tint, content);
+    const EStance stance = m_row.verdict;
+    auto *verdict = new TintedBox(stance, content);
     verdict->setObjectName(QStringLiteral("verdictBox"));
     auto *verdictColumn = new QVBoxLayout(verdict);
     verdictColumn->setContentsMargins(12, 10, 12, 10);
     verdictColumn->setSpacing(4);
     auto *verdictLine = new QHBoxLayout;
     verdictLine->setSpacing(6);
-    auto *verdictIcon = new VerdictMark(verdictAppIcon(m_row.verdict), tint, verdict);
+    auto *verdictIcon = new VerdictMark(stance, verdict);
     verdictIcon->setObjectName(QStringLiteral("verdictIcon"));
     verdictLine->addWidget(verdictIcon);
     auto *verdictLabel = new LineLabel(
-        look.label, 14, 600, [tint](const QWidget *) { return tint; }, verdict);
+        look.label, 14, 600, [stance](const QWidget *w) { return verdictColour(w, stance); }, verdict);
     verdictLabel->setObjectName(QStringLiteral("verdictLabel"));
     verdictLine->addWidget(verdictLabel);
     verdictLine->addStretch(1);

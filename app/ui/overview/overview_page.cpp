@@ -227,7 +227,7 @@ QLabel *changeBadge(QWidget *parent, double value, int decimals, int pixels)
         return nullptr;
     const bool up = value > 0;
     auto *badge = plainTextLabel(parent, (up ? QStringLiteral("\u25B2 ") : QStringLiteral("\u25BC ")) + size, pixels,
-                                 600, up ? paletteScoreHigh(parent) : paletteScoreLow(parent));
+                                 600, up ? TextInk(paletteScoreHigh) : TextInk(paletteScoreLow));
     badge->setObjectName(QStringLiteral("changeBadge"));
     return badge;
 }
@@ -292,6 +292,19 @@ void clearLayout(QLayout *layout)
         delete item;
     }
 }
+
+// The small square before a band's name, in the band's colour of the theme in force.
+class BandSquare : public QWidget
+{
+public:
+    BandSquare(ERankBand band, QWidget *parent) : QWidget(parent), m_band(band) { setFixedSize(8, 8); }
+
+protected:
+    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), bandColour(this, m_band)); }
+
+private:
+    ERankBand m_band;
+};
 
 } // namespace
 
@@ -473,7 +486,7 @@ QWidget *OverviewPage::buildStatus()
     else
         line = texts.scanned(
             {.market = market, .date = relativeDaysText(summary.lastScan, m_controller->today(), textsNow())});
-    auto *label = plainTextLabel(status, line, 12, 400, paletteTextSecondary(this), true);
+    auto *label = plainTextLabel(status, line, 12, 400, paletteTextSecondary, true);
     label->setObjectName(QStringLiteral("overview/statusLine"));
     label->setMaximumHeight(label->fontMetrics().lineSpacing() * 2 + 2);
     row->addWidget(label, 1);
@@ -511,7 +524,7 @@ QWidget *OverviewPage::buildStanding()
     auto *visibility = new OverviewCard(QStringLiteral("visibility"), standing);
     auto *figure = new QHBoxLayout;
     auto *words = new QVBoxLayout;
-    auto *title = plainTextLabel(visibility, texts.visibility().title(), 13, 600, paletteText(this));
+    auto *title = plainTextLabel(visibility, texts.visibility().title(), 13, 600, paletteText);
     title->setToolTip(texts.visibility().hint());
     words->addWidget(title);
     words->addSpacing(10);
@@ -521,11 +534,11 @@ QWidget *OverviewPage::buildStanding()
     const QString scannedText = summary.scanned == summary.keywords
         ? texts.visibility().allScanned({.count = summary.keywords})
         : texts.visibility().partScanned({.scanned = summary.scanned, .total = summary.keywords});
-    words->addWidget(plainTextLabel(visibility, scannedText, 12, 400, paletteTextSecondary(this), true));
+    words->addWidget(plainTextLabel(visibility, scannedText, 12, 400, paletteTextSecondary, true));
     words->addSpacing(3);
     auto *moved = plainTextLabel(
         visibility, texts.visibility().moved({.up = summary.climbed, .down = summary.slipped, .period = period}), 12,
-        400, paletteTextSecondary(this), true);
+        400, paletteTextSecondary, true);
     moved->setObjectName(QStringLiteral("visibility/moved"));
     words->addWidget(moved);
     figure->addLayout(words, 1);
@@ -537,10 +550,10 @@ QWidget *OverviewPage::buildStanding()
 
     auto *bands = new OverviewCard(QStringLiteral("bands"), standing);
     auto *head = new QHBoxLayout;
-    head->addWidget(plainTextLabel(bands, texts.bands().title(), 13, 600, paletteText(this)));
+    head->addWidget(plainTextLabel(bands, texts.bands().title(), 13, 600, paletteText));
     head->addSpacing(8);
     const int topNow = topTenCount(summary.bands);
-    head->addWidget(plainTextLabel(bands, texts.bands().inTop({.count = topNow}), 12, 600, paletteTextSecondary(this)));
+    head->addWidget(plainTextLabel(bands, texts.bands().inTop({.count = topNow}), 12, 600, paletteTextSecondary));
     if (const int change = topNow - topTenCount(summary.bandsBefore); change != 0)
         if (QLabel *badge = changeBadge(bands, change, 0, 12))
             head->addWidget(badge);
@@ -559,26 +572,21 @@ QWidget *OverviewPage::buildStanding()
         cell->setSpacing(2);
         auto *name = new QHBoxLayout;
         name->setSpacing(6);
-        auto *square = new QLabel(bands);
-        square->setFixedSize(8, 8);
-        square->setAutoFillBackground(true);
-        QPalette colours = square->palette();
-        colours.setColor(QPalette::Window, bandColour(this, band));
-        square->setPalette(colours);
+        auto *square = new BandSquare(band, bands);
         name->addWidget(square);
-        name->addWidget(plainTextLabel(bands, bandLabel(band), 11, 400, paletteTextSecondary(this)));
+        name->addWidget(plainTextLabel(bands, bandLabel(band), 11, 400, paletteTextSecondary));
         name->addStretch(1);
         cell->addLayout(name);
         auto *figures = new QHBoxLayout;
         figures->setSpacing(5);
-        auto *count = plainTextLabel(bands, QString::number(countOf(summary.bands, band)), 17, 600, paletteText(this));
+        auto *count = plainTextLabel(bands, QString::number(countOf(summary.bands, band)), 17, 600, paletteText);
         count->setObjectName(QStringLiteral("band/") + enumName(band));
         figures->addWidget(count);
         if (const int change = countOf(summary.bands, band) - countOf(summary.bandsBefore, band); change != 0) {
             const EChangeTone tone = bandChangeTone(band, change);
-            const QColor colour = tone == EChangeTone::secondary ? paletteTextSecondary(this)
-                : tone == EChangeTone::good                      ? paletteScoreHigh(this)
-                                                                 : paletteScoreLow(this);
+            const TextInk colour = tone == EChangeTone::secondary ? TextInk(paletteTextSecondary)
+                : tone == EChangeTone::good                       ? TextInk(paletteScoreHigh)
+                                                                  : TextInk(paletteScoreLow);
             auto *mark = plainTextLabel(bands, bandChangeText(change), 11, 600, colour);
             mark->setObjectName(QStringLiteral("bandChange/") + enumName(band));
             figures->addWidget(mark, 0, Qt::AlignBottom);
@@ -602,12 +610,12 @@ QWidget *OverviewPage::buildAttention()
 {
     const auto &texts = textsNow().overview().attention();
     auto *card = new OverviewCard(QStringLiteral("attention"), m_content);
-    card->column()->addWidget(plainTextLabel(card, texts.title(), 13, 600, paletteText(this)));
+    card->column()->addWidget(plainTextLabel(card, texts.title(), 13, 600, paletteText));
     const std::optional<TrackedApp> &app = m_workspace.openApp.value();
     const std::vector<AttentionItem> &items = m_controller->listingIssues.value();
     const std::vector<RivalGain> &overtakers = m_controller->summary.value()->rivals;
     if (items.empty() && overtakers.empty()) {
-        auto *none = plainTextLabel(card, texts.none(), 12, 400, paletteTextSecondary(this));
+        auto *none = plainTextLabel(card, texts.none(), 12, 400, paletteTextSecondary);
         none->setObjectName(QStringLiteral("attention/none"));
         card->column()->addWidget(none);
         return card;
@@ -619,9 +627,9 @@ QWidget *OverviewPage::buildAttention()
         row->setContentsMargins(0, 4, 0, 4);
         auto *words = new QVBoxLayout;
         words->setSpacing(2);
-        words->addWidget(plainTextLabel(line, title, 13, 600, paletteText(this), true));
+        words->addWidget(plainTextLabel(line, title, 13, 600, paletteText, true));
         if (!detail.isEmpty())
-            words->addWidget(plainTextLabel(line, detail, 12, 400, paletteTextSecondary(this), true));
+            words->addWidget(plainTextLabel(line, detail, 12, 400, paletteTextSecondary, true));
         row->addLayout(words, 1);
         button->setParent(line);
         row->addWidget(button, 0, Qt::AlignVCenter);
@@ -689,10 +697,10 @@ QWidget *OverviewPage::buildMoves(bool dropped)
     bool &open = dropped ? m_droppedOpen : m_climbedOpen;
     auto *card = new OverviewCard(dropped ? QStringLiteral("dropped") : QStringLiteral("climbed"), m_content);
     auto *head = new QHBoxLayout;
-    head->addWidget(plainTextLabel(card, dropped ? texts.dropped() : texts.climbed(), 13, 600, paletteText(this)));
+    head->addWidget(plainTextLabel(card, dropped ? texts.dropped() : texts.climbed(), 13, 600, paletteText));
     head->addStretch(1);
     auto *count = plainTextLabel(card, QString::number(moves.size()), 13, 600,
-                                 moves.empty() ? paletteMuted(this) : paletteTextSecondary(this));
+                                 moves.empty() ? TextInk(paletteMuted) : TextInk(paletteTextSecondary));
     count->setObjectName(QStringLiteral("moves/count"));
     head->addWidget(count);
     card->setToolTip(texts.hint());
@@ -701,7 +709,7 @@ QWidget *OverviewPage::buildMoves(bool dropped)
     if (moves.empty()) {
         auto *none = plainTextLabel(
             card, dropped ? texts.noneDropped({.period = period}) : texts.noneClimbed({.period = period}), 12, 400,
-            paletteTextSecondary(this), true);
+            paletteTextSecondary, true);
         none->setObjectName(QStringLiteral("moves/none"));
         card->column()->addWidget(none);
         return card;
@@ -718,21 +726,22 @@ QWidget *OverviewPage::buildMoves(bool dropped)
         auto *line = new QHBoxLayout(row);
         line->setContentsMargins(6, 4, 6, 4);
         if (move.row.keyword.favorite)
-            line->addWidget(plainTextLabel(row, QStringLiteral("\u2605"), 13, 400, paletteStar(this)));
-        line->addWidget(plainTextLabel(row, move.row.keyword.phrase, 13, 500, paletteText(this), true), 1);
+            line->addWidget(plainTextLabel(row, QStringLiteral("\u2605"), 13, 400, paletteStar));
+        line->addWidget(plainTextLabel(row, move.row.keyword.phrase, 13, 500, paletteText, true), 1);
         if (allMarkets)
-            line->addWidget(plainTextLabel(row, marketFlag(move.row.keyword.marketCode), 12, 400, paletteText(this)));
+            line->addWidget(plainTextLabel(row, marketFlag(move.row.keyword.marketCode), 12, 400, paletteText));
         if (const std::optional<QString> tag = moveTagText(keywordMoveOf(move.before, move.after), textsNow())) {
-            auto *badge = plainTextLabel(
-                row, *tag, 11, 600,
-                scoreColour(this, move.after ? std::optional<double>(100.0 - *move.after) : std::nullopt));
+            auto *badge =
+                plainTextLabel(row, *tag, 11, 600,
+                               [score = move.after ? std::optional<double>(100.0 - *move.after)
+                                                   : std::nullopt](const QWidget *w) { return scoreColour(w, score); });
             badge->setObjectName(QStringLiteral("move/tag"));
             line->addWidget(badge);
         }
-        line->addWidget(plainTextLabel(row, rankOrDash(move.before), 12, 400, paletteTextSecondary(this)));
-        line->addWidget(plainTextLabel(row, QStringLiteral("\u2192"), 12, 400, paletteTextSecondary(this)));
+        line->addWidget(plainTextLabel(row, rankOrDash(move.before), 12, 400, paletteTextSecondary));
+        line->addWidget(plainTextLabel(row, QStringLiteral("\u2192"), 12, 400, paletteTextSecondary));
         auto *now = plainTextLabel(row, rankOrDash(move.after), 13, 600,
-                                   move.gain > 0 ? paletteScoreHigh(this) : paletteScoreLow(this));
+                                   move.gain > 0 ? TextInk(paletteScoreHigh) : TextInk(paletteScoreLow));
         now->setMinimumWidth(38);
         line->addWidget(now);
         card->column()->addWidget(row);
@@ -749,7 +758,7 @@ QWidget *OverviewPage::buildMoves(bool dropped)
             false, card);
         auto *line = new QHBoxLayout(fold);
         line->setContentsMargins(6, 4, 6, 4);
-        line->addWidget(plainTextLabel(fold, text, 12, 500, paletteTextSecondary(this)));
+        line->addWidget(plainTextLabel(fold, text, 12, 500, paletteTextSecondary));
         line->addStretch(1);
         card->column()->addWidget(fold);
     }
@@ -762,13 +771,13 @@ QWidget *OverviewPage::buildDays()
     const std::shared_ptr<const HistoryReport> report = m_controller->summary.value();
     auto *card = new OverviewCard(QStringLiteral("days"), m_content);
     card->setToolTip(texts.hint());
-    card->column()->addWidget(plainTextLabel(card, texts.title(), 13, 600, paletteText(this)));
+    card->column()->addWidget(plainTextLabel(card, texts.title(), 13, 600, paletteText));
     const int period = m_controller->overviewPeriod.value();
     const int days = int(report->daily.size());
     const QString span = days == 1 ? texts.oneDay() : period <= 0 ? texts.twoWeeks() : texts.lastDays({.count = days});
-    card->column()->addWidget(plainTextLabel(card, span, 12, 400, paletteTextSecondary(this), true));
+    card->column()->addWidget(plainTextLabel(card, span, 12, 400, paletteTextSecondary, true));
     if (report->daily.empty()) {
-        auto *none = plainTextLabel(card, texts.none(), 12, 400, paletteTextSecondary(this), true);
+        auto *none = plainTextLabel(card, texts.none(), 12, 400, paletteTextSecondary, true);
         none->setObjectName(QStringLiteral("days/none"));
         card->column()->addSpacing(22);
         card->column()->addWidget(none);
@@ -790,11 +799,16 @@ QWidget *OverviewPage::buildDays()
     }
     for (ERankBand band : bands)
         inputs.bandLabels << bandLabel(band);
-    inputs.bandColours = {paletteScoreHigh(this), paletteTarget(this),   paletteViolet(this),
-                          paletteScoreMid(this),  paletteScoreLow(this), paletteMuted(this)};
     auto *bars = new RankBandBars(card);
     bars->setObjectName(QStringLiteral("days/bars"));
     bars->setInputs(std::move(inputs));
+    followColours(bars, [bars] {
+        RankBandBarsInputs coloured = bars->inputs();
+        coloured.bandColours = {paletteScoreHigh(bars), paletteTarget(bars),   paletteViolet(bars),
+                                paletteScoreMid(bars),  paletteScoreLow(bars), paletteMuted(bars)};
+        if (coloured.bandColours != bars->inputs().bandColours)
+            bars->setInputs(std::move(coloured));
+    });
     card->column()->addWidget(bars);
     return card;
 }
@@ -870,20 +884,20 @@ QWidget *OverviewPage::buildSweetSpot()
     };
     const KeywordMapModel model = buildKeywordMapModel(input, m_workspace.keywords().groups());
     auto *head = new QHBoxLayout;
-    auto *title = plainTextLabel(card, texts.map().title(), 13, 600, paletteText(this));
+    auto *title = plainTextLabel(card, texts.map().title(), 13, 600, paletteText);
     head->addWidget(title);
     head->addStretch(1);
     if (!model.points.empty()) {
         const int targets =
             int(std::count_if(model.points.begin(), model.points.end(),
                               [](const KeywordMapPoint &point) { return point.verdict == EStance::target; }));
-        auto *count = plainTextLabel(card, texts.insights().targets({.count = targets}), 13, 600, paletteTarget(this));
+        auto *count = plainTextLabel(card, texts.insights().targets({.count = targets}), 13, 600, paletteTarget);
         count->setObjectName(QStringLiteral("sweetSpot/targets"));
         head->addWidget(count);
     }
     card->column()->addLayout(head);
     if (model.points.empty()) {
-        auto *empty = plainTextLabel(card, texts.map().emptyNote(), 12, 400, paletteTextSecondary(this), true);
+        auto *empty = plainTextLabel(card, texts.map().emptyNote(), 12, 400, paletteTextSecondary, true);
         empty->setObjectName(QStringLiteral("sweetSpot/empty"));
         card->column()->addSpacing(22);
         card->column()->addWidget(empty);
@@ -904,7 +918,7 @@ QWidget *OverviewPage::buildCountries()
 {
     const auto &texts = textsNow().overview().countries();
     auto *card = new OverviewCard(QStringLiteral("countries"), m_content);
-    card->column()->addWidget(plainTextLabel(card, texts.title(), 13, 600, paletteText(this)));
+    card->column()->addWidget(plainTextLabel(card, texts.title(), 13, 600, paletteText));
     const struct
     {
         EMarketColumn column;
@@ -926,7 +940,7 @@ QWidget *OverviewPage::buildCountries()
             [this, which = column.column] { m_controller->pressCountryColumn(which); }, false, card);
         auto *box = new QHBoxLayout(press);
         box->setContentsMargins(4, 2, 4, 2);
-        box->addWidget(plainTextLabel(press, label, 12, 600, paletteTextSecondary(this)));
+        box->addWidget(plainTextLabel(press, label, 12, 600, paletteTextSecondary));
         if (column.width > 0) {
             press->setFixedWidth(column.width);
             header->addWidget(press);
@@ -950,21 +964,23 @@ QWidget *OverviewPage::buildCountries()
             active == market, card);
         auto *line = new QHBoxLayout(row);
         line->setContentsMargins(4, 4, 4, 4);
-        line->addWidget(plainTextLabel(row, marketFlagAndName(market), 13, 500, paletteText(this)), 1);
-        const auto number = [&](int value, const QColor &colour, int width) {
+        line->addWidget(plainTextLabel(row, marketFlagAndName(market), 13, 500, paletteText), 1);
+        const auto number = [&](int value, const TextInk &colour, int width) {
             auto *label =
-                plainTextLabel(row, QString::number(value), 13, 600, value == 0 ? paletteMuted(this) : colour);
+                plainTextLabel(row, QString::number(value), 13, 600, value == 0 ? TextInk(paletteMuted) : colour);
             label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
             label->setFixedWidth(width);
             line->addWidget(label);
         };
-        number(summary.keywords, paletteText(this), 70);
-        number(topThreeCount(summary.bands), paletteScoreHigh(this), 62);
-        number(topTenCount(summary.bands), paletteScoreHigh(this), 62);
+        number(summary.keywords, paletteText, 70);
+        number(topThreeCount(summary.bands), paletteScoreHigh, 62);
+        number(topTenCount(summary.bands), paletteScoreHigh, 62);
         const bool scanned = summary.scanned > 0;
         auto *visibility = scanned ? plainTextLabel(row, formatDecimal(1, summary.visibility, textsNow()), 13, 600,
-                                                    scoreColour(this, std::round(summary.visibility)))
-                                   : plainTextLabel(row, QStringLiteral("\u2013"), 13, 600, paletteMuted(this));
+                                                    [score = std::round(summary.visibility)](const QWidget *w) {
+                                                        return scoreColour(w, score);
+                                                    })
+                                   : plainTextLabel(row, QStringLiteral("\u2013"), 13, 600, paletteMuted);
         visibility->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         visibility->setFixedWidth(100);
         line->addWidget(visibility);
@@ -977,12 +993,12 @@ QWidget *OverviewPage::buildCountries()
                 parts << QStringLiteral("\u2212") + QString::number(summary.slipped);
             moved = parts.join(QStringLiteral("  "));
         }
-        auto *movedLabel = plainTextLabel(row, moved, 12, 600, paletteTextSecondary(this));
+        auto *movedLabel = plainTextLabel(row, moved, 12, 600, paletteTextSecondary);
         movedLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         movedLabel->setFixedWidth(84);
         line->addWidget(movedLabel);
-        auto *scannedLabel = plainTextLabel(row, relativeDaysText(summary.lastScan, today, textsNow()), 12, 400,
-                                            paletteTextSecondary(this));
+        auto *scannedLabel =
+            plainTextLabel(row, relativeDaysText(summary.lastScan, today, textsNow()), 12, 400, paletteTextSecondary);
         scannedLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         scannedLabel->setFixedWidth(84);
         line->addWidget(scannedLabel);
@@ -995,12 +1011,12 @@ QWidget *OverviewPage::buildAbove()
 {
     const auto &texts = textsNow().overview().above();
     auto *card = new OverviewCard(QStringLiteral("above"), m_content);
-    auto *title = plainTextLabel(card, texts.title(), 13, 600, paletteText(this));
+    auto *title = plainTextLabel(card, texts.title(), 13, 600, paletteText);
     title->setToolTip(texts.hint());
     card->column()->addWidget(title);
     const std::vector<TopRival> &rivals = m_controller->topRivals.value();
     if (rivals.empty()) {
-        auto *none = plainTextLabel(card, texts.none(), 12, 400, paletteTextSecondary(this), true);
+        auto *none = plainTextLabel(card, texts.none(), 12, 400, paletteTextSecondary, true);
         none->setObjectName(QStringLiteral("above/none"));
         card->column()->addWidget(none);
         return card;
@@ -1013,7 +1029,7 @@ QWidget *OverviewPage::buildAbove()
         row->setContentsMargins(0, 4, 0, 4);
         auto *words = new QVBoxLayout;
         words->setSpacing(2);
-        words->addWidget(plainTextLabel(line, rival.card.name, 13, 600, paletteText(this), true));
+        words->addWidget(plainTextLabel(line, rival.card.name, 13, 600, paletteText, true));
         QString size;
         if (rival.card.installsBelow)
             size = installsBelowText(*rival.card.installsBelow, textsNow());
@@ -1022,11 +1038,11 @@ QWidget *OverviewPage::buildAbove()
         else
             size = formatCount(rival.card.ratings, false, textsNow());
         words->addWidget(plainTextLabel(line, texts.line({.count = rival.aboveYou, .amount = size}), 12, 400,
-                                        paletteTextSecondary(this), true));
+                                        paletteTextSecondary, true));
         row->addLayout(words, 1);
         const bool followed = m_workspace.isRivalOfOpenApp(rival.card.id);
         if (followed) {
-            auto *tag = plainTextLabel(line, textsNow().rivals().badge(), 12, 600, paletteViolet(this));
+            auto *tag = plainTextLabel(line, textsNow().rivals().badge(), 12, 600, paletteViolet);
             tag->setObjectName(QStringLiteral("above/competitor"));
             row->addWidget(tag);
         } else {

@@ -3,6 +3,7 @@
 #include "app/texts/translations.h"
 #include "app/ui/controls/square_icon_button.h"
 #include "app/ui/core/app_fonts.h"
+#include "app/ui/core/text_colour.h"
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/shared/translation_provider.h"
 
@@ -65,9 +66,7 @@ SidebarFooter::SidebarFooter(ShellController *shell, std::function<void()> openS
     font.setPixelSize(13);
     font.setWeight(QFont::Medium);
     label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, paletteText(this));
-    label->setPalette(palette);
+    followTextColour(label, PaletteRole::text);
     row->addWidget(label, 1);
     layout->addWidget(settingsRow);
 }
