@@ -215,18 +215,22 @@ FormulaEditorBody::FormulaEditorBody(std::optional<Formula> formula, BuiltInForm
         {"phrase, words, market, store, day", numbers.helpPhrase()},
         {"volumes.x, difficulties.x", numbers.helpSources()},
     };
+    // The names as they are typed in a formula: in the code's monospace face.
+    const QString monospace = QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
     for (const auto &[names, text] : rows) {
-        auto *line = plainLabel(names + QStringLiteral(" — ") + text, 11.5, 400, PaletteRole::textSecondary, help);
+        auto *line = plainLabel(QString(), 11.5, 400, PaletteRole::textSecondary, help);
+        line->setTextWithHead(names + QStringLiteral(" — ") + text, int(names.size()), monospace);
         line->setWordWrap(true);
         helpLayout->addWidget(line);
     }
-    auto *kindHelp =
-        plainLabel(m_script ? numbers.helpScript() : numbers.helpSimple(), 11.5, 400, PaletteRole::textSecondary, help);
+    auto *kindHelp = plainLabel(QString(), 11.5, 400, PaletteRole::textSecondary, help);
+    kindHelp->setPlainText(m_script ? numbers.helpScript() : numbers.helpSimple());
     kindHelp->setObjectName(QStringLiteral("formulaKindHelp"));
     kindHelp->setWordWrap(true);
     helpLayout->addWidget(kindHelp);
     connect(this, &FormulaEditorBody::changed, kindHelp, [this, kindHelp, &texts] {
-        kindHelp->setText(m_script ? texts.settings().numbers().helpScript() : texts.settings().numbers().helpSimple());
+        kindHelp->setPlainText(m_script ? texts.settings().numbers().helpScript()
+                                        : texts.settings().numbers().helpSimple());
     });
     helpLayout->addStretch(1);
     columns->addWidget(help, 2);

@@ -10,6 +10,7 @@
 #include <QTextDocument>
 #include <QTextOption>
 
+#include <algorithm>
 #include <cmath>
 
 namespace quorvel {
@@ -63,7 +64,13 @@ WrappedLabel::WrappedLabel(double pixels, int weight, PaletteRole role, double l
     , m_role(role)
     , m_lineHeight(lineHeight)
 {
-    setFont(LogicalFont(pixels, weight).font());
+    const LogicalFont logical(pixels, weight);
+    m_shapeFont = logical.font();
+    m_scale = logical.scale();
+    // The label beneath (rich text, size hints of Qt's own) has the nearest whole size.
+    m_wholeFont = logical.font();
+    m_wholeFont.setPixelSize(std::max(1, int(std::lround(logical.pixelSize()))));
+    setFont(m_wholeFont);
     setTextFormat(Qt::RichText);
     setWordWrap(true);
     setTextInteractionFlags(Qt::NoTextInteraction);
@@ -75,6 +82,7 @@ WrappedLabel::WrappedLabel(double pixels, int weight, PaletteRole role, double l
 void WrappedLabel::setRichText(const QString &html)
 {
     if (const std::optional<QString> plain = unescapedPlainText(html)) {
+        m_faces.clear();
         setOwnText(*plain, {}, wrappedHtml(m_lineHeight, html));
         return;
     }
@@ -106,7 +114,24 @@ void WrappedLabel::setMarkedText(const QList<MatchPiece> &pieces, const QColor &
         }
         return;
     }
+    m_faces.clear();
     setOwnText(text, marks, text);
+}
+
+void WrappedLabel::setPlainText(const QString &text)
+{
+    m_faces.clear();
+    setOwnText(text, {}, text);
+}
+
+void WrappedLabel::setTextWithHead(const QString &text, int length, const QString &family)
+{
+    QTextLayout::FormatRange head;
+    head.start = 0;
+    head.length = std::clamp(length, 0, int(text.size()));
+    head.format.setFontFamilies({family});
+    m_faces = {head};
+    setOwnText(text, {}, text);
 }
 
 void WrappedLabel::setOwnText(const QString &text, const QList<QTextLayout::FormatRange> &marks,
@@ -119,11 +144,13 @@ void WrappedLabel::setOwnText(const QString &text, const QList<QTextLayout::Form
     m_marks = marks;
     m_layout.clearLayout();
     m_layout.setText(text);
-    m_layout.setFont(font());
+    m_layout.setFont(m_shapeFont);
+    m_layout.setFormats(m_faces);
     m_laidWidth = -2;
     m_oneLine.clearLayout();
     m_oneLine.setText(text);
-    m_oneLine.setFont(font());
+    m_oneLine.setFont(m_shapeFont);
+    m_oneLine.setFormats(m_faces);
     m_oneLineLaid = false;
     m_minimum.reset();
     m_heights.clear();
@@ -149,18 +176,19 @@ double WrappedLabel::layOut(double width) const
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     m_layout.setTextOption(option);
     m_layout.beginLayout();
+    // Shaped in the larger font: widths go in scaled up and heights come out scaled down.
     double y = 0;
     for (QTextLine line = m_layout.createLine(); line.isValid(); line = m_layout.createLine()) {
         if (width >= 0)
-            line.setLineWidth(width);
+            line.setLineWidth(width / m_scale);
         line.setPosition(QPointF(0, y));
         y += line.height() * m_lineHeight;
     }
     m_layout.endLayout();
     m_laidWidth = width;
     m_laidAlignment = horizontal;
-    m_laidHeight = y;
-    return y;
+    m_laidHeight = y * m_scale;
+    return m_laidHeight;
 }
 
 void WrappedLabel::layOutOneLine() const
@@ -176,8 +204,8 @@ void WrappedLabel::layOutOneLine() const
     if (line.isValid())
         line.setPosition(QPointF(0, 0));
     m_oneLine.endLayout();
-    m_natural = line.isValid() ? line.naturalTextWidth() : 0.0;
-    m_oneLineHeight = line.isValid() ? line.height() * m_lineHeight : 0.0;
+    m_natural = line.isValid() ? line.naturalTextWidth() * m_scale : 0.0;
+    m_oneLineHeight = line.isValid() ? line.height() * m_lineHeight * m_scale : 0.0;
     // The widest stretch between two places a line may break, its trailing blanks left out.
     m_widestWord = 0;
     if (!line.isValid())
@@ -190,7 +218,7 @@ void WrappedLabel::layOutOneLine() const
         while (end > from && text.at(end - 1).isSpace())
             --end;
         if (end > from)
-            m_widestWord = std::max(m_widestWord, std::abs(line.cursorToX(end) - line.cursorToX(from)));
+            m_widestWord = std::max(m_widestWord, std::abs(line.cursorToX(end) - line.cursorToX(from)) * m_scale);
         from = int(at);
     }
 }
@@ -275,7 +303,9 @@ void WrappedLabel::paintEvent(QPaintEvent *event)
     painter.setClipRect(box);
     painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
     if (!oneLine) {
-        m_layout.draw(&painter, QPointF(box.left(), top), m_marks);
+        painter.translate(box.left(), top);
+        painter.scale(m_scale, m_scale);
+        m_layout.draw(&painter, QPointF(0, 0), m_marks);
         return;
     }
     double left = box.left();
@@ -284,7 +314,9 @@ void WrappedLabel::paintEvent(QPaintEvent *event)
         left += (box.width() - m_natural) / 2;
     else if (horizontal & Qt::AlignRight)
         left += box.width() - m_natural;
-    m_oneLine.draw(&painter, QPointF(left, top), m_marks);
+    painter.translate(left, top);
+    painter.scale(m_scale, m_scale);
+    m_oneLine.draw(&painter, QPointF(0, 0), m_marks);
 }
 
 void WrappedLabel::setFixedColour(std::optional<QColor> colour)
@@ -302,10 +334,13 @@ void WrappedLabel::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ParentChange)
         takeColour();
-    if (event->type() == QEvent::FontChange) {
-        m_layout.setFont(font());
+    if (event->type() == QEvent::FontChange && font() != m_wholeFont) {
+        // A font set from outside is drawn at its own size.
+        m_shapeFont = font();
+        m_scale = 1;
+        m_layout.setFont(m_shapeFont);
         m_laidWidth = -2;
-        m_oneLine.setFont(font());
+        m_oneLine.setFont(m_shapeFont);
         m_oneLineLaid = false;
         m_minimum.reset();
         m_heights.clear();

@@ -4,7 +4,9 @@
 // theme in force (followed when the theme changes) and a line height. A plain text (one
 // given escaped, without tags) and a text with marked matches are laid out and drawn by
 // the label itself: its words are shaped once, and a new width only breaks the lines anew.
-// A text with markup is left to the rich text of the label beneath.
+// It draws at the logical size given, a fractional one too (a larger whole-pixel font
+// scaled down, as LogicalFont says). A text with markup is left to the rich text of the
+// label beneath, in the nearest whole pixel size.
 
 #include "app/ui/core/palette.h"
 #include "app/ui/settings_page/match_marks.h"
@@ -28,6 +30,11 @@ public:
     void setRichText(const QString &html);
     // The pieces one after the other, each match on the colour.
     void setMarkedText(const QList<MatchPiece> &pieces, const QColor &markColour);
+    // A plain text, laid out and drawn by the label itself.
+    void setPlainText(const QString &text);
+    // A plain text whose first `length` characters are in the face of `family` (a name
+    // in code before its explanation), at the label's size and weight.
+    void setTextWithHead(const QString &text, int length, const QString &family);
     // A colour of the caller's instead of the role's.
     void setFixedColour(std::optional<QColor> colour);
     QColor textColour() const;
@@ -54,6 +61,12 @@ private:
     void layOutOneLine() const;
     double naturalWidth() const;
 
+    // The own text's font and the factor it is drawn at: a fractional size's larger
+    // whole-pixel font, or a font set from outside at its own size.
+    QFont m_shapeFont;
+    double m_scale = 1;
+    QList<QTextLayout::FormatRange> m_faces; // shape the own text: other families
+    QFont m_wholeFont; // the label's own font, for the rich text
     PaletteRole m_role;
     std::optional<QColor> m_fixed;
     double m_lineHeight;
