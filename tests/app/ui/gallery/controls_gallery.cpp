@@ -12,6 +12,7 @@
 #include "app/ui/marks/hover_hint.h"
 
 #include <QHBoxLayout>
+#include <QVBoxLayout>
 
 #include <functional>
 #include <map>
@@ -21,8 +22,8 @@ namespace quorvel {
 namespace {
 
 // The states every clickable control shows; an error state only where a control has one.
-const QStringList pressableStates = {QStringLiteral("rest"), QStringLiteral("hover"), QStringLiteral("focus"),
-                                     QStringLiteral("disabled")};
+const QStringList activeStates = {QStringLiteral("rest"), QStringLiteral("hover"), QStringLiteral("focus")};
+const QStringList pressableStates = activeStates + QStringList{QStringLiteral("disabled")};
 
 // Marks the control for the state the window gives it once shown, and disables it now.
 QWidget *inState(QWidget *control, const QString &state)
@@ -45,6 +46,18 @@ QWidget *centredRow(std::initializer_list<QWidget *> pieces)
     return row;
 }
 
+// The row on the plain ground under the backdrop's bands: a faint hover highlight (a
+// few percent of white or black) shows there, where over the bright bands it would not.
+QWidget *belowBands(QWidget *row)
+{
+    auto *column = new QWidget;
+    auto *layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addStretch();
+    layout->addWidget(row);
+    return column;
+}
+
 using Builder = std::function<QWidget *(const QString &state)>;
 
 const std::map<QString, std::pair<QStringList, Builder>> &table()
@@ -60,15 +73,18 @@ const std::map<QString, std::pair<QStringList, Builder>> &table()
                                              QStringLiteral("Add keywords"), [] {}, options),
                                          state)});
           }}},
+        // The switch has no disabled form; its hover outline shows on the off track, where
+        // it tells from the rest.
         {QStringLiteral("toggle-switch"),
-         {{QStringLiteral("off"), QStringLiteral("on"), QStringLiteral("hover"), QStringLiteral("focus"),
-           QStringLiteral("disabled")},
+         {{QStringLiteral("off"), QStringLiteral("on"), QStringLiteral("hover"), QStringLiteral("focus")},
           [](const QString &state) -> QWidget * {
-              auto *toggle = new ToggleSwitch(state != QLatin1String("off"), [](bool) {});
+              const bool on = state == QLatin1String("on") || state == QLatin1String("focus");
+              auto *toggle = new ToggleSwitch(on, [](bool) {});
               return centredRow({inState(toggle, state)});
           }}},
+        // Chips and column headers are never disabled and have no disabled form.
         {QStringLiteral("count-chip"),
-         {pressableStates + QStringList{QStringLiteral("selected")},
+         {activeStates + QStringList{QStringLiteral("selected")},
           [](const QString &state) -> QWidget * {
               auto *chip = new CountChip(AppIcon::search, QStringLiteral("12 in the top ten"), QColor(0xFF3DD598),
                                          state == QLatin1String("selected"), [] {});
@@ -79,7 +95,7 @@ const std::map<QString, std::pair<QStringList, Builder>> &table()
           [](const QString &state) -> QWidget * {
               auto *button = new RoundIconButton(
                   AppIcon::plus, QString(), [] {}, state == QLatin1String("accent"));
-              return centredRow({inState(button, state)});
+              return belowBands(centredRow({inState(button, state)}));
           }}},
         {QStringLiteral("square-icon-button"),
          {pressableStates,
@@ -89,7 +105,7 @@ const std::map<QString, std::pair<QStringList, Builder>> &table()
                                          state)});
           }}},
         {QStringLiteral("sortable-header"),
-         {pressableStates + QStringList{QStringLiteral("ascending"), QStringLiteral("descending")},
+         {activeStates + QStringList{QStringLiteral("ascending"), QStringLiteral("descending")},
           [](const QString &state) -> QWidget * {
               const bool active = state == QLatin1String("ascending") || state == QLatin1String("descending");
               auto *header =

@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
 
@@ -133,4 +134,74 @@ TEST(LookReferences, EveryDrawingMatchesItsReference)
     }
     EXPECT_TRUE(differing.isEmpty()) << "differ from their references, drawings kept in " << kept.toStdString() << ": "
                                      << differing.join(", ").toStdString();
+}
+
+// A state's picture that passes for another of its piece would let that state be lost
+// unseen: in each look, the states of a piece with a resting state ("rest", or "off" for a
+// switch) tell apart from each other by the measure the drawings are compared with. A few
+// pairs are drawn alike on purpose, each with its reason; they must stay alike, so that
+// an entry here goes once its states part.
+TEST(LookReferences, EveryStateDiffersFromItsPiecesRest)
+{
+    struct Alike
+    {
+        const char *first;
+        const char *second;
+        const char *looks; // a look's name ends with it: "plain", "light-glass"
+    };
+    const Alike alikeOnPurpose[] = {
+        // The plain control fills are one alpha step apart; the states show in glass.
+        {"control-fill-on", "control-fill-off", "plain"},
+        // The pill form of a text field is a glass form; plain fields have one outline.
+        {"text-field-pill", "text-field-rest", "plain"},
+        // A disabled pill differs only by its muted text, close to the secondary text of
+        // an active one in the light glass palette.
+        {"pill-button-disabled", "pill-button-rest", "light-glass"},
+    };
+    const auto onPurpose = [&](const QString &a, const QString &b, const QString &look) {
+        for (const Alike &pair : alikeOnPurpose) {
+            const QString first = QLatin1String(pair.first) + QLatin1Char('-');
+            const QString second = QLatin1String(pair.second) + QLatin1Char('-');
+            const bool named =
+                (a.startsWith(first) && b.startsWith(second)) || (a.startsWith(second) && b.startsWith(first));
+            if (named && look.endsWith(QLatin1String(pair.looks)))
+                return true;
+        }
+        return false;
+    };
+    const QDir references(fixturePath(QStringLiteral("look")));
+    const QStringList pictures = references.entryList({QStringLiteral("*.png")}, QDir::Files, QDir::Name);
+    const QRegularExpression restName(QStringLiteral("^(.+)-(rest|off)-((?:dark|light)-(?:plain|glass))\\.png$"));
+    QStringList alike;
+    QStringList parted;
+    int compared = 0;
+    for (const QString &rest : pictures) {
+        const QRegularExpressionMatch match = restName.match(rest);
+        if (!match.hasMatch())
+            continue;
+        const QString piece = match.captured(1) + QLatin1Char('-');
+        const QString look = match.captured(3);
+        const QString ending = QLatin1Char('-') + look + QStringLiteral(".png");
+        QStringList states;
+        for (const QString &state : pictures)
+            if (state.startsWith(piece) && state.endsWith(ending))
+                states << state;
+        for (int i = 0; i < states.size(); ++i)
+            for (int j = i + 1; j < states.size(); ++j) {
+                const double similarity = structuralSimilarity(QImage(references.filePath(states[i])),
+                                                               QImage(references.filePath(states[j])));
+                ++compared;
+                const QString pair =
+                    QStringLiteral("%1 and %2 (%3)").arg(states[i], states[j]).arg(similarity, 0, 'f', 3);
+                const bool same = similarity >= leastSimilarity;
+                if (same && !onPurpose(states[i], states[j], look))
+                    alike << pair;
+                if (!same && onPurpose(states[i], states[j], look))
+                    parted << pair;
+            }
+    }
+    EXPECT_GT(compared, 100);
+    EXPECT_TRUE(alike.isEmpty()) << "states drawn alike: " << alike.join(", ").toStdString();
+    EXPECT_TRUE(parted.isEmpty()) << "listed as alike but told apart now, drop them from the list: "
+                                  << parted.join(", ").toStdString();
 }
