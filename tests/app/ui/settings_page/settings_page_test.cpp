@@ -14,6 +14,7 @@
 #include "app/ui/settings_page/settings_nav_item.h"
 #include "app/ui/settings_page/settings_entry_row.h"
 
+#include <QFontDatabase>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -292,4 +293,68 @@ TEST(WrappedLabel, DrawsPlainTextAsTypedAndKeepsHeightsOnlyForTheTextTheyWereFor
     EXPECT_EQ(label->heightForWidth(120), oneLine) << "a new text is measured anew at a width asked before";
     label->setRichText(words.toHtmlEscaped());
     EXPECT_EQ(label->heightForWidth(120), narrow);
+}
+
+namespace {
+// The rows and columns of the label's area that hold ink: pixels far from the ground.
+QRect inkBox(const QImage &shot, QRect area, QRgb ground)
+{
+    QRect box;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (!nearColour(shot.pixel(x, y), ground, 60))
+                box |= QRect(x, y, 1, 1);
+    return box;
+}
+} // namespace
+
+// A fractional size is drawn at that size: its line as high as the whole sizes around it
+// give, its capitals no taller than theirs; a name set in another face keeps that face.
+TEST(WrappedLabel, DrawsAFractionalSizeAtItsSizeAndAHeadInItsFace)
+{
+    ThemedWindow window(false, false);
+    const auto labelAt = [&](double pixels) {
+        auto *label = new WrappedLabel(pixels, 400, PaletteRole::text, 1.0);
+        label->setRichText(QStringLiteral("HHHH HHHH"));
+        return label;
+    };
+    auto *smaller = labelAt(11);
+    auto *fractional = labelAt(11.5);
+    auto *larger = labelAt(12);
+    auto *monospaced = new WrappedLabel(11.5, 400, PaletteRole::text, 1.0);
+    const QString monospace = QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
+    monospaced->setTextWithHead(QStringLiteral("iiiiiiii"), 8, monospace);
+    auto *proportional = new WrappedLabel(11.5, 400, PaletteRole::text, 1.0);
+    proportional->setTextWithHead(QStringLiteral("iiiiiiii"), 0, monospace);
+    auto *layout = new QVBoxLayout(window.widget());
+    for (WrappedLabel *label : {smaller, fractional, larger, monospaced, proportional})
+        layout->addWidget(label, 0, Qt::AlignLeft);
+    layout->addStretch();
+    ASSERT_TRUE(window.show(QSize(400, 300)));
+
+    EXPECT_GE(fractional->heightForWidth(400), smaller->heightForWidth(400));
+    EXPECT_LE(fractional->heightForWidth(400), larger->heightForWidth(400));
+    EXPECT_LE(fractional->height(), larger->height() + 1);
+
+    const QImage shot = window.grab();
+    const qreal ratio = shot.devicePixelRatio();
+    const QRgb ground = paletteBackground(window.widget()).rgb();
+    const auto ink = [&](QWidget *label) {
+        const QRect area(label->mapTo(window.widget(), QPoint(0, 0)) * ratio, label->size() * ratio);
+        return inkBox(shot, area, ground);
+    };
+    const QRect small = ink(smaller);
+    const QRect middle = ink(fractional);
+    const QRect large = ink(larger);
+    ASSERT_FALSE(middle.isEmpty());
+    EXPECT_GE(middle.height(), small.height() - 1);
+    EXPECT_LE(middle.height(), large.height() + 1) << "capitals of 11.5 px drawn at " << middle.height() << " rows";
+    EXPECT_GE(middle.width(), small.width() - 1);
+    EXPECT_LE(middle.width(), large.width() + 1);
+    // A monospace i takes the advance of every other letter; the app's i is narrow.
+    const QRect mono = ink(monospaced);
+    const QRect narrow = ink(proportional);
+    ASSERT_FALSE(narrow.isEmpty());
+    EXPECT_GT(mono.width(), 2 * narrow.width()) << "head " << mono.width() << " px, plain " << narrow.width();
+    saveShot(shot, QStringLiteral("wrapped-label-fractional"));
 }
