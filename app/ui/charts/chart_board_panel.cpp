@@ -12,6 +12,7 @@
 #include "app/ui/controls/pill_button.h"
 #include "app/ui/core/count_texts.h"
 #include "app/ui/core/store_labels.h"
+#include "app/ui/core/text_colour.h"
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/keywords/keyword_view_helpers.h"
 
@@ -378,9 +379,7 @@ void ChartBoardPanel::reload()
         m_line->setText(translations.charts().board().against({summary->day, *summary->dayBefore}));
     else
         m_line->setText(translations.charts().board().asOf({summary->day}));
-    QPalette palette = m_line->palette();
-    palette.setColor(QPalette::WindowText, paletteMuted(this));
-    m_line->setPalette(palette);
+    followTextColour(m_line, paletteMuted);
     const std::optional<QString> own = openStoreId(m_controller);
     m_showOwn->setVisible(own && m_list->rowOf(*own) >= 0);
 }

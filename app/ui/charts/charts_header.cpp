@@ -9,6 +9,7 @@
 #include "app/ui/controls/pill_button.h"
 #include "app/ui/controls/segmented_choice.h"
 #include "app/ui/core/store_labels.h"
+#include "app/ui/core/text_colour.h"
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/keywords/market_label.h"
 #include "app/ui/keywords/task_state_icon.h"
@@ -96,9 +97,7 @@ void ChartsHeader::refreshLine()
     m_line->setText(
         latest ? translations.charts().readAgo({place, relativeDaysText(latest, m_controller.todayKey(), translations)})
                : translations.charts().notRead({place}));
-    QPalette palette = m_line->palette();
-    palette.setColor(QPalette::WindowText, paletteTextSecondary(this));
-    m_line->setPalette(palette);
+    followTextColour(m_line, paletteTextSecondary);
 }
 
 void ChartsHeader::refreshControl()

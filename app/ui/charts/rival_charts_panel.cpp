@@ -7,6 +7,7 @@
 #include "app/ui/controls/pill_button.h"
 #include "app/ui/core/app_icons.h"
 #include "app/ui/core/queued_once.h"
+#include "app/ui/core/text_colour.h"
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/keywords/market_label.h"
 #include "app/ui/marks/busy_spinner.h"
@@ -202,9 +203,7 @@ void RivalChartsPanel::rebuild()
         m_emptyNote->setObjectName(QStringLiteral("rivalChartsEmptyNote"));
         m_emptyNote->setTextFormat(Qt::PlainText);
         m_emptyNote->setWordWrap(true);
-        QPalette palette = m_emptyNote->palette();
-        palette.setColor(QPalette::WindowText, paletteTextSecondary(this));
-        m_emptyNote->setPalette(palette);
+        followTextColour(m_emptyNote, paletteTextSecondary);
         column->addWidget(m_emptyNote);
         if (m_emptyAction) {
             m_emptyAction->setObjectName(QStringLiteral("rivalChartsEmptyAction"));

@@ -2,6 +2,7 @@
 
 #include "app/texts/translation_settings.h"
 #include "app/texts/translations.h"
+#include "app/ui/core/text_colour.h"
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/keywords/keyword_view_helpers.h"
 #include "app/ui/plots/line_chart.h"
@@ -41,9 +42,7 @@ QLabel *mutedLabel(const QString &text, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
     label->setWordWrap(true);
-    QPalette colours = label->palette();
-    colours.setColor(QPalette::WindowText, paletteMuted(parent));
-    label->setPalette(colours);
+    followTextColour(label, paletteMuted);
     QFont font = label->font();
     font.setPixelSize(12);
     label->setFont(font);

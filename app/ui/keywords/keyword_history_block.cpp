@@ -4,6 +4,7 @@
 #include "app/texts/translations.h"
 #include "app/ui/controls/segmented_choice.h"
 #include "app/ui/controls/square_icon_button.h"
+#include "app/ui/core/text_colour.h"
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/keywords/line_label.h"
 #include "app/ui/marks/placeholders.h"
@@ -109,9 +110,7 @@ void KeywordHistoryBlock::buildBody()
         QFont font = text->font();
         font.setPixelSize(12);
         text->setFont(font);
-        QPalette colours = text->palette();
-        colours.setColor(QPalette::WindowText, paletteMuted(this));
-        text->setPalette(colours);
+        followTextColour(text, paletteMuted);
         box->addWidget(text);
         return;
     }

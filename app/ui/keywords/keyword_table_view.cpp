@@ -2,6 +2,7 @@
 
 #include "app/texts/translation_settings.h"
 #include "app/texts/translations.h"
+#include "app/ui/core/text_colour.h"
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/glass/surface_panel.h"
 #include "app/ui/keywords/keyword_table_host.h"
@@ -221,9 +222,7 @@ KeywordTableView::KeywordTableView(KeywordTableHost *host, std::vector<KeywordRo
     if (m_entries.entries.empty()) {
         m_empty = new QLabel(texts.keywords().tableEmpty(), table);
         m_empty->setAlignment(Qt::AlignCenter);
-        QPalette colours = m_empty->palette();
-        colours.setColor(QPalette::WindowText, paletteTextSecondary(this));
-        m_empty->setPalette(colours);
+        followTextColour(m_empty, paletteTextSecondary);
         column->addWidget(m_empty, 1);
     } else if (m_options.fixedHeight) {
         for (const KeywordTableEntry &entry : m_entries.entries) {

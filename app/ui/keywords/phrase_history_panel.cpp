@@ -3,6 +3,7 @@
 #include "app/texts/translation_settings.h"
 #include "app/texts/translations.h"
 #include "app/ui/controls/segmented_choice.h"
+#include "app/ui/core/text_colour.h"
 #include "app/ui/core/theme_scope.h"
 
 #include <QLabel>
@@ -103,9 +104,7 @@ void PhraseHistoryPanel::showContent()
         auto *message = new QLabel(texts::currentTranslations().sheet().pastFailed(), this);
         message->setAlignment(Qt::AlignCenter);
         message->setWordWrap(true);
-        QPalette colours = message->palette();
-        colours.setColor(QPalette::WindowText, paletteMuted(this));
-        message->setPalette(colours);
+        followTextColour(message, paletteMuted);
         m_content = message;
     } else if (m_points) {
         m_content = m_sparkline = new HistorySparkline(*m_points, m_metric, true, this);

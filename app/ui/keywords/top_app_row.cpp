@@ -6,6 +6,7 @@
 #include "app/ui/app_images/app_icon.h"
 #include "app/ui/controls/square_icon_button.h"
 #include "app/ui/core/count_texts.h"
+#include "app/ui/core/text_colour.h"
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/keywords/line_label.h"
 
@@ -17,7 +18,7 @@
 namespace quorvel {
 
 namespace {
-QLabel *wrappedLabel(const QString &text, int pixels, int weight, const QColor &colour, QWidget *parent)
+QLabel *wrappedLabel(const QString &text, int pixels, int weight, TextInk colour, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
@@ -26,9 +27,7 @@ QLabel *wrappedLabel(const QString &text, int pixels, int weight, const QColor &
     font.setPixelSize(pixels);
     font.setWeight(QFont::Weight(weight));
     label->setFont(font);
-    QPalette colours = label->palette();
-    colours.setColor(QPalette::WindowText, colour);
-    label->setPalette(colours);
+    followTextColour(label, std::move(colour));
     // At most two lines.
     label->setMaximumHeight(QFontMetrics(font).lineSpacing() * 2 + 1);
     return label;
@@ -73,15 +72,15 @@ TopAppRow::TopAppRow(int place, AppCard card, double titleScore, QString marketC
     row->addWidget(new app_images::AppIcon(card.iconUrl, 30, this), 0, Qt::AlignTop);
     auto *column = new QVBoxLayout;
     column->setSpacing(2);
-    auto *name = wrappedLabel(m_name, 13, m_bold ? 600 : 500, paletteText(this), this);
+    auto *name = wrappedLabel(m_name, 13, m_bold ? 600 : 500, paletteText, this);
     name->setObjectName(QStringLiteral("name"));
     column->addWidget(name);
     if (!m_subline.isEmpty()) {
-        auto *subline = wrappedLabel(m_subline, 11, 400, paletteTextSecondary(this), this);
+        auto *subline = wrappedLabel(m_subline, 11, 400, paletteTextSecondary, this);
         subline->setObjectName(QStringLiteral("subline"));
         column->addWidget(subline);
     }
-    auto *size = wrappedLabel(m_size, 11, 400, paletteMuted(this), this);
+    auto *size = wrappedLabel(m_size, 11, 400, paletteMuted, this);
     size->setObjectName(QStringLiteral("size"));
     column->addWidget(size);
     row->addLayout(column, 1);

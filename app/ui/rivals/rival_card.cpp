@@ -5,6 +5,7 @@
 #include "app/texts/translations.h"
 #include "app/ui/controls/pill_button.h"
 #include "app/ui/core/count_texts.h"
+#include "app/ui/core/text_colour.h"
 #include "app/ui/core/theme_scope.h"
 
 #include <QHBoxLayout>
@@ -19,7 +20,7 @@ namespace quorvel {
 
 namespace {
 
-QLabel *textLabel(const QString &text, QWidget *parent, int pixels, int weight, const QColor &colour)
+QLabel *textLabel(const QString &text, QWidget *parent, int pixels, int weight, TextInk colour)
 {
     auto *label = new QLabel(text, parent);
     // Card texts come from stores: never markup.
@@ -28,9 +29,7 @@ QLabel *textLabel(const QString &text, QWidget *parent, int pixels, int weight, 
     font.setPixelSize(pixels);
     font.setWeight(QFont::Weight(weight));
     label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    label->setPalette(palette);
+    followTextColour(label, std::move(colour));
     return label;
 }
 
@@ -52,14 +51,14 @@ RivalCard::RivalCard(RivalCardNumbers numbers, EStore store, bool followed, bool
     titles->setSpacing(3);
     auto *nameRow = new QHBoxLayout;
     nameRow->setSpacing(8);
-    auto *name = textLabel(m_numbers.card.name, this, 14, 600, paletteText(this));
+    auto *name = textLabel(m_numbers.card.name, this, 14, 600, paletteText);
     name->setObjectName(QStringLiteral("rivalCardName"));
     name->setWordWrap(true);
     name->setMinimumWidth(80);
     nameRow->addWidget(name, 1);
     m_lowRating = isLowRatedLeader(store, m_numbers.card);
     if (m_lowRating) {
-        auto *badge = textLabel(texts.unhappy(), this, 11, 600, paletteScoreMid(this));
+        auto *badge = textLabel(texts.unhappy(), this, 11, 600, paletteScoreMid);
         badge->setObjectName(QStringLiteral("rivalLowRating"));
         badge->setToolTip(texts.unhappyHint());
         nameRow->addWidget(badge);
@@ -73,23 +72,23 @@ RivalCard::RivalCard(RivalCardNumbers numbers, EStore store, bool followed, bool
         details.append(size);
     if (m_numbers.card.stars)
         details.append(QStringLiteral("★ ") + formatDecimal(1, *m_numbers.card.stars, translations));
-    auto *detail = textLabel(details.join(QStringLiteral(" · ")), this, 12, 400, paletteTextSecondary(this));
+    auto *detail = textLabel(details.join(QStringLiteral(" · ")), this, 12, 400, paletteTextSecondary);
     detail->setWordWrap(true);
     titles->addWidget(detail);
     row->addLayout(titles, 1);
 
-    const auto number = [&](const QString &value, const QString &label, const QColor &colour) {
+    const auto number = [&](const QString &value, const QString &label, const TextInk &colour) {
         auto *column = new QVBoxLayout;
         column->setSpacing(0);
         column->addWidget(textLabel(value, this, 18, 600, colour), 0, Qt::AlignHCenter);
-        column->addWidget(textLabel(label, this, 11, 400, paletteMuted(this)), 0, Qt::AlignHCenter);
+        column->addWidget(textLabel(label, this, 11, 400, paletteMuted), 0, Qt::AlignHCenter);
         row->addLayout(column);
     };
-    number(QString::number(m_numbers.keywords), texts.columnKeywords(), paletteText(this));
+    number(QString::number(m_numbers.keywords), texts.columnKeywords(), paletteText);
     if (!idea)
         number(QString::number(m_numbers.above), texts.columnAhead(),
-               m_numbers.above >= 1 ? paletteScoreMid(this) : paletteText(this));
-    number(typicalText(), texts.columnTypical(), paletteText(this));
+               m_numbers.above >= 1 ? TextInk(paletteScoreMid) : TextInk(paletteText));
+    number(typicalText(), texts.columnTypical(), paletteText);
 
     const AppCard card = m_numbers.card;
     if (followed) {

@@ -12,6 +12,7 @@
 #include "app/ui/charts/rival_charts_panel.h"
 #include "app/ui/controls/pill_button.h"
 #include "app/ui/core/queued_once.h"
+#include "app/ui/core/text_colour.h"
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/glass/surface_panel.h"
 #include "app/ui/rivals/rival_card.h"
@@ -30,7 +31,7 @@ namespace {
 
 enum Shape { sideBySide = 0, stacked = 1, ideaList = 2, ideaStacked = 3 };
 
-QLabel *textLabel(const QString &text, QWidget *parent, int pixels, int weight, const QColor &colour)
+QLabel *textLabel(const QString &text, QWidget *parent, int pixels, int weight, TextInk colour)
 {
     auto *label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
@@ -39,9 +40,7 @@ QLabel *textLabel(const QString &text, QWidget *parent, int pixels, int weight, 
     font.setPixelSize(pixels);
     font.setWeight(QFont::Weight(weight));
     label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    label->setPalette(palette);
+    followTextColour(label, std::move(colour));
     return label;
 }
 
@@ -157,9 +156,9 @@ void RivalsPage::rebuild()
     topRow->setContentsMargins(0, 0, 0, 0);
     auto *titles = new QVBoxLayout;
     titles->setSpacing(2);
-    titles->addWidget(textLabel(texts.title(), top, 22, 600, paletteText(this)));
+    titles->addWidget(textLabel(texts.title(), top, 22, 600, paletteText));
     titles->addWidget(textLabel(texts.subtitle({countryDisplayName(m_workspace.marketCode.value())}), top, 13, 400,
-                                paletteTextSecondary(this)));
+                                paletteTextSecondary));
     topRow->addLayout(titles, 1);
     auto *add = new PillButton(
         QStringLiteral("+ ") + texts.addTitle(), [this] { addByPicking(); }, {}, top);
@@ -209,10 +208,10 @@ QWidget *RivalsPage::buildList()
         if (self)
             self->m_controller->ignoreRival(card);
     };
-    column->addWidget(textLabel(texts.yours(), list, 13, 600, paletteText(this)));
+    column->addWidget(textLabel(texts.yours(), list, 13, 600, paletteText));
     const auto &followed = m_controller->followedStandings.value();
     if (followed.empty())
-        column->addWidget(textLabel(texts.noneYet(), list, 12, 400, paletteMuted(this)));
+        column->addWidget(textLabel(texts.noneYet(), list, 12, 400, paletteMuted));
     for (const KeywordStanding &standing : followed) {
         auto *card = new RivalCard({cardOfRecord(standing.rival), standing.ranked, standing.above, standing.medianRank},
                                    store, true, idea, actions, list);
@@ -221,11 +220,11 @@ QWidget *RivalsPage::buildList()
     }
     column->addSpacing(14);
     column->addWidget(
-        textLabel(idea ? translations.ideas().topHeading() : texts.oftenAbove(), list, 13, 600, paletteText(this)));
+        textLabel(idea ? translations.ideas().topHeading() : texts.oftenAbove(), list, 13, 600, paletteText));
     const auto &suggested = m_controller->suggestedStandings.value();
     if (suggested.empty())
         column->addWidget(
-            textLabel(idea ? translations.ideas().topNone() : texts.noneAbove(), list, 12, 400, paletteMuted(this)));
+            textLabel(idea ? translations.ideas().topNone() : texts.noneAbove(), list, 12, 400, paletteMuted));
     for (const TopRival &rival : suggested) {
         auto *card = new RivalCard({rival.card, rival.keywordsHeld, rival.aboveYou,
                                     rival.medianPlace > 0 ? std::optional<double>(rival.medianPlace) : std::nullopt},
@@ -258,11 +257,11 @@ QWidget *RivalsPage::buildComparison()
         rows.resize(size_t(RivalsPageController::foldedKeywordRows));
 
     auto *header = new QHBoxLayout;
-    QLabel *title = textLabel(texts.byKeywords(), comparison, 13, 600, paletteText(this));
+    QLabel *title = textLabel(texts.byKeywords(), comparison, 13, 600, paletteText);
     title->setWordWrap(false);
     header->addWidget(title);
     if (cut) {
-        m_count = textLabel(texts.shownOf({int(rows.size()), all}), comparison, 12, 400, paletteMuted(this));
+        m_count = textLabel(texts.shownOf({int(rows.size()), all}), comparison, 12, 400, paletteMuted);
         m_count->setObjectName(QStringLiteral("rivalsShownOf"));
         header->addWidget(m_count);
     }
@@ -278,7 +277,7 @@ QWidget *RivalsPage::buildComparison()
     header->addWidget(open);
     column->addLayout(header);
     if (!any) {
-        column->addWidget(textLabel(texts.compareNone(), comparison, 12, 400, paletteMuted(this)));
+        column->addWidget(textLabel(texts.compareNone(), comparison, 12, 400, paletteMuted));
     } else {
         m_table = new RivalRankTable(m_workspace, 236, comparison);
         m_table->setRivals(m_controller->rivalsInCategoryOrder());
@@ -299,11 +298,11 @@ QWidget *RivalsPage::buildComparison()
     }
     if (!any) {
         column->addSpacing(14);
-        column->addWidget(textLabel(texts.byCharts(), comparison, 13, 600, paletteText(this)));
-        column->addWidget(textLabel(texts.compareNone(), comparison, 12, 400, paletteMuted(this)));
+        column->addWidget(textLabel(texts.byCharts(), comparison, 13, 600, paletteText));
+        column->addWidget(textLabel(texts.compareNone(), comparison, 12, 400, paletteMuted));
     } else if (m_rivalCharts) {
         column->addSpacing(14);
-        column->addWidget(textLabel(texts.byCharts(), comparison, 13, 600, paletteText(this)));
+        column->addWidget(textLabel(texts.byCharts(), comparison, 13, 600, paletteText));
         RivalChartsPanel::Options options;
         options.showHeading = false;
         // Its app columns line up with the keyword table's above.

@@ -4,6 +4,7 @@
 #include "app/ui/core/animation.h"
 #include "app/ui/core/app_fonts.h"
 #include "app/ui/core/overlay.h"
+#include "app/ui/core/text_colour.h"
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/shell/sidebar_row_widgets.h"
 
@@ -19,7 +20,7 @@ namespace quorvel {
 
 namespace {
 
-QLabel *smallLabel(const QString &text, QWidget *parent, int pixels, QFont::Weight weight, const QColor &colour)
+QLabel *smallLabel(const QString &text, QWidget *parent, int pixels, QFont::Weight weight, TextInk colour)
 {
     auto *label = new QLabel(parent);
     label->setTextFormat(Qt::PlainText); // names show as typed, never as markup
@@ -28,9 +29,7 @@ QLabel *smallLabel(const QString &text, QWidget *parent, int pixels, QFont::Weig
     font.setPixelSize(pixels);
     font.setWeight(weight);
     label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    label->setPalette(palette);
+    followTextColour(label, std::move(colour));
     return label;
 }
 
@@ -124,7 +123,7 @@ void SidebarList::showRows(std::shared_ptr<const SidebarRowSet> rows, const QStr
             m_note->hide();
     } else {
         if (!m_note) {
-            m_note = smallLabel(note, this, 13, QFont::Normal, paletteMuted(this));
+            m_note = smallLabel(note, this, 13, QFont::Normal, paletteMuted);
             m_note->setContentsMargins(8, 6, 8, 0);
             m_note->setObjectName(QStringLiteral("note"));
         }
