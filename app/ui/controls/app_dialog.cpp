@@ -1,6 +1,7 @@
 #include "app/ui/controls/app_dialog.h"
 
 #include "app/ui/controls/pill_button.h"
+#include "app/ui/core/after_frame.h"
 #include "app/ui/core/app_fonts.h"
 #include "app/ui/core/blur_reduced.h"
 #include "app/ui/core/theme_scope.h"
@@ -242,6 +243,37 @@ void DialogLayer::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.drawImage(rect(), m_backdrop);
+    // The page is taken again once it is drawn in the new theme, when no other layer (the
+    // settings the switch was made on) would be taken with it.
+    if (m_backdropStale && isTopLayer()) {
+        m_backdropStale = false;
+        const QPointer<DialogLayer> layer(this);
+        runAfterNextPaint(this, [layer] {
+            if (layer && layer->isVisible()) {
+                layer->takeBackdrop();
+                layer->update();
+            }
+        });
+    }
+}
+
+void DialogLayer::changeEvent(QEvent *event)
+{
+    OverlayLayer::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) {
+        m_backdropStale = true;
+        update();
+    }
+}
+
+bool DialogLayer::isTopLayer() const
+{
+    const QList<OverlayLayer *> layers = overlay()->layers();
+    for (auto it = layers.rbegin(); it != layers.rend(); ++it) {
+        if ((*it)->isVisible())
+            return *it == this;
+    }
+    return true;
 }
 
 void DialogLayer::keyPressEvent(QKeyEvent *event)

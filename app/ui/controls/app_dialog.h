@@ -66,7 +66,8 @@ private:
     QList<PillButton *> m_actions;
 };
 
-// A dialog while it is open: over the whole window, the page behind it blurred once.
+// A dialog while it is open: over the whole window, the page behind it blurred once, and
+// again after a switch of theme has redrawn the page.
 class DialogLayer : public OverlayLayer
 {
     Q_OBJECT
@@ -93,11 +94,14 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
 
 private:
     void takeBackdrop();
+    // Whether no other layer stands above this one: a grab then shows the page alone.
+    bool isTopLayer() const;
 
     AppDialog *m_dialog;
     QMargins m_insets;
@@ -105,6 +109,7 @@ private:
     Animation m_insetMove{std::chrono::milliseconds(100), CubicCurve::linear(), 1};
     QRect m_panelRect;
     QImage m_backdrop;
+    bool m_backdropStale = false; // the page was drawn in another theme
     PendingResult<QVariant> m_result;
 };
 
