@@ -1,0 +1,380 @@
+// The look and the language switched while the real program runs, on a private X display
+// over the heavy user's home (one app, two markets, thirty days of searches), with the AI
+// on a stand-in played on loopback. On each screen in turn (the overview, the keywords
+// with the detail panel and each view, the competitors, the listing, the drafts, the chat
+// with an answer, the settings page itself and the add-app dialog) the settings' picks,
+// clicked by xdotool, go dark → light → glass → dark and English → Russian → English;
+// after each, every probed text's ink is read against its ground off a screenshot: at
+// least 4.5:1 (3:1 for large text), and never in the colour of the look before. A shot
+// per screen and look goes to QUORVEL_SHOT_DIR when set.
+// A second run starts in the light theme without any switch, no store routed: the notice
+// that takes the place of a search in the add-app and idea dialogs, plain and glass.
+#include "app/core/development/heavy_user_seed.h"
+#include "app/core/settings/app_settings.h"
+#include "app/ui/core/theme.h"
+#include "tests/app/ai/clients/ai_standin.h"
+#include "tests/program/program_settings.h"
+#include "tests/program/screen_driver.h"
+#include "tests/program/text_contrast.h"
+#include "tests/program/x_display.h"
+#include "tests/support/test_support.h"
+
+#include <QDir>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <nlohmann/json.hpp>
+
+#include <gtest/gtest.h>
+
+using namespace quorvel;
+using namespace quorvel::test;
+using Json = nlohmann::ordered_json;
+
+namespace {
+
+// Every question gets one answer in Markdown: a sentence with a bold word and a list.
+AiStandIn::Reply answerModel(const AiStandIn::Request &)
+{
+    const Json answer{{"reads", Json::array()},
+                      {"reply", "You track **many** keywords.\n\n- the first\n- the second"},
+                      {"proposals", Json::array()}};
+    return AiStandIn::json(Json{{"choices", Json::array({{{"message", {{"content", answer.dump()}}}}})}});
+}
+
+void seedHome(const QString &home, const AppSettings &settings)
+{
+    seed::HeavyUserSizes sizes;
+    sizes.days = 30;
+    sizes.phrases = 200;
+    sizes.markets = {QStringLiteral("us"), QStringLiteral("de")};
+    seed::writeHeavyUser(QDir(home).filePath(QStringLiteral("quorvel_app_db.sqlite")), sizes);
+    ASSERT_TRUE(writeHomeSettings(home, settings));
+    markOnboardingDone(home);
+}
+
+AppSettings aiSettings(const QString &aiAddress)
+{
+    AppSettings settings = defaultSettings();
+    settings.themeMode = EThemeMode::dark;
+    settings.look = ELook::plain;
+    settings.language = QStringLiteral("en");
+    routeEveryStore(settings);
+    AiConnection connection;
+    connection.id = QStringLiteral("played");
+    connection.service = EAiService::otherService;
+    connection.name = QStringLiteral("Played");
+    connection.address = aiAddress;
+    connection.context = 200000;
+    settings.aiMode = EAiMode::ai;
+    settings.aiConnections = {connection};
+    settings.aiSmart = AiRoleChoice{QStringLiteral("played"), QStringLiteral("m1"), EAiEffort::auto_};
+    return settings;
+}
+
+// Places on the 1280 x 800 window.
+const QPoint settingsLabel(90, 769);
+const QRect settingsTitle(382, 84, 90, 20); // "General", the settings open
+const QRect sidebarHeading(16, 112, 60, 14); // "My apps", the settings shut
+const QPoint restingPointer(1279, 799);
+
+// The settings' picks of the look, in English, and of the language in either.
+const QPoint lightPick(939, 247);
+const QPoint darkPick(869, 247);
+const QPoint glassPick(998, 309);
+const QPoint plainPick(1069, 309);
+const QPoint languagePill(1085, 374);
+const QPoint englishEntry(1040, 456);
+const QPoint russianEntry(1040, 492);
+
+struct Look
+{
+    const char *name;
+    bool dark;
+    bool glass;
+    QList<QPoint> picks;
+};
+// From dark and plain: light, light glass, dark plain.
+const QList<Look> looks = {
+    {"light", false, false, {lightPick}},
+    {"glass", false, true, {glassPick}},
+    {"dark", true, false, {darkPick, plainPick}},
+};
+// A change of language builds the screens anew, on the open app's overview: Russian and
+// back, read on the overview.
+const QList<Look> languages = {
+    {"russian", true, false, {languagePill, russianEntry}},
+    {"english", true, false, {languagePill, englishEntry}},
+};
+
+const QList<TextBox> sidebarTexts = {
+    {"sidebar's Settings", QRect(52, 761, 80, 17)},
+    {"sidebar's Activity", QRect(52, 718, 80, 17)},
+    {"sidebar's app", QRect(62, 141, 110, 15)},
+    {"sidebar's heading", QRect(18, 114, 60, 13), TextSize::faint},
+};
+
+const QList<TextBox> settingsTexts = {
+    {"settings' title", QRect(382, 84, 90, 20), TextSize::large},
+    {"settings' lead", QRect(382, 133, 330, 15), TextSize::faint},
+    {"settings' group", QRect(382, 189, 40, 15)},
+    {"settings' row", QRect(400, 240, 50, 15)},
+    {"settings' row note", QRect(400, 309, 290, 13), TextSize::faint},
+    {"settings' toggle row", QRect(400, 481, 120, 15)},
+    {"settings' toggle note", QRect(400, 500, 280, 13), TextSize::faint},
+    {"settings' section", QRect(173, 181, 45, 15)},
+};
+
+struct Screen
+{
+    const char *name;
+    QList<QPoint> clicks; // what opens it, one click after another
+    QRect shown; // ink there once it stands
+    QList<TextBox> texts;
+    bool withSidebar = true;
+};
+
+const Screen screens[] = {
+    {"overview",
+     {QPoint(427, 26)},
+     QRect(305, 178, 70, 16),
+     {{"card title", QRect(305, 178, 70, 16)},
+      {"card count", QRect(305, 235, 105, 13), TextSize::faint},
+      {"moved phrase", QRect(305, 274, 110, 13), TextSize::faint},
+      {"bands title", QRect(620, 178, 135, 16)},
+      {"bands lead", QRect(774, 178, 105, 14), TextSize::faint},
+      {"band count", QRect(947, 262, 36, 18), TextSize::large},
+      {"band name", QRect(960, 246, 45, 12), TextSize::faint},
+      {"attention title", QRect(305, 347, 120, 16)},
+      {"attention line", QRect(305, 375, 380, 16)},
+      {"attention detail", QRect(305, 393, 130, 14), TextSize::faint},
+      {"dropped title", QRect(305, 657, 65, 16)},
+      {"dropped phrase", QRect(311, 685, 100, 16)}}},
+    {"keywords",
+     {QPoint(550, 26), QPoint(420, 297)},
+     QRect(912, 339, 40, 17),
+     {{"list header", QRect(380, 242, 55, 13), TextSize::faint},
+      {"list phrase", QRect(375, 281, 85, 16)},
+      {"list phrase", QRect(375, 365, 75, 16)},
+      {"list footer", QRect(286, 773, 200, 15), TextSize::faint},
+      {"panel market", QRect(896, 172, 90, 15), TextSize::faint},
+      {"verdict", QRect(912, 339, 40, 17), TextSize::large},
+      {"verdict hint", QRect(888, 360, 330, 14), TextSize::faint},
+      {"verdict reason", QRect(888, 423, 300, 14), TextSize::faint},
+      {"history title", QRect(876, 512, 55, 16)}}},
+    {"keywords by days",
+     {QPoint(376, 128)},
+     QRect(912, 339, 40, 17),
+     {{"verdict hint", QRect(888, 360, 330, 14), TextSize::faint}}},
+    {"keywords map",
+     {QPoint(413, 128)},
+     QRect(912, 339, 40, 17),
+     {{"verdict hint", QRect(888, 360, 330, 14), TextSize::faint}}},
+    {"keywords by country",
+     {QPoint(450, 128)},
+     QRect(912, 339, 40, 17),
+     {{"verdict hint", QRect(888, 360, 330, 14), TextSize::faint}}},
+    {"keywords against competitors",
+     {QPoint(487, 128)},
+     QRect(912, 339, 40, 17),
+     {{"verdict hint", QRect(888, 360, 330, 14), TextSize::faint}}},
+    {"competitors",
+     {QPoint(683, 26)},
+     QRect(284, 116, 135, 22),
+     {{"title", QRect(284, 116, 135, 22), TextSize::large},
+      {"lead", QRect(284, 144, 330, 14), TextSize::faint},
+      {"heading", QRect(284, 181, 115, 14)},
+      {"app", QRect(298, 274, 140, 17)},
+      {"ratings", QRect(298, 292, 90, 14), TextSize::faint}}},
+    {"listing",
+     {QPoint(807, 26)},
+     QRect(289, 119, 85, 22),
+     {{"title", QRect(289, 119, 85, 22), TextSize::large},
+      {"market line", QRect(310, 146, 350, 15), TextSize::faint},
+      {"field name", QRect(289, 174, 40, 15)},
+      {"held title", QRect(887, 185, 170, 15)},
+      {"held note", QRect(887, 238, 145, 14), TextSize::faint},
+      {"not held", QRect(883, 400, 60, 16)}}},
+    {"drafts",
+     {QPoint(918, 26)},
+     QRect(289, 112, 110, 30),
+     {{"title", QRect(289, 112, 110, 30), TextSize::large},
+      {"goal title", QRect(302, 188, 110, 26)},
+      {"goal note", QRect(302, 214, 400, 24), TextSize::faint}}},
+};
+
+} // namespace
+
+TEST(LiveLook, EveryScreenFollowsEachSwitchOfLookAndLanguage)
+{
+    const QString shots = qEnvironmentVariable("QUORVEL_SHOT_DIR");
+    AiStandIn ai(answerModel);
+    XDisplay display(1280, 800);
+    ASSERT_TRUE(display.isRunning());
+    QTemporaryDir home;
+    QTemporaryDir units;
+    seedHome(home.path(), aiSettings(ai.address()));
+    const QString shot = QDir(home.path()).filePath(QStringLiteral("shot.png"));
+    ProgramProcess program(display, QStringLiteral(QUORVEL_PROGRAM), home.path(), units.path());
+    ASSERT_FALSE(placeWindow(display).isEmpty());
+    ASSERT_TRUE(opensFirstApp(display, shot));
+
+    const auto rest = [&] {
+        xdotool(
+            display,
+            {QStringLiteral("mousemove"), QString::number(restingPointer.x()), QString::number(restingPointer.y())});
+    };
+    const auto keep = [&](const QImage &image, const QString &name) {
+        if (!shots.isEmpty())
+            image.save(QDir(shots).filePath(QStringLiteral("live look %1.png").arg(name)));
+    };
+    const auto settled = [&] {
+        QImage now;
+        EXPECT_TRUE(settles(display, shot, now)) << "the screen never settled";
+        return now;
+    };
+    Palette before = buildAppTheme(true, false).palette;
+    const auto expectReadable = [&](const QImage &now, const QList<TextBox> &texts, const Palette &palette,
+                                    const Palette *previous, const QString &where) {
+        const QStringList faults = unreadableTexts(now, texts, palette, previous);
+        EXPECT_TRUE(faults.isEmpty()) << where.toStdString() << ":\n  " << faults.join("\n  ").toStdString();
+    };
+
+    // Each switch made on the settings page, over one screen, then the screen read again.
+    const auto switchOver = [&](const Screen &screen, const QList<TextBox> &texts, const QList<Look> &switches) {
+        for (const Look &look : switches) {
+            const QString where =
+                QStringLiteral("%1 after %2").arg(QLatin1String(screen.name), QLatin1String(look.name));
+            SCOPED_TRACE(where.toStdString());
+            const Palette now = buildAppTheme(look.dark, look.glass).palette;
+            ASSERT_TRUE(clickUntil(display, shot, settingsLabel, inkAt(settingsTitle))) << "no settings";
+            for (const QPoint pick : look.picks) {
+                clickAt(display, pick);
+                rest();
+                settled();
+            }
+            const QImage page = settled();
+            keep(page, QStringLiteral("settings over %1 %2").arg(QLatin1String(screen.name), QLatin1String(look.name)));
+            expectReadable(page, settingsTexts, now, &before, QStringLiteral("settings page, ") + where);
+            pressKey(display, QStringLiteral("Escape"));
+            ASSERT_TRUE(shows(display, shot, inkAt(sidebarHeading))) << "the settings never shut";
+            rest();
+            const QImage shown = settled();
+            keep(shown, QStringLiteral("%1 %2").arg(QLatin1String(screen.name), QLatin1String(look.name)));
+            expectReadable(shown, texts, now, &before, where);
+            before = now;
+        }
+    };
+
+    for (const Screen &screen : screens) {
+        SCOPED_TRACE(screen.name);
+        for (const QPoint click : screen.clicks)
+            clickAt(display, click);
+        rest();
+        ASSERT_TRUE(shows(display, shot, inkAt(screen.shown))) << screen.name << " never showed";
+        const QImage first = settled();
+        keep(first, QStringLiteral("%1 first").arg(QLatin1String(screen.name)));
+        const QList<TextBox> texts = sidebarTexts + screen.texts;
+        expectReadable(first, texts, before, nullptr, QLatin1String(screen.name));
+        switchOver(screen, texts, looks);
+        if (&screen == &screens[0]) {
+            // The overview's texts that stand where they stood in English.
+            const QList<TextBox> steady = sidebarTexts + screen.texts.mid(0, 5);
+            switchOver(screen, steady, languages);
+        }
+    }
+
+    // The chat over the drafts: a question asked by its example, the answer in Markdown.
+    pressKey(display, QStringLiteral("ctrl+j"));
+    ASSERT_TRUE(shows(display, shot, inkAt(QRect(975, 542, 230, 16)))) << "no chat";
+    const QRect answer(912, 618, 200, 18);
+    ASSERT_TRUE(clickUntil(display, shot, QPoint(1089, 550), inkAt(answer))) << "no answer";
+    const Screen chat{"chat",
+                      {},
+                      answer,
+                      {{"answer", answer},
+                       {"answer's list", QRect(950, 637, 90, 16)},
+                       {"question", QRect(1010, 590, 230, 17)},
+                       {"chat title", QRect(916, 12, 250, 20)}}};
+    switchOver(chat, sidebarTexts + chat.texts, looks);
+}
+
+// No store is routed: the add dialogs show the notice in place of a search. It is made
+// before it has a parent and must take the light theme's ink all the same, plain and glass;
+// then, in the plain run, the notice's own way to the settings switches the look to dark
+// under the open dialog.
+TEST(LiveLook, NoSourcesNoticeReadsInTheLightThemeFromTheStart)
+{
+    const QString shots = qEnvironmentVariable("QUORVEL_SHOT_DIR");
+    const QPoint addButton(222, 79);
+    const QPoint addAppEntry(250, 126);
+    const QPoint newIdeaEntry(250, 162);
+    const QList<TextBox> addAppNotice = {{"add-app notice's title", QRect(500, 362, 280, 20), TextSize::large},
+                                         {"add-app notice's text", QRect(390, 390, 500, 36), TextSize::faint}};
+    const QList<TextBox> ideaNotice = {{"idea notice's title", QRect(500, 354, 280, 20), TextSize::large},
+                                       {"idea notice's text", QRect(460, 382, 360, 44), TextSize::faint}};
+    const QRect addAppTitle(358, 140, 100, 18);
+    const QRect ideaTitle(418, 254, 90, 18);
+    const QPoint dataSources(640, 455); // the add-app notice's button
+    const QPoint generalSection(240, 144);
+    for (const bool glass : {false, true}) {
+        const QString look = glass ? QStringLiteral("light glass") : QStringLiteral("light plain");
+        SCOPED_TRACE(look.toStdString());
+        const Palette light = buildAppTheme(false, glass).palette;
+        XDisplay display(1280, 800);
+        ASSERT_TRUE(display.isRunning());
+        QTemporaryDir home;
+        QTemporaryDir units;
+        AppSettings settings = defaultSettings();
+        settings.themeMode = EThemeMode::light;
+        settings.look = glass ? ELook::glass : ELook::plain;
+        settings.language = QStringLiteral("en");
+        seedHome(home.path(), settings);
+        const QString shot = QDir(home.path()).filePath(QStringLiteral("shot.png"));
+        const auto keep = [&](const QImage &image, const QString &name) {
+            if (!shots.isEmpty())
+                image.save(QDir(shots).filePath(QStringLiteral("no sources %1 %2.png").arg(name, look)));
+        };
+        ProgramProcess program(display, QStringLiteral(QUORVEL_PROGRAM), home.path(), units.path());
+        ASSERT_FALSE(placeWindow(display).isEmpty());
+        ASSERT_TRUE(opensFirstApp(display, shot));
+        QImage opened;
+        const auto openFromAdd = [&](QPoint entry, QRect title, const QList<TextBox> &notice, const QString &name) {
+            ASSERT_TRUE(clickUntil(display, shot, addButton, inkAt(QRect(entry.x() - 10, entry.y() - 6, 60, 12))))
+                << "no add menu";
+            clickAt(display, entry);
+            // The dialog's title stands above the notice once it is in.
+            ASSERT_TRUE(shows(display, shot, [&](const QImage &now) { return readInk(now, title).contrast >= 4.5; }))
+                << name.toStdString() << " never showed";
+            QImage page;
+            ASSERT_TRUE(settles(display, shot, page));
+            opened = page;
+            keep(page, name);
+            const QStringList faults = unreadableTexts(page, notice, light, nullptr);
+            EXPECT_TRUE(faults.isEmpty()) << name.toStdString() << ":\n  " << faults.join("\n  ").toStdString();
+        };
+        openFromAdd(newIdeaEntry, ideaTitle, ideaNotice, QStringLiteral("idea"));
+        pressKey(display, QStringLiteral("Escape"));
+        ASSERT_TRUE(shows(display, shot, changedAt(opened, ideaTitle))) << "the idea dialog never shut";
+        openFromAdd(addAppEntry, addAppTitle, addAppNotice, QStringLiteral("add app"));
+        if (glass)
+            continue;
+        // Dark, picked on the settings opened from the notice, over the open dialog.
+        ASSERT_TRUE(clickUntil(display, shot, dataSources, inkAt(QRect(382, 84, 90, 20)))) << "no settings";
+        clickAt(display, generalSection);
+        ASSERT_TRUE(shows(display, shot, inkAt(QRect(400, 240, 50, 15)))) << "no general section";
+        clickAt(display, QPoint(869, 247));
+        QImage page;
+        ASSERT_TRUE(settles(display, shot, page));
+        pressKey(display, QStringLiteral("Escape"));
+        const Palette dark = buildAppTheme(true, false).palette;
+        // Shut, the settings leave the dialog, redrawn in the dark theme over the page taken anew.
+        ASSERT_TRUE(shows(display, shot, [&](const QImage &now) {
+            return unreadableTexts(now, addAppNotice, dark, &light).isEmpty();
+        })) << "the notice never read in the dark theme";
+        ASSERT_TRUE(settles(display, shot, page));
+        keep(page, QStringLiteral("add app after dark"));
+        const QStringList faults = unreadableTexts(page, addAppNotice, dark, &light);
+        EXPECT_TRUE(faults.isEmpty()) << faults.join("\n  ").toStdString();
+    }
+}
