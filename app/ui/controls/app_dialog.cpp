@@ -4,6 +4,7 @@
 #include "app/ui/core/after_frame.h"
 #include "app/ui/core/app_fonts.h"
 #include "app/ui/core/blur_reduced.h"
+#include "app/ui/core/text_colour.h"
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/glass/frosted_glass.h"
 #include "app/ui/glass/text_field.h"
@@ -121,9 +122,7 @@ void AppDialog::takeLook()
     m_glass->setShape(SurfaceShape::rounded(look ? look->radiusDialog : 16));
     m_glass->setBorder(look ? look->glassBorder : paletteBorder(this).rgba());
     m_glass->setTint(palettePopoverSurface(this).rgba());
-    QPalette palette = m_titleLabel->palette();
-    palette.setColor(QPalette::WindowText, paletteText(this));
-    m_titleLabel->setPalette(palette);
+    followTextColour(m_titleLabel, paletteText);
 }
 
 void AppDialog::changeEvent(QEvent *event)

@@ -7,6 +7,7 @@
 #include "app/texts/translation_settings.h"
 #include "app/texts/translations.h"
 #include "app/ui/core/plain_text_label.h"
+#include "app/ui/core/text_colour.h"
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/drafts/goal_preview_card.h"
 #include "app/ui/drafts/responsive_card_grid.h"
@@ -79,9 +80,7 @@ void DraftsAhead::rebuild()
             new GoalPreviewCard(draftGoalLabel(goal, m_input.isIdea), goalDescription(goal, m_input.isIdea), m_grid));
     m_grid->setCards(cards);
     m_footer->setText(m_input.isIdea ? drafts.aheadIdea() : drafts.ahead());
-    QPalette colours = m_footer->palette();
-    colours.setColor(QPalette::WindowText, paletteTextSecondary(this));
-    m_footer->setPalette(colours);
+    followTextColour(m_footer, paletteTextSecondary);
 }
 
 } // namespace quorvel

@@ -15,6 +15,7 @@
 #include "app/ui/controls/pill_button.h"
 #include "app/ui/core/app_fonts.h"
 #include "app/ui/core/desktop_opener.h"
+#include "app/ui/core/text_colour.h"
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/settings_page/file_chooser_service.h"
 
@@ -52,9 +53,7 @@ QLabel *line(const QString &text, const QString &name, QWidget *parent, bool mut
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     if (muted) {
-        QPalette colours = label->palette();
-        colours.setColor(QPalette::WindowText, paletteMuted(parent));
-        label->setPalette(colours);
+        followTextColour(label, paletteMuted);
     }
     return label;
 }

@@ -16,6 +16,7 @@
 #include "app/ui/controls/pill_button.h"
 #include "app/ui/controls/toggle_switch.h"
 #include "app/ui/core/app_fonts.h"
+#include "app/ui/core/text_colour.h"
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/settings_page/file_chooser_service.h"
 
@@ -53,9 +54,7 @@ QLabel *note(const QString &text, QWidget *parent)
     auto *label = new QLabel(text, parent);
     label->setWordWrap(true);
     label->setTextFormat(Qt::PlainText);
-    QPalette colours = label->palette();
-    colours.setColor(QPalette::WindowText, paletteMuted(parent));
-    label->setPalette(colours);
+    followTextColour(label, paletteMuted);
     label->setContentsMargins(24, 0, 0, 4);
     return label;
 }

@@ -11,6 +11,7 @@
 #include "app/ui/controls/dropdown_pill.h"
 #include "app/ui/controls/pill_button.h"
 #include "app/ui/core/app_fonts.h"
+#include "app/ui/core/text_colour.h"
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/keywords/market_check_list.h"
 #include "app/ui/settings_page/file_chooser_service.h"
@@ -58,9 +59,7 @@ QLabel *mutedLabel(const QString &text, QWidget *parent)
     auto *label = new QLabel(text, parent);
     label->setWordWrap(true);
     label->setTextFormat(Qt::PlainText);
-    QPalette colours = label->palette();
-    colours.setColor(QPalette::WindowText, paletteMuted(parent));
-    label->setPalette(colours);
+    followTextColour(label, paletteMuted);
     return label;
 }
 

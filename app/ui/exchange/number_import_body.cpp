@@ -7,6 +7,7 @@
 #include "app/ui/controls/dropdown_pill.h"
 #include "app/ui/controls/pill_button.h"
 #include "app/ui/core/app_fonts.h"
+#include "app/ui/core/text_colour.h"
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/glass/text_field.h"
 #include "app/ui/keywords/number_scale_row.h"
@@ -38,9 +39,7 @@ QLabel *plainLabel(const QString &text, const char *name, QWidget *parent, bool 
     label->setWordWrap(true);
     label->setTextFormat(Qt::PlainText);
     if (muted) {
-        QPalette colours = label->palette();
-        colours.setColor(QPalette::WindowText, paletteMuted(parent));
-        label->setPalette(colours);
+        followTextColour(label, paletteMuted);
     }
     return label;
 }

@@ -7,6 +7,7 @@
 #include "app/ui/controls/app_dialog.h"
 #include "app/ui/controls/dropdown_pill.h"
 #include "app/ui/controls/pill_button.h"
+#include "app/ui/core/text_colour.h"
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/keywords/market_check_list.h"
 
@@ -51,9 +52,7 @@ CopyKeywordsBody::CopyKeywordsBody(std::vector<TrackedKeyword> keywords, QWidget
     m_state->setWordWrap(true);
     m_state->setTextFormat(Qt::PlainText);
     m_state->setAlignment(Qt::AlignCenter);
-    QPalette colours = m_state->palette();
-    colours.setColor(QPalette::WindowText, paletteMuted(this));
-    m_state->setPalette(colours);
+    followTextColour(m_state, paletteMuted);
     m_state->setText(QStringLiteral("…")); // the apps are loading
     m_column->addWidget(m_state);
     m_column->addStretch();

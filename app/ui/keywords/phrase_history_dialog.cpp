@@ -6,6 +6,7 @@
 #include "app/ui/controls/app_dialog.h"
 #include "app/ui/controls/square_icon_button.h"
 #include "app/ui/core/app_fonts.h"
+#include "app/ui/core/text_colour.h"
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/keywords/market_label.h"
 
@@ -37,9 +38,7 @@ PhraseHistoryBody::PhraseHistoryBody(KeywordRow row, bool idea, std::optional<Hi
     market->setObjectName(QStringLiteral("market"));
     market->setTextFormat(Qt::PlainText);
     market->setFont(LogicalFont(13, 500).font()); // whole pixels: a label draws the font as it is
-    QPalette colours = market->palette();
-    colours.setColor(QPalette::WindowText, paletteTextSecondary(this));
-    market->setPalette(colours);
+    followTextColour(market, paletteTextSecondary);
     header->addWidget(market, 1);
     m_close = new SquareIconButton(
         AppIcon::close, texts::currentTranslations().common().close(), [this] { emit closeRequested(); }, 30,

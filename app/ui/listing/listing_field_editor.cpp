@@ -1,6 +1,7 @@
 #include "app/ui/listing/listing_field_editor.h"
 
 #include "app/keywords/listings/listing_check.h"
+#include "app/ui/core/text_colour.h"
 #include "app/ui/core/theme_scope.h"
 
 #include <QEvent>
@@ -45,9 +46,7 @@ ListingFieldEditor::ListingFieldEditor(const QString &label, int limit, int line
     if (!hint.isEmpty()) {
         QLabel *note = plainLabel(hint, this);
         note->setWordWrap(true);
-        QPalette colours = note->palette();
-        colours.setColor(QPalette::WindowText, paletteTextSecondary(this));
-        note->setPalette(colours);
+        followTextColour(note, paletteTextSecondary);
         column->addWidget(note);
     }
     if (lines <= 1) {

@@ -5,6 +5,7 @@
 #include "app/ui/controls/pill_button.h"
 #include "app/ui/core/desktop_opener.h"
 #include "app/ui/core/label_metrics.h"
+#include "app/ui/core/text_colour.h"
 #include "app/ui/core/theme_scope.h"
 #include "app/texts/translation_settings.h"
 #include "app/texts/translations.h"
@@ -268,9 +269,7 @@ ListingFieldRow::ListingFieldRow(const QString &label, const QString &value, std
     setSizePolicy(policy);
 
     m_value = new ValueLabel(value, this);
-    QPalette colours = m_value->palette();
-    colours.setColor(QPalette::WindowText, paletteText(this));
-    m_value->setPalette(colours);
+    followTextColour(m_value, paletteText);
     QFont medium = m_value->font();
     medium.setWeight(QFont::Medium);
     m_value->setFont(medium);

@@ -7,6 +7,7 @@
 #include "app/ui/controls/dropdown_pill.h"
 #include "app/ui/controls/pill_button.h"
 #include "app/ui/core/app_style.h"
+#include "app/ui/core/text_colour.h"
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/keywords/market_label.h"
 #include "app/ui/shared/translation_provider.h"
@@ -62,9 +63,7 @@ MarketLanguageDialog::MarketLanguageDialog(std::vector<Market> markets, const te
     QFont font = m_nothing->font();
     font.setPixelSize(13);
     m_nothing->setFont(font);
-    QPalette palette = m_nothing->palette();
-    palette.setColor(QPalette::WindowText, paletteTextSecondary(this));
-    m_nothing->setPalette(palette);
+    followTextColour(m_nothing, paletteTextSecondary);
 
     m_scroll->setObjectName(QStringLiteral("languageRows"));
     m_scroll->setFrameShape(QFrame::NoFrame);

@@ -1,6 +1,7 @@
 #include "app/ui/store_widgets/market_row.h"
 
 #include "app/ui/core/app_fonts.h"
+#include "app/ui/core/text_colour.h"
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/keywords/market_label.h"
 
@@ -56,9 +57,7 @@ MarketRow::MarketRow(const QString &code, const QString &note, QWidget *parent)
 
 void MarketRow::takeColours()
 {
-    QPalette colours = m_subtitle->palette();
-    colours.setColor(QPalette::WindowText, paletteTextSecondary(this));
-    m_subtitle->setPalette(colours);
+    followTextColour(m_subtitle, paletteTextSecondary);
 }
 
 void MarketRow::changeEvent(QEvent *event)

@@ -6,6 +6,7 @@
 #include "app/ui/controls/app_dialog.h"
 #include "app/ui/controls/pill_button.h"
 #include "app/ui/core/app_fonts.h"
+#include "app/ui/core/text_colour.h"
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/keywords/market_label.h"
 #include "app/ui/store_widgets/market_row.h"
@@ -247,9 +248,7 @@ void StoreMarketPicker::colourMainMark()
     auto *label = row ? qobject_cast<QLabel *>(row->endWidget()) : nullptr;
     if (!label)
         return;
-    QPalette colours = label->palette();
-    colours.setColor(QPalette::WindowText, paletteScoreHigh(this));
-    label->setPalette(colours);
+    followTextColour(label, paletteScoreHigh);
 }
 
 void StoreMarketPicker::changeEvent(QEvent *event)

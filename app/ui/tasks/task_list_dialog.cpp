@@ -5,6 +5,7 @@
 #include "app/ui/controls/app_dialog.h"
 #include "app/ui/controls/pill_button.h"
 #include "app/ui/core/app_fonts.h"
+#include "app/ui/core/text_colour.h"
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/marks/empty_states.h"
 #include "app/ui/tasks/task_row.h"
@@ -27,9 +28,7 @@ QLabel *sectionHeader(const QString &text, QWidget *parent)
     label->setTextFormat(Qt::PlainText);
     label->setFont(LogicalFont(12, 600).font());
     label->setContentsMargins(8, 10, 8, 4);
-    QPalette colours = label->palette();
-    colours.setColor(QPalette::WindowText, paletteMuted(parent));
-    label->setPalette(colours);
+    followTextColour(label, paletteMuted);
     return label;
 }
 
