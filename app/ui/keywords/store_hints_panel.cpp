@@ -9,6 +9,7 @@
 #include "app/ui/controls/dropdown_pill.h"
 #include "app/ui/controls/pill_button.h"
 #include "app/ui/core/animation.h"
+#include "app/ui/core/text_colour.h"
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/glass/text_field.h"
 #include "app/ui/keywords/market_label.h"
@@ -160,21 +161,19 @@ void StoreHintsPanel::showState()
     m_boxes.clear();
     const auto &texts = texts::currentTranslations().keywords().hints();
     QString state;
-    QColor colour = paletteMuted(this);
+    PaletteRole colour = PaletteRole::muted;
     if (m_searching) {
         state = QStringLiteral("…");
     } else if (m_error) {
         state = *m_error;
-        colour = paletteScoreLow(this);
+        colour = PaletteRole::scoreLow;
     } else if (!m_hints) {
         state = texts.note();
     } else if (m_hints->isEmpty()) {
         state = texts.none();
     }
     m_state->setText(state);
-    QPalette colours = m_state->palette();
-    colours.setColor(QPalette::WindowText, colour);
-    m_state->setPalette(colours);
+    followTextColour(m_state, colour);
     m_state->setVisible(!state.isEmpty());
     if (!state.isEmpty() || !m_hints)
         return;

@@ -3,6 +3,7 @@
 #include "app/sources/routing/listing_field_labels.h"
 #include "app/texts/translation_settings.h"
 #include "app/texts/translations.h"
+#include "app/ui/core/text_colour.h"
 #include "app/ui/core/theme_scope.h"
 
 #include <QFrame>
@@ -16,13 +17,11 @@ namespace {
 
 constexpr int valueLines = 2;
 
-QLabel *plainLabel(const QString &text, QWidget *parent, const QColor &colour)
+QLabel *plainLabel(const QString &text, QWidget *parent, TextInk colour)
 {
     auto *label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
-    QPalette colours = label->palette();
-    colours.setColor(QPalette::WindowText, colour);
-    label->setPalette(colours);
+    followTextColour(label, std::move(colour));
     return label;
 }
 
@@ -35,7 +34,7 @@ public:
         auto *column = new QVBoxLayout(this);
         column->setContentsMargins(10, 6, 10, 6);
         const bool empty = value.isEmpty();
-        text = plainLabel(empty ? placeholder : value, this, empty ? paletteMuted(this) : paletteText(this));
+        text = plainLabel(empty ? placeholder : value, this, empty ? TextInk(paletteMuted) : TextInk(paletteText));
         text->setWordWrap(true);
         text->setFixedHeight(text->fontMetrics().lineSpacing() * valueLines);
         text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -90,14 +89,14 @@ ListingNowPreview::ListingNowPreview(const StoreListing &listing, EStore store,
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
-    QLabel *title = plainLabel(texts.drafts().now(), this, paletteText(this));
+    QLabel *title = plainLabel(texts.drafts().now(), this, paletteText);
     QFont bold = title->font();
     bold.setWeight(QFont::Bold);
     title->setFont(bold);
     column->addWidget(title);
 
     const auto addBlock = [&](const QString &label, const QString &value, const QString &placeholder) {
-        QLabel *caption = plainLabel(label, this, paletteMuted(this));
+        QLabel *caption = plainLabel(label, this, paletteMuted);
         QFont small = caption->font();
         small.setPixelSize(11);
         caption->setFont(small);
@@ -115,7 +114,7 @@ ListingNowPreview::ListingNowPreview(const StoreListing &listing, EStore store,
     if (heldCount && heldCount->total > 0) {
         m_held =
             plainLabel(texts.drafts().heldNow({.count = qint64(heldCount->total), .held = qint64(heldCount->held)}),
-                       this, paletteTextSecondary(this));
+                       this, paletteTextSecondary);
         m_held->setObjectName(QStringLiteral("listingHeldNow"));
         column->addWidget(m_held);
     }

@@ -4,6 +4,7 @@
 #include "app/ui/controls/app_dialog.h"
 #include "app/ui/controls/pill_button.h"
 #include "app/ui/core/app_fonts.h"
+#include "app/ui/core/text_colour.h"
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/shared/translation_provider.h"
 #include "app/ui/shell/shell_controller.h"
@@ -47,9 +48,7 @@ QLabel *confirmBody(const QString &text)
     label->setTextFormat(Qt::RichText);
     label->setText(QStringLiteral("<div style=\"line-height:145%\">%1</div>").arg(text.toHtmlEscaped()));
     label->setFont(LogicalFont(13, 400).font());
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, paletteTextSecondary(label));
-    label->setPalette(palette);
+    followTextColour(label, paletteTextSecondary);
     return label;
 }
 
