@@ -23,13 +23,13 @@ quint64 cellKey(int row, int column)
     return (quint64(quint32(row + 1)) << 32) | quint32(column);
 }
 
-// A transparent box that clips the cells of one quarter of the table. The pointer goes
-// through to the table, which tracks it for the hover row.
+// A see-through box that clips the cells of one quarter of the table. It takes the pointer,
+// so the cells in it get their clicks; what a cell leaves goes on to the table.
 QWidget *makeArea(QWidget *parent)
 {
     auto *area = new QWidget(parent);
     area->setAttribute(Qt::WA_NoSystemBackground);
-    area->setAttribute(Qt::WA_TransparentForMouseEvents);
+    area->setMouseTracking(true);
     return area;
 }
 } // namespace
@@ -208,6 +208,8 @@ void GridTable::showEvent(QShowEvent *event)
     m_overlay = new GridOverlay(this);
     for (QWidget *area : {m_headerPinned, m_headerScrolling, m_bodyPinned, m_bodyScrolling, m_overlay})
         area->show();
+    for (QWidget *area : {m_headerPinned, m_headerScrolling, m_bodyPinned, m_bodyScrolling})
+        area->installEventFilter(this);
     const auto moved = [this] {
         layoutCells();
         update();
@@ -320,7 +322,7 @@ void GridTable::layoutCells()
             QWidget *area = row < 0 ? (column < pinned ? m_headerPinned : m_headerScrolling)
                                     : (column < pinned ? m_bodyPinned : m_bodyScrolling);
             made->setParent(area);
-            made->setAttribute(Qt::WA_TransparentForMouseEvents);
+            made->installEventFilter(this);
             made->show();
             cell = made;
         }
@@ -429,17 +431,35 @@ void GridTable::mousePressEvent(QMouseEvent *event)
 
 void GridTable::mouseMoveEvent(QMouseEvent *event)
 {
+    followPointer(event->position());
+    QWidget::mouseMoveEvent(event);
+}
+
+bool GridTable::eventFilter(QObject *watched, QEvent *event)
+{
+    // The areas and cells lie over the whole table: the pointer over them is followed from
+    // their moves and from each cell it enters (a cell, or a child of one, may keep its moves).
+    if (event->type() == QEvent::MouseMove)
+        followPointer(mapFromGlobal(static_cast<QMouseEvent *>(event)->globalPosition()));
+    else if (event->type() == QEvent::Enter)
+        followPointer(mapFromGlobal(static_cast<QEnterEvent *>(event)->globalPosition()));
+    return QWidget::eventFilter(watched, event);
+}
+
+void GridTable::followPointer(QPointF at)
+{
     // Only the hover layer follows the pointer: no cell is built or laid out, and only the
     // band it leaves and the band it enters are drawn again.
+    if (m_pointer == at)
+        return;
     const QRect before = hoverBand();
-    m_pointer = event->position();
+    m_pointer = at;
     updateCursor();
     const QRect after = hoverBand();
     if (before != after) {
         update(before);
         update(after);
     }
-    QWidget::mouseMoveEvent(event);
 }
 
 QRect GridTable::hoverBand() const

@@ -102,9 +102,11 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void leaveEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     friend class GridOverlay;
+    void followPointer(QPointF at);
     void normaliseInputs();
     void updateRanges();
     void layoutCells();

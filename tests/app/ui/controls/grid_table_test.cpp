@@ -2,6 +2,7 @@
 // key targets as one table, the hover band, row grounds and the divider as pixel probes,
 // the fade above a floating bar, and which cells exist.
 #include "control_probes.h"
+#include "window_input.h"
 
 #include "app/ui/controls/grid_table.h"
 #include "app/ui/core/surface_markers.h"
@@ -10,6 +11,7 @@
 #include "tests/support/test_support.h"
 
 #include <QLabel>
+#include <QMouseEvent>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -40,6 +42,29 @@ QList<double> widths(int count, double width = 120)
 {
     return QList<double>(count, width);
 }
+
+// A cell that counts the presses it gets and keeps the pointer's moves to itself, as a
+// button with its own hover look does.
+class PressedCell : public QWidget
+{
+public:
+    explicit PressedCell(QStringList *pressed, QString name) : m_pressed(pressed), m_name(std::move(name))
+    {
+        setMouseTracking(true);
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        m_pressed->append(m_name);
+        event->accept();
+    }
+    void mouseMoveEvent(QMouseEvent *event) override { event->accept(); }
+
+private:
+    QStringList *m_pressed;
+    QString m_name;
+};
 
 } // namespace
 
@@ -194,6 +219,40 @@ TEST(GridTable, HoverSectionSelectedRowsAndTheDividerAsDrawn)
     QTest::qWait(5);
     EXPECT_TRUE(
         nearColour(window.pixelOf(table, QPointF(300, sectionY)), over(palette.rgba(PaletteRole::faintFill), ground)));
+}
+
+TEST(GridTable, ClicksAtACellReachItAndTheHoverRowFollowsThePointerOverTheCells)
+{
+    ThemedWindow window(false, false);
+    GridTableInputs in = inputs(40, widths(6), 2);
+    QStringList pressed;
+    in.headerCell = [&pressed](int column) { return new PressedCell(&pressed, QStringLiteral("H%1").arg(column)); };
+    in.cell = [&pressed](int row, int column) {
+        return new PressedCell(&pressed, QStringLiteral("%1:%2").arg(row).arg(column));
+    };
+    auto *table = new GridTable(in, window.widget());
+    table->setGeometry(0, 0, 600, 400);
+    ASSERT_TRUE(window.show(QSize(600, 400)));
+    const Palette &palette = paletteOf(table);
+    const QRgb ground = palette.rgba(PaletteRole::background);
+    const auto rowY = [&](int row) { return int(40 + table->rowTop(row) + table->rowHeightOf(row) / 2); };
+
+    // A pinned cell, a scrolling one and a header, each pressed where the window shows it.
+    for (const auto &[row, column] : {std::pair{2, 1}, std::pair{4, 3}, std::pair{-1, 4}})
+        clickInWindow(table->cellAt(row, column));
+    EXPECT_EQ(pressed, (QStringList{"2:1", "4:3", "H4"}));
+
+    // Over the cells the hover band follows the pointer from row to row.
+    for (const int row : {5, 6, 2}) {
+        moveInWindow(table, QPoint(300, rowY(row)));
+        ASSERT_TRUE(spinUntil([&] {
+            return nearColour(window.pixelOf(table, QPointF(10, rowY(row))),
+                              over(palette.rgba(PaletteRole::hover), ground));
+        })) << "row "
+            << row;
+        EXPECT_TRUE(nearColour(window.pixelOf(table, QPointF(10, rowY(row == 5 ? 6 : 5))), ground)) << "row " << row;
+        EXPECT_EQ(table->cursor().shape(), Qt::PointingHandCursor);
+    }
 }
 
 TEST(GridTable, FadesAboveAFloatingBarAndLeavesRoomAfterTheLastRow)
