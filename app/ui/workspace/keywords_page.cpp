@@ -148,11 +148,13 @@ KeywordsPage::KeywordsPage(WorkspaceController &controller, KeywordsPageServices
         if (listShown())
             rebuildBody();
     });
-    m_host->setRowActions([this](const QPoint &at, const std::vector<KeywordRow> &rows) { showRowMenu(at, rows); },
-                          [this](const std::vector<KeywordRow> &rows) {
-                              if (m_services.keywords && m_services.notices)
-                                  toggleKeywordsStarred(rowServices(), keywordsOfRows(rows));
-                          });
+    m_host->setRowActions(
+        [this](const QPoint &at, const std::vector<KeywordRow> &rows) { showRowMenu(at, rows); },
+        [this](const std::vector<KeywordRow> &rows) {
+            if (m_services.keywords && m_services.notices)
+                toggleKeywordsStarred(rowServices(), keywordsOfRows(rows));
+        },
+        [this](const std::vector<KeywordRow> &rows) { runRowAction(KeywordRowAction::copyPhrases, rows); });
     connect(&controller.stripTasks, &SharedValueBase::changed, this, &KeywordsPage::rebuildTaskStrip);
     connect(&controller.keywordTasks, &SharedValueBase::changed, this, onChange); // find, bring or stop
     connect(&controller.marketCode, &SharedValueBase::changed, this, [this] {

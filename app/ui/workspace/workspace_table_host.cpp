@@ -69,10 +69,12 @@ void WorkspaceTableHost::togglePickAll()
 }
 
 void WorkspaceTableHost::setRowActions(std::function<void(const QPoint &, const std::vector<KeywordRow> &)> showMenu,
-                                       std::function<void(const std::vector<KeywordRow> &)> toggleStar)
+                                       std::function<void(const std::vector<KeywordRow> &)> toggleStar,
+                                       std::function<void(const std::vector<KeywordRow> &)> copyPhrases)
 {
     m_showMenu = std::move(showMenu);
     m_toggleStar = std::move(toggleStar);
+    m_copyPhrases = std::move(copyPhrases);
 }
 
 void WorkspaceTableHost::showRowMenu(const QPoint &globalPosition, const std::vector<KeywordRow> &rows)
@@ -95,7 +97,11 @@ void WorkspaceTableHost::toggleStarred(const std::vector<DBKeywordItem> &keyword
     m_toggleStar(rows);
 }
 
-void WorkspaceTableHost::copyPhrases(const std::vector<KeywordRow> &) {}
+void WorkspaceTableHost::copyPhrases(const std::vector<KeywordRow> &rows)
+{
+    if (m_copyPhrases)
+        m_copyPhrases(rows);
+}
 
 QWidget *WorkspaceTableHost::headerCell(KeywordHeaderColumn column, const QString &label)
 {

@@ -30,13 +30,15 @@ public:
     void copyPhrases(const std::vector<KeywordRow> &rows) override;
     QWidget *headerCell(KeywordHeaderColumn column, const QString &label) override;
 
-    // What the page does for the row menu and the star.
+    // What the page does for the row menu, the star and a line's copy button.
     void setRowActions(std::function<void(const QPoint &, const std::vector<KeywordRow> &)> showMenu,
-                       std::function<void(const std::vector<KeywordRow> &)> toggleStar);
+                       std::function<void(const std::vector<KeywordRow> &)> toggleStar,
+                       std::function<void(const std::vector<KeywordRow> &)> copyPhrases);
 
 private:
     std::function<void(const QPoint &, const std::vector<KeywordRow> &)> m_showMenu;
     std::function<void(const std::vector<KeywordRow> &)> m_toggleStar;
+    std::function<void(const std::vector<KeywordRow> &)> m_copyPhrases;
     WorkspaceController &m_controller;
 };
 

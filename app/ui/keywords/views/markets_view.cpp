@@ -76,15 +76,16 @@ protected:
             onMenu(event->globalPosition().toPoint());
     }
     void mousePressEvent(QMouseEvent *event) override { event->accept(); }
+    // The copy button keeps its place in the line and shows, taking presses, under the pointer.
     void enterEvent(QEnterEvent *) override
     {
         if (copy)
-            copy->show();
+            copy->setShown(true);
     }
     void leaveEvent(QEvent *) override
     {
         if (copy)
-            copy->hide();
+            copy->setShown(false);
     }
 };
 
@@ -403,7 +404,6 @@ QWidget *MarketsView::phraseCell(int line)
     const std::vector<KeywordRow> rows = phrase.shown;
     cell->copy = new PhraseCopyButton(
         false, [host, rows] { host->copyPhrases(rows); }, cell);
-    cell->copy->hide();
     row->addWidget(cell->copy);
     QPointer<MarketsView> self(this);
     cell->onClick = [self, line](Qt::KeyboardModifiers modifiers) {
