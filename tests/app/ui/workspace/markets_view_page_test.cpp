@@ -1,16 +1,23 @@
 // The by-country view of an open app's page over the real services and a real database
-// file: coverage over us, gb and de, the add button only where the languages meet, an add
-// stored (read back with sqlite3) and the same add again adding nothing, a refused write,
+// file, pressed where the window shows its controls: coverage over us, gb and de, the add
+// button only where the languages meet, an add stored (read back with sqlite3) and the same
+// add again adding nothing, a refused write, the star stored, the pick box, the copy button,
 // and a click on the selected phrase clearing the selection.
 #include "app/core/db/keyword_stores.h"
+#include "app/ui/keywords/favorite_star.h"
+#include "app/ui/keywords/phrase_copy_button.h"
+#include "app/ui/keywords/pick_box.h"
 #include "app/ui/controls/square_icon_button.h"
 #include "app/ui/keywords/line_label.h"
 #include "app/ui/keywords/views/markets_view.h"
 #include "app/ui/workspace/keyword_view_bar.h"
+#include "tests/app/ui/controls/window_input.h"
 #include "tests/app/ui/workspace/page_world.h"
 #include "tests/support/await_task.h"
 
+#include <QClipboard>
 #include <QDir>
+#include <QGuiApplication>
 #include <QSignalSpy>
 
 using namespace quorvel;
@@ -64,7 +71,7 @@ MarketsView *showMarkets(PageWorld &p)
     auto *tab = p.keywords()->viewBar()->findChild<QWidget *>(QStringLiteral("view/markets"));
     if (!tab)
         return nullptr;
-    clickCentre(tab);
+    clickInWindow(tab);
     MarketsView *view = nullptr;
     spinUntil([&] {
         view = p.keywords()->views() ? qobject_cast<MarketsView *>(p.keywords()->views()->kept(EKeywordView::markets))
@@ -121,7 +128,7 @@ TEST(MarketsViewPage, CoverageAddButtonsAndTheAddStored)
     EXPECT_EQ(cellOf(view, "clock", 4)->findChild<SquareIconButton *>("addToMarket"), nullptr);
     EXPECT_NE(cellOf(view, "clock", 4)->findChild<LineLabel *>("noLanguage"), nullptr);
 
-    clickCentre(add);
+    clickInWindow(add);
     ASSERT_TRUE(spinUntil([&] { return !p.noticeTexts(NoticeKind::success).isEmpty(); }));
     EXPECT_EQ(keywordsOfApp(p).toStdString(), "chess:de\nchess:gb\nchess:us\nclock:gb\nclock:us");
     // The same add again: nothing added, a plain notice.
@@ -149,7 +156,7 @@ TEST(MarketsViewPage, ARefusedAddIsAnErrorNoticeAndNothingIsStored)
     auto *add = cellOf(view, "clock", 3)->findChild<SquareIconButton *>("addToMarket");
     ASSERT_NE(add, nullptr);
     const std::size_t lines = view->lines().size();
-    clickCentre(add);
+    clickInWindow(add);
     ASSERT_TRUE(spinUntil([&] { return !p.noticeTexts(NoticeKind::error).isEmpty(); }));
     EXPECT_TRUE(p.noticeTexts(NoticeKind::error).at(0).contains("the disk said no"));
     EXPECT_TRUE(p.noticeTexts(NoticeKind::success).isEmpty());
@@ -167,14 +174,71 @@ TEST(MarketsViewPage, ClickingThePhraseSelectsItsRowAndAgainClears)
     MarketsView *view = showMarkets(p);
     ASSERT_NE(view, nullptr);
     ASSERT_TRUE(spinUntil([&] { return cellOf(view, "chess", 0) != nullptr; }));
-    clickCentre(cellOf(view, "chess", 0)->findChild<LineLabel *>("phraseText"));
+    clickInWindow(cellOf(view, "chess", 0)->findChild<LineLabel *>("phraseText"));
     ASSERT_TRUE(spinUntil([&] { return p.controller->selectedRow.value() != nullptr; }));
     EXPECT_EQ(p.controller->selectedRow.value()->keyword.uid, "a:chess:us");
     ASSERT_TRUE(spinUntil([&] { return cellOf(view, "chess", 0) != nullptr; }));
-    clickCentre(cellOf(view, "chess", 0)->findChild<LineLabel *>("phraseText"));
+    clickInWindow(cellOf(view, "chess", 0)->findChild<LineLabel *>("phraseText"));
     ASSERT_TRUE(spinUntil([&] { return p.controller->selectedRow.value() == nullptr; }));
     // The widths follow the view: 28 % of it within 200 and 300.
     EXPECT_EQ(view->columnWidths().at(0), std::clamp(std::round(view->width() * 0.28), 200.0, 300.0));
+}
+
+TEST(MarketsViewPage, TheStarThePickBoxAndTheCopyButtonOfAPhraseDoWhatTheyShow)
+{
+    PageWorld p;
+    const TrackedApp app = seeded(p);
+    ASSERT_TRUE(p.open(app, QSize(1300, 900)));
+    ASSERT_TRUE(p.settle());
+    p.controller->setAllMarkets(true);
+    ASSERT_TRUE(p.settle());
+    MarketsView *view = showMarkets(p);
+    ASSERT_NE(view, nullptr);
+    const auto phraseControl = [&](const QString &phrase, const char *kind) -> QWidget * {
+        QWidget *cell = cellOf(view, phrase, 0);
+        if (!cell)
+            return nullptr;
+        if (QByteArray(kind) == "star")
+            return cell->findChild<FavoriteStar *>();
+        if (QByteArray(kind) == "pick")
+            return cell->findChild<PickBox *>();
+        return cell->findChild<PhraseCopyButton *>();
+    };
+    const auto starred = [&] {
+        return sqliteOf(p.w.databaseFile(),
+                        "SELECT phrase || ':' || market_code || ':' || favorite FROM d_b_keyword_items "
+                        "WHERE app_id = 'a' ORDER BY phrase, market_code")
+            .toStdString();
+    };
+
+    // The star: every market's row of the phrase starred in the file, and again unstarred;
+    // each press once the star shows the stored state.
+    const auto starShows = [&](bool state) {
+        auto *star = static_cast<FavoriteStar *>(phraseControl("chess", "star"));
+        return star && star->state() == std::optional<bool>(state);
+    };
+    ASSERT_TRUE(spinUntil([&] { return starShows(false); }));
+    clickInWindow(phraseControl("chess", "star"));
+    ASSERT_TRUE(spinUntil([&] { return starShows(true); }));
+    EXPECT_EQ(starred(), "chess:de:1\nchess:gb:1\nchess:us:1\nclock:us:0");
+    clickInWindow(phraseControl("chess", "star"));
+    ASSERT_TRUE(spinUntil([&] { return starShows(false); }));
+    EXPECT_EQ(starred(), "chess:de:0\nchess:gb:0\nchess:us:0\nclock:us:0");
+
+    // The pick box picks the phrase's rows, the list's picks with them.
+    ASSERT_TRUE(spinUntil([&] { return phraseControl("clock", "pick") != nullptr; }));
+    clickInWindow(phraseControl("clock", "pick"));
+    ASSERT_TRUE(spinUntil([&] { return p.controller->keywords().pickedRows() == QStringList{"a:clock:us"}; }))
+        << p.controller->keywords().pickedRows().join(',').toStdString();
+
+    // The copy button shows under the pointer and copies the phrase.
+    QGuiApplication::clipboard()->clear();
+    ASSERT_TRUE(spinUntil([&] { return phraseControl("chess", "copy") != nullptr; }));
+    moveInWindow(cellOf(view, "chess", 0));
+    clickInWindow(phraseControl("chess", "copy"));
+    ASSERT_TRUE(spinUntil([&] { return QGuiApplication::clipboard()->text() == "chess"; }))
+        << QGuiApplication::clipboard()->text().toStdString();
+    EXPECT_TRUE(p.noticeTexts(NoticeKind::error).isEmpty());
 }
 
 TEST(MarketsViewPage, AnAddToAnotherMarketKeepsThePhrasesBrandMark)
@@ -197,7 +261,7 @@ TEST(MarketsViewPage, AnAddToAnotherMarketKeepsThePhrasesBrandMark)
         ASSERT_TRUE(spinUntil([&] { return cellOf(view, "clock", 3) != nullptr; }));
         auto *add = cellOf(view, "clock", 3)->findChild<SquareIconButton *>("addToMarket");
         ASSERT_NE(add, nullptr);
-        clickCentre(add);
+        clickInWindow(add);
         ASSERT_TRUE(spinUntil([&] { return !p.noticeTexts(NoticeKind::success).isEmpty(); })) << c.brand;
         EXPECT_EQ(sqliteOf(p.w.databaseFile(),
                            "SELECT market_code || ':' || brand FROM d_b_keyword_items "
