@@ -162,7 +162,8 @@ void KeywordHistory::setPlaces(const QString &keywordId, DayPlaces places)
 
 bool KeywordHistory::operator==(const KeywordHistory &other) const
 {
-    return days == other.days && (m_places == other.m_places || *m_places == *other.m_places);
+    return days == other.days && through == other.through &&
+        (m_places == other.m_places || *m_places == *other.m_places);
 }
 
 } // namespace quorvel

@@ -87,6 +87,9 @@ public:
     KeywordHistory(QStringList days, KeywordPlaces places);
 
     QStringList days; // sorted; days on which any keyword has a place stored
+    // The last day of the window read ("yyyy-MM-dd"), a day with a place or not; empty when
+    // the history was not read from the file.
+    QString through;
 
     // By keyword id, the keywords with any stored day.
     const KeywordPlaces &ranks() const { return *m_places; }

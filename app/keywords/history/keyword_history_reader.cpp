@@ -244,6 +244,7 @@ QCoro::Task<KeywordHistory> readKeywordHistory(LocalDatabase &database, TrackedA
         co_await reading;
     }
     KeywordHistory history = co_await handing;
+    history.through = today;
     for (const QString &line : std::as_const(build->leftOut))
         logEvent("History", line.toStdString());
     co_return history;

@@ -33,6 +33,8 @@
 #include <QResizeEvent>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace quorvel {
 
 namespace {
@@ -604,7 +606,11 @@ void KeywordHistoryView::buildChart()
     const auto picks = all.find(chartKey());
     m_charted =
         chartedKeywordRows(visibleRows(), picks == all.end() ? std::nullopt : std::optional<ChartPicks>(picks->second));
-    const QStringList days = daysEndingAt(m_inputs.workspace->historyDays().last(), chartDays);
+    // The chart spans the window the history was read over, so each of its days has its
+    // places; a scan since the read may have brought a later day.
+    const QString &latest = m_inputs.workspace->historyDays().last();
+    const QString &through = m_inputs.history->value().through;
+    const QStringList days = daysEndingAt(std::max(latest, through), chartDays);
     const QList<QColor> colours{paletteTarget(this),        paletteViolet(this),  paletteScoreMid(this),
                                 paletteScoreHigh(this),     paletteDanger(this),  paletteStar(this),
                                 paletteTextSecondary(this), paletteScoreLow(this)};

@@ -1,6 +1,7 @@
 // The history view of an open app's page over the real services and a real database file:
 // the day columns with a rise from 5 to 3, the month label and the compared day's hint,
-// the period column, and the chart's picks kept in the workspace across a switch of view.
+// the period column, the chart's picks kept in the workspace across a switch of view, and
+// the chart's days holding the file's places when the last scan is days old.
 #include "app/core/db/keyword_stores.h"
 #include "app/core/util/clock.h"
 #include "app/ui/controls/segmented_choice.h"
@@ -10,6 +11,7 @@
 #include "app/ui/keywords/keyword_table_view.h"
 #include "app/ui/keywords/views/history_view.h"
 #include "app/ui/workspace/keyword_view_bar.h"
+#include "tests/app/ui/controls/window_input.h"
 #include "tests/app/ui/workspace/page_world.h"
 #include "tests/support/await_task.h"
 
@@ -173,6 +175,55 @@ TEST(HistoryViewPage, ChartPicksStayInTheWorkspaceAcrossViews)
     ASSERT_NE(view->chart(), nullptr);
     EXPECT_EQ(view->chart()->plot()->inputs().series.size(), 6);
     keepShot(p, QStringLiteral("history_chart"));
+}
+
+// The chart spans the days the history was read over: with the last scan three days before
+// today each of its days with a reading in the file shows that place, the first three too.
+TEST(HistoryViewPage, TheChartsDaysCarryTheFilesPlacesWhenTheLastScanIsDaysOld)
+{
+    PageWorld p;
+    const QDate today(2026, 12, 5);
+    const QDate lastScan = today.addDays(-3);
+    static_cast<ManualClock &>(appClock()).set(QDateTime(today, QTime(12, 0), Qt::UTC));
+    const TrackedApp app = addStoreApp(p.w, "a", ownStoreId, {"us"});
+    p.w.track("a", "us", {"chess"});
+    // A reading on each of the 30 days up to the last scan, the place from the day.
+    const auto placeOn = [](QDate day) { return 1 + day.day() % 17; };
+    for (QDate day = lastScan.addDays(-29); day <= lastScan; day = day.addDays(1))
+        storeReading(p, "chess", day.toString(Qt::ISODate), placeOn(day));
+    ASSERT_TRUE(p.open(app, QSize(1300, 940)));
+    ASSERT_TRUE(p.settle());
+    ASSERT_TRUE(spinUntil([&] { return !p.controller->keywords().historyDays().isEmpty(); }));
+    auto *tab = p.keywords()->viewBar()->findChild<QWidget *>(QStringLiteral("view/history"));
+    ASSERT_NE(tab, nullptr);
+    clickInWindow(tab);
+    KeywordHistoryView *view = nullptr;
+    ASSERT_TRUE(spinUntil([&] {
+        view = p.keywords()->views()
+            ? qobject_cast<KeywordHistoryView *>(p.keywords()->views()->kept(EKeywordView::history))
+            : nullptr;
+        return view && view->isVisible() && view->table();
+    }));
+    auto *mode = view->findChild<SegmentedChoice *>(QStringLiteral("historyMode"));
+    ASSERT_NE(mode, nullptr);
+    clickInWindow(mode->tabs().at(1));
+    ASSERT_TRUE(spinUntil([&] { return view->chart() && view->chart()->plot()->inputs().series.size() == 1; }));
+
+    const RankHistoryInputs &plot = view->chart()->plot()->inputs();
+    const RankHistorySeries &series = plot.series.front();
+    ASSERT_EQ(series.ranks.size(), 30);
+    ASSERT_EQ(plot.dayLabels.size(), 30);
+    // The 30 days up to today, as read: the file's place on each day it has one.
+    for (qsizetype i = 0; i < 30; ++i) {
+        const QDate day = today.addDays(i - 29);
+        const bool scanned = day >= lastScan.addDays(-29) && day <= lastScan;
+        EXPECT_EQ(plot.dayLabels[i], QString::number(day.day())) << i;
+        EXPECT_EQ(series.ranks[i], scanned ? std::optional<int>(placeOn(day)) : std::nullopt)
+            << day.toString(Qt::ISODate).toStdString();
+        EXPECT_EQ(series.present[i], scanned) << day.toString(Qt::ISODate).toStdString();
+    }
+    for (qsizetype i = 0; i < 3; ++i)
+        EXPECT_TRUE(series.ranks[i].has_value()) << "the chart's day " << i << " is blank";
 }
 
 TEST(HistoryViewPage, EnlargingAPaneMovesTheSplitOver220MsAndComesBack)
