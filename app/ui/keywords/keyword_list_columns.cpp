@@ -387,8 +387,8 @@ SeriesValues KeywordListColumns::trendValuesOf(const KeywordRow &row) const
 {
     SeriesValues values;
     bool any = false;
+    const DayPlaces *places = m_inputs.history ? m_inputs.history->value().placesOf(row.keyword.uid) : nullptr;
     for (const QString &day : m_trendDays) {
-        const DayPlaces *places = m_inputs.history.placesOf(row.keyword.uid);
         const std::optional<int> place = places ? places->on(day).value_or(std::nullopt) : std::nullopt;
         values.append(place ? std::optional<double>(*place) : std::nullopt);
         any = any || place;
@@ -466,20 +466,8 @@ bool KeywordListColumns::refillCells(const QList<QWidget *> &cells, const Keywor
             ->setChange(row.dayBefore ? std::optional<int>(int(rankChangeOfEntry(row.rankBefore, row.rank)))
                                       : std::nullopt);
     }
-    if (trendCell) {
-        SeriesValues values = trendValuesOf(row);
-        auto *trend = static_cast<KeywordTrendCell *>(trendCell->piece());
-        if (values.isEmpty()) {
-            delete trend;
-            trendCell->setPiece(nullptr);
-        } else if (trend) {
-            trend->setValues(std::move(values), chartOpenerOf(row));
-        } else {
-            trend = new KeywordTrendCell(std::move(values), chartOpenerOf(row), trendCell);
-            trendCell->setPiece(trend);
-            trend->show();
-        }
-    }
+    if (trendCell)
+        fillTrend(trendCell, row);
     for (const Number &number : numbers) {
         const bool volume = number.kind == NumberKind::volume;
         if (number.sourceId) {
@@ -503,6 +491,36 @@ bool KeywordListColumns::refillCells(const QList<QWidget *> &cells, const Keywor
     for (ColumnCell *column : std::as_const(columns))
         column->placePiece();
     return true;
+}
+
+void KeywordListColumns::fillTrend(QWidget *cell, const KeywordRow &row) const
+{
+    auto *trendCell = static_cast<ColumnCell *>(cell);
+    SeriesValues values = trendValuesOf(row);
+    auto *trend = static_cast<KeywordTrendCell *>(trendCell->piece());
+    if (values.isEmpty()) {
+        delete trend;
+        trendCell->setPiece(nullptr);
+    } else if (trend) {
+        trend->setValues(std::move(values), chartOpenerOf(row));
+    } else {
+        trend = new KeywordTrendCell(std::move(values), chartOpenerOf(row), trendCell);
+        trendCell->setPiece(trend);
+        trend->show();
+    }
+}
+
+void KeywordListColumns::refillTrend(const QList<QWidget *> &cells, const KeywordRow &row) const
+{
+    // The trend follows the rank and the move, the cells' third column.
+    constexpr qsizetype trendAt = 2;
+    if (m_inputs.idea || !trendShown() || cells.size() <= trendAt)
+        return;
+    auto *trendCell = dynamic_cast<ColumnCell *>(cells[trendAt]);
+    if (!trendCell || (trendCell->piece() && !qobject_cast<KeywordTrendCell *>(trendCell->piece())))
+        return;
+    fillTrend(trendCell, row);
+    trendCell->placePiece();
 }
 
 QList<QWidget *> KeywordListColumns::groupCells(const std::vector<KeywordRow> &rows) const

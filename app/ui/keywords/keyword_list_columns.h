@@ -3,6 +3,7 @@
 // and "Entry bar"), the trend when there is room, the main volume with its extra columns,
 // the main difficulty with its extra columns, and the verdict. One set of widths serves
 // the header cells and every line's cells, so each column lines up to the pixel.
+#include "app/core/util/reactive_value.h"
 #include "app/keywords/history/keyword_history_report.h"
 #include "app/keywords/numbers/extra_number_columns.h"
 #include "app/keywords/numbers/keyword_row.h"
@@ -77,7 +78,8 @@ struct KeywordListColumnsInputs
     EStore store = EStore::appStore; // words the explanations of the numbers
     bool wideVerdict = false; // one line per phrase across every market
     QStringList trendDays; // the days with a scan, oldest first
-    KeywordHistory history;
+    // The page's history, read as each trend is filled, so a refill shows the newest places.
+    const ReactiveValue<KeywordHistory> *history = nullptr;
     int roomLeft = 0; // the width left beside the phrase block
     // Opens the keyword's chart, from a press on its trend; none: the trend only shows.
     std::function<void(const KeywordRow &row)> openChart;
@@ -108,12 +110,16 @@ public:
     // Shows another row in cells made by cells(), so a scrolled line keeps its widgets;
     // false, changing nothing, when they are not such cells.
     bool refillCells(const QList<QWidget *> &cells, const KeywordRow &row) const;
+    // Shows the row's places of the history as it is now in the trend of cells made by cells().
+    void refillTrend(const QList<QWidget *> &cells, const KeywordRow &row) const;
     // A phrase group's line: ranges over its market rows, the per-market lines as hints.
     QList<QWidget *> groupCells(const std::vector<KeywordRow> &rows) const;
 
 private:
     QString numberLabel(NumberKind kind) const;
     SeriesValues trendValuesOf(const KeywordRow &row) const;
+    // `trendCell`: the trend's column cell, made by cells().
+    void fillTrend(QWidget *trendCell, const KeywordRow &row) const;
     std::function<void()> chartOpenerOf(const KeywordRow &row) const;
 
     KeywordListColumnsInputs m_inputs;

@@ -78,6 +78,9 @@ public:
     // Rereads the selection and the picks.
     void refresh();
 
+    // The cells after the phrase; showsRowCells: made for a row, not a group.
+    const QList<QWidget *> &cells() const { return m_cells; }
+    bool showsRowCells() const { return m_rowCells; }
     PickBox *pickBox() const { return m_pick; }
     FavoriteStar *star() const { return m_star; }
     PhraseCopyButton *copyButton() const { return m_copy; }

@@ -143,6 +143,8 @@ KeywordsPage::KeywordsPage(WorkspaceController &controller, KeywordsPageServices
         if (listShown())
             rebuildBody();
     });
+    // A scan on a day already shown changes places but not the days.
+    connect(&controller.keywordHistory, &SharedValueBase::changed, this, &KeywordsPage::refillTrends);
     // A source's first numbers on the rows (a numbers task that ended) bring its columns.
     connect(&controller.keywords(), &KeywordWorkspace::numberColumnsChanged, this, [this] {
         if (listShown())
@@ -561,7 +563,7 @@ std::shared_ptr<const KeywordListColumns> KeywordsPage::listColumns(bool grouped
     return std::make_shared<const KeywordListColumns>(this, listColumnsInputs(grouped));
 }
 
-KeywordListColumnsInputs KeywordsPage::listColumnsInputs(bool grouped, bool withHistory) const
+KeywordListColumnsInputs KeywordsPage::listColumnsInputs(bool grouped) const
 {
     KeywordListColumnsInputs inputs;
     inputs.context = const_cast<KeywordsPage *>(this);
@@ -582,8 +584,7 @@ KeywordListColumnsInputs KeywordsPage::listColumnsInputs(bool grouped, bool with
     const bool allMarkets = !m_controller.activeMarketCode();
     inputs.wideVerdict = grouped && allMarkets;
     inputs.trendDays = m_controller.keywords().historyDays();
-    if (withHistory)
-        inputs.history = m_controller.keywordHistory.value();
+    inputs.history = &m_controller.keywordHistory;
     // The keyword block with its check boxes, and the market column in the all-markets view.
     const int nameBlock = 54 + 18 + 210 + (allMarkets ? KeywordTableLine::marketWidth : 0) + 18;
     const int room = m_bodyArea && m_bodyArea->width() > 0 ? m_bodyArea->width() : width();
@@ -879,8 +880,17 @@ void KeywordsPage::followTrendRoom()
 {
     // The trend comes and goes with the room beside the other columns.
     if (m_columns && listShown() &&
-        KeywordListColumns(this, listColumnsInputs(m_columnsGrouped, false)).trendShown() != m_columns->trendShown())
+        KeywordListColumns(this, listColumnsInputs(m_columnsGrouped)).trendShown() != m_columns->trendShown())
         rebuildBody();
+}
+
+void KeywordsPage::refillTrends()
+{
+    if (!m_table || !m_columns || !m_columns->trendShown() || !listShown())
+        return;
+    for (KeywordTableLine *line : m_table->lines())
+        if (line->isVisible() && line->entry().row && line->showsRowCells())
+            m_columns->refillTrend(line->cells(), *line->entry().row);
 }
 
 void KeywordsPage::layOut()

@@ -129,7 +129,9 @@ public:
     std::shared_ptr<const KeywordListColumns> shownColumns() const { return m_columns; }
     std::shared_ptr<const KeywordListColumns> listColumns(bool grouped) const;
     // Without the history when the columns made of them draw no trend (it is a large copy).
-    KeywordListColumnsInputs listColumnsInputs(bool grouped, bool withHistory = true) const;
+    KeywordListColumnsInputs listColumnsInputs(bool grouped) const;
+    // The shown lines' trends read the history again (a scan's new places).
+    void refillTrends();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

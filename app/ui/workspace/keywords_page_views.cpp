@@ -46,7 +46,7 @@ QWidget *KeywordsPage::buildKeptView(EKeywordView view)
         TopAppsViewInputs inputs;
         inputs.host = m_host;
         inputs.workspace = &m_controller.keywords();
-        inputs.numbers = listColumnsInputs(false, false); // no trend column in this view
+        inputs.numbers = listColumnsInputs(false); // no trend column in this view
         const std::optional<TrackedApp> &app = m_controller.openApp.value();
         inputs.ownStoreId = app ? app->storeId : std::nullopt;
         QPointer<WorkspaceController> controller(&m_controller);

@@ -257,6 +257,70 @@ TEST(ListColumns, TheTrendShowsFromEightyFourPixelsLeftWithItsNewestDaysAndOpens
     EXPECT_EQ(trendHeaders(), 0);
 }
 
+// A reading of "alpha" as a scan stores it: the app at the place, taken at the time.
+void storeAlphaReading(PageWorld &p, const QDateTime &takenAt, int place)
+{
+    SearchSnapshot snapshot;
+    snapshot.phrase = "alpha";
+    snapshot.marketCode = "us";
+    snapshot.source = "apple";
+    snapshot.day = takenAt.date().toString(Qt::ISODate);
+    for (int i = 1; i <= 30; ++i)
+        snapshot.ranking << QString::number(200000 + i);
+    snapshot.ranking.insert(place - 1, ownStoreId);
+    snapshot.takenAt = takenAt;
+    awaitTask(p.w.container->resolve<SnapshotsStore>().storeSnapshotRow(snapshotToRow(snapshot)));
+    WorkspaceWorld::deliverAnnouncements();
+}
+
+// A scan on the next day, then a rescan the same day: the shown trend ends on each new place
+// without the list being opened again, as the rank beside it does.
+TEST(ListColumns, TheTrendFollowsANextDayScanAndASameDayRescan)
+{
+    PageWorld p;
+    auto &clock = static_cast<ManualClock &>(appClock());
+    clock.set(QDateTime(lastReadingDay, QTime(12, 0), Qt::UTC));
+    const TrackedApp app = addStoreApp(p.w, "a", ownStoreId, {"us"});
+    p.w.track("a", "us", {"alpha"});
+    storeDailyReadings(p);
+    ASSERT_TRUE(p.open(app, QSize(1600, 800)));
+    KeywordsPage *page = p.keywords();
+    const auto trendCell = [&]() -> KeywordTrendCell * {
+        const QList<KeywordTableLine *> lines = page->table() ? rowLines(page->table()) : QList<KeywordTableLine *>();
+        return lines.size() == 1 ? lines.front()->findChild<KeywordTrendCell *>() : nullptr;
+    };
+    const auto trendEndsAt = [&](int place) {
+        KeywordTrendCell *trend = trendCell();
+        return trend && trend->values().size() == KeywordListColumns::trendDaysShown &&
+            trend->values().last() == std::optional<double>(place);
+    };
+    const auto shownRank = [&]() -> std::optional<int> {
+        const QList<KeywordTableLine *> lines = page->table() ? rowLines(page->table()) : QList<KeywordTableLine *>();
+        return lines.size() == 1 ? lines.front()->entry().row->rank : std::nullopt;
+    };
+    ASSERT_TRUE(spinUntil([&] { return trendEndsAt(1); }));
+
+    const QDate nextDay = lastReadingDay.addDays(1);
+    clock.set(QDateTime(nextDay, QTime(7, 0), Qt::UTC));
+    const struct
+    {
+        const char *name;
+        QTime takenAt;
+        int place;
+    } scans[] = {{"the next day's scan", QTime(6, 0), 4}, {"the same day's rescan", QTime(9, 0), 7}};
+    for (const auto &scan : scans) {
+        clock.set(QDateTime(nextDay, scan.takenAt.addSecs(60), Qt::UTC));
+        storeAlphaReading(p, QDateTime(nextDay, scan.takenAt, Qt::UTC), scan.place);
+        // The page reads the file again a little after a scan's last reading.
+        p.w.clock->advance(std::chrono::milliseconds(WorkspaceController::historyReloadWaitMs));
+        ASSERT_TRUE(spinUntil([&] { return shownRank() == scan.place; })) << scan.name;
+        EXPECT_TRUE(spinUntil([&] { return trendEndsAt(scan.place); }))
+            << scan.name << ": the trend ends at "
+            << (trendCell() && !trendCell()->values().isEmpty() ? trendCell()->values().last().value_or(-1) : -2);
+        EXPECT_EQ(page->shownColumns()->trendDays().last(), nextDay.toString(Qt::ISODate)) << scan.name;
+    }
+}
+
 // With more lines than the body shows, its scroll bar takes room from the lines: the headers
 // still start where their cells start.
 TEST(ListColumns, HeadersStayOverTheirCellsBesideTheScrollBar)
