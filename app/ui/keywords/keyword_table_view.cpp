@@ -205,14 +205,18 @@ KeywordTableView::KeywordTableView(KeywordTableHost *host, std::vector<KeywordRo
     headerRow->addSpacing(m_options.groups ? 40 : 22);
     QWidget *keywordHeader = m_host->headerCell(KeywordHeaderColumn::keyword, texts.keywords().columns().keyword());
     headerRow->addWidget(keywordHeader, 1);
+    QList<QPointer<QWidget>> columnHeaders; // each column after the keyword block
     if (m_context.marketColumn) {
         QWidget *marketHeader = m_host->headerCell(KeywordHeaderColumn::market, texts.keywords().columns().country());
         marketHeader->setFixedWidth(KeywordTableLine::marketWidth);
         headerRow->addWidget(marketHeader);
+        columnHeaders << marketHeader;
     }
     if (m_options.extraHeaders)
-        for (QWidget *cell : m_options.extraHeaders())
+        for (QWidget *cell : m_options.extraHeaders()) {
             headerRow->addWidget(cell);
+            columnHeaders << cell;
+        }
     m_headerGutter = new QWidget(header);
     m_headerGutter->setFixedWidth(0);
     headerRow->addWidget(m_headerGutter);
@@ -238,7 +242,7 @@ KeywordTableView::KeywordTableView(KeywordTableHost *host, std::vector<KeywordRo
         m_body->viewport()->installEventFilter(this);
     }
 
-    m_sideways = new QScrollArea(this);
+    m_sideways = new ColumnScrollArea(this);
     m_sideways->setFrameShape(QFrame::NoFrame);
     m_sideways->setWidgetResizable(true);
     m_sideways->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -246,6 +250,14 @@ KeywordTableView::KeywordTableView(KeywordTableHost *host, std::vector<KeywordRo
     m_sideways->viewport()->setAutoFillBackground(false);
     m_sideways->setWidget(table);
     table->setAutoFillBackground(false);
+    // The headers stand over their cells: their starts are the columns'.
+    m_sideways->setColumnEdges([columnHeaders] {
+        QList<int> edges;
+        for (const QPointer<QWidget> &header : columnHeaders)
+            if (header)
+                edges << header->x();
+        return edges;
+    });
 
     SurfacePanel::Options panel;
     panel.padding = QMargins(0, 0, 0, 0);

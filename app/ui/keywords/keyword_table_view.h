@@ -3,6 +3,7 @@
 // keyword and market headers, a divider, then one 42 px line per row or group. The
 // scrolling body holds lines for the visible range only and rebinds them as it scrolls.
 // Narrower than the columns need, the table keeps its least width in a sideways scroll.
+#include "app/ui/keywords/column_scroll_area.h"
 #include "app/ui/keywords/keyword_table_line.h"
 
 #include <QAbstractScrollArea>
@@ -68,7 +69,7 @@ public:
     bool showsMarketColumn() const { return m_context.marketColumn; }
     const KeywordTableEntries &entries() const { return m_entries; }
     PickBox *pickAllBox() const { return m_pickAll; }
-    QScrollArea *sidewaysArea() const { return m_sideways; }
+    ColumnScrollArea *sidewaysArea() const { return m_sideways; }
     KeywordTableBody *body() const { return m_body; }
     // Every line widget of the table (the body's, or all of them in the fixed layout).
     QList<KeywordTableLine *> lines() const;
@@ -86,7 +87,7 @@ private:
     KeywordTableOptions m_options;
     KeywordTableEntries m_entries;
     KeywordLineContext m_context;
-    QScrollArea *m_sideways = nullptr;
+    ColumnScrollArea *m_sideways = nullptr;
     PickBox *m_pickAll = nullptr;
     KeywordTableBody *m_body = nullptr;
     QList<KeywordTableLine *> m_fixedLines;
