@@ -24,6 +24,21 @@ constexpr int iconGap = 10;
 constexpr int closeSide = 32;
 constexpr int closeGap = 8;
 
+// The area without the panels at its right side that ask notices to keep clear of them.
+QRect roomBesidePanels(QWidget *window, QRect area)
+{
+    if (!window)
+        return area;
+    for (QWidget *panel : window->findChildren<QWidget *>()) {
+        if (!panel->property(NoticeBar::keepClearProperty).toBool() || !panel->isVisible())
+            continue;
+        const QRect box(panel->mapTo(window, QPoint()), panel->size());
+        if (box.intersects(area) && box.left() > area.center().x())
+            area.setRight(box.left() - 1);
+    }
+    return area;
+}
+
 const LogicalFont &noticeFont()
 {
     static const LogicalFont font(13, 500);
@@ -174,7 +189,7 @@ void NoticeBar::relayout()
 {
     if (!overlay())
         return;
-    const QRect area = overlay()->area().marginsRemoved(overlay()->insets());
+    const QRect area = roomBesidePanels(overlay()->window(), overlay()->area().marginsRemoved(overlay()->insets()));
     const int width = std::min(barWidth, area.width() - 16);
     const int height = std::min(contentHeight(width), area.height() - bottomGap - 8);
     const QRect bar(area.left() + (area.width() - width) / 2, area.bottom() + 1 - bottomGap - height, width, height);

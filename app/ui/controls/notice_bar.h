@@ -19,6 +19,9 @@ class NoticeBar : public OverlayLayer
 public:
     static constexpr int barWidth = 520;
     static constexpr int bottomGap = 24;
+    // A widget with this property true (a panel at the window's right side) is kept clear:
+    // the bar is centred in the room left of it.
+    static constexpr const char *keepClearProperty = "quorvelKeepsNoticesClear";
 
     NoticeBar(QWidget *opener, const Notice &notice);
 

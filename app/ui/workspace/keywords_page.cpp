@@ -1,5 +1,7 @@
 #include "app/ui/workspace/keywords_page.h"
 
+#include "app/ui/controls/notice_bar.h"
+
 #include "app/ui/exchange/keyword_import_dialog.h"
 
 #include "app/keywords/numbers/number_results.h"
@@ -697,6 +699,8 @@ void KeywordsPage::updateDetail()
             updateDetailHistory();
             m_detail = new KeywordDetailPanel(*row, width() < besideFrom, std::move(inputs), this);
             m_detail->setObjectName(QStringLiteral("keywordDetail"));
+            // A notice is read beside the panel, not over its content.
+            m_detail->setProperty(NoticeBar::keepClearProperty, true);
             m_detail->show();
         }
     } else if (auto *panel = qobject_cast<KeywordDetailPanel *>(m_detail.data()); panel && row) {
