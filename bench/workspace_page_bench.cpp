@@ -17,9 +17,10 @@
 //       view: at most 1.3x; five pages of five apps sharing phrases, the fifth page's growth
 //       within 10 % of the first's;
 //   (e) a sort by each column (keyword, market, rank, move, volume, difficulty, verdict, each
-//       then flipped; the first extra source column beside the reference's volume) to the next
-//       painted frame of the table, beside sort(column) on the reference's proxy to its next
-//       paint: each within 2x;
+//       then flipped; the volume column of a file source beside the reference's volume) to the
+//       next painted frame of the table, beside sort(column) on the reference's proxy to its
+//       next paint: each within 2x. The file source holds the module's numbers and both its
+//       columns are shown, so every column the list can show is drawn;
 //   (f) scrolling the rows from top to end in 100 steps: the median step to its painted
 //       frame, beside the reference's: within 2x; and how many lines hold cells;
 //   (g) after the history read, the settled process's RSS with one page open (a fresh
@@ -69,6 +70,7 @@
 #include "bench/reference_keyword_rows.h"
 #include "tests/support/await_task.h"
 #include "app/core/development/heavy_user_seed.h"
+#include "app/core/settings/settings_store.h"
 
 #include <QApplication>
 #include <QDir>
@@ -569,6 +571,21 @@ int main(int argc, char **argv)
     }
     const VerdictRules rules = verdictRulesOf(VerdictBars(), readShippedBuiltInKit().calibration);
 
+    // The module's numbers as a file source of the settings, its volume and difficulty columns
+    // shown beside the main ones (a file source's columns show by default).
+    {
+        std::shared_ptr<ServiceContainer> container = makeContainer();
+        auto &settings = container->resolve<SettingsStore>();
+        AppSettings withSource = settings.current();
+        const bool named = std::any_of(withSource.numberFiles.begin(), withSource.numberFiles.end(),
+                                       [](const auto &source) { return source.id == seed::seededModule; });
+        if (!named) {
+            withSource.numberFiles.push_back({seed::seededModule, QStringLiteral("Volumes"), NumberSourceKind::file});
+            test::awaitTask(settings.saveSettings(withSource));
+        }
+        test::awaitTask(container->disposeAll());
+    }
+
     QWidget window;
     window.setLayout(new QVBoxLayout);
     window.layout()->setContentsMargins(0, 0, 0, 0);
@@ -735,12 +752,16 @@ int main(int argc, char **argv)
             }
             // (e) Each sort, then the same again flipped, to the next paint of the table's lines.
             KeywordWorkspace &workspace = page.controller->keywords();
+            // The file source's volume column, shown.
             std::optional<ExtraNumberColumn> sourceColumn;
             for (const NumberColumnPick &pick : workspace.numberColumnPicks())
-                if (pick.column.sourceId != QStringLiteral("ours")) {
+                if (pick.shown && pick.column.sourceId == seed::seededModule &&
+                    pick.column.kind == NumberKind::volume) {
                     sourceColumn = pick.column;
                     break;
                 }
+            if (!sourceColumn)
+                ++figures.missedPaints["the file source's column, not shown"];
             for (const SortStep &step : sortSteps) {
                 if (!step.column && !sourceColumn)
                     continue;
