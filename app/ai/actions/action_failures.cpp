@@ -8,13 +8,18 @@ namespace quorvel {
 
 namespace {
 
-QString keywordFileText(const texts::Translations &texts, EKeywordFileTrouble kind)
+QString keywordFileText(const texts::Translations &texts, const KeywordFileException &error)
 {
-    switch (kind) {
+    switch (error.kind()) {
     case EKeywordFileTrouble::empty:
         return texts.exchange().import().empty();
     case EKeywordFileTrouble::encoding:
         return texts.exchange().import().encoding();
+    case EKeywordFileTrouble::tooLarge:
+        return texts.exchange().import().tooLarge(
+            {keywordFileSizeText(error.size()), keywordFileSizeText(maxKeywordFileBytes)});
+    case EKeywordFileTrouble::notAFile:
+        return texts.exchange().import().notAFile();
     case EKeywordFileTrouble::json:
         break;
     }
@@ -43,7 +48,7 @@ OperationError actionFailureOf(std::exception_ptr failure)
         if (failure)
             std::rethrow_exception(failure);
     } catch (const KeywordFileException &error) {
-        return OperationError(EActionFailure::unreadable, keywordFileText(texts, error.kind()));
+        return OperationError(EActionFailure::unreadable, keywordFileText(texts, error));
     } catch (const BackupFormatException &error) {
         return OperationError(EActionFailure::unreadable, backupText(texts, error.kind()));
     } catch (const TaskQueueFullError &) {

@@ -4,6 +4,9 @@
 
 #include <QStringDecoder>
 
+#include <algorithm>
+#include <utility>
+
 namespace quorvel {
 
 namespace {
@@ -46,7 +49,8 @@ QString keywordFileText(const QByteArray &bytes)
     // No text file holds NUL: a workbook, a UTF-16 file without its mark, or damage.
     if (text.contains(QChar(0)))
         throw KeywordFileException(EKeywordFileTrouble::encoding);
-    if (text.trimmed().isEmpty())
+    // Looked at in place: a trimmed copy would hold the whole text again.
+    if (std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.isSpace(); }))
         throw KeywordFileException(EKeywordFileTrouble::empty);
     return text;
 }
@@ -84,11 +88,17 @@ std::vector<QStringList> delimitedTableLines(const QString &text, QChar separato
     QStringList cells;
     QString cell;
     const qsizetype size = text.size();
+    // Each cell and line is kept at its own size: a large table holds no room to grow.
+    const auto endCell = [&] {
+        cell.squeeze();
+        cells << std::exchange(cell, QString());
+    };
     const auto endLine = [&] {
-        cells << cell;
-        cell.clear();
-        if (!isBlank(cells))
+        endCell();
+        if (!isBlank(cells)) {
+            cells.squeeze();
             lines.push_back(std::move(cells));
+        }
         cells = QStringList();
     };
     // Once a quote was found never closed, later ones are plain too: the text is read once.
@@ -115,7 +125,7 @@ std::vector<QStringList> delimitedTableLines(const QString &text, QChar separato
                 quoted += text[j++];
             }
             if (closed) {
-                cell = quoted;
+                cell = std::move(quoted);
                 i = j;
                 continue;
             }
@@ -125,8 +135,7 @@ std::vector<QStringList> delimitedTableLines(const QString &text, QChar separato
             continue;
         }
         if (!separator.isNull() && c == separator) {
-            cells << cell;
-            cell.clear();
+            endCell();
             ++i;
             continue;
         }
@@ -144,7 +153,10 @@ std::vector<QStringList> delimitedTableLines(const QString &text, QChar separato
                 break;
             ++end;
         }
-        cell += QStringView(text).sliced(i, end - i);
+        if (cell.isEmpty())
+            cell = text.sliced(i, end - i);
+        else
+            cell += QStringView(text).sliced(i, end - i);
         i = end;
     }
     if (!cell.isEmpty() || !cells.isEmpty())

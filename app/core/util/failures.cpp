@@ -1,5 +1,7 @@
 #include "app/core/util/failures.h"
 
+#include <QLocale>
+
 namespace quorvel {
 
 SourceError::SourceError(StoreFailure kind, QString message, std::optional<std::chrono::milliseconds> retryAfter)
@@ -15,9 +17,15 @@ TaskStoppedError::TaskStoppedError() : std::runtime_error("The task was stopped"
 
 ExportCancelled::ExportCancelled() : std::runtime_error("Stopped before it was done") {}
 
-KeywordFileException::KeywordFileException(EKeywordFileTrouble kind)
+QString keywordFileSizeText(qint64 bytes)
+{
+    return QLocale::c().formattedDataSize(bytes, 1, QLocale::DataSizeIecFormat);
+}
+
+KeywordFileException::KeywordFileException(EKeywordFileTrouble kind, qint64 size)
     : std::runtime_error(enumText(kind).toStdString())
     , m_kind(kind)
+    , m_size(size)
 {}
 
 BackupFormatException::BackupFormatException(EBackupTrouble kind)

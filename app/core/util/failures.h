@@ -52,14 +52,23 @@ public:
     ExportCancelled();
 };
 
+// A real keyword list is far smaller: a file or pasted table past this is refused unread.
+inline constexpr qint64 maxKeywordFileBytes = 64 * 1024 * 1024;
+
+// A size of a keyword list as its refusal tells it: "64.0 MiB".
+QString keywordFileSizeText(qint64 bytes);
+
+// A keyword file or pasted table that cannot be imported; one too large carries its size.
 class KeywordFileException : public std::runtime_error
 {
 public:
-    explicit KeywordFileException(EKeywordFileTrouble kind);
+    explicit KeywordFileException(EKeywordFileTrouble kind, qint64 size = 0);
     EKeywordFileTrouble kind() const { return m_kind; }
+    qint64 size() const { return m_size; }
 
 private:
     EKeywordFileTrouble m_kind;
+    qint64 m_size;
 };
 
 class BackupFormatException : public std::runtime_error

@@ -121,15 +121,20 @@ OperationError fromSourceError(const SourceError &error)
     return OperationError(EActionFailure::failed, error.message());
 }
 
-QString keywordFileText(EKeywordFileTrouble kind)
+QString keywordFileText(const KeywordFileException &error)
 {
-    switch (kind) {
+    switch (error.kind()) {
     case EKeywordFileTrouble::empty:
         return QStringLiteral("The file holds no keywords.");
     case EKeywordFileTrouble::encoding:
         return QStringLiteral("The file is not in a text encoding that can be read.");
     case EKeywordFileTrouble::json:
         return QStringLiteral("The file is not a keyword list in JSON.");
+    case EKeywordFileTrouble::tooLarge:
+        return QStringLiteral("The list takes %1: a keyword list may take at most %2.")
+            .arg(keywordFileSizeText(error.size()), keywordFileSizeText(maxKeywordFileBytes));
+    case EKeywordFileTrouble::notAFile:
+        return QStringLiteral("This is no file to read: a folder, a device or a pipe.");
     }
     return {};
 }
@@ -156,7 +161,7 @@ OperationError toOperationError(const std::exception &failure)
     if (auto error = dynamic_cast<const SourceError *>(&failure))
         return fromSourceError(*error);
     if (auto error = dynamic_cast<const KeywordFileException *>(&failure))
-        return OperationError(EActionFailure::unreadable, keywordFileText(error->kind()));
+        return OperationError(EActionFailure::unreadable, keywordFileText(*error));
     if (auto error = dynamic_cast<const BackupFormatException *>(&failure))
         return OperationError(EActionFailure::unreadable, backupText(error->kind()));
     if (dynamic_cast<const TaskQueueFullError *>(&failure))

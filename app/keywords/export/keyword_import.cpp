@@ -2,31 +2,25 @@
 
 #include "app/core/db/keyword_stores.h"
 #include "app/core/util/failures.h"
+#include "app/core/util/operation_error.h"
+#include "app/core/db/sqlite_session.h"
 #include "app/core/exchange/keyword_file_text.h"
+#include "app/keywords/export/keyword_file_read.h"
+#include "app/keywords/export/keyword_text_lines.h"
 #include "app/keywords/ops/keyword_adding.h"
 #include "app/keywords/ops/keyword_phrase.h"
 #include "app/sources/markets/market_tables.h"
 #include "app/texts/translation_settings.h"
 #include "app/texts/translation_table.h"
 #include "app/texts/translations.h"
+#include "platform/diagnostics/log.h"
 
-#include <QFile>
 #include <QHash>
 #include <QSet>
-
-#include <nlohmann/json.hpp>
 
 namespace quorvel {
 
 namespace {
-
-using Json = nlohmann::ordered_json;
-
-// The heads of our machine form that carry marks; with them a table is an export of ours.
-const QStringList exportMarkHeads = {QStringLiteral("keyword"),  QStringLiteral("market"),
-                                     QStringLiteral("favorite"), QStringLiteral("brand"),
-                                     QStringLiteral("hidden"),   QStringLiteral("note"),
-                                     QStringLiteral("meaning"),  QStringLiteral("meaning_language")};
 
 QString headKey(const QString &cell)
 {
@@ -139,51 +133,6 @@ ParsedKeywordFile tableFile(std::vector<QStringList> lines)
     return file;
 }
 
-QString jsonText(const Json &value)
-{
-    return value.is_string() ? QString::fromStdString(value.get<std::string>()) : QString();
-}
-
-QString jsonTruth(const Json &value)
-{
-    return value.is_boolean() && value.get<bool>() ? QStringLiteral("true") : QStringLiteral("false");
-}
-
-ParsedKeywordFile jsonFile(const QString &text)
-{
-    Json json;
-    try {
-        json = Json::parse(text.toStdString());
-    } catch (const Json::parse_error &) {
-        throw KeywordFileException(EKeywordFileTrouble::json);
-    }
-    std::vector<QStringList> lines;
-    if (json.is_array()) {
-        lines.push_back({QStringLiteral("keyword")});
-        for (const Json &item : json) {
-            if (!item.is_string())
-                throw KeywordFileException(EKeywordFileTrouble::json);
-            lines.push_back({jsonText(item)});
-        }
-    } else if (json.is_object() && json.value("format", Json()) == "quorvel-export" &&
-               json.value("version", Json()) == 1 && json.contains("keywords") && json["keywords"].is_array()) {
-        lines.push_back(exportMarkHeads);
-        for (const Json &item : json["keywords"]) {
-            if (!item.is_object())
-                throw KeywordFileException(EKeywordFileTrouble::json);
-            lines.push_back({jsonText(item.value("keyword", Json())), jsonText(item.value("market", Json())),
-                             jsonTruth(item.value("favorite", Json())), jsonTruth(item.value("brand", Json())),
-                             jsonTruth(item.value("hidden", Json())), jsonText(item.value("note", Json())),
-                             jsonText(item.value("meaning", Json())), jsonText(item.value("meaningLanguage", Json()))});
-        }
-    } else {
-        throw KeywordFileException(EKeywordFileTrouble::json);
-    }
-    if (lines.size() < 2)
-        throw KeywordFileException(EKeywordFileTrouble::empty);
-    return tableFile(std::move(lines));
-}
-
 std::optional<QString> optionalCell(const QStringList &cells, qsizetype column)
 {
     if (column < 0 || column >= cells.size() || cells[column].isEmpty())
@@ -201,64 +150,107 @@ QString ParsedKeywordFile::columnName(int column) const
     return QStringLiteral("%1 · %2").arg(column + 1).arg(first);
 }
 
+namespace {
+
+// Turns the cells of a file's lines into imported lines, its columns found once.
+class LineReader
+{
+public:
+    explicit LineReader(const ParsedKeywordFile &file) : m_file(file)
+    {
+        QStringList keys;
+        for (const QString &head : file.heads)
+            keys << headKey(head);
+        const auto column = [&keys](const char *name) { return keys.indexOf(QLatin1String(name)); };
+        m_favorite = column("favorite");
+        m_brand = column("brand");
+        m_hidden = column("hidden");
+        m_note = column("note");
+        m_meaning = column("meaning");
+        m_language = column("meaning_language");
+    }
+
+    ImportedLine operator()(const QStringList &cells) const
+    {
+        const auto truth = [&cells](qsizetype at) {
+            return at >= 0 && at < cells.size() && cells[at].trimmed().toLower() == QLatin1String("true");
+        };
+        ImportedLine line;
+        line.phrase = m_file.phraseColumn < cells.size() ? unguarded(cells[m_file.phraseColumn]) : QString();
+        if (m_file.countryColumn && *m_file.countryColumn < cells.size())
+            line.country = cells[*m_file.countryColumn].trimmed();
+        if (m_file.fromExport) {
+            ImportedMarks marks;
+            marks.favorite = truth(m_favorite);
+            marks.brand = truth(m_brand);
+            marks.hidden = truth(m_hidden);
+            marks.note = optionalCell(cells, m_note).value_or(QString());
+            marks.meaning = optionalCell(cells, m_meaning);
+            marks.meaningLanguage = optionalCell(cells, m_language);
+            line.marks = std::move(marks);
+        }
+        return line;
+    }
+
+private:
+    const ParsedKeywordFile &m_file;
+    qsizetype m_favorite = -1;
+    qsizetype m_brand = -1;
+    qsizetype m_hidden = -1;
+    qsizetype m_note = -1;
+    qsizetype m_meaning = -1;
+    qsizetype m_language = -1;
+};
+
+// The size of the text in UTF-8, counted without making it.
+qint64 utf8Size(const QString &text)
+{
+    qint64 size = 0;
+    for (const QChar c : text) {
+        const char16_t unit = c.unicode();
+        // A surrogate pair is four bytes: two for each half.
+        size += unit < 0x80 ? 1 : unit < 0x800 || c.isSurrogate() ? 2 : 3;
+    }
+    return size;
+}
+
+// The text read as above, its size already checked.
+ParsedKeywordFile parsedText(const QString &text)
+{
+    return tableFile(keywordTextLines(text));
+}
+
+} // namespace
+
 std::vector<ImportedLine> ParsedKeywordFile::importedLines() const
 {
-    QStringList keys;
-    for (const QString &head : heads)
-        keys << headKey(head);
-    const auto column = [&keys](const char *name) { return keys.indexOf(QLatin1String(name)); };
-    const qsizetype favorite = column("favorite");
-    const qsizetype brand = column("brand");
-    const qsizetype hidden = column("hidden");
-    const qsizetype note = column("note");
-    const qsizetype meaning = column("meaning");
-    const qsizetype language = column("meaning_language");
-    const auto truth = [](const QStringList &cells, qsizetype at) {
-        return at >= 0 && at < cells.size() && cells[at].trimmed().toLower() == QLatin1String("true");
-    };
+    const LineReader read(*this);
     std::vector<ImportedLine> imported;
     imported.reserve(lines.size());
-    for (const QStringList &cells : lines) {
-        ImportedLine line;
-        line.phrase = phraseColumn < cells.size() ? unguarded(cells[phraseColumn]) : QString();
-        if (countryColumn && *countryColumn < cells.size())
-            line.country = cells[*countryColumn].trimmed();
-        if (fromExport) {
-            ImportedMarks marks;
-            marks.favorite = truth(cells, favorite);
-            marks.brand = truth(cells, brand);
-            marks.hidden = truth(cells, hidden);
-            marks.note = optionalCell(cells, note).value_or(QString());
-            marks.meaning = optionalCell(cells, meaning);
-            marks.meaningLanguage = optionalCell(cells, language);
-            line.marks = marks;
-        }
-        imported.push_back(std::move(line));
-    }
+    for (const QStringList &cells : lines)
+        imported.push_back(read(cells));
     return imported;
 }
 
 ParsedKeywordFile parseKeywordText(const QString &text)
 {
-    const QString trimmed = text.trimmed();
-    if (trimmed.isEmpty())
-        throw KeywordFileException(EKeywordFileTrouble::empty);
-    if (trimmed.front() == QLatin1Char('{') || trimmed.front() == QLatin1Char('['))
-        return jsonFile(trimmed);
-    return tableFile(delimitedTableLines(text, tableSeparatorOf(text)));
+    if (const qint64 size = utf8Size(text); size > maxKeywordFileBytes)
+        throw KeywordFileException(EKeywordFileTrouble::tooLarge, size);
+    return parsedText(text);
 }
 
 ParsedKeywordFile parseKeywordBytes(const QByteArray &bytes)
 {
-    return parseKeywordText(keywordFileText(bytes));
+    if (bytes.size() > maxKeywordFileBytes)
+        throw KeywordFileException(EKeywordFileTrouble::tooLarge, bytes.size());
+    return parsedText(keywordFileText(bytes));
 }
 
 ParsedKeywordFile parseKeywordFile(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw FileSystemError(file.errorString(), path);
-    return parseKeywordBytes(file.readAll());
+    // The bytes go as soon as they are text: the file is never held twice.
+    const QString text = keywordFileText(readKeywordFileBytes(path));
+    return parsedText(text);
 }
 
 std::optional<QString> countryOfCell(const QString &cell)
@@ -273,8 +265,12 @@ std::optional<QString> countryOfCell(const QString &cell)
     return std::nullopt;
 }
 
-KeywordImportPlan planKeywordImport(const ParsedKeywordFile &file, const TrackedApp &app,
-                                    const QStringList &chosenMarkets)
+namespace {
+
+// `release`, the file's own lines when it is given up: each line's cells go once it is
+// planned, so that the file and its plan are not held whole together.
+KeywordImportPlan plannedLines(const ParsedKeywordFile &file, std::vector<QStringList> *release, const TrackedApp &app,
+                               const QStringList &chosenMarkets)
 {
     KeywordImportPlan plan;
     plan.fromExport = file.fromExport;
@@ -283,9 +279,14 @@ KeywordImportPlan planKeywordImport(const ParsedKeywordFile &file, const Tracked
         if (seen[market].contains(line.phrase))
             return;
         seen[market].insert(line.phrase);
+        line.country = QString(); // its market is known now; a large file need not keep the cell
         plan.byMarket[market].push_back(std::move(line));
     };
-    for (ImportedLine line : file.importedLines()) {
+    const LineReader read(file);
+    for (std::size_t at = 0; at < file.lines.size(); ++at) {
+        ImportedLine line = read(file.lines[at]);
+        if (release)
+            (*release)[at] = QStringList();
         ++plan.lines;
         line.phrase = normalisedPhrase(line.phrase);
         if (line.phrase.isEmpty() || line.phrase.toUcs4().size() > keywordPhraseMaxLength) {
@@ -315,10 +316,27 @@ KeywordImportPlan planKeywordImport(const ParsedKeywordFile &file, const Tracked
         }
         place(market->code, std::move(line));
     }
+    if (release)
+        *release = {};
     return plan;
 }
 
-QCoro::Task<KeywordImportOutcome> importKeywordPlan(KeywordsStore &keywords, TrackedApp app, KeywordImportPlan plan)
+} // namespace
+
+KeywordImportPlan planKeywordImport(const ParsedKeywordFile &file, const TrackedApp &app,
+                                    const QStringList &chosenMarkets)
+{
+    return plannedLines(file, nullptr, app, chosenMarkets);
+}
+
+KeywordImportPlan planKeywordImport(ParsedKeywordFile &&file, const TrackedApp &app, const QStringList &chosenMarkets)
+{
+    return plannedLines(file, &file.lines, app, chosenMarkets);
+}
+
+namespace {
+
+QCoro::Task<KeywordImportOutcome> addPlannedKeywords(KeywordsStore &keywords, TrackedApp app, KeywordImportPlan plan)
 {
     auto loading = keywords.loadAppKeywords(app.id);
     const std::vector<TrackedKeyword> present = co_await loading;
@@ -353,6 +371,25 @@ QCoro::Task<KeywordImportOutcome> importKeywordPlan(KeywordsStore &keywords, Tra
         outcome.added = co_await adding;
     }
     co_return outcome;
+}
+
+} // namespace
+
+QCoro::Task<KeywordImportOutcome> importKeywordPlan(KeywordsStore &keywords, TrackedApp app, KeywordImportPlan plan)
+{
+    // The database's own words name its statement and its file: they go to the log, the
+    // user reads what became of the import.
+    std::string failure;
+    try {
+        auto adding = addPlannedKeywords(keywords, std::move(app), std::move(plan));
+        co_return co_await adding;
+    } catch (const DatabaseError &error) {
+        failure = error.what();
+    } catch (const nlohmann::json::exception &error) {
+        failure = error.what();
+    }
+    logEvent("keyword import", failure);
+    throw OperationError(EActionFailure::failed, texts::currentTranslations().exchange().import().notStored());
 }
 
 } // namespace quorvel

@@ -74,6 +74,9 @@ struct KeywordImportPlan
 // By the file's countries when no markets are chosen; into each chosen market otherwise.
 KeywordImportPlan planKeywordImport(const ParsedKeywordFile &file, const TrackedApp &app,
                                     const QStringList &chosenMarkets = {});
+// The same, letting go of each line of the file once it is planned.
+KeywordImportPlan planKeywordImport(ParsedKeywordFile &&file, const TrackedApp &app,
+                                    const QStringList &chosenMarkets = {});
 
 struct KeywordImportOutcome
 {

@@ -187,6 +187,10 @@ QString keywordFileErrorText(const KeywordFileException &error)
         return texts.encoding();
     case EKeywordFileTrouble::json:
         return texts.json();
+    case EKeywordFileTrouble::tooLarge:
+        return texts.tooLarge({keywordFileSizeText(error.size()), keywordFileSizeText(maxKeywordFileBytes)});
+    case EKeywordFileTrouble::notAFile:
+        return texts.notAFile();
     }
     return texts.empty();
 }
@@ -398,14 +402,18 @@ QCoro::Task<void> importKeywordsFromClipboard(QWidget *context, TrackedApp app, 
 {
     if (!context || !services.notices)
         co_return;
+    QPointer<QWidget> shown = context;
     const QString text = services.clipboardText ? services.clipboardText() : QString();
     std::optional<ParsedKeywordFile> parsed;
     try {
-        parsed = parseKeywordText(text);
+        // A long table is read on a worker: the window answers meanwhile.
+        QFuture<ParsedKeywordFile> reading = QtConcurrent::run([text] { return parseKeywordText(text); });
+        auto waiting = awaitWorkerResult(std::move(reading));
+        parsed = co_await waiting;
     } catch (const KeywordFileException &error) {
         services.notices->showNotice(keywordFileErrorText(error), true);
     }
-    if (parsed)
+    if (parsed && shown)
         co_await showKeywordImportDialog(context, std::move(app), std::move(*parsed), QString(), std::move(services));
 }
 

@@ -30,7 +30,7 @@ const SectionCount expectedSections[] = {
     {"overview", 70},  {"keywords", 359},   {"sheet", 25},     {"verdicts", 29}, {"spots", 11},     {"reach", 3},
     {"hints", 20},     {"charts", 225},     {"rivals", 26},    {"listing", 54},  {"drafts", 169},   {"apps", 18},
     {"ideas", 67},     {"onboarding", 106}, {"settings", 492}, {"system", 4},    {"errors", 107},   {"countries", 177},
-    {"languages", 77}, {"chat", 189},       {"exchange", 139}, {"numbers", 40},  {"formulas", 10},  {"catalog", 123},
+    {"languages", 77}, {"chat", 189},       {"exchange", 143}, {"numbers", 40},  {"formulas", 10},  {"catalog", 123},
 };
 
 } // namespace
@@ -45,8 +45,8 @@ TEST(EnglishTable, HoldsEveryKeyOfEverySectionInOrder)
         EXPECT_EQ(sectionSchema[s].firstKey, total);
         total += sectionSchema[s].keyCount;
     }
-    EXPECT_EQ(total, 2906);
-    EXPECT_EQ(textKeyCount, 2906);
+    EXPECT_EQ(total, 2910);
+    EXPECT_EQ(textKeyCount, 2910);
 }
 
 TEST(EnglishTable, SplitsIntoTextsMessagesAndPlurals)
@@ -58,7 +58,7 @@ TEST(EnglishTable, SplitsIntoTextsMessagesAndPlurals)
         {"overview", 21}, {"keywords", 109}, {"sheet", 10},     {"verdicts", 0}, {"spots", 6},      {"reach", 0},
         {"hints", 13},    {"charts", 17},    {"rivals", 6},     {"listing", 33}, {"drafts", 59},    {"apps", 4},
         {"ideas", 11},    {"onboarding", 2}, {"settings", 107}, {"system", 0},   {"errors", 79},    {"countries", 0},
-        {"languages", 0}, {"chat", 27},      {"exchange", 25},  {"numbers", 27}, {"formulas", 1},   {"catalog", 41},
+        {"languages", 0}, {"chat", 27},      {"exchange", 27},  {"numbers", 27}, {"formulas", 1},   {"catalog", 41},
     };
     std::map<std::string, int> messages;
     int texts = 0, allMessages = 0, plurals = 0;
@@ -73,8 +73,8 @@ TEST(EnglishTable, SplitsIntoTextsMessagesAndPlurals)
             ++texts;
         }
     }
-    EXPECT_EQ(texts, 2166);
-    EXPECT_EQ(allMessages, 740);
+    EXPECT_EQ(texts, 2168);
+    EXPECT_EQ(allMessages, 742);
     EXPECT_EQ(plurals, 117);
     for (const auto &[section, count] : messagesOf)
         EXPECT_EQ(messages[section], count) << section;

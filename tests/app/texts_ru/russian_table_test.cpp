@@ -41,9 +41,9 @@ TEST(RussianTable, SameKeysKindsAndParametersAsEnglish)
             plural += ru.isPlural(key) ? 1 : 0;
         }
     }
-    EXPECT_EQ(textKeyCount, 2906);
-    EXPECT_EQ(texts, 2166);
-    EXPECT_EQ(messages, 740);
+    EXPECT_EQ(textKeyCount, 2910);
+    EXPECT_EQ(texts, 2168);
+    EXPECT_EQ(messages, 742);
     EXPECT_EQ(plural, 117);
 }
 
@@ -65,7 +65,7 @@ TEST(RussianTable, SectionsInTheirOrderWithTheirCounts)
         {"listing", 54, 21, 33, 2},   {"drafts", 169, 110, 59, 8},     {"apps", 18, 14, 4, 0},
         {"ideas", 67, 56, 11, 1},     {"onboarding", 106, 104, 2, 0},  {"settings", 492, 385, 107, 19},
         {"system", 4, 4, 0, 0},       {"errors", 107, 28, 79, 0},      {"countries", 177, 177, 0, 0},
-        {"languages", 77, 77, 0, 0},  {"chat", 189, 162, 27, 6},       {"exchange", 139, 114, 25, 10},
+        {"languages", 77, 77, 0, 0},  {"chat", 189, 162, 27, 6},       {"exchange", 143, 116, 27, 10},
         {"numbers", 40, 13, 27, 0},   {"formulas", 10, 9, 1, 0},       {"catalog", 123, 82, 41, 2},
     };
     ASSERT_EQ(int(std::size(rows)), textSectionCount);
