@@ -7,6 +7,7 @@
 #include "app/core/settings/settings_store.h"
 #include "app/core/util/clock.h"
 #include "app/core/util/operation_error.h"
+#include "app/core/util/worker_result.h"
 #include "app/core/exchange/backup_service.h"
 #include "app/core/exchange/saved_file.h"
 #include "app/core/exchange/xlsx_workbook.h"
@@ -19,7 +20,9 @@
 #include "app/texts/translation_settings.h"
 #include "app/texts/translations.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QtConcurrent>
 
 #include <numeric>
 
@@ -68,9 +71,39 @@ QStringList chosenMarketsArg(const TrackedApp &app, const ToolArgs &args)
     return toolArgMarkets(app, args);
 }
 
-KeywordImportPlan importPlanOf(const TrackedApp &app, const ToolArgs &args, const QString &path)
+// A keyword file of one of the import's kinds, on no hidden path: an agent cannot have
+// a private file (~/.netrc, a key in ~/.ssh) read as keywords.
+QString importPathArg(const ToolArgs &args)
 {
-    return planKeywordImport(parseKeywordFile(path), app, chosenMarketsArg(app, args));
+    const QString path = pathArg(args);
+    const QFileInfo info(path);
+    const auto hidden = [](const QString &where) {
+        const QStringList parts = QDir::cleanPath(where).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+        return std::any_of(parts.begin(), parts.end(), [](const QString &part) {
+            return part.startsWith(QLatin1Char('.')) && part != QLatin1String("..");
+        });
+    };
+    static const QStringList kinds = {QStringLiteral("csv"), QStringLiteral("tsv"), QStringLiteral("txt"),
+                                      QStringLiteral("json")};
+    const QString target = info.canonicalFilePath();
+    const bool ofItsKind = kinds.contains(info.suffix().toLower()) &&
+        (target.isEmpty() || kinds.contains(QFileInfo(target).suffix().toLower()));
+    if (!ofItsKind || hidden(info.absoluteFilePath()) || (!target.isEmpty() && hidden(target)))
+        throw OperationError(EActionFailure::invalid,
+                             texts::currentTranslations().exchange().import().notAKeywordFile({info.fileName()}));
+    return path;
+}
+
+// The file read and planned on a worker: a large file holds up neither the window nor
+// the other calls.
+QCoro::Task<KeywordImportPlan> importPlanOf(TrackedApp app, ToolArgs args)
+{
+    const QString path = importPathArg(args);
+    const QStringList markets = chosenMarketsArg(app, args);
+    QFuture<KeywordImportPlan> reading =
+        QtConcurrent::run([app, markets, path] { return planKeywordImport(parseKeywordFile(path), app, markets); });
+    auto waiting = awaitWorkerResult(std::move(reading));
+    co_return co_await waiting;
 }
 
 } // namespace
@@ -78,7 +111,8 @@ KeywordImportPlan importPlanOf(const TrackedApp &app, const ToolArgs &args, cons
 QCoro::Task<ActionAnswer> importPreviewAction(const ActionRegistry &registry, ToolArgs args, ActionCallContext)
 {
     const TrackedApp app = co_await registry.toolAppArg(args);
-    const KeywordImportPlan plan = importPlanOf(app, args, pathArg(args));
+    auto planning = importPlanOf(app, args);
+    const KeywordImportPlan plan = co_await planning;
     ActionAnswer answer = ActionAnswer::object();
     answer["app"] = appSummaryJson(app);
     answer["lines"] = plan.lines;
@@ -102,7 +136,8 @@ QCoro::Task<ActionAnswer> importPreviewAction(const ActionRegistry &registry, To
 QCoro::Task<ActionAnswer> keywordsImportAction(const ActionRegistry &registry, ToolArgs args, ActionCallContext)
 {
     const TrackedApp app = co_await registry.toolAppArg(args);
-    KeywordImportPlan plan = importPlanOf(app, args, pathArg(args));
+    auto planning = importPlanOf(app, args);
+    KeywordImportPlan plan = co_await planning;
     const int skipped = plan.invalid + plan.noCountry +
         std::accumulate(plan.untracked.begin(), plan.untracked.end(), 0,
                         [](int sum, const auto &entry) { return sum + entry.second; });
