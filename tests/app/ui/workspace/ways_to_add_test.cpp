@@ -36,8 +36,13 @@
 #include "tests/app/keywords/workspace/workspace_world.h"
 #include "tests/app/ui/controls/control_probes.h"
 #include "tests/app/ui/workspace/page_world.h"
+#include "tests/support/deep_json.h"
+#include "tests/support/peak_memory.h"
+#include "platform/json/bounded_json.h"
 
 #include <QCheckBox>
+#include <QCryptographicHash>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QClipboard>
@@ -830,3 +835,69 @@ TEST(WaysToAddPage, TheStoresSuggestionsAreOfferedWhenASourceServesThem)
 }
 
 } // namespace
+
+namespace {
+
+QByteArray sha256Of(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(&file);
+    return hash.result().toHex();
+}
+
+} // namespace
+
+TEST(WaysToAddPage, AHostilePastedTableIsToldAndTheWindowLivesOn)
+{
+    AddingWorld p;
+    const TrackedApp app = p.w.addApp("a", {"us", "de"});
+    p.w.track("a", "us", {"chess"});
+    ASSERT_TRUE(p.open(app));
+    const QByteArray stored = sha256Of(p.w.databaseFile());
+    const QString jsonRefusal = QStringLiteral("This JSON is neither an export of this app nor a list of phrases.");
+    struct Case
+    {
+        QString label;
+        QString text;
+        QString told;
+    };
+    std::vector<Case> cases;
+    for (const int depth : test::hostileDepths) {
+        if (depth <= maxJsonDepth)
+            continue; // within the bound the document is read, and a dialog opens
+        cases.push_back({QStringLiteral("a note %1 deep").arg(depth),
+                         QString::fromLatin1(R"({"format":"quorvel-export","version":1,"keywords":[{"keyword":"x",)"
+                                             R"("market":"us","note":)" +
+                                             test::nestedObjects(depth - 3) + "}]}"),
+                         jsonRefusal});
+        cases.push_back({QStringLiteral("a row %1 deep").arg(depth),
+                         QString::fromLatin1("[\"chess\"," + test::nestedArrays(depth - 1) + "]"), jsonRefusal});
+    }
+    // Two bytes a character in UTF-8: more than a keyword list may take.
+    cases.push_back({QStringLiteral("a table too large"), QString(40'000'000, QChar(0x044F)),
+                     QStringLiteral("The list takes 76.3 MiB: a keyword list may take at most 64.0 MiB.")});
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label.toStdString());
+        QGuiApplication::clipboard()->setText(c.text);
+        const test::PeakMemoryProbe memory;
+        ASSERT_TRUE(memory.isReady());
+        p.notices.clear();
+        p.pickWay("paste");
+        ASSERT_TRUE(test::spinUntil([&] { return !p.notices.isEmpty(); }));
+        EXPECT_EQ(p.notices.front().text, c.told);
+        EXPECT_EQ(DialogLayer::openIn(p.window.widget()), nullptr);
+#if !defined(__SANITIZE_ADDRESS__)
+        // Beyond the clipboard's own copy of the text, which the large case holds itself.
+        EXPECT_LT(memory.growthKiB(), 64 * 1024 + c.text.size() * 2 / 1024);
+#endif
+        QTest::keyClick(p.window.widget()->windowHandle(), Qt::Key_Escape);
+    }
+    QGuiApplication::clipboard()->clear();
+    // The window still answers: the menu opens again.
+    p.click(p.keywords()->waysToAddMenu());
+    EXPECT_TRUE(test::spinUntil([&] { return p.menuRow(QStringLiteral("paste")) != nullptr; }));
+    EXPECT_EQ(sha256Of(p.w.databaseFile()), stored);
+}
