@@ -39,15 +39,18 @@
 #include "bench/bench_reporter.h"
 #include "bench/process_figures.h"
 #include "tests/support/await_task.h"
+#include "tests/support/peak_memory.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSaveFile>
 #include <QTextStream>
 
 #include <benchmark/benchmark.h>
+
 #include <malloc.h>
 #include <sqlite3.h>
 #include <xlsxwriter.h>
@@ -493,6 +496,30 @@ void printExportHeap()
     std::printf("    the process then: %s\n", bench::describe(bench::memoryNow()).c_str());
 }
 
+// The peak resident growth of an import's read and plan, beside a plain read of the file.
+void printImportPeak()
+{
+    const double size = double(QFileInfo(importFile()).size());
+    double plain = 0;
+    {
+        const test::PeakMemoryProbe probe;
+        QFile file(importFile());
+        file.open(QIODevice::ReadOnly);
+        const QByteArray bytes = file.readAll();
+        plain = double(probe.growthKiB()) * 1024 / size;
+    }
+    double ours = 0;
+    {
+        TrackedApp app;
+        app.markets = {QStringLiteral("us"), QStringLiteral("de")};
+        const test::PeakMemoryProbe probe;
+        const KeywordImportPlan plan = planKeywordImport(parseKeywordFile(importFile()), app);
+        ours = double(probe.growthKiB()) * 1024 / size;
+    }
+    std::printf("Import of a %.1f MB file: peak growth %.2fx the file; a plain read %.2fx (%.2f times it)\n",
+                size / 1e6, ours, plain, ours / plain);
+}
+
 bool takeSize(char *argument, const char *name, int &into)
 {
     const size_t length = std::strlen(name);
@@ -520,6 +547,7 @@ int main(int argc, char **argv)
     machineTable();
     importFile();
     printExportHeap();
+    printImportPeak();
     printDraftsHeap();
     const int code = bench::runPairs(
         argc, argv,
