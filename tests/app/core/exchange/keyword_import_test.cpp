@@ -4,6 +4,7 @@
 #include "app/core/services/service_registration.h"
 #include "app/core/util/clock.h"
 #include "app/core/util/failures.h"
+#include "app/core/util/operation_error.h"
 #include "app/core/exchange/keyword_file_text.h"
 #include "app/keywords/export/keyword_export_file.h"
 #include "app/keywords/export/keyword_import.h"
@@ -210,6 +211,52 @@ TEST(KeywordImportRoundTrip, AnExportImportsBackToTheSameRows)
         EXPECT_EQ(again.existing, int(keywords.size()));
         keywords = awaitTask(store.loadAppKeywords(appId));
     }
+    awaitTask(services->disposeAll());
+}
+
+// A write the database refuses is told in the import's words; the database's own, which
+// name its statement and its file, go to the log only.
+TEST(KeywordImportRoundTrip, AWriteTheDatabaseRefusesIsToldAsTheImportsFailure)
+{
+    ScopedHome home;
+    seed::HeavyUserSizes sizes;
+    sizes.phrases = 3;
+    sizes.markets = {QStringLiteral("us")};
+    sizes.days = 1;
+    seed::writeHeavyUser(LocalDatabase::defaultFilePath(), sizes);
+    auto services = awaitTask(registerServices(ServiceSeeds{}));
+    KeywordsStore &store = services->resolve<KeywordsStore>();
+    const QString count = QStringLiteral("SELECT COUNT(*) FROM d_b_keyword_items");
+    const QString before = sqliteShell(LocalDatabase::defaultFilePath(), count);
+    sqliteShell(LocalDatabase::defaultFilePath(),
+                QStringLiteral("CREATE TRIGGER refuse_keywords BEFORE INSERT ON d_b_keyword_items BEGIN "
+                               "SELECT RAISE(ABORT, 'attempt to write a readonly database'); END;"));
+    TrackedApp app;
+    app.id = seed::seededAppId(0);
+    app.store = EStore::appStore;
+    app.markets = sizes.markets;
+    const KeywordImportPlan plan =
+        planKeywordImport(parseKeywordText(QStringLiteral("keyword\nnew phrase\n")), app, sizes.markets);
+
+    static QStringList logged;
+    logged.clear();
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &line) { logged.append(line); });
+    QString told;
+    try {
+        awaitTask(importKeywordPlan(store, app, plan));
+    } catch (const OperationError &error) {
+        told = error.message();
+    } catch (const std::exception &error) {
+        told = QStringLiteral("not the import's error: ") + QString::fromUtf8(error.what());
+    }
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(told.toStdString(),
+              "The keywords could not be stored: nothing of the import was kept. The log tells why.");
+    const QStringList lines = logged.filter(QStringLiteral("keyword import: "));
+    ASSERT_EQ(lines.size(), 1) << logged.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(lines.front().contains(QStringLiteral("readonly"))) << lines.front().toStdString();
+    EXPECT_EQ(sqliteShell(LocalDatabase::defaultFilePath(), count), before);
     awaitTask(services->disposeAll());
 }
 
