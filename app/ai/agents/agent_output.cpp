@@ -1,6 +1,7 @@
 #include "app/ai/agents/agent_output.h"
 
 #include "app/ai/clients/ai_http_exchange.h"
+#include "app/ai/clients/ai_json_decode.h"
 
 namespace quorvel {
 
@@ -12,9 +13,9 @@ constexpr qsizetype reasonLength = 300;
 
 std::optional<AiJson> decodeJsonObject(const QString &text)
 {
-    const QByteArray bytes = text.trimmed().toUtf8();
-    AiJson value = AiJson::parse(bytes.constData(), bytes.constData() + bytes.size(), nullptr, false);
-    if (value.is_discarded() || !value.is_object())
+    // Trimmed as bytes, in place: an output runs to megabytes.
+    std::optional<AiJson> value = decodeJson(text.toUtf8().trimmed());
+    if (!value || !value->is_object())
         return std::nullopt;
     return value;
 }

@@ -1,6 +1,7 @@
 #include "app/ai/chat/chat_answer.h"
 
 #include "app/ai/clients/ai_error.h"
+#include "app/ai/clients/ai_json_decode.h"
 
 namespace quorvel {
 
@@ -58,8 +59,8 @@ std::optional<Json> argumentsAsJsonObject(const Json *value)
     const std::string text = QString::fromStdString(value->get_ref<const std::string &>()).trimmed().toStdString();
     if (text.empty())
         return Json::object();
-    Json parsed = Json::parse(text, nullptr, false);
-    if (parsed.is_discarded() || !parsed.is_object())
+    std::optional<Json> parsed = decodeJson(QByteArray::fromStdString(text));
+    if (!parsed || !parsed->is_object())
         return std::nullopt;
     return parsed;
 }

@@ -8,9 +8,10 @@
 
 namespace quorvel {
 
-// The JSON value of the bytes, or none when they are not JSON (bad syntax, bad UTF-8).
-// Replies run to megabytes, so a fast parser reads them first; what it refuses (deep
-// nesting, numbers past 64 bits) goes to nlohmann's, whose reading decides.
+// The JSON value of the bytes, or none when they are not JSON (bad syntax, bad UTF-8),
+// are longer than maxAiReplyBytes or nest deeper than maxJsonDepth. Replies run to
+// megabytes, so a fast parser reads them first; what it refuses (numbers past 64 bits,
+// too deep) goes to the bounded reader, whose reading decides.
 std::optional<AiJson> decodeJson(const QByteArray &bytes);
 
 } // namespace quorvel

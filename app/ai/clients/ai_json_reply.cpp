@@ -69,7 +69,7 @@ AiJson parseAiJsonReply(const QString &text, const QString &name, bool cut)
             value = decodeJson(cleaned.mid(open, close - open + 1).toUtf8());
     }
     if (value && value->is_object())
-        return *value;
+        return std::move(*value);
 
     if (cut)
         throw AiError(AiErrorKind::badAnswer, aiText("errors.ai.cut", {{QStringLiteral("connection"), name}}));

@@ -1,5 +1,6 @@
 #include "app/ai/chat/chat_answer.h"
 #include "app/ai/clients/ai_error.h"
+#include "tests/support/deep_json.h"
 
 #include <gtest/gtest.h>
 
@@ -49,5 +50,17 @@ TEST(ChatAnswerReading, ReadsHaveNoWhyAndAnAnswerThatIsNoObjectIsABadAnswer)
         } catch (const AiError &error) {
             EXPECT_EQ(error.kind(), AiErrorKind::badAnswer) << bad.dump();
         }
+    }
+}
+
+TEST(ChatAnswerReading, ArgumentsNestedPastTheBoundAreNoObject)
+{
+    for (const int depth : test::hostileDepths) {
+        SCOPED_TRACE(depth);
+        const std::string arguments = "{\"v\":" + test::nestedArrays(depth - 1).toStdString() + "}";
+        const ChatAnswer read = parseChatAnswer(
+            Json{{"proposals", Json::array({{{"action", "keywords_star"}, {"arguments", arguments}}})}});
+        ASSERT_EQ(read.proposals.size(), 1u);
+        EXPECT_EQ(read.proposals[0].arguments.has_value(), depth <= 64);
     }
 }

@@ -1,15 +1,28 @@
-// The fast reading of replies gives exactly what nlohmann's own reading gives, value and
-// number type alike, and nothing where it gives nothing.
+// The fast reading of replies gives exactly what the bounded reader gives, value and
+// number type alike, and nothing where it gives nothing: nesting past its depth too.
 
 #include "app/ai/clients/ai_json_decode.h"
+#include "platform/json/bounded_json.h"
+#include "tests/support/deep_json.h"
 
 #include <gtest/gtest.h>
 
 using namespace quorvel;
 
-TEST(AiJsonDecode, AgreesWithNlohmannOnEveryKindOfInput)
+// The bounded reader's value of the input, or none when it refuses it.
+std::optional<AiJson> boundedValue(const std::string &input)
 {
-    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    try {
+        return parseBoundedJson(QByteArray::fromStdString(input), qsizetype(input.size()));
+    } catch (const BoundedJsonError &) {
+        return std::nullopt;
+    }
+}
+
+TEST(AiJsonDecode, AgreesWithTheBoundedReaderOnEveryKindOfInput)
+{
+    using quorvel::test::nestedArrays;
+    using quorvel::test::nestedObjects;
     const std::vector<std::string> inputs = {
         R"({"a":1,"b":[true,false,null],"c":{"d":"e"}})",
         R"({"a":1,"a":2,"b":3})", // a repeated key: the last value in the first place
@@ -26,17 +39,23 @@ TEST(AiJsonDecode, AgreesWithNlohmannOnEveryKindOfInput)
         "",
         "nul",
         "\"just text\"",
-        deep,
+        nestedArrays(64).toStdString(),
+        nestedObjects(64).toStdString(),
+        "[" + nestedArrays(63).toStdString() + ",18446744073709551616]", // at the depth, past 64 bits
+        nestedArrays(65).toStdString(),
+        nestedObjects(65).toStdString(),
+        nestedArrays(100000).toStdString(),
+        nestedObjects(1000000).toStdString(),
     };
     for (const std::string &input : inputs) {
         SCOPED_TRACE(input.substr(0, 60));
-        const AiJson expected = AiJson::parse(input, nullptr, false);
+        const std::optional<AiJson> expected = boundedValue(input);
         const std::optional<AiJson> decoded = decodeJson(QByteArray::fromStdString(input));
-        ASSERT_EQ(decoded.has_value(), !expected.is_discarded());
-        // Too deep to write out again: the fast reader passed it on, and it came back a list.
-        if (decoded && input == deep)
-            EXPECT_TRUE(decoded->is_array());
-        else if (decoded)
-            EXPECT_EQ(decoded->dump(), expected.dump());
+        ASSERT_EQ(decoded.has_value(), expected.has_value());
+        if (decoded)
+            EXPECT_EQ(decoded->dump(), expected->dump());
     }
+    // Whatever the reader refuses by depth, decoding refuses as well.
+    EXPECT_FALSE(decodeJson(nestedArrays(65)));
+    EXPECT_TRUE(decodeJson(nestedArrays(64)));
 }
