@@ -2,6 +2,7 @@
 
 #include "app/core/util/text_utils.h"
 #include "app/keywords/ops/keyword_phrase.h"
+#include "platform/json/bounded_json.h"
 
 #include <QSet>
 
@@ -11,9 +12,11 @@ namespace quorvel {
 
 namespace {
 
-using Json = nlohmann::json;
+using Json = nlohmann::ordered_json;
 
 constexpr qsizetype meaningMaxLength = 160;
+// Far above the longest answer a model gives for one batch of phrases.
+constexpr qsizetype maxAnswerBytes = 16 * 1024 * 1024;
 
 QString textOf(const Json &value)
 {
@@ -33,6 +36,14 @@ bool isStringsObject(const Json &value, std::initializer_list<const char *> keys
     return true;
 }
 
+// The member of an object, or null when it has none: read in place, never copied.
+const Json &memberOf(const Json &object, const char *key)
+{
+    static const Json none;
+    const auto found = object.find(key);
+    return found == object.end() ? none : *found;
+}
+
 std::optional<QString> usableMeaning(const Json &value)
 {
     if (!value.is_string())
@@ -43,12 +54,14 @@ std::optional<QString> usableMeaning(const Json &value)
     return meaning;
 }
 
+// The answer's JSON; none when it is not JSON, too long or nested too deep.
 std::optional<Json> parsed(const QByteArray &reply)
 {
-    Json json = Json::parse(reply.constBegin(), reply.constEnd(), nullptr, false);
-    if (json.is_discarded())
+    try {
+        return parseBoundedJson(reply, maxAnswerBytes);
+    } catch (const BoundedJsonError &) {
         return std::nullopt;
-    return json;
+    }
 }
 
 // The value under the one key of a top object, with whether the object had only it.
@@ -82,7 +95,7 @@ MeaningsAnswer readMeaningsAnswer(const QByteArray &reply, const QStringList &as
                 continue;
         }
         const QString phrase = normalisedPhrase(textOf(item["phrase"]));
-        const auto meaning = usableMeaning(item.value("meaning", Json()));
+        const auto meaning = usableMeaning(memberOf(item, "meaning"));
         if (!meaning || !asked.contains(phrase) || given.contains(phrase))
             continue;
         given.insert(phrase);
@@ -119,7 +132,7 @@ AdaptedAnswer readAdaptedAnswer(const QByteArray &reply)
             if (phrase.isEmpty() || phrase.size() > keywordPhraseMaxLength || seen.contains(phrase))
                 continue;
             seen.insert(phrase);
-            entry.variants.push_back({phrase, usableMeaning(variant.value("meaning", Json()))});
+            entry.variants.push_back({phrase, usableMeaning(memberOf(variant, "meaning"))});
         }
         if (!entry.variants.empty())
             answer.entries.push_back(std::move(entry));

@@ -2,6 +2,7 @@
 #include "app/keywords/meanings/meaning_prompts.h"
 #include "app/sources/markets/market_tables.h"
 #include "tests/app/keywords/meanings/schema_peers.h"
+#include "tests/support/deep_json.h"
 
 #include <gtest/gtest.h>
 
@@ -199,5 +200,19 @@ TEST(MeaningAnswers, DeepNestingGivesNothingAndEnds)
     for (const std::string &reply : {deep, open, R"({"meanings":)" + deep + "}", R"({"keywords":)" + deep + "}"}) {
         EXPECT_TRUE(readMeaningsAnswer(QByteArray::fromStdString(reply), {"a"}).meanings.empty());
         EXPECT_TRUE(readAdaptedAnswer(QByteArray::fromStdString(reply)).entries.empty());
+    }
+}
+
+TEST(MeaningAnswers, AMemberNestedPastTheBoundLeavesTheWholeAnswerUnread)
+{
+    // Beside a usable meaning and variant, a member nesting the answer to each depth.
+    for (const int depth : test::hostileDepths) {
+        SCOPED_TRACE(depth);
+        const QByteArray beside = ",\"deep\":" + test::nestedArrays(depth - 1) + "}";
+        const QByteArray meanings = R"({"meanings":[{"phrase":"a","meaning":"first letter"}])" + beside;
+        const QByteArray adapted = R"({"keywords":[{"source":"a","variants":[{"phrase":"b","meaning":"x"}]}])" + beside;
+        const std::size_t read = depth <= 64 ? 1 : 0;
+        EXPECT_EQ(readMeaningsAnswer(meanings, {"a"}).meanings.size(), read);
+        EXPECT_EQ(readAdaptedAnswer(adapted).entries.size(), read);
     }
 }
