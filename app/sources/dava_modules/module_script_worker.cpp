@@ -2,6 +2,7 @@
 
 #include "platform/dava/interpreter.h"
 #include "platform/dava/regexp.h"
+#include "platform/json/bounded_json.h"
 #include "platform/worker/worker.h"
 
 #include <QDateTime>
@@ -52,8 +53,12 @@ void bindModuleFunctions(const std::shared_ptr<WorkerState> &state)
     interpreter.bindFunction(QStringLiteral("quorvelParseJson"), [](dava::Interpreter &in, dava::CallArgs &a) {
         if (a.size() == 0 || !a.at(0).is(dava::OKind::Str))
             return dava::Value();
-        const auto decoded = ordered_json::parse(in.textOf(a.at(0)).toStdString(), nullptr, false);
-        return decoded.is_discarded() ? dava::Value() : in.fromJson(decoded);
+        // The text already fits in the interpreter's memory: its depth is what needs the bound.
+        try {
+            return in.fromJson(parseBoundedJson(in.textOf(a.at(0)).toUtf8(), qsizetype(interpreterMemoryLimit)));
+        } catch (const BoundedJsonError &) {
+            return dava::Value();
+        }
     });
     interpreter.bindFunction(QStringLiteral("quorvelNow"), [](dava::Interpreter &, dava::CallArgs &) {
         return dava::Value::integer(QDateTime::currentMSecsSinceEpoch());

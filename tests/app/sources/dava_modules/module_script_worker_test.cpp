@@ -5,6 +5,7 @@
 #include "app/sources/dava_modules/module_script_worker.h"
 
 #include "platform/worker/worker.h"
+#include "tests/support/deep_json.h"
 #include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -61,6 +62,7 @@ fun cards(request) => {
   nested: {n: request.list[1].n},
 };
 fun results(request) { quorvel.log(); quorvel.log('line'); return null; }
+fun deep(request) => {parsed: [quorvel.parseJson(request.text)]};
 )";
 
 TEST(ModuleScriptWorker, AnswersEachMessageAsTheProtocolSays)
@@ -86,6 +88,16 @@ TEST(ModuleScriptWorker, AnswersEachMessageAsTheProtocolSays)
         {"a call: parseJson, a function, nested maps",
          call(1, "cards", {{"list", {{{"n", 1}}, {{"n", 2}}}}}),
          {R"({"type":"done","id":1,"answer":{"parsed":[null,null,[1,{"b":2}]],"function":null,"nested":{"n":2}}})"}},
+        // parseJson nests no deeper than the bounded reader: past it the text is no JSON.
+        {"parseJson of a text nested 64 deep",
+         call(20, "deep", {{"text", test::nestedArrays(64).toStdString()}}),
+         {R"({"type":"done","id":20,"answer":{"parsed":[)" + test::nestedArrays(64).toStdString() + "]}}"}},
+        {"parseJson of a text nested 65 deep",
+         call(21, "deep", {{"text", test::nestedArrays(65).toStdString()}}),
+         {R"({"type":"done","id":21,"answer":{"parsed":[null]}})"}},
+        {"parseJson of a text nested 200,000 deep",
+         call(22, "deep", {{"text", test::nestedObjects(200000).toStdString()}}),
+         {R"({"type":"done","id":22,"answer":{"parsed":[null]}})"}},
         {"a call that fetches",
          call(2, "hints", {{"url", "http://shop.test/a"}}),
          {R"({"type":"fetch","fetchId":1,"request":{"url":"http://shop.test/a"}})"}},
