@@ -2,6 +2,7 @@
 
 #include "app/texts/translation_settings.h"
 #include "app/texts/translations.h"
+#include "platform/json/bounded_json.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -24,7 +25,8 @@ using Json = nlohmann::ordered_json;
 // Builds the document in file order. Each object keeps an index of its names, so a file
 // of thousands of servers reads in linear time (an ordered object alone searches its
 // members one by one); a repeated name keeps its first place and takes the later value.
-// An integer too large for 64 bits is refused rather than read as a rounded real number.
+// An integer too large for 64 bits is refused rather than read as a rounded real number,
+// and so is nesting deeper than maxJsonDepth.
 class OrderedDocument
 {
 public:
@@ -94,6 +96,11 @@ private:
     }
     bool open(Json container)
     {
+        // As deep as the bounded reader goes: a deeper file would be copied and written recursively.
+        if (m_levels.size() >= std::size_t(maxJsonDepth)) {
+            m_tooLarge = true;
+            return false;
+        }
         m_levels.push_back({place(std::move(container)), {}});
         return true;
     }
@@ -248,12 +255,21 @@ struct ServersPlace
     std::size_t closingBrace = 0; // of the top-level object
 };
 
+// simdjson's checker held to the depth that the file's reader takes.
+simdjson::dom::parser boundedChecker()
+{
+    simdjson::dom::parser parser;
+    if (parser.allocate(simdjson::dom::MINIMAL_DOCUMENT_CAPACITY, std::size_t(maxJsonDepth)) != simdjson::SUCCESS)
+        return simdjson::dom::parser();
+    return parser;
+}
+
 // The whole file is checked as the status reader checks it (UTF-8, JSON, an object, no
 // integer beyond 64 bits), then the servers member is found; unreadable otherwise.
 ServersPlace placeOfServers(const QByteArray &bytes, AgentKind kind, const QString &path)
 {
     // Both parsers keep their buffers between files, and read the file where it lies.
-    static thread_local simdjson::dom::parser checker;
+    static thread_local simdjson::dom::parser checker = boundedChecker();
     static thread_local simdjson::ondemand::parser reader;
     if (std::size_t(bytes.capacity()) < std::size_t(bytes.size()) + simdjson::SIMDJSON_PADDING)
         throw AgentConfigUnreadable(path);

@@ -1,6 +1,7 @@
 // Agents' configuration files in a temporary $HOME: what is read, what is written, and
 // that nothing of the user's is lost or widened (python3 reads every file back).
 #include "app/ai/agent_setup/agent_config.h"
+#include "tests/support/deep_json.h"
 
 #include <gtest/gtest.h>
 
@@ -129,6 +130,10 @@ const JsonRow jsonRows[] = {
     {"comments", AgentKind::cursor, QByteArray("{// mine\n\"a\": 1}"), false},
     {"beyond 64 bits", AgentKind::claudeCode, QByteArray("{\"n\": 123456789012345678901234567890}"), false},
     {"no UTF-8", AgentKind::cursor, QByteArray("{\"a\": \"\xff\xfe\"}"), false},
+    // As deep as the bounded reader goes, one level past it, and far past it.
+    {"nested 64 deep", AgentKind::claudeCode, "{\"a\": " + test::nestedArrays(63) + "}"},
+    {"nested 65 deep", AgentKind::cursor, "{\"a\": " + test::nestedArrays(64) + "}", false},
+    {"nested 200,000 deep", AgentKind::claudeCode, "{\"a\": " + test::nestedObjects(199999) + "}", false},
 };
 
 } // namespace
