@@ -14,6 +14,7 @@ import unittest
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 
 import coawait_temporaries  # noqa: E402
+import json_parses  # noqa: E402
 import layer_includes  # noqa: E402
 import type_names  # noqa: E402
 
@@ -121,6 +122,54 @@ class TypeNames(unittest.TestCase):
         text = "namespace quorvel {\nclass Outer\n{\n    struct Inner {};\n};\n}\nstruct Global {};\n"
         self.assertEqual(type_names.definitions(text),
                          [("quorvel::Outer", 2), ("quorvel::Outer::Inner", 4), ("Global", 7)])
+
+
+class JsonParses(unittest.TestCase):
+    OWN = {"app/core/own.cpp": (1, "rows the program wrote")}
+    CASES = [
+        # (what, files, the list, the parses reported as (file, line); line None for the list's entry)
+        ("nlohmann's parse through any name of its type",
+         {"app/ai/a.cpp": "auto v = AiJson::parse(text);\nauto w = nlohmann::ordered_json::parse(a, b, nullptr, false);\n",
+          "cli/b.cpp": "const Json j = Json :: parse(line);\nJson::sax_parse(bytes, &reader);\n"}, {},
+         [("app/ai/a.cpp", 1), ("app/ai/a.cpp", 2), ("cli/b.cpp", 1), ("cli/b.cpp", 2)]),
+        ("Qt's reader and simdjson's",
+         {"app/ui/c.cpp": "auto d = QJsonDocument::fromJson(bytes);\n",
+          "platform/d.cpp": "#include <simdjson.h>\nif (parser.parse(p, n).get(root)) {}\nreader->iterate(padded);\n"},
+         {}, [("app/ui/c.cpp", 1), ("platform/d.cpp", 2), ("platform/d.cpp", 3)]),
+        ("the bounded reader, mentions, comments and other parses",
+         {"platform/json/bounded_json.cpp": "return nlohmann::ordered_json::parse(a, b, check);\n",
+          "app/e.cpp": "// json::parse(text) would recurse\nconst char *s = \"QJsonDocument::fromJson(x)\";\n"
+                       "auto v = parseBoundedJson(bytes, limit);\nauto u = QUrl(text).parse(x);\n",
+          "tests/f.cpp": "auto v = json::parse(text);\n"},
+         {}, []),
+        ("a listed file within its count", {"app/core/own.cpp": "auto v = Json::parse(row);\n"}, OWN, []),
+        ("a listed file past its count",
+         {"app/core/own.cpp": "auto v = Json::parse(row);\nauto w = Json::parse(other);\n"}, OWN,
+         [("app/core/own.cpp", 1), ("app/core/own.cpp", 2)]),
+        ("a listed file that no longer parses", {"app/core/own.cpp": "auto v = parseBoundedJson(row, 10);\n"},
+         OWN, [("app/core/own.cpp", None)]),
+    ]
+
+    def test_cases(self):
+        for what, files, allowed, expected in self.CASES:
+            with self.subTest(what), tempfile.TemporaryDirectory() as folder:
+                root = pathlib.Path(folder)
+                (root / "app").mkdir()
+                make_tree(root, files)
+                found = []
+                for line in json_parses.problems(root, allowed):
+                    file, rest = line.split(":", 1)
+                    number = rest.split(":", 1)[0]
+                    found.append((file, int(number) if number.isdigit() else None))
+                self.assertEqual(sorted(found, key=str), sorted(expected, key=str))
+                status = quietly(lambda argv: json_parses.main(argv, allowed), ["json_parses.py", folder])
+                self.assertEqual(status, 1 if expected else 0)
+
+    def test_every_entry_of_the_list_gives_its_reason(self):
+        for file, (count, why) in json_parses.ALLOWED.items():
+            with self.subTest(file):
+                self.assertGreater(count, 0)
+                self.assertTrue(why.strip())
 
 
 COROUTINE = """\
