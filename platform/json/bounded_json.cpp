@@ -6,6 +6,10 @@ nlohmann::ordered_json parseBoundedJson(const QByteArray &bytes, qsizetype maxBy
 {
     if (bytes.size() > maxBytes)
         throw BoundedJsonError(QStringLiteral("more than %1 bytes").arg(maxBytes), BoundedJsonError::Kind::tooLong);
+    // nlohmann's reader takes a NUL byte for the end of the input, and would read what
+    // stands before one as the whole document; JSON holds no NUL byte, not even in a string.
+    if (bytes.contains('\0'))
+        throw BoundedJsonError(QStringLiteral("a NUL byte in the text"));
     auto depthCheck = [](int depth, nlohmann::ordered_json::parse_event_t event, nlohmann::ordered_json &) {
         if (depth >= maxJsonDepth &&
             (event == nlohmann::ordered_json::parse_event_t::object_start ||
