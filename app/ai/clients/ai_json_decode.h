@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ai/clients/ai_request.h"
+#include "app/ai/clients/ai_json.h"
 
 #include <QByteArray>
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/ai/clients/ai_json.h"
 #include "app/core/tasks/cancel_token.h"
 #include "app/core/util/enums.h"
 
@@ -15,7 +16,6 @@
 
 namespace quorvel {
 
-using AiJson = nlohmann::ordered_json;
 using CancelHandle = std::shared_ptr<CancelToken>;
 
 enum class AiPurpose { smart, translation };
