@@ -3,13 +3,14 @@
 
 # AddressSanitizer and UndefinedBehaviorSanitizer: the code that reads untrusted bytes
 # (archives, codecs, the script language, the MCP server's lines, the action channel, the
+# bounded JSON reader and the JSON of the AI services, agent programs and modules, the
 # agent actions and the action server), every screen, the runner and the real program.
 asan_sanitizers="address,undefined"
-asan_folders="tests/platform/dava;tests/platform/worker;tests/platform/mcp;tests/app/files;tests/app/ai/server;tests/app/ai/actions;tests/app/core/backup;tests/app/keywords/import;tests/app/ui;tests/runner;tests/program;tests/sanitized"
+asan_folders="tests/platform/dava;tests/platform/worker;tests/platform/mcp;tests/platform/json;tests/app/files;tests/app/ai/server;tests/app/ai/doors;tests/app/ai/actions;tests/app/core/backup;tests/app/keywords/import;tests/app/ui;tests/runner;tests/program;tests/sanitized"
 # Of those, the ones whose leaks are reports too. The screens and the program are left
 # out: a dialog's coroutine still waiting when a test or the program ends is reported as
 # leaked, with the frame it holds.
-asan_leak_folders="tests/platform/dava;tests/platform/worker;tests/platform/mcp;tests/app/files;tests/app/ai/server;tests/app/ai/actions;tests/app/core/backup;tests/app/keywords/import;tests/sanitized"
+asan_leak_folders="tests/platform/dava;tests/platform/worker;tests/platform/mcp;tests/platform/json;tests/app/files;tests/app/ai/server;tests/app/ai/doors;tests/app/ai/actions;tests/app/core/backup;tests/app/keywords/import;tests/sanitized"
 # Left out for now: the drafts page's program tests. Under the sanitizers the program
 # redraws slower than their waits for a still screen assume, and a click lands before the
 # control it aims at is there (the own variant's Delete, the chosen badge). And the killed
