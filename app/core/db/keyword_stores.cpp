@@ -567,6 +567,37 @@ QCoro::Task<std::vector<DayReadingRow>> SnapshotsStore::rankingsOnDays(QStringLi
     co_return co_await reading;
 }
 
+QCoro::Task<QHash<QString, QString>> SnapshotsStore::firstReadingDays(QStringList phrases, QStringList marketCodes)
+{
+    const auto batches = keyBatches(distinctKeys(phrases));
+    const QStringList markets = distinctKeys(marketCodes);
+    if (batches.isEmpty() || markets.isEmpty())
+        co_return QHash<QString, QString>{};
+    auto reading = m_database.run([batches, markets](SqliteSession &s) {
+        return s.transaction([&] {
+            QHash<QString, QString> days;
+            for (const QStringList &batch : batches) {
+                std::vector<SqlValue> params;
+                for (const QStringList *list : std::initializer_list<const QStringList *>{&markets, &batch})
+                    for (const QString &value : *list)
+                        params.push_back(value);
+                const auto found = s.query(
+                    QStringLiteral("SELECT \"phrase\", \"market_code\", MIN(\"day\") FROM \"d_b_snapshot_items\" "
+                                   "WHERE \"market_code\" IN (%1) AND \"phrase\" IN (%2) GROUP BY \"phrase\", "
+                                   "\"market_code\"")
+                        .arg(questionMarks(markets.size()), questionMarks(batch.size())),
+                    params);
+                for (const auto &cells : found.rows)
+                    days.insert(std::get<QString>(fieldFromSql(ValueKind::text, cells[0])) + QLatin1Char('|') +
+                                    std::get<QString>(fieldFromSql(ValueKind::text, cells[1])),
+                                std::get<QString>(fieldFromSql(ValueKind::text, cells[2])));
+            }
+            return days;
+        });
+    });
+    co_return co_await reading;
+}
+
 ListingsStore::ListingsStore(LocalDatabase &database, QObject *parent) : QObject(parent), m_database(database) {}
 
 QCoro::Task<std::optional<StoreListing>> ListingsStore::findListingForMarket(QString appId, QString marketCode)

@@ -163,6 +163,8 @@ public:
     // one transaction, without their leaders.
     QCoro::Task<std::vector<DayReadingRow>> rankingsOnDays(QStringList phrases, QStringList marketCodes,
                                                            QStringList days);
+    // The first day with a reading of each of the phrases in the markets, by "phrase|market".
+    QCoro::Task<QHash<QString, QString>> firstReadingDays(QStringList phrases, QStringList marketCodes);
 
 signals:
     // After each reading committed by `storeSnapshotRow`.

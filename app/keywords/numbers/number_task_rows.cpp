@@ -1,5 +1,6 @@
 #include "app/keywords/numbers/number_task_rows.h"
 
+#include "app/core/db/keyword_stores.h"
 #include "app/core/settings/notice_service.h"
 #include "app/core/settings/settings_store.h"
 #include "app/keywords/history/keyword_row_history.h"
@@ -71,8 +72,9 @@ void addNumberTaskRows(ServiceSeeds &seeds)
             auto feed = std::make_shared<PhrasesAddedFeed>();
             ScanEngine *engine = c.find<ScanEngine>();
             KeywordsStore *keywords = c.find<KeywordsStore>();
-            if (engine && keywords)
-                feed->followScans(*engine, *keywords);
+            SnapshotsStore *snapshots = c.find<SnapshotsStore>();
+            if (engine && keywords && snapshots)
+                feed->followScans(*engine, *keywords, *snapshots);
             return feed;
         });
     };

@@ -9,6 +9,7 @@ namespace quorvel {
 
 class KeywordsStore;
 class ScanEngine;
+class SnapshotsStore;
 
 // Phrases just added to an app, with the ids of their keywords, as the scan engine
 // reports them once their first scan is over.
@@ -23,8 +24,9 @@ public:
         emit phrasesAdded(app, phrases, keywordIds);
     }
 
-    // Reports the keywords of each scan limited to some keywords that ran to its end.
-    void followScans(ScanEngine &engine, KeywordsStore &keywords);
+    // Reports, for each scan that ran to its end, the keywords it was limited to; for a
+    // scan of the whole app, the keywords whose phrase it searched for the first time.
+    void followScans(ScanEngine &engine, KeywordsStore &keywords, SnapshotsStore &snapshots);
 
 signals:
     void phrasesAdded(const quorvel::TrackedApp &app, const QStringList &phrases, const QStringList &keywordIds);

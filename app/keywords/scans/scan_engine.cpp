@@ -390,7 +390,11 @@ QCoro::Task<TaskOutcome> ScanEngine::runScan(TrackedApp app, TaskHandle handle, 
             QStringList limitedTo;
             if (request.keywordIds)
                 limitedTo = QStringList(request.keywordIds->cbegin(), request.keywordIds->cend());
-            emit scanFinished(app, limitedTo);
+            QStringList searched;
+            searched.reserve(qsizetype(std::min(index, pending.size())));
+            for (size_t done = 0; done < index && done < pending.size(); ++done)
+                searched.append(pending[done].key());
+            emit scanFinished(app, limitedTo, searched);
         }
     } catch (...) {
         escaped = std::current_exception();

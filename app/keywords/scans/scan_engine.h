@@ -82,8 +82,9 @@ public:
     QString todayKey() const;
 
 signals:
-    // A run that was not stopped ended: the app and the keyword uids it was limited to.
-    void scanFinished(const quorvel::TrackedApp &app, const QStringList &keywordIds);
+    // A run that was not stopped ended: the app, the keyword uids it was limited to and
+    // the keys ("phrase|market") of the pairs it searched.
+    void scanFinished(const quorvel::TrackedApp &app, const QStringList &keywordIds, const QStringList &searchedKeys);
 
 private:
     // Whether the waiting answers are asked for before `next` (none: no pair left).

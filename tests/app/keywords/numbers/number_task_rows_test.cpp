@@ -1,5 +1,7 @@
 // The numbers tasks' rows in the app's services, started as the app starts: a scan of
-// phrases just added ends, and the loaded number module gets a quiet task for them.
+// phrases just added ends, and the loaded number module gets a quiet task for them; a
+// whole-app scan through the fake store that searches phrases for the first time does
+// the same for those phrases.
 #include "app/core/db/keyword_stores.h"
 #include "app/core/secrets/credential_store.h"
 #include "app/core/services/service_registration.h"
@@ -8,12 +10,17 @@
 #include "app/keywords/numbers/new_phrase_numbers_starter.h"
 #include "app/keywords/numbers/number_services.h"
 #include "app/keywords/numbers/number_task_rows.h"
+#include "app/keywords/scans/keywords_and_scan.h"
 #include "app/keywords/scans/scan_engine.h"
 #include "app/keywords/scans/scan_services.h"
 #include "app/keywords/table/keyword_table_services.h"
+#include "app/core/settings/module_setting.h"
+#include "app/sources/routing/module_folder_add.h"
+#include "app/sources/routing/source_routing.h"
 #include "app/sources/routing/source_service_rows.h"
 #include "app/sources/runtime/module_manager.h"
 
+#include "tests/app/core/secrets/empty_credential_store.h"
 #include "tests/app/sources/fake_store.h"
 #include "tests/support/await_task.h"
 #include "tests/support/test_support.h"
@@ -25,6 +32,61 @@
 
 using namespace quorvel;
 using namespace quorvel::test;
+
+namespace {
+
+// A fixture module's files copied into a folder of the home.
+QString copiedModule(const ScopedHome &home, const QString &name, const std::vector<const char *> &files)
+{
+    const QString folder = home.filePath(name);
+    QDir().mkpath(folder);
+    const QDir fixture(fixtureModule(name));
+    for (const char *file : files)
+        QFile::copy(fixture.filePath(QLatin1String(file)), QDir(folder).filePath(QLatin1String(file)));
+    return folder;
+}
+
+ServiceSeeds numberTaskSeeds()
+{
+    ServiceSeeds seeds;
+    addSourceSeeds(seeds);
+    addKeywordNumberRows(seeds);
+    addKeywordTableRows(seeds);
+    addScanRows(seeds);
+    addNumberTaskRows(seeds);
+    seeds.makeCredentialStore = [] { return emptyCredentialStore(); };
+    return seeds;
+}
+
+TrackedKeyword keywordOf(const TrackedApp &app, const QString &phrase)
+{
+    TrackedKeyword keyword;
+    keyword.uid = QStringLiteral("k-") + phrase;
+    keyword.appId = app.id;
+    keyword.marketCode = QStringLiteral("us");
+    keyword.phrase = phrase;
+    return keyword;
+}
+
+// Adds its phrases to the app, as a find without AI does, and ends.
+struct AddingFinder : KeywordFinder
+{
+    KeywordsStore *keywords = nullptr;
+    QStringList phrases;
+
+    QCoro::Task<TaskOutcome> findKeywords(TaskHandle, TrackedApp app, QStringList, FindKeywordsOptions) override
+    {
+        std::vector<TrackedKeyword> found;
+        for (const QString &phrase : phrases)
+            found.push_back(keywordOf(app, phrase));
+        co_await keywords->addKeywordRows(found);
+        TaskOutcome outcome;
+        outcome.count = int(found.size());
+        co_return outcome;
+    }
+};
+
+} // namespace
 
 TEST(NumberTaskRows, AScanOfAddedPhrasesStartsAQuietNumbersTaskAtStartUp)
 {
@@ -74,7 +136,7 @@ TEST(NumberTaskRows, AScanOfAddedPhrasesStartsAQuietNumbersTaskAtStartUp)
     }
     awaitTask(services->resolve<KeywordsStore>().addKeywordRows(keywords));
     const QStringList added{"k-run", "k-walk", "k-swim"};
-    emit services->resolve<ScanEngine>().scanFinished(app, added);
+    emit services->resolve<ScanEngine>().scanFinished(app, added, {});
 
     TaskQueue &queue = services->resolve<TaskQueue>();
     ASSERT_TRUE(spinUntil([&] { return !queue.currentTaskList().isEmpty(); }));
@@ -93,4 +155,118 @@ TEST(NumberTaskRows, AScanOfAddedPhrasesStartsAQuietNumbersTaskAtStartUp)
                                QStringLiteral("SELECT phrase FROM d_b_phrase_number_items ORDER BY phrase")),
               (QStringList{"run", "swim", "walk"}));
     awaitTask(services->disposeAll());
+}
+
+// The fake store answers the searches, the Python store module reads it, the Python
+// numbers module gives numbers. Each case ends with one quiet numbers task for exactly
+// the phrases the scan searched for the first time ("budget" was searched yesterday),
+// and their numbers stored.
+TEST(NumberTaskRows, AWholeAppScanOfFirstSearchedPhrasesStartsANumbersTask)
+{
+    struct Case
+    {
+        const char *name;
+        bool idea; // a new idea whose phrases a find adds before the scan
+    };
+    for (const Case &c : {Case{"typed phrases, then Scan now", false}, Case{"a new idea's find", true}}) {
+        SCOPED_TRACE(c.name);
+        ScopedHome home;
+        FakeStore store;
+        ASSERT_TRUE(store.isRunning());
+        const QString storeFolder =
+            copiedModule(home, QStringLiteral("python-store"), {"quorvel-module.json", "store_module.py"});
+        QFile manifest(QDir(storeFolder).filePath(QStringLiteral("quorvel-module.json")));
+        ASSERT_TRUE(manifest.open(QIODevice::ReadOnly));
+        QByteArray text = manifest.readAll();
+        manifest.close();
+        text.replace("\"every\": 1", "\"every\": 0.001");
+        ASSERT_TRUE(manifest.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        manifest.write(text);
+        manifest.close();
+        const QString numbersFolder =
+            copiedModule(home, QStringLiteral("python-numbers"), {"numbers_module.py", "quorvel-module.json"});
+        AppSettings settings = settingsWithModule(AppSettings{}, {"python-store", storeFolder, {}, std::nullopt},
+                                                  readModuleFolder(storeFolder), QDateTime::currentDateTimeUtc());
+        settings.modules.push_back({QStringLiteral("python-numbers"), numbersFolder, {}, std::nullopt});
+        ModuleSetting storeUrl;
+        storeUrl.key = QStringLiteral("storeUrl");
+        settings.moduleSettings = ModuleSettingsMap{{moduleSettingKey(storeUrl), store.address()}};
+        QFile file(home.filePath(QStringLiteral("settings.json")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray::fromStdString(settingsToJson(settings).dump()));
+        file.close();
+
+        std::shared_ptr<ServiceContainer> services = awaitTask(registerServices(numberTaskSeeds()));
+        ModuleManager &modules = services->resolve<ModuleManager>();
+        ASSERT_TRUE(spinUntil([&] {
+            return modules.module(QStringLiteral("python-numbers")) && modules.module(QStringLiteral("python-store"));
+        }));
+        ScanEngine &engine = services->resolve<ScanEngine>();
+        TaskQueue &queue = services->resolve<TaskQueue>();
+        KeywordsStore &keywords = services->resolve<KeywordsStore>();
+
+        TrackedApp app;
+        app.id = QStringLiteral("app-1");
+        app.name = QStringLiteral("Board Games");
+        app.store = EStore::appStore;
+        app.kind = c.idea ? EAppKind::idea : EAppKind::mine;
+        app.markets = {QStringLiteral("us")};
+        awaitTask(services->resolve<AppsRepository>().addApp(app));
+        awaitTask(keywords.addKeywordRows({keywordOf(app, QStringLiteral("budget"))}));
+        DBSnapshotItem yesterday;
+        yesterday.phrase = QStringLiteral("budget");
+        yesterday.marketCode = QStringLiteral("us");
+        yesterday.day = QDate::fromString(engine.todayKey(), Qt::ISODate).addDays(-1).toString(Qt::ISODate);
+        yesterday.source = QStringLiteral("python-store");
+        yesterday.ranking = QStringLiteral("[\"1006\"]");
+        yesterday.leaders = QStringLiteral("[]");
+        yesterday.takenAt = QDateTime::currentDateTimeUtc().addDays(-1);
+        awaitTask(services->resolve<SnapshotsStore>().storeSnapshotRow(yesterday));
+
+        const QStringList phrases{QStringLiteral("chess"), QStringLiteral("sudoku")};
+        std::optional<TaskRecord> scan;
+        if (c.idea) {
+            auto finder = std::make_shared<AddingFinder>();
+            finder->keywords = &keywords;
+            finder->phrases = phrases;
+            KeywordsAndScanRequest request;
+            request.app = app;
+            request.markets = app.markets;
+            const std::optional<ScanRequestOutcome> outcome = requestKeywordsAndScan(engine, finder, request);
+            ASSERT_TRUE(outcome && outcome->scanTask);
+            scan = outcome->scanTask;
+        } else {
+            std::vector<TrackedKeyword> typed;
+            for (const QString &phrase : phrases)
+                typed.push_back(keywordOf(app, phrase));
+            awaitTask(keywords.addKeywordRows(typed));
+            scan = engine.scanApp(app);
+        }
+
+        auto numbersTasks = [&] {
+            QList<TaskRecord> found;
+            for (const TaskRecord &task : queue.currentTaskList())
+                if (task.kind == ETaskKind::numbers)
+                    found << task;
+            return found;
+        };
+        ASSERT_TRUE(spinUntil([&] {
+            const QList<TaskRecord> tasks = numbersTasks();
+            return !queue.findTaskById(scan->id)->isActive() && !tasks.isEmpty() && !tasks.front().isActive();
+        }));
+        EXPECT_EQ(queue.findTaskById(scan->id)->state, ETaskState::done);
+        const QList<TaskRecord> tasks = numbersTasks();
+        ASSERT_EQ(tasks.size(), 1);
+        EXPECT_EQ(tasks.front().sourceId, QStringLiteral("python-numbers"));
+        EXPECT_TRUE(tasks.front().automatic);
+        EXPECT_EQ(QSet<QString>(tasks.front().keywordIds.cbegin(), tasks.front().keywordIds.cend()),
+                  (QSet<QString>{QStringLiteral("k-chess"), QStringLiteral("k-sudoku")}));
+        EXPECT_EQ(tasks.front().state, ETaskState::done);
+        EXPECT_EQ(sqliteShellLines(LocalDatabase::defaultFilePath(),
+                                   QStringLiteral("SELECT phrase || ' ' || volume FROM d_b_phrase_number_items "
+                                                  "ORDER BY phrase")),
+                  (QStringList{"chess 50", "sudoku 60"}));
+        awaitTask(queue.drainTaskQueue());
+        awaitTask(services->disposeAll());
+    }
 }
