@@ -23,6 +23,7 @@
 #include "app/ui/core/app_fonts.h"
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/glass/text_field.h"
+#include "app/ui/keywords/market_label.h"
 #include "app/ui/settings_page/settings_row.h"
 #include "app/ui/settings_page/wrapped_label.h"
 
@@ -74,21 +75,29 @@ QCoro::Task<std::vector<TrackedApp>> formulaCheckApps(ServiceContainer *services
     co_return apps;
 }
 
-QCoro::Task<std::optional<FormulaCheckResult>> tryFormula(ServiceContainer *services, Formula formula, QString appId,
-                                                          BuiltInFormula builtIn)
+// A check that ran, or the reason it did not.
+struct FormulaTry
 {
+    std::optional<FormulaCheckResult> result;
+    std::optional<QString> failure;
+};
+
+QCoro::Task<FormulaTry> tryFormula(ServiceContainer *services, Formula formula, QString appId, BuiltInFormula builtIn)
+{
+    FormulaTry tried;
     try {
-        const KeywordTable table = co_await services->resolve<KeywordTableUseCase>().buildKeywordTable(appId);
+        // Made anew for the check and held until its table has come.
+        const std::shared_ptr<KeywordTableUseCase> tables = services->make<KeywordTableUseCase>();
+        const KeywordTable table = co_await tables->buildKeywordTable(appId);
         std::vector<NumberSource> sources;
         if (ModuleManager *modules = services->find<ModuleManager>())
             sources = numberSourceList(*modules, services->resolve<SettingsStore>().current());
-        co_return co_await checkFormulaOnRows(services->resolve<FormulaRunner>(), table.rows, formula, sources,
-                                              table.marketScales, builtIn);
+        tried.result = co_await checkFormulaOnRows(services->resolve<FormulaRunner>(), table.rows, formula, sources,
+                                                   table.marketScales, builtIn);
     } catch (const std::exception &error) {
-        if (!services->isDisposed())
-            services->resolve<NoticeService>().showErrorNotice(toOperationError(error).message());
+        tried.failure = toOperationError(error).message();
     }
-    co_return std::nullopt;
+    co_return tried;
 }
 
 } // namespace
@@ -352,11 +361,12 @@ void FormulaEditorBody::runCheck()
     buildCheckRow();
     [](QPointer<FormulaEditorBody> body, ServiceContainer *services, Formula formula, QString appId,
        BuiltInFormula builtIn) -> QCoro::Task<void> {
-        std::optional<FormulaCheckResult> result = co_await tryFormula(services, formula, appId, builtIn);
+        FormulaTry tried = co_await tryFormula(services, formula, appId, builtIn);
         if (!body)
             co_return;
         body->m_checking = false;
-        body->m_result = std::move(result);
+        body->m_result = std::move(tried.result);
+        body->m_failure = std::move(tried.failure);
         body->buildCheckRow();
         body->showResult();
         emit body->checkEnded();
@@ -373,12 +383,19 @@ void FormulaEditorBody::showResult()
             item->widget()->deleteLater();
         delete item;
     }
-    if (!m_result)
-        return;
     auto add = [&](QWidget *widget, const QString &name) {
         widget->setObjectName(name);
         layout->addWidget(widget);
     };
+    if (m_failure) {
+        auto *failed =
+            plainLabel(numbers.checkFailed({.reason = *m_failure}), 12, 400, PaletteRole::scoreLow, m_results);
+        failed->setWordWrap(true);
+        add(failed, "checkFailed");
+        return;
+    }
+    if (!m_result)
+        return;
     const FormulaCheckResult &result = *m_result;
     if (result.rows.empty()) {
         add(plainLabel(numbers.checkNoKeywords(), 12, 400, PaletteRole::muted, m_results), "checkNoKeywords");
@@ -414,7 +431,9 @@ void FormulaEditorBody::showResult()
     for (int index = 0; index < std::min(count, tableLines); ++index) {
         const KeywordRow &row = result.rows[std::size_t(index)];
         const FormulaNumbers &formula = result.numbers[std::size_t(index)];
-        auto *phrase = plainLabel(row.keyword.phrase, 12, 400, PaletteRole::text, table);
+        const QString flag = marketFlag(row.keyword.marketCode);
+        auto *phrase = plainLabel(flag.isEmpty() ? row.keyword.phrase : flag + QLatin1Char(' ') + row.keyword.phrase,
+                                  12, 400, PaletteRole::text, table);
         phrase->setObjectName(QStringLiteral("checkRow"));
         grid->addWidget(phrase, index + 2, 0);
         grid->addWidget(plainLabel(wholeOr(row.builtIn.volume), 12, 400, PaletteRole::textSecondary, table), index + 2,

@@ -66,6 +66,8 @@ public:
     void runCheck();
     // The result shown (none before a check and after a failed one).
     const std::optional<FormulaCheckResult> &lastCheck() const { return m_result; }
+    // Why the last check did not run, as the editor says it; none after one that ran.
+    const std::optional<QString> &checkFailure() const { return m_failure; }
 
 signals:
     void changed();
@@ -97,6 +99,7 @@ private:
     std::optional<QString> m_chosen;
     bool m_checking = false;
     std::optional<FormulaCheckResult> m_result;
+    std::optional<QString> m_failure;
 };
 
 // Opens the editor, empty for a new formula or filled from the one given.

@@ -4,6 +4,7 @@
 #include "app/core/settings/module_setting.h"
 #include "app/core/settings/settings_json.h"
 #include "app/keywords/numbers/number_services.h"
+#include "app/keywords/table/keyword_table_services.h"
 #include "app/ui/settings/settings_screen_rows.h"
 
 #include "tests/app/ui/adding/store_home.h"
@@ -45,6 +46,7 @@ SettingsHome::SettingsHome(FileEdit edit)
     ServiceSeeds seeds = storeHomeSeeds();
     addSettingsScreenRows(seeds);
     addKeywordNumberRows(seeds); // the formula save and the forgetting of numbers
+    addKeywordTableRows(seeds); // the formula editor's check
     seeds.areaRows[15] = [chooser = m_chooser](ServiceContainer &c) { c.add<FileChooserService>(chooser); };
     m_container = awaitTask(registerServices(std::move(seeds)));
 }
