@@ -2,6 +2,7 @@
 
 #include "app/core/db/numbers_task_steps.h"
 #include "app/core/util/clock.h"
+#include "app/core/util/operation_error.h"
 #include "app/keywords/numbers/formula_request.h"
 #include "app/keywords/numbers/numbers_task_plan.h"
 #include "app/sources/calls/module_texts.h"
@@ -138,8 +139,10 @@ QCoro::Task<std::vector<FormulaItem>> formulaItemsOf(const NumbersTaskServices &
                                                      const ModuleManifest &manifest, const NumbersTaskScope &scope)
 {
     std::vector<FormulaItem> items;
-    if (!manifest.formula || !services.keywordTable)
+    if (!manifest.formula)
         co_return items;
+    if (!services.keywordTable)
+        throw OperationError(EActionFailure::failed, moduleText("tasks.numbers.noKeywordList"));
     const KeywordTable table = co_await services.keywordTable(arguments.app.id);
     QSet<QString> known;
     if (!arguments.formulaAnew && services.numbers) {
@@ -251,7 +254,18 @@ QCoro::Task<TaskOutcome> runNumbersTask(NumbersTaskServices services, NumbersTas
             freshKeys = co_await services.numbers->phraseMarketKeysWithNumbers(arguments.sourceId, freshFrom);
         batches = numbersTaskBatches(arguments.app, keywords, *manifest.numbers, scope, freshKeys);
     }
-    std::vector<FormulaItem> items = co_await formulaItemsOf(services, arguments, manifest, scope);
+    // Without its items the formula cannot be asked: the task fails, saying why.
+    std::vector<FormulaItem> items;
+    std::optional<QString> itemsFailure;
+    try {
+        items = co_await formulaItemsOf(services, arguments, manifest, scope);
+    } catch (const std::exception &error) {
+        itemsFailure = toOperationError(error).message();
+    }
+    if (itemsFailure) {
+        outcome.error = moduleText("tasks.numbers.formulaNotAsked", {{QStringLiteral("reason"), *itemsFailure}});
+        co_return outcome;
+    }
 
     int total = int(items.size());
     for (const NumbersBatch &batch : batches)

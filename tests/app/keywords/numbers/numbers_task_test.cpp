@@ -1,3 +1,5 @@
+#include "app/core/tasks/task_outcome_line.h"
+#include "app/core/util/operation_error.h"
 #include "app/keywords/history/keyword_row_history.h"
 #include "app/keywords/numbers/builtin_kit.h"
 #include "tests/app/keywords/numbers/numbers_task_world.h"
@@ -409,6 +411,42 @@ TEST(NumbersTask, AModuleNotLoadedEndsAtOnceWithTheNotAddedText)
     EXPECT_EQ(run.task.error,
               QStringLiteral("This module is not added: choose another module in Settings → Data sources."));
     EXPECT_EQ(run.task.total, 0);
+}
+
+// A formula module whose items cannot be built (no list of keywords, or one that fails
+// to read): the task fails with the reason, in the task list too, instead of ending done
+// with nothing counted.
+TEST(NumbersTask, FormulaItemsThatCannotBeBuiltFailTheTaskWithTheReason)
+{
+    struct Case
+    {
+        const char *name;
+        bool withTable; // a list of keywords that fails, or none at all
+        QString error;
+    };
+    const std::vector<Case> cases{
+        {"no list of keywords", false, "The formula was not asked: the list of keywords cannot be read here"},
+        {"the list fails", true, "The formula was not asked: the database is busy"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        NumbersTaskWorld world;
+        world.installOne(NumbersTaskWorld::manifestOf(QStringLiteral("nums"), formulaOnly("2.0")), json::array());
+        world.addKeywords({world.keyword("a", "us"), world.keyword("b", "us")});
+        NumbersTaskServices services = world.services();
+        services.keywordTable = nullptr;
+        if (c.withTable)
+            services.keywordTable = [](QString) -> QCoro::Task<KeywordTable> {
+                throw OperationError(EActionFailure::failed, QStringLiteral("the database is busy"));
+                co_return KeywordTable{};
+            };
+        NumbersTaskQueue tasks(world.queue, services);
+        const auto run = world.drive(tasks.queueNumbersTask(world.app, QStringLiteral("nums")).id);
+        EXPECT_EQ(run.task.state, ETaskState::failed);
+        EXPECT_EQ(run.task.error.value_or(QString()).toStdString(), c.error.toStdString());
+        EXPECT_EQ(taskOutcomeLine(run.task).toStdString(), c.error.toStdString()) << "the task list's line";
+        EXPECT_TRUE(world.asked(QStringLiteral("nums")).empty());
+    }
 }
 
 TEST(NumbersTask, TheProgressTotalIsThePairsOfTheBatches)
