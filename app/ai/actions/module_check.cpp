@@ -79,9 +79,9 @@ QCoro::Task<StepResult<Answer>> runCheckStep(std::shared_ptr<ModuleSource> sourc
     }
     StepResult<Answer> result;
     if (failure) {
-        result.step = CheckStep{kind, ESourceTrialOutcome::failed, failureText(failure)};
+        result.step = CheckStep{kind, ESourceTrialOutcome::failed, failureText(failure), true};
     } else {
-        result.step = CheckStep{kind, ESourceTrialOutcome::answered, describe(*answer, tookSince(started))};
+        result.step = CheckStep{kind, ESourceTrialOutcome::answered, describe(*answer, tookSince(started)), true};
         result.answer = std::move(answer);
     }
     co_return result;

@@ -22,6 +22,9 @@ struct CheckStep
     std::optional<DataKind> tool;
     ESourceTrialOutcome outcome = ESourceTrialOutcome::answered;
     QString text;
+    // A request made of the module (a store tool, its numbers, its ideas), not a line of
+    // its log or of its start.
+    bool request = false;
 
     bool operator==(const CheckStep &) const = default;
 };

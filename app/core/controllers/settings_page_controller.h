@@ -44,6 +44,7 @@ struct ModuleCheckLine
     std::optional<QString> dataKind;
     QString outcome;
     QString text;
+    bool request = false; // a request made of the module, counted by the check's headline
     bool operator==(const ModuleCheckLine &) const = default;
 };
 

@@ -156,6 +156,7 @@ QCoro::Task<void> runModuleCheck(QPointer<SettingsPageController> controller,
                     line.dataKind = enumName(*(*step).tool);
                 line.outcome = enumName((*step).outcome);
                 line.text = (*step).text;
+                line.request = (*step).request;
                 auto results = controller->moduleCheckResults.value();
                 results[key].push_back(line);
                 controller->moduleCheckResults.set(results);
@@ -462,8 +463,10 @@ ModuleRow::ModuleRow(ModuleSetupView setup, std::set<QString> sharedKeys, QPoint
             if (found == results.end() || found->second.empty())
                 continue;
             shown.push_back({store, &found->second});
+            // Every request counts: a store tool's, and the numbers' and ideas' that name
+            // no tool.
             for (const ModuleCheckLine &line : found->second)
-                if (line.dataKind) {
+                if (line.dataKind || line.request) {
                     ++tried;
                     answered += line.outcome == QStringLiteral("answered") ? 1 : 0;
                 }

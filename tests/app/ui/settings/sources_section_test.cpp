@@ -85,6 +85,18 @@ struct HomeWindow
         return nullptr;
     }
     void click(QWidget *widget) { QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center()); }
+    // A press of the window where the control is shown; false when something else is
+    // drawn there.
+    bool pressAt(QWidget *control)
+    {
+        QWidget *top = window.widget();
+        const QPoint at = control->mapTo(top, control->rect().center());
+        QWidget *hit = top->childAt(at);
+        if (!hit || (hit != control && !control->isAncestorOf(hit)))
+            return false;
+        QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, at);
+        return true;
+    }
 
     ThemedWindow window;
     QPointer<QWidget> page;
@@ -703,7 +715,8 @@ TEST(ModuleLines, TheOriginOfAModuleFromGitHub)
 }
 
 // A numbers module's row: the terminal of a program, the line of the numbers it gives, a
-// check of its numbers whose lines fold under their headline and unfold again.
+// check of its numbers, pressed where it is shown, whose headline counts its two answered
+// numbers lines and whose lines fold under it and unfold again.
 TEST(SourcesSection, ANumbersModuleIsCheckedAndItsLinesFold)
 {
     SettingsHome home;
@@ -727,15 +740,16 @@ TEST(SourcesSection, ANumbersModuleIsCheckedAndItsLinesFold)
         row->lines().contains("Numbers of phrases: demand, difficulty · all countries · up to 50 phrases in a request"))
         << row->lines().join("\n").toStdString();
 
-    shown.click(row->checkButton());
+    ASSERT_TRUE(shown.pressAt(row->checkButton()));
     ASSERT_TRUE(spinUntil([&] {
         if (!shownRow())
             return false;
         auto *fold = row->findChild<FoldLine *>("checkFold");
         return fold && fold->headline().contains(QStringLiteral(" · "));
     }));
-    // One sample phrase asked in each of the module's two stores.
-    EXPECT_TRUE(row->findChild<FoldLine *>("checkFold")->headline().startsWith("Check: 0 of 0 · "));
+    // One sample phrase asked in each of the module's two stores, both answered.
+    EXPECT_TRUE(row->findChild<FoldLine *>("checkFold")->headline().startsWith("Check: 2 of 2 · "))
+        << row->findChild<FoldLine *>("checkFold")->headline().toStdString();
     const QStringList checkLines = [&] {
         QStringList texts;
         for (QLabel *label : row->findChildren<QLabel *>("checkLine"))
