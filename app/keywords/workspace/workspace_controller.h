@@ -275,6 +275,8 @@ private:
     int m_openCount = 0;
     Coalesced m_keywordsLoad;
     Coalesced m_historyLoad;
+    // The failure of the history's last read, told once until a read succeeds.
+    std::optional<QString> m_historyFailure;
     bool m_recordsRefreshPending = false;
     qint64 m_keywordsWait = 0;
     qint64 m_historyWait = 0;

@@ -264,13 +264,21 @@ QCoro::Task<void> WorkspaceController::loadKeywordHistoryTimed()
                 co_return;
             }
             const std::size_t keywords = history.ranks().size();
+            self->m_historyFailure.reset();
             self->keywordHistory.set(std::move(history));
             self->logTiming(QStringLiteral("history of ") + QString::number(keywords) + QStringLiteral(" keywords: ") +
                             elapsedText(watch));
-        } catch (const std::exception &) {
-            // The history shown stays; the next change reads it again.
+        } catch (const std::exception &error) {
+            // The history shown stays and the next change reads it again; the failure is
+            // told once, not at each read that meets it again.
             if (!self)
                 co_return;
+            const QString text = errorText(error);
+            if (!self->m_disposed && self->m_historyFailure != text) {
+                self->m_historyFailure = text;
+                if (self->m_services.notices)
+                    self->m_services.notices->showErrorNotice(text);
+            }
         }
     } while (self->m_historyLoad.again && !self->m_disposed);
     self->m_historyLoad.running = false;

@@ -380,6 +380,38 @@ TEST(WorkspaceController, AFailedFirstLoadShowsTheErrorAndRetryLoads)
     EXPECT_FALSE(controller->firstLoadError.value());
 }
 
+// The history of the whole page fails to read (its readings' table went from the file
+// behind the page's back): one error notice with the reason however often it is read
+// again, and the rows stay as read.
+TEST(WorkspaceController, AFailedHistoryReadIsToldOnceAndKeepsTheRows)
+{
+    WorkspaceWorld w;
+    const TrackedApp app = w.addApp("app", {"us"});
+    w.track("app", "us", {"chess", "clock"});
+    std::vector<Notice> notices;
+    QObject::connect(&w.container->resolve<NoticeService>(), &NoticeService::noticeRequested,
+                     [&notices](const Notice &notice) { notices.push_back(notice); });
+    TrackedApp opened = app;
+    auto controller = w.container->makeWith<WorkspaceController>(opened);
+    ASSERT_TRUE(spinUntil([&] {
+        return controller->loadedKeywords.value() && !controller->keywordsLoadRunning() &&
+            !controller->historyLoadRunning();
+    }));
+    const auto shown = controller->loadedKeywords.value();
+    ASSERT_TRUE(notices.empty());
+
+    sqliteShell(w.databaseFile(), "ALTER TABLE d_b_snapshot_items RENAME TO d_b_snapshot_items_gone;");
+    for (int read = 0; read < 2; ++read) {
+        controller->loadKeywordHistoryTimed();
+        ASSERT_TRUE(spinUntil([&] { return !controller->historyLoadRunning(); }));
+    }
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices.front().kind, NoticeKind::error);
+    EXPECT_TRUE(notices.front().text.contains("d_b_snapshot_items")) << notices.front().text.toStdString();
+    EXPECT_EQ(controller->loadedKeywords.value(), shown);
+    EXPECT_EQ(controller->loadedKeywords.value()->rows.size(), 2u);
+}
+
 TEST(WorkspaceController, ADisposedControllerDropsWhatArrivesLate)
 {
     WorkspaceWorld w;
