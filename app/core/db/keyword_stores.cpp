@@ -1,4 +1,5 @@
 #include "app/core/db/keyword_stores.h"
+#include "app/core/db/text_list_check.h"
 
 #include "platform/diagnostics/log.h"
 
@@ -403,6 +404,40 @@ QString questionMarks(qsizetype count)
     return marks.join(QStringLiteral(", "));
 }
 
+// Over a newest reading whose ranking does not read: the key's newest reading that
+// reads, and the one before it that reads, from the readings the sources keep.
+void takeReadableInstead(SqliteSession &s, const DBSnapshotItem &broken, const QStringList &sources,
+                         LatestSnapshotRows &read)
+{
+    read.unreadable.push_back(UnreadReading{broken.phrase, broken.marketCode, broken.day});
+    logEvent("Snapshots",
+             QStringLiteral("left out the reading of \"%1\" in %2 on %3: its ranking is not a list of texts")
+                 .arg(broken.phrase, broken.marketCode, broken.day)
+                 .toStdString());
+    const auto rows =
+        s.selectRows<DBSnapshotItem>(allOf({columnEquals(QStringLiteral("phrase"), broken.phrase),
+                                            columnEquals(QStringLiteral("market_code"), broken.marketCode),
+                                            columnIn(QStringLiteral("source"), sources)}),
+                                     QStringLiteral("\"day\" DESC, \"taken_at\" DESC"));
+    std::optional<DBSnapshotItem> newest;
+    for (const DBSnapshotItem &row : rows) {
+        if (!readsAsTextList(row.ranking)) {
+            // Told of when newer than the reading shown; an older one is passed over.
+            if (!newest && (row.day != broken.day || row.source != broken.source))
+                read.unreadable.push_back(UnreadReading{row.phrase, row.marketCode, row.day});
+            continue;
+        }
+        if (!newest) {
+            newest = row;
+        } else if (row.day < newest->day) {
+            read.previous.push_back(EarlierSnapshotRow{row.day, row.marketCode, row.phrase, row.ranking, row.takenAt});
+            break;
+        }
+    }
+    if (newest)
+        read.latest.push_back(*newest);
+}
+
 LatestSnapshotRows readLatestRows(SqliteSession &s, const QList<QStringList> &batches, const QStringList &markets)
 {
     LatestSnapshotRows read;
@@ -456,6 +491,10 @@ LatestSnapshotRows readLatestRows(SqliteSession &s, const QList<QStringList> &ba
             if (takenLater(rows[i].day, rows[i].takenAt, rows[latest].day, rows[latest].takenAt))
                 latest = i;
         const DBSnapshotItem &newest = rows[latest];
+        if (!readsAsTextList(newest.ranking)) {
+            takeReadableInstead(s, newest, sources, read);
+            continue;
+        }
         std::optional<EarlierSnapshotRow> before;
         const auto consider = [&](const EarlierSnapshotRow &candidate) {
             if (candidate.day < newest.day &&

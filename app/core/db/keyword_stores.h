@@ -3,6 +3,7 @@
 #include "app/core/db/local_database.h"
 #include "app/core/records/domain_records.h"
 #include "app/core/records/number_records.h"
+#include "app/core/records/unread_reading.h"
 
 #include <QCoroTask>
 #include <QHash>
@@ -116,12 +117,14 @@ struct EarlierSnapshotRow
     bool operator==(const EarlierSnapshotRow &) const = default;
 };
 
-// The newest reading of each phrase and market (any source), and the reading before it
-// where there is one.
+// The newest readable reading of each phrase and market (any source), the reading
+// before it where there is one, and the newer readings passed over because their
+// ranking does not read.
 struct LatestSnapshotRows
 {
     std::vector<DBSnapshotItem> latest;
     std::vector<EarlierSnapshotRow> previous;
+    std::vector<UnreadReading> unreadable;
 };
 
 // The ranking of one reading of a phrase on a day, as stored.

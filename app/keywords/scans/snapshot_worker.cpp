@@ -102,6 +102,7 @@ QCoro::Task<nlohmann::ordered_json> runOnSnapshots(SnapshotWork work, QStringLis
         const LatestSnapshotRows rows = std::move(*handedRows);
         DecodedSnapshots decoded;
         decoded.latest.reserve(rows.latest.size());
+        decoded.unreadable = rows.unreadable;
         // A reading that does not decode leaves its phrase and market out; the others still count.
         QSet<QString> broken;
         for (const DBSnapshotItem &row : rows.latest) {
@@ -109,6 +110,7 @@ QCoro::Task<nlohmann::ordered_json> runOnSnapshots(SnapshotWork work, QStringLis
                 decoded.latest.push_back(snapshotFromRow(row));
             } catch (const std::exception &error) {
                 broken.insert(row.phrase + QChar(0) + row.marketCode);
+                decoded.unreadable.push_back(UnreadReading{row.phrase, row.marketCode, row.day});
                 logUndecodedReading(row.phrase, row.marketCode, row.day, error);
             }
         }
@@ -120,6 +122,7 @@ QCoro::Task<nlohmann::ordered_json> runOnSnapshots(SnapshotWork work, QStringLis
                     PreviousReading{row.day, row.marketCode, row.phrase, stringListFromJson(row.ranking)});
             } catch (const std::exception &error) {
                 broken.insert(row.phrase + QChar(0) + row.marketCode);
+                decoded.unreadable.push_back(UnreadReading{row.phrase, row.marketCode, row.day});
                 logUndecodedReading(row.phrase, row.marketCode, row.day, error);
             }
         }

@@ -14,6 +14,8 @@ struct DecodedSnapshots
 {
     std::vector<SearchSnapshot> latest;
     std::vector<PreviousReading> previous;
+    // Newer readings left out because they do not read, newest first per phrase.
+    std::vector<UnreadReading> unreadable;
 };
 
 // Runs on the "snapshots" worker: it must not touch the main loop's state. Its result

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/core/records/domain_records.h"
+#include "app/core/records/unread_reading.h"
 #include "app/keywords/numbers/keyword_row.h"
 
 #include <map>
@@ -16,6 +17,8 @@ struct KeywordTable
     std::vector<KeywordRow> rows;
     std::map<QString, double> marketScales; // 1 for "us" and for markets without enough data
     std::map<QString, double> ownSizes; // the app's audience size; no entry where it is not found
+    // Newest readings that do not read: their rows show the reading before them.
+    std::vector<UnreadReading> unreadable;
 };
 
 } // namespace quorvel

@@ -134,6 +134,7 @@ QCoro::Task<KeywordTable> KeywordTableBuilder::buildKeywordTable(QString appId, 
                          difficultySource](const DecodedSnapshots &decoded) {
         const KeywordTableInputs taken = std::exchange(*passInputs, KeywordTableInputs());
         *built = keywordTableNumbers(taken, snapshotPairsByKey(decoded.latest, decoded.previous));
+        built->unreadable = decoded.unreadable;
         if (!withFormulas)
             applyChosenNumbers(*built, FormulaBatchResult(), volumeSource, difficultySource, taken.rules);
         if (keepOnWorker)

@@ -245,6 +245,8 @@ private:
     };
 
     void openWorkspaceApp(const TrackedApp &app);
+    // One error notice for the readings not told of before, naming the first.
+    void tellUnreadableReadings(const std::vector<UnreadReading> &readings);
     void installReactions();
     void runPendingWhenActive();
     void scheduleKeywordsReload();
@@ -277,6 +279,8 @@ private:
     Coalesced m_historyLoad;
     // The failure of the history's last read, told once until a read succeeds.
     std::optional<QString> m_historyFailure;
+    // The unreadable readings already told of, by phrase, market and day.
+    QSet<QString> m_toldUnreadable;
     bool m_recordsRefreshPending = false;
     qint64 m_keywordsWait = 0;
     qint64 m_historyWait = 0;

@@ -10,6 +10,8 @@
 #include "app/keywords/history/keyword_history_services.h"
 #include "app/keywords/table/keyword_table_services.h"
 #include "app/sources/markets/market_tables.h"
+#include "app/texts/translation_settings.h"
+#include "app/texts/translations.h"
 
 #include <QCoroTimer>
 #include <QHash>
@@ -155,6 +157,7 @@ QCoro::Task<void> WorkspaceController::loadAppKeywordsTimed()
     if (!self || self->m_disposed)
         co_return;
     applying.restart();
+    self->tellUnreadableReadings(loaded->unreadable);
     self->publishLoadedKeywords(std::move(loaded));
     QString line = QString::number(rows) + QStringLiteral(" keywords: read ") + readTime + QStringLiteral(" · apply ") +
         orderingTime + QStringLiteral(" + ") + elapsedText(applying);
@@ -164,6 +167,26 @@ QCoro::Task<void> WorkspaceController::loadAppKeywordsTimed()
     }
     self->logTiming(line);
     self->requestMissingMeanings();
+}
+
+void WorkspaceController::tellUnreadableReadings(const std::vector<UnreadReading> &readings)
+{
+    std::vector<const UnreadReading *> fresh;
+    for (const UnreadReading &reading : readings) {
+        const QString key = reading.phrase + QChar(0) + reading.marketCode + QChar(0) + reading.day;
+        if (!m_toldUnreadable.contains(key)) {
+            m_toldUnreadable.insert(key);
+            fresh.push_back(&reading);
+        }
+    }
+    if (fresh.empty() || !m_services.notices)
+        return;
+    const auto &keywords = texts::currentTranslations().keywords();
+    const UnreadReading &first = *fresh.front();
+    const int more = int(fresh.size()) - 1;
+    m_services.notices->showErrorNotice(
+        more == 0 ? keywords.unreadableReading({.phrase = first.phrase, .day = first.day})
+                  : keywords.unreadableReadings({.count = more, .phrase = first.phrase, .day = first.day}));
 }
 
 QCoro::Task<void> WorkspaceController::requestMissingMeanings()

@@ -350,12 +350,14 @@ int sqliteShell(const QString &file, const QString &sql)
 TEST(KeywordTableBuilder, AReadingThatDoesNotDecodeLeavesOnlyItsPairOut)
 {
     // Each case spoils the "uhr" searches of 2026-12-30 (the latest) or 2026-12-29 (the
-    // reading before it); "schach" and "brett" stay sound.
+    // reading before it); "schach" and "brett" stay sound. A latest ranking that does not
+    // read gives way to the reading before it.
     struct Case
     {
         const char *name;
         const char *sql;
         const char *day; // the day the one log line names
+        const char *shown = nullptr; // the day the "uhr" row shows; none: never searched
     };
     const Case cases[] = {
         {"leaders cut short", "UPDATE d_b_snapshot_items SET leaders = '{\"no\":' WHERE phrase = 'uhr';", "2026-12-30"},
@@ -392,15 +394,17 @@ TEST(KeywordTableBuilder, AReadingThatDoesNotDecodeLeavesOnlyItsPairOut)
         {"empty leaders text",
          "UPDATE d_b_snapshot_items SET leaders = '' WHERE phrase = 'uhr' AND day = '2026-12-30';", "2026-12-30"},
         {"ranking cut short",
-         "UPDATE d_b_snapshot_items SET ranking = '[1,2' WHERE phrase = 'uhr' AND day = '2026-12-30';", "2026-12-30"},
+         "UPDATE d_b_snapshot_items SET ranking = '[1,2' WHERE phrase = 'uhr' AND day = '2026-12-30';", "2026-12-30",
+         "2026-12-29"},
         {"ranking holding a number",
          "UPDATE d_b_snapshot_items SET ranking = '[\"own\",2]' WHERE phrase = 'uhr' AND day = '2026-12-30';",
-         "2026-12-30"},
+         "2026-12-30", "2026-12-29"},
         {"ranking as JSON null",
-         "UPDATE d_b_snapshot_items SET ranking = 'null' WHERE phrase = 'uhr' AND day = '2026-12-30';", "2026-12-30"},
+         "UPDATE d_b_snapshot_items SET ranking = 'null' WHERE phrase = 'uhr' AND day = '2026-12-30';", "2026-12-30",
+         "2026-12-29"},
         {"ranking and leaders of one search make one line",
          "UPDATE d_b_snapshot_items SET ranking = '{', leaders = '{' WHERE phrase = 'uhr' AND day = '2026-12-30';",
-         "2026-12-30"},
+         "2026-12-30", "2026-12-29"},
         {"the latest and the reading before make one line",
          "UPDATE d_b_snapshot_items SET ranking = '{' WHERE phrase = 'uhr';", "2026-12-30"},
         {"the reading before cut short",
@@ -434,6 +438,12 @@ TEST(KeywordTableBuilder, AReadingThatDoesNotDecodeLeavesOnlyItsPairOut)
         ASSERT_EQ(table.rows.size(), 3u);
         for (const KeywordRow &row : table.rows) {
             const std::string phrase = row.keyword.phrase.toStdString();
+            if (row.keyword.phrase == "uhr" && c.shown) {
+                EXPECT_EQ(row.day, c.shown);
+                EXPECT_EQ(row.rank, 1);
+                EXPECT_FALSE(row.rankBefore);
+                continue;
+            }
             if (row.keyword.phrase == "uhr") {
                 EXPECT_EQ(row.verdict, EStance::unchecked);
                 EXPECT_FALSE(row.rank);

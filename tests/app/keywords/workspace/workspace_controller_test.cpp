@@ -412,6 +412,55 @@ TEST(WorkspaceController, AFailedHistoryReadIsToldOnceAndKeepsTheRows)
     EXPECT_EQ(controller->loadedKeywords.value()->rows.size(), 2u);
 }
 
+// Thirty days of readings whose newest ranking of one phrase does not read: that row
+// shows the day before with its rank, the other row its newest day, and one error notice
+// names the phrase and the day, however often the page is read again.
+TEST(WorkspaceController, AnUnreadableNewestReadingGivesWayToTheOneBeforeIt)
+{
+    WorkspaceWorld w;
+    const TrackedApp app = w.addApp("app", {"us"});
+    w.track("app", "us", {"chess", "clock"});
+    SnapshotsStore &snapshots = w.container->resolve<SnapshotsStore>();
+    const QDate first(2026, 12, 1);
+    for (int day = 0; day < 30; ++day)
+        for (const char *phrase : {"chess", "clock"}) {
+            DBSnapshotItem row;
+            row.phrase = QLatin1String(phrase);
+            row.marketCode = "us";
+            row.day = first.addDays(day).toString(Qt::ISODate);
+            row.source = "store";
+            row.ranking = stringListToJson({"other", *app.storeId, "third"});
+            row.leaders = "[]";
+            row.takenAt = QDateTime(first.addDays(day), QTime(6, 0), Qt::UTC);
+            awaitTask(snapshots.storeSnapshotRow(row));
+        }
+    sqliteShell(w.databaseFile(),
+                "UPDATE d_b_snapshot_items SET ranking = 'not json' WHERE phrase = 'chess' AND day = '2026-12-30';");
+    std::vector<Notice> notices;
+    QObject::connect(&w.container->resolve<NoticeService>(), &NoticeService::noticeRequested,
+                     [&notices](const Notice &notice) { notices.push_back(notice); });
+
+    auto controller = w.open(app);
+    ASSERT_TRUE(controller->loadedKeywords.value());
+    auto rowOf = [&](const QString &phrase) -> const KeywordRow * {
+        for (const KeywordRow &row : controller->loadedKeywords.value()->rows)
+            if (row.keyword.phrase == phrase)
+                return &row;
+        return nullptr;
+    };
+    for (int read = 0; read < 2; ++read) {
+        SCOPED_TRACE(read);
+        ASSERT_NE(rowOf("chess"), nullptr);
+        EXPECT_EQ(rowOf("chess")->day.value_or("never"), "2026-12-29");
+        EXPECT_EQ(rowOf("chess")->rank, 2);
+        EXPECT_EQ(rowOf("clock")->day.value_or("never"), "2026-12-30");
+        ASSERT_EQ(notices.size(), 1u);
+        EXPECT_EQ(notices.front().kind, NoticeKind::error);
+        EXPECT_EQ(notices.front().text, "The search of “chess” on 2026-12-30 does not read and is left out.");
+        awaitTask(controller->reloadAppPage());
+    }
+}
+
 TEST(WorkspaceController, ADisposedControllerDropsWhatArrivesLate)
 {
     WorkspaceWorld w;
