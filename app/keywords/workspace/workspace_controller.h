@@ -277,8 +277,9 @@ private:
     int m_openCount = 0;
     Coalesced m_keywordsLoad;
     Coalesced m_historyLoad;
-    // The failure of the history's last read, told once until a read succeeds.
-    std::optional<QString> m_historyFailure;
+    // The failure last told of a read of the rows or of the history: the history's read
+    // does not tell it again until a read succeeds.
+    std::optional<QString> m_toldReadFailure;
     // The unreadable readings already told of, by phrase, market and day.
     QSet<QString> m_toldUnreadable;
     bool m_recordsRefreshPending = false;

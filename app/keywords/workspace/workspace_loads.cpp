@@ -134,6 +134,7 @@ QCoro::Task<void> WorkspaceController::loadAppKeywordsTimed()
         self->m_keywords.setKeywordsLoading(false);
         if (!self->loadedKeywords.value())
             self->firstLoadError.set(text);
+        self->m_toldReadFailure = text;
         if (self->m_services.notices)
             self->m_services.notices->showErrorNotice(text);
         co_return;
@@ -287,18 +288,19 @@ QCoro::Task<void> WorkspaceController::loadKeywordHistoryTimed()
                 co_return;
             }
             const std::size_t keywords = history.ranks().size();
-            self->m_historyFailure.reset();
+            self->m_toldReadFailure.reset();
             self->keywordHistory.set(std::move(history));
             self->logTiming(QStringLiteral("history of ") + QString::number(keywords) + QStringLiteral(" keywords: ") +
                             elapsedText(watch));
         } catch (const std::exception &error) {
             // The history shown stays and the next change reads it again; the failure is
-            // told once, not at each read that meets it again.
+            // told once, not at each read that meets it again (nor after the rows' read
+            // told the same).
             if (!self)
                 co_return;
             const QString text = errorText(error);
-            if (!self->m_disposed && self->m_historyFailure != text) {
-                self->m_historyFailure = text;
+            if (!self->m_disposed && self->m_toldReadFailure != text) {
+                self->m_toldReadFailure = text;
                 if (self->m_services.notices)
                     self->m_services.notices->showErrorNotice(text);
             }
