@@ -271,26 +271,48 @@ int HintBubble::shadowRoom() const
         OuterShadowPainter{SurfaceShape::rounded(10), layoutDirection(), popoverShadows(themeOf(this).dark)}.reach()));
 }
 
+namespace {
+
+// The width of a plain hint's box: its widest line and its detail, at most the widest box.
+double plainBoxWidth(const QString &text, const QString &detail)
+{
+    const LogicalFont font(textPixels, 400);
+    double width = 0;
+    for (const QString &line : textLines(text))
+        width = std::max(width, font.horizontalAdvance(line));
+    if (!detail.isEmpty())
+        width = std::max(width, LogicalFont(detailPixels, 400).horizontalAdvance(detail));
+    return std::min(width + 2 * padding, maxWidth);
+}
+
+} // namespace
+
+QStringList HintBubble::plainLines() const
+{
+    // Enough lines for any hint a control gives; a text past them is cut at the last.
+    constexpr int mostPlainLines = 40;
+    const LogicalFont font(textPixels, 400);
+    const double textWidth = plainBoxWidth(m_text, m_detail) - 2 * padding;
+    QStringList lines;
+    for (const QString &line : textLines(m_text)) {
+        if (line.isEmpty())
+            lines << QString();
+        else
+            lines << wrappedLines(line, font, textWidth, mostPlainLines);
+    }
+    return lines;
+}
+
 QSize HintBubble::sizeHint() const
 {
     if (!m_lines.isEmpty()) {
         const int room = shadowRoom();
         return QSize(contentWidth + 2 * room, int(std::ceil(m_contentHeight + 2 * contentPadding)) + 2 * room);
     }
-    const LogicalFont font(textPixels, 400);
-    const LogicalFont small(detailPixels, 400);
-    double width = 0;
-    int count = 0;
-    for (const QString &line : textLines(m_text)) {
-        width = std::max(width, font.horizontalAdvance(line));
-        ++count;
-    }
-    double height = count * textPixels * 1.4;
-    if (!m_detail.isEmpty()) {
-        width = std::max(width, small.horizontalAdvance(m_detail));
+    const double width = plainBoxWidth(m_text, m_detail);
+    double height = plainLines().size() * textPixels * 1.4;
+    if (!m_detail.isEmpty())
         height += detailPixels * 1.4;
-    }
-    width = std::min(width + 2 * padding, maxWidth);
     const int room = shadowRoom();
     return QSize(int(std::ceil(width)) + 2 * room, int(std::ceil(height + 2 * 6)) + 2 * room);
 }
@@ -332,7 +354,7 @@ void HintBubble::paintEvent(QPaintEvent *)
     double top = box.top() + 6;
     const double textWidth = box.width() - 2 * padding;
     painter.setPen(paletteText(this));
-    for (const QString &line : textLines(m_text)) {
+    for (const QString &line : plainLines()) {
         const QString shown = QFontMetricsF(font.font()).elidedText(line, Qt::ElideRight, textWidth / font.scale());
         font.drawText(painter, QPointF(box.left() + padding, top + (lineHeight + font.ascent()) / 2 - 2), shown);
         top += lineHeight;

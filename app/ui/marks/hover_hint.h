@@ -108,6 +108,9 @@ public:
 
     // The lines of a hint of parts as they are drawn; empty for a plain hint.
     const QList<Line> &lines() const { return m_lines; }
+    // The lines of a plain hint as they are drawn: each of its lines wrapped to the box,
+    // a long word broken over lines rather than cut.
+    QStringList plainLines() const;
 
     // The box inside the layer, which also holds the shadows' room around it.
     QRect boxRect() const;

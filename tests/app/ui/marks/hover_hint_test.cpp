@@ -125,6 +125,44 @@ TEST(HoverHintLayer, IsDrawnInTheWindowItselfAndNeverAsAnotherWindow)
     EXPECT_EQ(w.window.grab().toImage().pixel(fillSpot(box)), before.pixel(fillSpot(box)));
 }
 
+// A plain hint whose lines are longer than the box, as a source column's header gives
+// with a long source name: every line wraps, a word longer than the box is broken over
+// lines, and nothing is cut, down to the drawn last line.
+TEST(HoverHintLayer, WrapsLongLinesAndLongWordsOfAPlainHintWhole)
+{
+    HintWindow w(QSize(700, 520));
+    Pad *target = addPad(&w.window, QRect(300, 40, 80, 28));
+    const QString name =
+        QStringLiteral("Numbers_from_the_partner_sheet_of_the_second_quarter_with_every_country_and_store");
+    const QString sentence = name + QStringLiteral(" — demand. Press to order the keywords by it.");
+    HoverHint hint(target, name + QStringLiteral("\n") + sentence);
+    ASSERT_TRUE(w.show());
+    w.hover(target);
+    ASSERT_TRUE(hint.isShown());
+    const auto *bubble = static_cast<const HintBubble *>(hint.bubble());
+    const QStringList lines = bubble->plainLines();
+    ASSERT_GE(lines.size(), 4) << lines.join("|").toStdString();
+    for (const QString &line : lines)
+        EXPECT_FALSE(line.contains(QChar(0x2026))) << line.toStdString();
+    QString joined = lines.join(QString());
+    joined.remove(QLatin1Char(' '));
+    QString whole = name + sentence;
+    whole.remove(QLatin1Char(' '));
+    EXPECT_EQ(joined, whole) << "every character is shown, in order";
+    const QRect box = w.boxInWindow(&hint);
+    EXPECT_LE(box.width(), 340);
+    EXPECT_GE(box.height(), int(lines.size() * 12 * 1.4));
+    EXPECT_TRUE(w.window.rect().contains(box));
+    // The last line is drawn: the bottom band of the box holds more than its fill.
+    const QImage shown = w.window.grab().toImage();
+    const QRgb fill = shown.pixel(fillSpot(box));
+    bool inked = false;
+    for (int y = box.bottom() - 20; y < box.bottom() - 4 && !inked; ++y)
+        for (int x = box.left() + 10; x < box.right() - 10 && !inked; ++x)
+            inked = shown.pixel(x, y) != fill;
+    EXPECT_TRUE(inked);
+}
+
 TEST(HoverHintLayer, StaysInsideTheWindowNearItsEdges)
 {
     struct Case
