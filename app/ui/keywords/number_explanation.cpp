@@ -81,6 +81,19 @@ QStringList difficultyTraceLines(const KeywordRow &row, EStore store, const text
 }
 
 // One line per source that has a number of the kind for the phrase.
+// A source's name as a line of the tooltip starts with it: a long one is cut, so the
+// number and the day after it stay in the few lines a line may take.
+QString shownSourceName(const QString &name)
+{
+    constexpr qsizetype longest = 60;
+    if (name.size() <= longest)
+        return name;
+    qsizetype kept = longest - 1;
+    if (name.at(kept - 1).isHighSurrogate())
+        --kept;
+    return name.left(kept).trimmed() + QChar(0x2026);
+}
+
 QStringList sourceLines(const KeywordRow &row, NumberKind kind, const std::vector<NumberSourceChoice> &sources,
                         const texts::Translations &texts)
 {
@@ -91,8 +104,8 @@ QStringList sourceLines(const KeywordRow &row, NumberKind kind, const std::vecto
         const std::optional<int> value = numberFromSource(row, source.id, kind);
         if (!value)
             continue;
-        const QString label =
-            source.id == builtInId ? (volume ? numbers.builtInVolume() : numbers.builtInDifficulty()) : source.name;
+        const QString label = source.id == builtInId ? (volume ? numbers.builtInVolume() : numbers.builtInDifficulty())
+                                                     : shownSourceName(source.name);
         const auto stored = row.numbersBySource.find(source.id);
         const bool dated = stored != row.numbersBySource.end() && !stored->second.day.isEmpty();
         QString line = dated ? numbers.sourceValueOn({label, *value, dayAndMonthText(stored->second.day)})
@@ -140,7 +153,7 @@ HintContent numberExplanationContent(const KeywordRow &row, NumberKind kind,
         explained << (row.day ? texts.hints().nothingToJudge() : texts.hints().scanFirst());
 
     if (!shownIsBuiltIn) {
-        const QString label = numberSourceLabel(chosen->source, sources);
+        const QString label = shownSourceName(numberSourceLabel(chosen->source, sources));
         if (chosen->value)
             content.bullets << (volume ? numbers.mainVolumeValue({label, *chosen->value})
                                        : numbers.mainDifficultyValue({label, *chosen->value}));

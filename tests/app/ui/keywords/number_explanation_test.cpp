@@ -340,6 +340,28 @@ TEST(NumberExplanation, SharesAndPointsAreWorded)
                            "100 stands for a middle app with 1.0M ratings in the US."}));
 }
 
+// A source with a long name: its lines cut the name and keep the number and the day, so
+// the bubble shows them within the lines a bullet may take.
+TEST(NumberExplanation, ALongSourceNameIsCutAndItsNumberKept)
+{
+    QString name = QStringLiteral("Numbers of the partner sheet");
+    while (name.size() < 200)
+        name += QStringLiteral(" of the second quarter");
+    std::vector<NumberSourceChoice> named = sources();
+    named[1].name = name;
+    KeywordRow row = searchedRow();
+    chooseVolume(row, chosen(61, NumberLead::source("astro"), {"astro"}));
+    const HintContent content = numberExplanationContent(row, NumberKind::volume, named, EStore::appStore);
+    ASSERT_GE(content.bullets.size(), 2);
+    for (const QString &line : {content.bullets[0], content.bullets[2]}) {
+        SCOPED_TRACE(line.toStdString());
+        EXPECT_TRUE(line.startsWith(name.left(50)));
+        EXPECT_LE(line.size(), 100);
+    }
+    EXPECT_TRUE(content.bullets[0].endsWith(QString::fromUtf8("… — main: 61")));
+    EXPECT_TRUE(content.bullets[2].endsWith(QString::fromUtf8("…: 61 · 28 Dec — “share of searches”")));
+}
+
 TEST(NumberExplanation, RussianWording)
 {
     QCoro::waitFor(texts::TranslationSettings::instance().setAppLanguage(texts::AppLocale::ru));
