@@ -21,6 +21,11 @@ EAiKind aiKindOf(EAiService service)
     }
 }
 
+bool serviceNeedsModel(EAiService service)
+{
+    return aiKindOf(service) != EAiKind::agent;
+}
+
 QString defaultBaseAddress(EAiService service)
 {
     switch (service) {

@@ -2,6 +2,7 @@
 
 #include "app/ai/clients/ai_error.h"
 #include "app/ai/clients/ai_gateway.h"
+#include "app/ai/clients/ai_services.h"
 #include "app/ai/settings/ai_settings_records.h"
 #include "app/core/secrets/credential_store.h"
 #include "app/core/settings/settings_store.h"
@@ -27,6 +28,18 @@ AiRequest pingRequest()
     return request;
 }
 
+// A connection that lists a single model serves the smart role with it, rather than with
+// no model at all.
+QCoro::Task<void> takeOnlyModel(AiGateway &gateway, SettingsStore &settings, AiConnection connection)
+{
+    const std::vector<AiModelEntry> models = co_await gateway.modelsOfConnection(connection);
+    auto smart = settings.current().aiSmart;
+    if (models.size() != 1 || !smart || smart->connectionId != connection.id || !smart->model.isEmpty())
+        co_return;
+    smart->model = models.front().id;
+    co_await settings.saveSettings(withRoleChoice(settings.current(), EAiRole::smart, smart));
+}
+
 } // namespace
 
 QCoro::Task<void> saveAiConnection(AiGateway &gateway, SettingsStore &settings, AiConnection connection, QString key,
@@ -39,8 +52,12 @@ QCoro::Task<void> saveAiConnection(AiGateway &gateway, SettingsStore &settings, 
         connection.keySavedAt = appClock().now().toLocalTime();
     }
     AppSettings next = withConnection(settings.current(), connection);
-    if (!aiConnectionForRole(next, EAiRole::smart))
+    // A connection that becomes the smart role's turns AI on: a saved AI is meant to be used.
+    const bool becomesSmart = !aiConnectionForRole(next, EAiRole::smart);
+    if (becomesSmart) {
         next.aiSmart = AiRoleChoice{connection.id, QString(), EAiEffort::auto_};
+        next.aiMode = EAiMode::ai;
+    }
     std::exception_ptr failure;
     try {
         co_await settings.saveSettings(next);
@@ -60,6 +77,8 @@ QCoro::Task<void> saveAiConnection(AiGateway &gateway, SettingsStore &settings, 
     }
     if (check)
         gateway.recordConnectionCheck(connection, *check);
+    if (becomesSmart && check && !check->failed && serviceNeedsModel(connection.service))
+        co_await takeOnlyModel(gateway, settings, connection);
 }
 
 QCoro::Task<AiCheckResult> checkAiConnection(AiGateway &gateway, AiConnection connection, QString typedKey)

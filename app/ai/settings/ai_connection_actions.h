@@ -18,8 +18,9 @@ class SettingsStore;
 
 // Stores the connection: a key that is not blank goes to the credential store and
 // stamps the key time; the connection replaces the one with its id or is added; the
-// smart role gets it when it has no usable choice; a check result handed in is kept
-// for it. Failures of the credential store and of saving pass on, nothing kept then.
+// smart role gets it when it has no usable choice (AI turns on then, and a passed check
+// of a connection that lists one model gives the role that model); a check result
+// handed in is kept for it. Failures of the credential store and of saving pass on, nothing kept then.
 QCoro::Task<void> saveAiConnection(AiGateway &gateway, SettingsStore &settings, AiConnection connection,
                                    QString key = {}, std::optional<AiCheckResult> check = std::nullopt);
 
