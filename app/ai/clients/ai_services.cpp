@@ -54,6 +54,28 @@ QString defaultBaseAddress(EAiService service)
     }
 }
 
+QString aiKeyPageAddress(EAiService service)
+{
+    switch (service) {
+    case EAiService::openAi:
+        return QStringLiteral("https://platform.openai.com/api-keys");
+    case EAiService::anthropic:
+        return QStringLiteral("https://console.anthropic.com/settings/keys");
+    case EAiService::gemini:
+        return QStringLiteral("https://aistudio.google.com/apikey");
+    case EAiService::openRouter:
+        return QStringLiteral("https://openrouter.ai/keys");
+    case EAiService::groq:
+        return QStringLiteral("https://console.groq.com/keys");
+    case EAiService::deepSeek:
+        return QStringLiteral("https://platform.deepseek.com/api_keys");
+    case EAiService::xAi:
+        return QStringLiteral("https://console.x.ai");
+    default:
+        return {};
+    }
+}
+
 QString connectionBaseAddress(const AiConnection &connection)
 {
     const QString own = connection.address.trimmed();

@@ -1,6 +1,7 @@
 #include "app/ai/settings/onboarding_ai.h"
 
 #include "app/ai/clients/ai_gateway.h"
+#include "app/ai/clients/ai_services.h"
 #include "app/ai/settings/ai_connection_actions.h"
 #include "app/ai/settings/ai_settings_records.h"
 #include "app/ai/settings/ai_settings_state.h"
@@ -13,6 +14,26 @@ bool onboardingAiReady(const OnboardingAiState &state)
     if (state.lastCheck && !state.lastCheck->failed)
         return true;
     return state.doneWithoutAi;
+}
+
+std::optional<AiConnection> checkedSmartConnection(const AppSettings &settings, const AiGateway &gateway)
+{
+    if (settings.aiMode == EAiMode::manual)
+        return std::nullopt;
+    const auto choice = aiConnectionForRole(settings, EAiRole::smart);
+    if (!choice)
+        return std::nullopt;
+    const auto connection = findAiConnection(settings, choice->connectionId);
+    if (!connection || lacksKey(*connection) ||
+        (serviceNeedsModel(connection->service) && choice->model.trimmed().isEmpty()))
+        return std::nullopt;
+    if (const auto role = gateway.roleCheck(EAiRole::smart);
+        role && role->choice == *choice && checkStillFits(role->connection, *connection))
+        return role->result.failed ? std::nullopt : connection;
+    if (const auto kept = gateway.connectionCheck(connection->id);
+        kept && !kept->result.failed && checkStillFits(kept->connection, *connection))
+        return connection;
+    return std::nullopt;
 }
 
 QCoro::Task<AiConnection> connectSmartAiService(AiGateway &gateway, SettingsStore &settings, EAiService service,

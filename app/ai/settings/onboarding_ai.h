@@ -34,6 +34,11 @@ struct OnboardingAiState
 // The step counts as done after a passed check, or when the user went on without AI.
 bool onboardingAiReady(const OnboardingAiState &state);
 
+// The smart role's connection when it works as the settings stand, however it was set
+// up (the guide, the settings page): AI on, a passed check of the role or of its
+// connection that still fits, and a model chosen where the service needs one.
+std::optional<AiConnection> checkedSmartConnection(const AppSettings &settings, const AiGateway &gateway);
+
 // The service's first connection, else a new one, saved with the key, made the smart
 // role (kept when it already names it) with AI on. The connection as stored.
 QCoro::Task<AiConnection> connectSmartAiService(AiGateway &gateway, SettingsStore &settings, EAiService service,

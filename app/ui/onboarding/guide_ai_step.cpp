@@ -6,15 +6,16 @@
 #include "app/core/settings/settings_store.h"
 #include "app/texts/translations.h"
 #include "app/ui/controls/app_dialog.h"
+#include "app/ui/core/desktop_opener.h"
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/marks/busy_spinner.h"
 #include "app/ui/onboarding/onboarding_ai_link.h"
 #include "app/ui/onboarding/onboarding_widgets.h"
+#include "app/ui/onboarding/tile_flow_layout.h"
 #include "app/ui/shared/translation_provider.h"
 #include "app/ui/shell/settings_opener.h"
 
 #include <QComboBox>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPainter>
@@ -25,8 +26,6 @@
 namespace quorvel {
 
 namespace {
-
-constexpr int tileColumns = 3;
 
 int px(double units, double scale)
 {
@@ -122,6 +121,14 @@ AiServiceCard::AiServiceCard(OnboardingController *controller, EAiService servic
     column->setContentsMargins(px(16, scale), px(16, scale), px(16, scale), px(16, scale));
     column->setSpacing(px(10, scale));
     column->addWidget(new OnboardingText(aiProviderLabel(service), 14, 700, OnboardingTone::strong, scale, this));
+    m_details = new QWidget(this);
+    if (aiKindOf(service) != EAiKind::service) {
+        // A local server takes no key: the card holds its models and the check.
+        m_key = nullptr;
+        m_save = nullptr;
+        column->addWidget(m_details);
+        return;
+    }
     auto *keyRow = new QHBoxLayout;
     keyRow->setSpacing(px(8, scale));
     m_key = new QLineEdit(this);
@@ -141,14 +148,19 @@ AiServiceCard::AiServiceCard(OnboardingController *controller, EAiService servic
     m_save->setObjectName(QStringLiteral("guide/ai/saveKey"));
     keyRow->addWidget(m_save);
     column->addLayout(keyRow);
-    m_details = new QWidget(this);
+    if (const QString page = aiKeyPageAddress(service); !page.isEmpty()) {
+        auto *keyPage = new OnboardingButton(
+            texts.keyPage(), OnboardingButton::Kind::text, scale, [page] { urlOpener()(QUrl(page)); }, this);
+        keyPage->setObjectName(QStringLiteral("guide/ai/keyPage"));
+        column->addWidget(keyPage, 0, Qt::AlignLeft);
+    }
     column->addWidget(m_details);
 }
 
 void AiServiceCard::saveKey()
 {
     OnboardingAiLink *link = m_controller ? onboardingAiLinkOf(*m_controller) : nullptr;
-    if (!link)
+    if (!link || !m_key)
         return;
     link->step().connectWithTypedKey(m_key->text());
 }
@@ -156,8 +168,10 @@ void AiServiceCard::saveKey()
 void AiServiceCard::showState(const OnboardingAiState &state, const AppSettings &settings)
 {
     const bool busy = state.work.has_value();
-    m_key->setEnabled(!busy);
-    m_save->setEnabled(!busy);
+    if (m_key)
+        m_key->setEnabled(!busy);
+    if (m_save)
+        m_save->setEnabled(!busy);
     delete m_details->layout();
     for (QWidget *old : m_details->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
         clearLater(old);
@@ -256,8 +270,11 @@ AiChoiceStep::AiChoiceStep(OnboardingController *controller, double scale, QWidg
         m_stateWatch = watchSharedValue(ai->step().state, this, [this](const OnboardingAiState &) { rebuild(); });
         m_searchWatch = watchSharedValue(ai->searching, this, [this](bool) { rebuild(); });
     }
-    if (controller)
+    if (controller) {
         m_settingsWatch = watchSharedValue(controller->settings, this, [this](const AppSettings &) { rebuild(); });
+        // A check made in the settings changes no state of the step but its readiness.
+        m_progressWatch = watchSharedValue(controller->progress, this, [this](const GuideProgress &) { rebuild(); });
+    }
     rebuild();
 }
 
@@ -266,6 +283,7 @@ AiChoiceStep::~AiChoiceStep()
     m_stateWatch.cancel();
     m_searchWatch.cancel();
     m_settingsWatch.cancel();
+    m_progressWatch.cancel();
 }
 
 OnboardingAiLink *AiChoiceStep::link() const
@@ -294,17 +312,23 @@ void AiChoiceStep::rebuild()
     column->addWidget(new OnboardingText(texts.title(), 22, 700, OnboardingTone::strong, m_scale, m_body));
     column->addSpacing(px(8, m_scale));
     column->addWidget(new OnboardingText(texts.lead(), 13.5, 400, OnboardingTone::muted, m_scale, m_body, 1.5));
-    if (state.doneWithoutAi) {
+    const std::optional<AiConnection> working = ai->checkedConnection();
+    if (working) {
+        column->addSpacing(px(12, m_scale));
+        const QString model = settings.aiSmart ? settings.aiSmart->model : QString();
+        const QString name = model.isEmpty() ? working->name : working->name + QStringLiteral(" · ") + model;
+        auto *line = new OnboardingText(texts.readyWith({.connection = name}), 13, 500, OnboardingTone::success,
+                                        m_scale, m_body);
+        line->setObjectName(QStringLiteral("guide/ai/readyWith"));
+        column->addWidget(line);
+    } else if (state.doneWithoutAi) {
         column->addSpacing(px(12, m_scale));
         auto *line = new OnboardingText(texts.chosenWithout(), 13, 400, OnboardingTone::warning, m_scale, m_body);
         line->setObjectName(QStringLiteral("guide/ai/chosenWithout"));
         column->addWidget(line);
     }
     const auto addTiles = [&](const std::vector<EAiService> &services, bool local) {
-        auto *grid = new QGridLayout;
-        grid->setContentsMargins(0, 0, 0, 0);
-        grid->setSpacing(px(8, m_scale));
-        int index = 0;
+        auto *flow = new TileFlowLayout(px(8, m_scale));
         for (EAiService service : services) {
             QString sub;
             if (connected == service)
@@ -317,12 +341,10 @@ void AiChoiceStep::rebuild()
             auto *tile =
                 new AiChoiceTile(aiProviderLabel(service), sub, state.selected == service, tap, m_scale, m_body);
             tile->setObjectName(QStringLiteral("guide/ai/tile/") + enumName(service));
-            grid->addWidget(tile, index / tileColumns, index % tileColumns);
+            flow->addWidget(tile);
             m_tiles << tile;
-            ++index;
         }
-        grid->setColumnStretch(tileColumns, 1);
-        column->addLayout(grid);
+        column->addLayout(flow);
     };
     addSectionLabel(column, texts.here(), m_scale, m_body);
     if (ai->searching.value()) {
@@ -357,8 +379,9 @@ void AiChoiceStep::rebuild()
     m_body->show();
 
     // The key card stays while its service is chosen, so the typed key stays too.
+    // A local server has no key, but its models are picked in the card all the same.
     const bool wantsCard =
-        state.selected && aiKindOf(*state.selected) == EAiKind::service && *state.selected != EAiService::otherService;
+        state.selected && aiKindOf(*state.selected) != EAiKind::agent && *state.selected != EAiService::otherService;
     if (m_card && (!wantsCard || m_card->service() != *state.selected)) {
         clearLater(m_card);
         m_card = nullptr;
@@ -398,6 +421,8 @@ void AiChoiceStep::rebuild()
     m_without->setObjectName(QStringLiteral("guide/ai/without"));
     m_without->setTone(OnboardingTone::muted);
     m_without->setEnabled(!busy);
+    // With an AI that works there is nothing to go on without: "Next" goes on.
+    m_without->setVisible(!working);
     foot->addWidget(m_without);
     m_column->addWidget(m_foot);
     m_foot->show();
@@ -444,6 +469,11 @@ QCoro::Task<void> AiChoiceStep::goOnWithoutAi()
     OnboardingAiLink *ai = link();
     if (!ai || !controller)
         co_return;
+    if (ai->checkedConnection()) {
+        // Never switches off an AI that was connected and checked.
+        controller->guideNext();
+        co_return;
+    }
     QString failure;
     try {
         SettingsPatch patch;

@@ -40,14 +40,15 @@ private:
     double m_scale;
 };
 
-// The card of a service with an API key: the key, the model, the check's result.
+// The card of a service with an API key (the key, the model, the check's result), or of
+// a local server (its models and the check).
 class AiServiceCard : public QWidget
 {
     Q_OBJECT
 public:
     AiServiceCard(OnboardingController *controller, EAiService service, double scale, QWidget *parent = nullptr);
     EAiService service() const { return m_service; }
-    QLineEdit *keyField() const { return m_key; }
+    QLineEdit *keyField() const { return m_key; } // null for a local server
     void showState(const OnboardingAiState &state, const AppSettings &settings);
 
 protected:
@@ -94,6 +95,7 @@ private:
     Subscription m_stateWatch;
     Subscription m_searchWatch;
     Subscription m_settingsWatch;
+    Subscription m_progressWatch;
 };
 
 } // namespace quorvel

@@ -1,24 +1,39 @@
 #include "app/ui/onboarding/onboarding_ai_link.h"
 
+#include "app/ai/clients/ai_gateway.h"
+#include "app/core/settings/settings_store.h"
+
 #include <QPointer>
 
 namespace quorvel {
 
 OnboardingAiLink::OnboardingAiLink(AiGateway &gateway, SettingsStore &settings, OnboardingAiStep::Detect detect,
                                    OnboardingAiStep::ErrorNotice showErrorNotice)
-    : m_settings(settings)
+    : m_gateway(gateway)
+    , m_settings(settings)
     , m_step(
           std::make_unique<OnboardingAiStep>(gateway, settings, std::move(detect), std::move(showErrorNotice), [this] {
               if (m_progress)
                   m_progress();
           }))
-{}
+{
+    // A check made anywhere (the settings page too) can make the step ready.
+    QObject::connect(&gateway, &AiGateway::checksChanged, m_step.get(), [this] {
+        if (m_progress && !m_disposed)
+            m_progress();
+    });
+}
 
 OnboardingAiLink::~OnboardingAiLink() = default;
 
 bool OnboardingAiLink::aiReady() const
 {
-    return onboardingAiReady(m_step->state.value());
+    return onboardingAiReady(m_step->state.value()) || checkedConnection().has_value();
+}
+
+std::optional<AiConnection> OnboardingAiLink::checkedConnection() const
+{
+    return checkedSmartConnection(m_settings.current(), m_gateway);
 }
 
 void OnboardingAiLink::startSearch()

@@ -20,6 +20,9 @@ public:
 
     OnboardingAiStep &step() { return *m_step; }
     SettingsStore &settings() { return m_settings; }
+    AiGateway &gateway() { return m_gateway; }
+    // The smart role's connection when it works, set up here or in the settings.
+    std::optional<AiConnection> checkedConnection() const;
     // True while the search runs.
     ReactiveValue<bool> searching{false};
     // Runs after each change of what the step's readiness reads.
@@ -33,6 +36,7 @@ public:
 private:
     QCoro::Task<void> search();
     std::function<void()> m_progress;
+    AiGateway &m_gateway;
     SettingsStore &m_settings;
     std::unique_ptr<OnboardingAiStep> m_step;
     bool m_disposed = false;

@@ -1,8 +1,10 @@
 // The guide's AI step on screen over the real step: the search line, the tiles, the key
-// card of a service, a found agent checked at once, and the way on without AI.
+// card of a service, a found agent checked at once, the way on without AI, and when the
+// step is ready however the AI was set up.
 #include "tests/app/ai/settings/ai_settings_fixture.h"
 
 #include "app/ai/settings/ai_connection_actions.h"
+#include "app/ai/settings/ai_settings_records.h"
 #include "app/ui/onboarding/guide_ai_step.h"
 #include "app/ui/onboarding/onboarding_ai_link.h"
 #include "app/ui/onboarding/onboarding_widgets.h"
@@ -14,7 +16,9 @@
 #include <qcoro/qcorosignal.h>
 
 #include <QComboBox>
+#include <QAbstractItemView>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -194,5 +198,181 @@ TEST_F(OnboardingAiScreenTest, goingOnWithoutAiStoresManualAndMovesOn)
     EXPECT_EQ(controller->guideStep.value(), EGuideStep::daily);
     ASSERT_TRUE(spinUntil([&] { return shown<OnboardingText>(QStringLiteral("guide/ai/chosenWithout")) != nullptr; }));
 }
+
+// A press and release of the left button on the window, at the centre of the control.
+void clickOnWindow(QWidget *control, QPoint at = {})
+{
+    QWidget *top = control->window();
+    const QPoint local = at.isNull() ? control->rect().center() : at;
+    QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, control->mapTo(top, local));
+}
+
+// How the AI came to be set up before the step is looked at.
+enum class SetUp {
+    agentTile, // the found agent's tile, checked at once
+    settingsLink, // a connection checked and saved in the settings, its role's model picked and checked there
+    localServer, // a found local server's tile, then a model picked in its card
+    oneModel, // a connection of one model checked and saved in the settings, nothing more
+    withoutAfterChecked, // the agent's tile, then the way on without AI
+};
+
+struct ReadinessCase
+{
+    const char *name;
+    SetUp setUp;
+    std::vector<const char *> models; // what the local service lists
+    QString smartModel; // the smart role's model afterwards
+    QString readyLine; // the step's line that names the AI
+};
+
+void PrintTo(const ReadinessCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class AiStepReadinessTest : public OnboardingAiScreenTest, public ::testing::WithParamInterface<ReadinessCase>
+{
+protected:
+    void serveModels(std::vector<const char *> ids)
+    {
+        service.setScenario([ids](const AiStandIn::Request &request) {
+            if (!request.path.endsWith("/models"))
+                return openAiStyleAnswer(request);
+            nlohmann::ordered_json data = nlohmann::ordered_json::array();
+            for (const char *id : ids)
+                data.push_back({{"id", id}});
+            return AiStandIn::json(nlohmann::ordered_json{{"data", data}});
+        });
+    }
+
+    // A local server's connection as the settings page keeps it: at the stand-in's address.
+    AiConnection localConnection()
+    {
+        AiConnection connection = aiConnection(freshId(), EAiService::otherLocal, service.address());
+        connection.name = QStringLiteral("Desk server");
+        return connection;
+    }
+
+    // What the settings page's editor does on "Check" and then "Save".
+    void checkAndSaveInSettings(const AiConnection &connection)
+    {
+        const AiCheckResult check = awaitTask(checkAiConnection(gateway, connection, QString()));
+        ASSERT_FALSE(check.failed) << check.message.toStdString();
+        awaitTask(saveAiConnection(gateway, settings, connection, QString(), check));
+    }
+
+    AiChoiceTile *tileOf(EAiService service)
+    {
+        AiChoiceTile *found = nullptr;
+        spinUntil([&] {
+            for (AiChoiceTile *tile : step->tiles())
+                if (tile->objectName().endsWith(QStringLiteral("/") + enumName(service)) && tile->isVisible())
+                    found = tile;
+            return found != nullptr;
+        });
+        return found;
+    }
+
+    void pickModelInCard(const QString &model)
+    {
+        QComboBox *box = nullptr;
+        ASSERT_TRUE(spinUntil([&] {
+            box = shown<QComboBox>(QStringLiteral("models/otherLocal"));
+            return box && box->isEnabled();
+        })) << "a found server shows its models";
+        clickOnWindow(box);
+        ASSERT_TRUE(spinUntil([&] { return box->view()->isVisible(); }));
+        const int row = box->findText(model);
+        ASSERT_GE(row, 0);
+        QAbstractItemView *view = box->view();
+        const QPoint at = view->visualRect(view->model()->index(row, 0)).center();
+        QTest::mouseClick(view->viewport()->window()->windowHandle(), Qt::LeftButton, {},
+                          view->viewport()->mapTo(view->viewport()->window(), at));
+    }
+};
+
+TEST_P(AiStepReadinessTest, theStepIsReadyAndNamesTheAiHoweverItWasSetUp)
+{
+    const ReadinessCase &c = GetParam();
+    serveModels(c.models);
+    switch (c.setUp) {
+    case SetUp::agentTile:
+    case SetUp::withoutAfterChecked:
+        endSearch({EAiService::claudeCode});
+        clickOnWindow(tileOf(EAiService::claudeCode));
+        break;
+    case SetUp::settingsLink: {
+        endSearch({});
+        const AiConnection connection = localConnection();
+        checkAndSaveInSettings(connection);
+        auto smart = settings.current().aiSmart;
+        ASSERT_TRUE(smart);
+        smart->model = c.smartModel;
+        awaitTask(settings.saveSettings(withRoleChoice(settings.current(), EAiRole::smart, smart)));
+        ASSERT_FALSE(awaitTask(checkRoleConnection(gateway, EAiRole::smart)).failed);
+        break;
+    }
+    case SetUp::localServer: {
+        // Found on the computer: its connection is known, no role uses it yet.
+        awaitTask(settings.saveSettings(withConnection(settings.current(), localConnection())));
+        endSearch({EAiService::otherLocal});
+        clickOnWindow(tileOf(EAiService::otherLocal));
+        pickModelInCard(c.smartModel);
+        break;
+    }
+    case SetUp::oneModel:
+        endSearch({});
+        checkAndSaveInSettings(localConnection());
+        break;
+    }
+    ASSERT_TRUE(spinUntil([&] { return controller->progress.value().aiReady; })) << c.name;
+    EXPECT_EQ(settings.current().aiMode, EAiMode::ai) << c.name;
+    ASSERT_TRUE(settings.current().aiSmart) << c.name;
+    EXPECT_EQ(settings.current().aiSmart->model, c.smartModel) << c.name;
+    if (c.setUp == SetUp::withoutAfterChecked) {
+        EXPECT_FALSE(shown<OnboardingButton>(QStringLiteral("guide/ai/without")))
+            << "no way on without AI is offered beside one that works";
+        awaitTask(step->goOnWithoutAi());
+        EXPECT_EQ(settings.current().aiMode, EAiMode::ai) << "the AI that works stays on";
+        EXPECT_EQ(controller->guideStep.value(), EGuideStep::daily);
+        EXPECT_TRUE(controller->progress.value().aiReady);
+    }
+    OnboardingText *line = nullptr;
+    ASSERT_TRUE(spinUntil([&] { return (line = shown<OnboardingText>(QStringLiteral("guide/ai/readyWith"))); }))
+        << c.name << ": the step names the AI it found working";
+    EXPECT_EQ(line->plainText(), c.readyLine) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, AiStepReadinessTest,
+                         ::testing::Values(ReadinessCase{"own tile",
+                                                         SetUp::agentTile,
+                                                         {},
+                                                         QString(),
+                                                         QStringLiteral("Connected and checked: Claude Code")},
+                                           ReadinessCase{"settings link",
+                                                         SetUp::settingsLink,
+                                                         {"gpt-a", "gpt-b"},
+                                                         QStringLiteral("gpt-b"),
+                                                         QStringLiteral("Connected and checked: Desk server · gpt-b")},
+                                           ReadinessCase{"local server",
+                                                         SetUp::localServer,
+                                                         {"gpt-a", "gpt-b"},
+                                                         QStringLiteral("gpt-b"),
+                                                         QStringLiteral("Connected and checked: Desk server · gpt-b")},
+                                           ReadinessCase{"one-model connection",
+                                                         SetUp::oneModel,
+                                                         {"solo"},
+                                                         QStringLiteral("solo"),
+                                                         QStringLiteral("Connected and checked: Desk server · solo")},
+                                           ReadinessCase{"without after a checked AI",
+                                                         SetUp::withoutAfterChecked,
+                                                         {},
+                                                         QString(),
+                                                         QStringLiteral("Connected and checked: Claude Code")}),
+                         [](const ::testing::TestParamInfo<ReadinessCase> &info) {
+                             QString name = QString::fromUtf8(info.param.name);
+                             name.remove(QRegularExpression(QStringLiteral("[^A-Za-z]")));
+                             return name.toStdString();
+                         });
 
 } // namespace
