@@ -152,7 +152,7 @@ TEST_F(FindKeywordsDialogTest, SummaryLineTable)
           .useHints = true,
           .seedText = "  for students ",
           .brands = {.own = false, .others = true}},
-         "Country: United States · only phrases the store suggests · steer: “for students” · without your brand · "
+         "Country: United States · AI ideas confirmed by the store · steer: “for students” · without your brand · "
          "with competitor brands"},
         {"AI: without hints, blank steer, own brand kept",
          {.offered = five,
@@ -164,7 +164,7 @@ TEST_F(FindKeywordsDialogTest, SummaryLineTable)
          "Country: United States · with phrases the store does not suggest"},
         {"AI: an idea never leaves its brand out",
          {.offered = five, .chosenMarkets = {"us"}, .smartAi = true, .isIdea = true, .brands = {false, false}},
-         "Country: United States · only phrases the store suggests"},
+         "Country: United States · AI ideas confirmed by the store"},
         {"no AI: only markets and sources",
          {.offered = five,
           .chosenMarkets = {"us"},
@@ -181,14 +181,14 @@ TEST_F(FindKeywordsDialogTest, SummaryLineTable)
           .smartAi = true,
           .seedText = QString(60, 'a'),
           .brands = {true, false}},
-         "Country: United States · only phrases the store suggests · steer: “" + QString(60, 'a') + "”"},
+         "Country: United States · AI ideas confirmed by the store · steer: “" + QString(60, 'a') + "”"},
         {"a longer steer cut, never inside a surrogate pair",
          {.offered = five,
           .chosenMarkets = {"us"},
           .smartAi = true,
           .seedText = QString(58, 'a') + QStringLiteral("🧘🧘"),
           .brands = {true, false}},
-         "Country: United States · only phrases the store suggests · steer: “" + QString(58, 'a') + "…”"},
+         "Country: United States · AI ideas confirmed by the store · steer: “" + QString(58, 'a') + "…”"},
         {"no source chosen says nothing of sources",
          {.offered = five, .chosenMarkets = {"us"}, .sources = threeSources()},
          "Country: United States"},
@@ -311,7 +311,7 @@ TEST_F(FindKeywordsDialogTest, ClicksAndTypingChangeTheChoiceAndTheSummary)
     auto *body = layer->findChild<FindKeywordsDialogBody *>();
     auto *confirm = layer->findChild<PillButton *>("confirmButton");
     const auto summary = [body] { return body->summaryLabel()->text(); };
-    EXPECT_TRUE(summary().contains("Country: United States · only phrases the store suggests · with the ideas of "
+    EXPECT_TRUE(summary().contains("Country: United States · AI ideas confirmed by the store · with the ideas of "
                                    "Ideas A, Ideas B, Ideas C"))
         << summary().toStdString();
     const int shutHeight = layer->panelRect().height();
