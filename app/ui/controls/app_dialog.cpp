@@ -346,7 +346,7 @@ QCoro::Task<std::optional<QString>> askForText(QWidget *context, TextRequest req
     co_return value->toString();
 }
 
-QCoro::Task<bool> askToConfirm(QWidget *context, QWidget *body, ConfirmRequestLabels labels)
+QCoro::Task<bool> askToConfirm(QWidget *context, QWidget *body, ConfirmRequestLabels labels, ConfirmLook look)
 {
     if (!context) {
         delete body;
@@ -358,7 +358,11 @@ QCoro::Task<bool> askToConfirm(QWidget *context, QWidget *body, ConfirmRequestLa
     cancel->setObjectName(QStringLiteral("cancelButton"));
     auto *confirm = new PillButton(
         labels.confirmLabel, [layer] { layer->finish(true); },
-        PillButtonOptions{.selected = false, .filled = true, .padding = {12, 6, 12, 6}, .hint = {}});
+        PillButtonOptions{.selected = false,
+                          .filled = true,
+                          .padding = {12, 6, 12, 6},
+                          .hint = {},
+                          .accent = look == ConfirmLook::accent});
     confirm->setObjectName(QStringLiteral("confirmButton"));
     dialog->addAction(cancel);
     dialog->addAction(confirm);

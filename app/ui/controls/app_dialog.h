@@ -140,8 +140,13 @@ struct ConfirmRequestLabels
     int width = 420;
 };
 
+// How the confirm button looks: the dialogs' filled pill, or in the accent colour where
+// it is the one way a step leads on.
+enum class ConfirmLook { filled, accent };
+
 // Asks a question with the body given (the dialog takes it): cancel first, the filled
 // confirm button last. True only when the user confirms; Cancel and Escape give false.
-QCoro::Task<bool> askToConfirm(QWidget *context, QWidget *body, ConfirmRequestLabels labels);
+QCoro::Task<bool> askToConfirm(QWidget *context, QWidget *body, ConfirmRequestLabels labels,
+                               ConfirmLook look = ConfirmLook::filled);
 
 } // namespace quorvel

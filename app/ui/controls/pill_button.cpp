@@ -145,6 +145,8 @@ QColor PillButton::textColour() const
 {
     if (!isEnabled())
         return paletteMuted(this);
+    if (m_options.accent && !m_options.selected)
+        return QColor(Qt::white);
     if (hasAction() && !m_options.selected && !m_options.filled)
         return paletteTextSecondary(this);
     return paletteText(this);
@@ -154,6 +156,8 @@ QRgb PillButton::targetFill() const
 {
     if (m_options.selected)
         return paletteSelectedFill(this).rgba();
+    if (m_options.accent)
+        return paletteTarget(this).rgba();
     if (m_options.filled)
         return paletteFill(this).rgba();
     return 0;
@@ -161,7 +165,7 @@ QRgb PillButton::targetFill() const
 
 QRgb PillButton::targetBorder() const
 {
-    if (m_options.filled && !m_options.selected)
+    if ((m_options.filled || m_options.accent) && !m_options.selected)
         return 0;
     return paletteBorder(this).rgba();
 }

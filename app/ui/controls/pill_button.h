@@ -20,6 +20,8 @@ struct PillButtonOptions
     bool filled = false;
     QMarginsF padding{12, 6, 12, 6};
     QString hint;
+    // Filled with the accent colour: the one action a question leads to.
+    bool accent = false;
 };
 
 // What a pill button with that label and padding asks for, the room for its focus halo

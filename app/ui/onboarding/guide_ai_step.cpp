@@ -456,7 +456,7 @@ QCoro::Task<void> AiChoiceStep::askToGoOnWithoutAi()
     const auto &texts = texts::uiTextsOf(this).onboarding().guide().ai();
     auto *body = new OnboardingText(texts.withoutBody(), 13.5, 400, OnboardingTone::muted, 1, nullptr, 1.5);
     const ConfirmRequestLabels labels{texts.withoutTitle(), texts.withoutGo(), texts.withoutConnect(), 480};
-    const bool go = co_await askToConfirm(this, body, labels);
+    const bool go = co_await askToConfirm(this, body, labels, ConfirmLook::accent);
     if (!self || !go)
         co_return;
     co_await goOnWithoutAi();

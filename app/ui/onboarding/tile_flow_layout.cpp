@@ -6,9 +6,7 @@
 
 namespace quorvel {
 
-TileFlowLayout::TileFlowLayout(int spacing, QWidget *parent)
-    : QLayout(parent)
-    , m_gap(spacing)
+TileFlowLayout::TileFlowLayout(int spacing, QWidget *parent) : QLayout(parent), m_gap(spacing)
 {
     setContentsMargins(0, 0, 0, 0);
 }

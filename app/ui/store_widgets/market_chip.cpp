@@ -53,10 +53,11 @@ private:
 
 MarketChip::MarketChip(QString label, int count, QString tooltip, bool selected, std::function<void()> onTap,
                        QWidget *parent)
-    : PillButton(QString(), std::move(onTap),
-                 PillButtonOptions{
-                     selected, false, {sidePadding, verticalPadding, sidePadding, verticalPadding}, std::move(tooltip)},
-                 parent)
+    : PillButton(
+          QString(), std::move(onTap),
+          PillButtonOptions{
+              selected, false, {sidePadding, verticalPadding, sidePadding, verticalPadding}, std::move(tooltip), false},
+          parent)
     , m_label(std::move(label))
     , m_count(count)
     , m_texts(new MarketChipFace(this))

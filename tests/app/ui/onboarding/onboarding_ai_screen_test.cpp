@@ -5,7 +5,13 @@
 
 #include "app/ai/settings/ai_connection_actions.h"
 #include "app/ai/settings/ai_settings_records.h"
+#include "app/ui/controls/app_dialog.h"
+#include "app/ui/controls/pill_button.h"
+#include "app/ui/core/desktop_opener.h"
+#include "app/ui/core/theme_scope.h"
 #include "app/ui/onboarding/guide_ai_step.h"
+#include "app/ui/onboarding/guide_page.h"
+#include "app/ui/onboarding/onboarding_canvas.h"
 #include "app/ui/onboarding/onboarding_ai_link.h"
 #include "app/ui/onboarding/onboarding_widgets.h"
 #include "app/ui/shared/translation_provider.h"
@@ -19,6 +25,8 @@
 #include <QAbstractItemView>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -99,6 +107,14 @@ protected:
         for (AiChoiceTile *tile : step->tiles())
             names << tile->label() + (tile->subLabel().isEmpty() ? QString() : " (" + tile->subLabel() + ")");
         return names;
+    }
+
+    AiChoiceTile *tileOfService(EAiService service) const
+    {
+        for (AiChoiceTile *tile : step->tiles())
+            if (tile->objectName() == QStringLiteral("guide/ai/tile/") + enumName(service) && tile->isVisible())
+                return tile;
+        return nullptr;
     }
 
     QObject searchDone;
@@ -374,5 +390,98 @@ INSTANTIATE_TEST_SUITE_P(Ways, AiStepReadinessTest,
                              name.remove(QRegularExpression(QStringLiteral("[^A-Za-z]")));
                              return name.toStdString();
                          });
+
+// The share of the control's pixels drawn near the colour.
+double shareOf(ThemedWindow &window, QWidget *control, QColor colour)
+{
+    const QImage image = window.grab();
+    const QRect box(control->mapTo(window.widget(), QPoint(0, 0)), control->size());
+    int near = 0;
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left(); x <= box.right(); ++x)
+            near += nearColour(image.pixel(x, y), colour.rgb(), 12) ? 1 : 0;
+    return double(near) / double(box.width() * box.height());
+}
+
+TEST_F(OnboardingAiScreenTest, theQuestionWithoutAiLeadsOnByItsAccentButtonAndKeepsTheAiOnConnect)
+{
+    endSearch({});
+    SettingsPatch on;
+    on.aiMode = EAiMode::ai;
+    awaitTask(settings.saveSettings(copySettings(settings.current(), on)));
+    OnboardingButton *without = nullptr;
+    ASSERT_TRUE(spinUntil([&] { return (without = shown<OnboardingButton>(QStringLiteral("guide/ai/without"))); }));
+    clickOnWindow(without);
+    PillButton *go = nullptr;
+    PillButton *connect = nullptr;
+    ASSERT_TRUE(spinUntil([&] {
+        go = window.widget()->findChild<PillButton *>(QStringLiteral("confirmButton"));
+        connect = window.widget()->findChild<PillButton *>(QStringLiteral("cancelButton"));
+        return go && connect && go->isVisible();
+    }));
+    EXPECT_EQ(go->text(), QStringLiteral("Go on without AI"));
+    window.advance(1000);
+    const QColor accent = paletteTarget(go);
+    EXPECT_GT(shareOf(window, go, accent), 0.4) << "the way on is the filled accent button";
+    EXPECT_LT(shareOf(window, connect, accent), 0.05) << "the other answer is not drawn alike";
+    clickOnWindow(connect);
+    ASSERT_TRUE(spinUntil([&] { return !window.widget()->findChild<PillButton *>(QStringLiteral("confirmButton")); }));
+    EXPECT_EQ(settings.current().aiMode, EAiMode::ai);
+    EXPECT_EQ(controller->guideStep.value(), EGuideStep::ai);
+}
+
+TEST_F(OnboardingAiScreenTest, theKeyCardOpensThePageWhereTheKeyIsMade)
+{
+    QList<QUrl> opened;
+    const UrlOpener previous = urlOpener();
+    urlOpener() = [&opened](const QUrl &url) {
+        opened << url;
+        return true;
+    };
+    endSearch({});
+    clickOnWindow(tileOfService(EAiService::openRouter));
+    OnboardingButton *page = nullptr;
+    ASSERT_TRUE(spinUntil([&] { return (page = shown<OnboardingButton>(QStringLiteral("guide/ai/keyPage"))); }));
+    EXPECT_EQ(page->text(), QStringLiteral("Where to get a key"));
+    clickOnWindow(page);
+    urlOpener() = previous;
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened.front().host(), QStringLiteral("openrouter.ai"));
+}
+
+TEST_F(OnboardingAiScreenTest, aSmallWindowWrapsTheTilesWithoutASidewaysScrollBar)
+{
+    endSearch({EAiService::claudeCode, EAiService::ollama});
+    ThemedWindow small(false, false);
+    auto *provider = new texts::TranslationProvider(small.widget());
+    provider->setContentBuilder([this](const texts::Translations &) -> QWidget * {
+        return new OnboardingCanvas([this](double scale, QSizeF canvas, QWidget *parent) -> QWidget * {
+            return new GuidePage(controller.get(), scale, canvas, parent);
+        });
+    });
+    auto *layout = new QVBoxLayout(small.widget());
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(provider);
+    ASSERT_TRUE(small.show(QSize(640, 480)));
+    // The guide looks for the AI on this computer again when it opens.
+    if (link->searching.value())
+        endSearch({EAiService::claudeCode, EAiService::ollama});
+    AiChoiceStep *guideStep = nullptr;
+    ASSERT_TRUE(spinUntil([&] {
+        guideStep = small.widget()->findChild<AiChoiceStep *>();
+        return guideStep && guideStep->isVisible() && guideStep->tiles().size() == 9;
+    }));
+    QScrollArea *scroll = nullptr;
+    for (QWidget *up = guideStep->parentWidget(); up && !scroll; up = up->parentWidget())
+        scroll = qobject_cast<QScrollArea *>(up);
+    ASSERT_TRUE(scroll);
+    ASSERT_TRUE(spinUntil([&] { return scroll->viewport()->width() > 0; }));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible()) << "no scrolling sideways at 640 x 480";
+    for (AiChoiceTile *tile : guideStep->tiles()) {
+        const QRect box(tile->mapTo(scroll->viewport(), QPoint(0, 0)), tile->size());
+        EXPECT_LE(box.right(), scroll->viewport()->width()) << tile->label().toStdString() << " is cut";
+    }
+}
 
 } // namespace
