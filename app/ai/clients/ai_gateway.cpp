@@ -240,6 +240,13 @@ bool isAiReadyFor(const AppSettings &settings, AiPurpose purpose)
     return !needsKey || connection->keySavedAt.has_value();
 }
 
+bool lacksNeededModel(const AppSettings &settings, AiPurpose purpose)
+{
+    const auto choice = aiConnectionFor(settings, purpose);
+    const auto connection = choice ? findAiConnection(settings, choice->connectionId) : std::nullopt;
+    return connection && serviceNeedsModel(connection->service) && choice->model.trimmed().isEmpty();
+}
+
 AiRequest aiRequestOf(const AiJsonRequest &request)
 {
     AiRequest asked;

@@ -118,6 +118,9 @@ bool hasSmartAiConnection(const AppSettings &settings);
 // Whether AI can be used for the purpose: AI is on, the purpose has a connection, and it
 // needs no key (local services, agents, another service) or has one saved.
 bool isAiReadyFor(const AppSettings &settings, AiPurpose purpose);
+// The purpose has a connection that answers only for a named model, and its role names
+// none: asking would be refused before any request, so callers say so instead.
+bool lacksNeededModel(const AppSettings &settings, AiPurpose purpose);
 // The question of the keyword and idea work as the gateway sends it; the fallback role
 // asks as the smart one.
 AiRequest aiRequestOf(const AiJsonRequest &request);

@@ -53,6 +53,9 @@ AiSectionEntry roleEntry(const AiSettingsState &state, const AppSettings &settin
         choice->model.isEmpty() ? connection.name : connection.name + QStringLiteral(" · ") + choice->model;
     if (lacksKey(connection))
         entry.badge = ConnectionStatus{aiText("settings.connections.status.noKey"), ConnectionStatusKind::warn};
+    else if (serviceNeedsModel(connection.service) && choice->model.trimmed().isEmpty())
+        // Nothing can be asked without a model: not a failure of the connection.
+        entry.badge = ConnectionStatus{aiText("settings.connections.status.noModel"), ConnectionStatusKind::warn};
     else if (state.rolesChecking.value().contains(role))
         entry.badge = ConnectionStatus{aiText("settings.ai.asking"), ConnectionStatusKind::none};
     else

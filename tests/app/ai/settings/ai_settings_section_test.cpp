@@ -312,3 +312,44 @@ TEST_F(AiSettingsSectionTest, TheFoundSetFollowsADetectionAndAFailureKeepsIt)
 }
 
 } // namespace
+
+TEST_F(AiSettingsSectionTest, ARoleAndItsConnectionReadOneBadgeRule)
+{
+    // The smart role's badge beside its connection's, after the role's own check: a role
+    // without the model its service needs is not asked, so it never reads "Failed".
+    struct Case
+    {
+        const char *name;
+        QString model;
+        int status; // of every answer of the service
+        QString role;
+        QString connection;
+    };
+    const Case cases[] = {
+        {"no model chosen: nothing is asked", QString(), 200, "No model", "Not checked"},
+        {"the model answers", "gpt-a", 200, "Works", "Works"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString id = freshId();
+        save([&](AppSettings &s) {
+            s.aiMode = EAiMode::ai;
+            s.aiConnections = {aiConnection(id, EAiService::otherService, service.address())};
+            s.aiSmart = AiRoleChoice{id, c.model, EAiEffort::auto_};
+        });
+        const int status = c.status;
+        service.setScenario([status](const AiStandIn::Request &request) {
+            AiStandIn::Reply reply = openAiStyleAnswer(request);
+            reply.status = status;
+            return reply;
+        });
+        const int asked = int(service.requests().size());
+        awaitTask(checkRoleOfSection(state, EAiRole::smart));
+        EXPECT_TRUE(entryOf(groups(), "ai/role/smart").badge->label.startsWith(c.role))
+            << entryOf(groups(), "ai/role/smart").badge->label.toStdString();
+        EXPECT_TRUE(entryOf(groups(), "ai/connection/" + id).badge->label.startsWith(c.connection))
+            << entryOf(groups(), "ai/connection/" + id).badge->label.toStdString();
+        if (c.model.isEmpty())
+            EXPECT_EQ(int(service.requests().size()), asked);
+    }
+}
