@@ -52,6 +52,7 @@ ModuleInstallHooks catalogInstallHooks()
         AiGateway *gateway = c.find<AiGateway>();
         ModuleReviewAi ai;
         ai.ready = [settings, gateway] { return gateway && isAiReadyFor(settings->current(), AiPurpose::smart); };
+        ai.lacksModel = [settings] { return lacksNeededModel(settings->current(), AiPurpose::smart); };
         ai.ask = [gateway](AiJsonRequest request, std::shared_ptr<CancelToken> cancel) {
             return askAiJson(*gateway, std::move(request), std::move(cancel));
         };

@@ -159,6 +159,9 @@ QCoro::Task<ModuleReview> reviewModule(ModuleReviewAi ai, ModuleManifest manifes
     } else if (!ai.ready || !ai.ask || !ai.ready()) {
         review.outcome = ModuleReviewOutcome::noAi;
         review.note = moduleText("catalog.uncheckedNoAi");
+    } else if (ai.lacksModel && ai.lacksModel()) {
+        review.outcome = ModuleReviewOutcome::noAi;
+        review.note = moduleText("catalog.uncheckedNoModel");
     } else if (size > kModuleReviewTextLimit) {
         review.outcome = ModuleReviewOutcome::tooBig;
         review.note = moduleText("catalog.uncheckedTooBig",

@@ -67,6 +67,8 @@ struct ModuleReviewAi
 {
     std::function<bool()> ready;
     std::function<QCoro::Task<nlohmann::ordered_json>(AiJsonRequest, std::shared_ptr<CancelToken>)> ask;
+    // The AI is set but names no model: nothing is asked, the note says what to choose.
+    std::function<bool()> lacksModel;
 };
 
 // The question to the smart role: the manifest and every text file, binaries by name.

@@ -149,6 +149,17 @@ TEST(ModuleReviewRun, EachWayItEndsIsAnOutcomeWithTheBinariesNamed)
                   (ModuleFinding{"binary", "lib/icon.png", moduleText("catalog.binaryFinding")}));
     }
     EXPECT_EQ(moduleSizeText(kModuleReviewTextLimit), moduleText("catalog.kilobytes", {{"size", 256}}));
+
+    // An AI without a model is not asked: the note names what to choose, and the outcome
+    // offers the AI settings as a missing AI does.
+    asked = 0;
+    const ModuleReview unasked =
+        awaitTask(reviewModule({[] { return true; }, answering("{}"), [] { return true; }}, manifestNamed("reader"),
+                               moduleFiles(), std::make_shared<CancelToken>(), [] { return checkedAt; }));
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(unasked.outcome, ModuleReviewOutcome::noAi);
+    EXPECT_EQ(unasked.note, moduleText("catalog.uncheckedNoModel"));
+    EXPECT_FALSE(unasked.note.contains(QStringLiteral("did not answer")));
 }
 
 TEST(InstallVerdicts, CodeFromAnUntrustedRepositoryNeedsANormalCheck)
