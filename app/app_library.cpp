@@ -6,6 +6,7 @@
 #include "app/ai/actions/meanings_task.h"
 #include "app/ai/chat/chat_service_rows.h"
 #include "app/ai/clients/ai_gateway.h"
+#include "app/ai/clients/ai_reply_shape.h"
 #include "app/ai/registration/ai_service_rows.h"
 #include "app/ai/console/console_action_server.h"
 #include "app/ui/settings_agents/agents_rows.h"
@@ -55,6 +56,20 @@ namespace {
 quorvel::AskAiJson askAiOver(quorvel::ServiceContainer &services)
 {
     return std::bind_front(&quorvel::askAiJson, std::ref(services.resolve<quorvel::AiGateway>()));
+}
+
+// The directions' way to the AI: the same ask, its reply used only in the shape asked for.
+quorvel::AskAiJson askShapedAiOver(quorvel::ServiceContainer &services)
+{
+    quorvel::AiGateway *gateway = &services.resolve<quorvel::AiGateway>();
+    return [gateway](quorvel::AiJsonRequest request,
+                     std::shared_ptr<quorvel::CancelToken> cancel) -> QCoro::Task<nlohmann::ordered_json> {
+        const quorvel::AiJson schema = request.schema;
+        auto asking = quorvel::askAiJson(*gateway, std::move(request), std::move(cancel));
+        quorvel::AiJson answer = co_await asking;
+        quorvel::requireReplyShape(answer, schema);
+        co_return answer;
+    };
 }
 
 // The draft runs' way to the AI: the gateway's ask with the stop signal, and the AI
@@ -128,7 +143,7 @@ extern "C" __attribute__((visibility("default"))) void quorvelAppMain(quorvel::e
     quorvel::addChartRows(options.seeds);
     quorvel::addWorkspaceRows(options.seeds);
     quorvel::addOverviewRows(options.seeds);
-    quorvel::addDirectionsRows(options.seeds, &askAiOver);
+    quorvel::addDirectionsRows(options.seeds, &askShapedAiOver);
     quorvel::addDraftRows(options.seeds);
     quorvel::addDraftRunRows(options.seeds, draftRunHooks());
     quorvel::addListingPageRows(options.seeds);

@@ -1,6 +1,7 @@
 #include "app/ai/actions/keyword_bring.h"
 
 #include "app/ai/clients/ai_gateway.h"
+#include "app/ai/clients/ai_reply_shape.h"
 #include "app/core/db/keyword_stores.h"
 #include "app/core/settings/settings_store.h"
 #include "app/core/tasks/unique_id.h"
@@ -189,6 +190,7 @@ QCoro::Task<int> bringToMarket(FinderServices services, TrackedApp app, std::vec
         const AiJsonRequest request = buildAdaptedPrompt(app, source, languageName(meaningLanguage), batch, target);
         auto asking = askAiJson(*services.ai, request, cancel);
         const Json answer = co_await asking;
+        requireReplyShape(answer, request.schema);
         const auto items = answer.is_object() && answer.contains("keywords") && answer.at("keywords").is_array()
             ? answer.at("keywords")
             : Json::array();

@@ -2,6 +2,8 @@
 
 #include "app/ai/actions/keyword_finder_prompts.h"
 #include "app/ai/clients/ai_gateway.h"
+#include "app/ai/clients/ai_error.h"
+#include "app/ai/clients/ai_reply_shape.h"
 #include "app/core/db/keyword_stores.h"
 #include "app/core/db/rivals_store.h"
 #include "app/core/settings/settings_store.h"
@@ -218,6 +220,17 @@ QCoro::Task<bool> askAiIdeas(MarketRun &run)
     try {
         auto asking = askAiJson(*run.services.ai, request, run.cancel);
         answer = co_await asking;
+        requireReplyShape(answer, request.schema);
+    } catch (const AiError &error) {
+        // An answer that cannot be used (another shape, no JSON) is the run's failure, not
+        // a search without the AI.
+        if (error.kind() == AiErrorKind::badAnswer && !run.cancelled())
+            throw;
+        if (run.cancelled())
+            co_return false;
+        run.aiTrouble = failureText(std::current_exception());
+        run.mayUseAi = false;
+        co_return true;
     } catch (...) {
         if (run.cancelled())
             co_return false;
@@ -391,6 +404,15 @@ QCoro::Task<bool> askAiChoice(MarketRun &run, const QStringList &ranked, bool &c
     try {
         auto asking = askAiJson(*run.services.ai, request, run.cancel);
         answer = co_await asking;
+        requireReplyShape(answer, request.schema);
+    } catch (const AiError &error) {
+        if (error.kind() == AiErrorKind::badAnswer && !run.cancelled())
+            throw;
+        if (run.cancelled())
+            co_return false;
+        if (!run.aiTrouble)
+            run.aiTrouble = failureText(std::current_exception());
+        co_return true;
     } catch (...) {
         if (run.cancelled())
             co_return false;

@@ -1,6 +1,7 @@
 #include "app/ai/actions/meanings_task.h"
 
 #include "app/ai/actions/handlers/task_actions.h"
+#include "app/ai/clients/ai_reply_shape.h"
 #include "app/core/util/clock.h"
 #include "app/core/util/text_utils.h"
 #include "app/keywords/meanings/keyword_meanings_service.h"
@@ -129,8 +130,10 @@ QCoro::Task<int> runMeaningsTask(MeaningsTaskServices services, QString appId, T
         for (int i = offset; i < end; ++i)
             asked.push_back({groups[i].phrase, phraseLanguageOf(groups[i].keywords.front().marketCode)});
 
-        auto asking = askAiJson(services.gateway, buildMeaningsPrompt(languageInWords, asked), handle.token());
+        const AiJsonRequest request = buildMeaningsPrompt(languageInWords, asked);
+        auto asking = askAiJson(services.gateway, request, handle.token());
         const AiJson answer = co_await asking;
+        requireReplyShape(answer, request.schema);
         const QHash<QString, QString> given = meaningsOfAnswer(answer);
 
         // A phrase the AI left out gets the empty meaning: it is not asked again.

@@ -1,6 +1,7 @@
 #include "app/ui/catalog/module_catalog_actions.h"
 
 #include "app/ai/clients/ai_gateway.h"
+#include "app/ai/clients/ai_reply_shape.h"
 #include "app/core/controllers/settings_controller.h"
 #include "app/core/services/service_container.h"
 #include "app/core/services/service_registration.h"
@@ -53,8 +54,13 @@ ModuleInstallHooks catalogInstallHooks()
         ModuleReviewAi ai;
         ai.ready = [settings, gateway] { return gateway && isAiReadyFor(settings->current(), AiPurpose::smart); };
         ai.lacksModel = [settings] { return lacksNeededModel(settings->current(), AiPurpose::smart); };
-        ai.ask = [gateway](AiJsonRequest request, std::shared_ptr<CancelToken> cancel) {
-            return askAiJson(*gateway, std::move(request), std::move(cancel));
+        ai.ask = [gateway](AiJsonRequest request,
+                           std::shared_ptr<CancelToken> cancel) -> QCoro::Task<nlohmann::ordered_json> {
+            const AiJson schema = request.schema;
+            auto asking = askAiJson(*gateway, std::move(request), std::move(cancel));
+            AiJson answer = co_await asking;
+            requireReplyShape(answer, schema);
+            co_return answer;
         };
         return ai;
     };

@@ -740,6 +740,56 @@ TEST_F(KeywordFinderTest, TheFirstWorkOfANewAppFindsKeywords)
     EXPECT_EQ(int(keywordsOf(app, QStringLiteral("us")).size()), found.count);
 }
 
+// A reply of another shape than the one asked for is the find's failure, never a search
+// that found nothing: the task fails with the reason, so the list offers Retry.
+TEST_F(KeywordFinderTest, AnAnswerOfAnotherShapeFailsTheFind)
+{
+    struct Row
+    {
+        const char *name;
+        QString content; // what the model says, as it says it
+        QString error;
+    };
+    const QString misfit = QStringLiteral("The AI's answer did not fit what was asked.");
+    const std::vector<Row> rows = {
+        {"the required field missing", QStringLiteral(R"({"phrases": [{"phrase": "budget planner"}]})"), misfit},
+        {"a wrong type", QStringLiteral(R"({"keywords": "budget planner, monthly budget"})"), misfit},
+        {"an item of a wrong type", QStringLiteral(R"({"keywords": [{"phrase": 42}]})"), misfit},
+        {"extra text around two answers", QStringLiteral(R"(Sure! {"keywords": []} or maybe {"keywords": 1})"),
+         QString()},
+    };
+    start({budgetHints()});
+    const TrackedApp app = addApp(QStringLiteral("a1"), EAppKind::mine, {QStringLiteral("us")});
+    addKeyword(app, QStringLiteral("us"), QStringLiteral("budget"));
+    const std::vector<Kept> before = keywordsOf(app, QStringLiteral("us"));
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString content = row.content;
+        ai.setScenario([content](const AiStandIn::Request &) {
+            return AiStandIn::json(
+                Json{{"choices", Json::array({{{"message", {{"content", content.toStdString()}}}}})}});
+        });
+        KeywordsAndScanRequest request;
+        request.app = app;
+        request.markets = {QStringLiteral("us")};
+        request.find.brands = {true, false};
+        const auto requester = services->make<KeywordsAndScanRequester>();
+        const std::optional<ScanRequestOutcome> outcome = (*requester)(request);
+        ASSERT_TRUE(outcome && outcome->findTask);
+        TaskQueue &queue = services->resolve<TaskQueue>();
+        ASSERT_TRUE(spinUntil([&] { return queue.findTaskById(outcome->findTask->id)->isFinished(); }));
+        const TaskRecord found = *queue.findTaskById(outcome->findTask->id);
+        EXPECT_EQ(found.state, ETaskState::failed);
+        ASSERT_TRUE(found.error);
+        if (!row.error.isEmpty())
+            EXPECT_EQ(*found.error, row.error);
+        EXPECT_FALSE(found.aiTrouble) << "not a search without the AI";
+        EXPECT_EQ(keywordsOf(app, QStringLiteral("us")), before) << "nothing stored changes";
+        if (outcome->scanTask)
+            ASSERT_TRUE(spinUntil([&] { return queue.findTaskById(outcome->scanTask->id)->isFinished(); }));
+    }
+}
+
 // The workers over the markets: failures counted, a bad key stops new markets, all
 // failing fails the task, and every market counts exactly its steps.
 TEST(MarketWorkers, OutcomesOfTheMarkets)
