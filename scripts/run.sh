@@ -8,6 +8,8 @@ build=${QUORVEL_BUILD_DIR:-$root/build}
 echo "run: installing what Quorvel needs"
 "$root/scripts/deps.sh" --program
 echo "run: building Quorvel (the first build takes a few minutes)"
-QUORVEL_BUILD_PROGRESS=1 "$root/scripts/build.sh" Quorvel quorvel-app quorvel
+# The tests stay out even where GoogleTest is installed: their libraries are not among the
+# program's packages.
+QUORVEL_TESTS=OFF QUORVEL_BUILD_PROGRESS=1 "$root/scripts/build.sh" Quorvel quorvel-app quorvel
 echo "run: starting $build/bin/Quorvel"
 exec "$build/bin/Quorvel" "$@"
