@@ -29,8 +29,8 @@ const SectionCount expectedSections[] = {
     {"notices", 6},    {"agent", 46},       {"console", 12},   {"tasks", 99},    {"workspace", 43}, {"markets", 9},
     {"overview", 70},  {"keywords", 359},   {"sheet", 25},     {"verdicts", 29}, {"spots", 11},     {"reach", 3},
     {"hints", 20},     {"charts", 225},     {"rivals", 26},    {"listing", 54},  {"drafts", 169},   {"apps", 18},
-    {"ideas", 67},     {"onboarding", 106}, {"settings", 492}, {"system", 4},    {"errors", 107},   {"countries", 177},
-    {"languages", 77}, {"chat", 189},       {"exchange", 143}, {"numbers", 40},  {"formulas", 10},  {"catalog", 123},
+    {"ideas", 67},     {"onboarding", 107}, {"settings", 493}, {"system", 4},    {"errors", 108},   {"countries", 177},
+    {"languages", 77}, {"chat", 189},       {"exchange", 143}, {"numbers", 40},  {"formulas", 10},  {"catalog", 124},
 };
 
 } // namespace
@@ -45,8 +45,8 @@ TEST(EnglishTable, HoldsEveryKeyOfEverySectionInOrder)
         EXPECT_EQ(sectionSchema[s].firstKey, total);
         total += sectionSchema[s].keyCount;
     }
-    EXPECT_EQ(total, 2910);
-    EXPECT_EQ(textKeyCount, 2910);
+    EXPECT_EQ(total, 2914);
+    EXPECT_EQ(textKeyCount, 2914);
 }
 
 TEST(EnglishTable, SplitsIntoTextsMessagesAndPlurals)
@@ -57,7 +57,7 @@ TEST(EnglishTable, SplitsIntoTextsMessagesAndPlurals)
         {"notices", 5},   {"agent", 33},     {"console", 0},    {"tasks", 55},   {"workspace", 10}, {"markets", 3},
         {"overview", 21}, {"keywords", 109}, {"sheet", 10},     {"verdicts", 0}, {"spots", 6},      {"reach", 0},
         {"hints", 13},    {"charts", 17},    {"rivals", 6},     {"listing", 33}, {"drafts", 59},    {"apps", 4},
-        {"ideas", 11},    {"onboarding", 2}, {"settings", 107}, {"system", 0},   {"errors", 79},    {"countries", 0},
+        {"ideas", 11},    {"onboarding", 3}, {"settings", 107}, {"system", 0},   {"errors", 79},    {"countries", 0},
         {"languages", 0}, {"chat", 27},      {"exchange", 27},  {"numbers", 27}, {"formulas", 1},   {"catalog", 41},
     };
     std::map<std::string, int> messages;
@@ -73,8 +73,8 @@ TEST(EnglishTable, SplitsIntoTextsMessagesAndPlurals)
             ++texts;
         }
     }
-    EXPECT_EQ(texts, 2168);
-    EXPECT_EQ(allMessages, 742);
+    EXPECT_EQ(texts, 2171);
+    EXPECT_EQ(allMessages, 743);
     EXPECT_EQ(plurals, 117);
     for (const auto &[section, count] : messagesOf)
         EXPECT_EQ(messages[section], count) << section;
