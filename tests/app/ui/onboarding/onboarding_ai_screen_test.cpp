@@ -5,6 +5,8 @@
 
 #include "app/ai/settings/ai_connection_actions.h"
 #include "app/ai/settings/ai_settings_records.h"
+#include "app/texts/translation_settings.h"
+#include "app/texts/translations.h"
 #include "app/ui/controls/app_dialog.h"
 #include "app/ui/controls/pill_button.h"
 #include "app/ui/core/desktop_opener.h"
@@ -482,6 +484,32 @@ TEST_F(OnboardingAiScreenTest, aSmallWindowWrapsTheTilesWithoutASidewaysScrollBa
         const QRect box(tile->mapTo(scroll->viewport(), QPoint(0, 0)), tile->size());
         EXPECT_LE(box.right(), scroll->viewport()->width()) << tile->label().toStdString() << " is cut";
     }
+}
+
+} // namespace
+
+namespace {
+
+// The lines of the AI's first use, in each language of the app: there, with what they name.
+TEST(FirstUseAiTexts, EveryNewLineIsInBothLanguages)
+{
+    const auto english = texts::makeTranslationTable(texts::AppLocale::en);
+    const auto russian = texts::makeTranslationTable(texts::AppLocale::ru);
+    ASSERT_TRUE(english && russian);
+    const auto lines = [](const texts::Translations &t) {
+        return QStringList{t.onboarding().guide().ai().readyWith({.connection = QStringLiteral("Desk")}),
+                           t.settings().connections().status().noModel(), t.catalog().uncheckedNoModel(),
+                           t.errors().ai().wrongShape(), t.keywords().find().confirmedOnly()};
+    };
+    const QStringList en = lines(*english);
+    const QStringList ru = lines(*russian);
+    for (int i = 0; i < en.size(); ++i) {
+        SCOPED_TRACE(en[i].toStdString());
+        EXPECT_FALSE(ru[i].isEmpty());
+        EXPECT_NE(en[i], ru[i]) << "translated";
+    }
+    EXPECT_TRUE(en[0].contains(QStringLiteral("Desk")) && ru[0].contains(QStringLiteral("Desk")));
+    EXPECT_EQ(en[3], QStringLiteral("The AI's answer did not fit what was asked."));
 }
 
 } // namespace
