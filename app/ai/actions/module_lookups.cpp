@@ -30,18 +30,28 @@ ModuleSetup setupOf(const InstalledModule &installed, const LoadedModule &entry,
     if (!entry.manifest)
         return setup;
     setup.values = moduleSettingValues(*entry.manifest, settings);
-    for (const ManifestSetting &setting : entry.manifest->settings) {
-        const bool saved = setting.secret && installed.keys.contains(setting.key);
-        if (saved)
+    for (const ManifestSetting &setting : entry.manifest->settings)
+        if (setting.secret && installed.keys.contains(setting.key))
             setup.savedSecrets.insert(setting.key);
-        const bool hasValue = setting.secret ? saved : setup.values.find(setting.key) != nullptr;
-        if (setting.required && !hasValue)
-            setup.missing.push_back(setting);
-    }
+    setup.missing = missingModuleSettings(*entry.manifest, installed, settings);
     return setup;
 }
 
 } // namespace
+
+std::vector<ManifestSetting> missingModuleSettings(const ModuleManifest &manifest, const InstalledModule &installed,
+                                                   const AppSettings &settings)
+{
+    const ModuleSettingsMap values = moduleSettingValues(manifest, settings);
+    std::vector<ManifestSetting> missing;
+    for (const ManifestSetting &setting : manifest.settings) {
+        const bool hasValue =
+            setting.secret ? installed.keys.contains(setting.key) : values.find(setting.key) != nullptr;
+        if (setting.required && !hasValue)
+            missing.push_back(setting);
+    }
+    return missing;
+}
 
 ModuleSettingsMap moduleSettingValues(const ModuleManifest &manifest, const AppSettings &settings)
 {

@@ -52,6 +52,10 @@ std::optional<ModuleSetup> moduleSetupOf(const ModuleManager &modules, const App
 // The plain settings by key: the stored value when it fits the setting, else its
 // default; a setting with neither is left out. Secret settings never appear.
 ModuleSettingsMap moduleSettingValues(const ModuleManifest &manifest, const AppSettings &settings);
+// The manifest's required settings that have no value yet (a plain one absent from the
+// settings, a secret one whose key the installed record does not list), in its order.
+std::vector<ManifestSetting> missingModuleSettings(const ModuleManifest &manifest, const InstalledModule &installed,
+                                                   const AppSettings &settings);
 // The installed modules whose manifest says they spend money.
 std::set<QString> paidModuleIds(const ModuleManager &modules, const AppSettings &settings);
 // The source routed for the market's store and the kind, when its module serves the market.

@@ -72,6 +72,10 @@ CatalogInstallPanel::CatalogInstallPanel(Labels labels, QWidget *parent) : QWidg
     m_aiSettings->setObjectName(QStringLiteral("installAiSettings"));
     m_retry = new PillButton(m_labels.retry, [this] { emit retryAsked(); });
     m_retry->setObjectName(QStringLiteral("installRetry"));
+    m_settings = new PillButton(
+        m_labels.settings, [this] { emit settingsAsked(); },
+        PillButtonOptions{.selected = false, .filled = true, .padding = {12, 6, 12, 6}, .hint = {}});
+    m_settings->setObjectName(QStringLiteral("installSettings"));
     m_confirm = new PillButton(
         QString(), [this] { emit confirmAsked(); },
         PillButtonOptions{.selected = false, .filled = true, .padding = {12, 6, 12, 6}, .hint = {}});
@@ -79,6 +83,7 @@ CatalogInstallPanel::CatalogInstallPanel(Labels labels, QWidget *parent) : QWidg
     buttons->addWidget(m_trust);
     buttons->addWidget(m_aiSettings);
     buttons->addWidget(m_retry);
+    buttons->addWidget(m_settings);
     buttons->addStretch(1);
     buttons->addWidget(m_confirm);
     layout->addLayout(buttons);
@@ -146,6 +151,7 @@ void CatalogInstallPanel::setShown(const CatalogInstallShown &shown)
     m_trust->setVisible(shown.offerTrust);
     m_aiSettings->setVisible(shown.offerAiSettings);
     m_retry->setVisible(shown.offerRetry);
+    m_settings->setVisible(shown.offerSettings);
 }
 
 QStringList CatalogInstallPanel::boxLines() const

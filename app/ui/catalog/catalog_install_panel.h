@@ -4,7 +4,7 @@
 // what runs now (downloading, the AI reading the code), the findings box of the check,
 // the notes that go with it (what guards the module, why it was refused, what to do),
 // and the buttons of what the user may do next: confirm, trust the repository, open the
-// AI settings, try again.
+// AI settings, try again, or fill in the settings the installed module still needs.
 
 #include <QStringList>
 #include <QWidget>
@@ -43,6 +43,7 @@ struct CatalogInstallShown
     bool offerTrust = false;
     bool offerAiSettings = false;
     bool offerRetry = false;
+    bool offerSettings = false; // the installed module reads nothing until its settings are filled in
     bool operator==(const CatalogInstallShown &) const = default;
 };
 
@@ -55,6 +56,7 @@ public:
         QString trust;
         QString aiSettings;
         QString retry;
+        QString settings;
     };
     explicit CatalogInstallPanel(Labels labels, QWidget *parent = nullptr);
 
@@ -67,6 +69,7 @@ public:
     PillButton *trustButton() const { return m_trust; }
     PillButton *aiSettingsButton() const { return m_aiSettings; }
     PillButton *retryButton() const { return m_retry; }
+    PillButton *settingsButton() const { return m_settings; }
     // The texts of the box, the notes and the problem notes, in order.
     QStringList boxLines() const;
     QStringList noteLines() const;
@@ -76,6 +79,7 @@ signals:
     void trustAsked();
     void aiSettingsAsked();
     void retryAsked();
+    void settingsAsked();
 
 private:
     void clearLines(QWidget *holder);
@@ -90,6 +94,7 @@ private:
     PillButton *m_trust;
     PillButton *m_aiSettings;
     PillButton *m_retry;
+    PillButton *m_settings;
 };
 
 } // namespace quorvel

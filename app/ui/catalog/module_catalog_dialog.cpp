@@ -1,5 +1,6 @@
 #include "app/ui/catalog/module_catalog_dialog.h"
 
+#include "app/ai/actions/module_lookups.h"
 #include "app/core/controllers/settings_controller.h"
 #include "app/core/settings/notice_service.h"
 #include "app/core/util/operation_error.h"
@@ -171,11 +172,19 @@ ModuleCatalogBody::ModuleCatalogBody(std::shared_ptr<ModuleCatalogActions> actio
     m_card->setObjectName(QStringLiteral("catalogCard"));
     m_card->hide();
     connect(m_card, &CatalogCardView::actionAsked, this, &ModuleCatalogBody::actOnCard);
-    m_panel = new CatalogInstallPanel({catalog.trust(), catalog.aiSettings(), catalog.retry()}, this);
+    m_panel =
+        new CatalogInstallPanel({catalog.trust(), catalog.aiSettings(), catalog.retry(), catalog.toSettings()}, this);
     m_panel->setObjectName(QStringLiteral("catalogInstall"));
     connect(m_panel, &CatalogInstallPanel::confirmAsked, this, [this] { confirmInstall(); });
     connect(m_panel, &CatalogInstallPanel::trustAsked, this, [this] { trustAndInstall(); });
     connect(m_panel, &CatalogInstallPanel::retryAsked, this, [this] { startInstall(false); });
+    connect(m_panel, &CatalogInstallPanel::settingsAsked, this, [this] {
+        // The hook closes the dialog, and this body with it: what it needs is copied first.
+        const auto open = m_hooks.openModuleSettings;
+        const QString id = installedModuleId();
+        if (open && !id.isEmpty())
+            open(id);
+    });
     connect(m_panel, &CatalogInstallPanel::aiSettingsAsked, this, [this] {
         if (m_hooks.openAiSettings)
             m_hooks.openAiSettings();
@@ -757,10 +766,16 @@ CatalogInstallShown ModuleCatalogBody::installShownOf() const
         shown.step = CatalogInstallStep::working;
         shown.line = catalog.installing();
         return shown;
-    case InstallPhase::done:
+    case InstallPhase::done: {
         shown.step = CatalogInstallStep::done;
         shown.line = state.isUpdate() ? catalog.updated({.name = name}) : catalog.installed({.name = name});
+        const QStringList missing = missingSettingTitles();
+        if (!missing.isEmpty()) {
+            shown.notes.append(catalog.needsSettings({.name = name, .settings = missing.join(QStringLiteral(", "))}));
+            shown.offerSettings = static_cast<bool>(m_hooks.openModuleSettings);
+        }
         return shown;
+    }
     case InstallPhase::refused:
         shown.step = CatalogInstallStep::refused;
         addReview();
@@ -788,6 +803,29 @@ void ModuleCatalogBody::showInstall()
     const bool compact = shown.step != CatalogInstallStep::idle;
     m_card->setCompact(compact);
     m_rightColumn->setStretchFactor(m_card, compact ? 0 : 1);
+}
+
+QString ModuleCatalogBody::installedModuleId() const
+{
+    if (!m_installer || m_installer->phase() != InstallPhase::done || !m_installer->state().manifest)
+        return {};
+    return m_installer->state().manifest->id;
+}
+
+QStringList ModuleCatalogBody::missingSettingTitles() const
+{
+    const QString id = installedModuleId();
+    if (id.isEmpty())
+        return {};
+    // The settings as they are now: a value filled in since the install takes its line away.
+    const auto installed = std::find_if(m_settings.modules.begin(), m_settings.modules.end(),
+                                        [&](const InstalledModule &module) { return module.id == id; });
+    if (installed == m_settings.modules.end())
+        return {};
+    QStringList titles;
+    for (const ManifestSetting &setting : missingModuleSettings(*m_installer->state().manifest, *installed, m_settings))
+        titles.append(setting.title);
+    return titles;
 }
 
 QString ModuleCatalogBody::errorText(const std::exception &error) const
@@ -824,6 +862,14 @@ DialogLayer *showModuleCatalogDialog(QWidget *context, std::shared_ptr<ModuleCat
     if (!actions)
         return nullptr;
     const texts::Translations &texts = texts::currentTranslations();
+    // The settings the install leads to lie under the dialog: it closes before they show.
+    auto closing = std::make_shared<QPointer<DialogLayer>>();
+    if (hooks.openModuleSettings)
+        hooks.openModuleSettings = [closing, open = hooks.openModuleSettings](const QString &moduleId) {
+            if (*closing)
+                (*closing)->finish(std::nullopt);
+            open(moduleId);
+        };
     QWidget themed;
     ThemeScope::install(&themed, themeOf(context));
     auto *holder = new QWidget(&themed);
@@ -832,6 +878,7 @@ DialogLayer *showModuleCatalogDialog(QWidget *context, std::shared_ptr<ModuleCat
     holderLayout->addWidget(catalogSettingsWatcher(actions, hooks, texts, nullptr));
     auto *dialog = new AppDialog(texts.catalog().title(), holder, 900, 720);
     auto *layer = new DialogLayer(context, dialog);
+    *closing = layer;
     auto *close = new PillButton(texts.common().close(), [layer] { layer->finish(std::nullopt); });
     close->setObjectName(QStringLiteral("catalogClose"));
     dialog->addAction(close);

@@ -42,11 +42,14 @@ class WrappedLabel;
 struct ModuleCatalogActions;
 
 // What the dialog reaches outside itself: links go to the desktop's opener, "Settings
-// → AI" to the settings page, and a question before trusting to a confirm dialog.
+// → AI" and an installed module's settings to the settings page, and a question before
+// trusting to a confirm dialog.
 struct ModuleCatalogHooks
 {
     std::function<void(const QUrl &)> openUrl;
     std::function<void()> openAiSettings;
+    // "Fill in its settings" after an install: the dialog is closed first.
+    std::function<void(const QString &moduleId)> openModuleSettings;
     std::function<QCoro::Task<bool>(QWidget *context)> confirmTrust;
 };
 
@@ -107,6 +110,10 @@ private:
     CatalogCardShown cardShownOf(const CatalogCard &card) const;
     CatalogInstallShown installShownOf() const;
     QString errorText(const std::exception &error) const;
+    // The module the finished install put in place (empty before), and the titles of its
+    // required settings that have no value yet.
+    QString installedModuleId() const;
+    QStringList missingSettingTitles() const;
 
     std::shared_ptr<ModuleCatalogActions> m_actions;
     ModuleCatalogHooks m_hooks;

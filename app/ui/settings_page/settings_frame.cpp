@@ -23,6 +23,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace quorvel {
 
@@ -194,9 +195,10 @@ void SettingsFrame::clearSearch()
     m_parts.controller->searchText.set(QString());
 }
 
-void SettingsFrame::revealEntry(ESettingsSection section, const QString &id)
+void SettingsFrame::revealEntry(ESettingsSection section, const QString &id, bool focusEmptyField)
 {
     m_search->clearFocus();
+    m_focusRevealed = focusEmptyField;
     selectSettingsSection(*m_parts.controller, section);
     m_highlighted = id;
     ++m_highlightCount;
@@ -519,6 +521,12 @@ void SettingsFrame::scrollToRevealed()
     m_revealTo = std::clamp(rowTop - qRound(visible * revealAt), bar->minimum(), bar->maximum());
     m_revealScroll->jumpTo(0);
     m_revealScroll->animateTo(1);
+    if (std::exchange(m_focusRevealed, false))
+        for (QLineEdit *field : row->findChildren<QLineEdit *>())
+            if (field->text().isEmpty() && field->isVisibleTo(row) && field->isEnabled()) {
+                field->setFocus(Qt::OtherFocusReason);
+                break;
+            }
 }
 
 void SettingsFrame::resizeEvent(QResizeEvent *event)

@@ -94,8 +94,10 @@ public:
 
     void focusSearch();
     void clearSearch();
-    // Shows the entry's section, highlights its row and scrolls it into view.
-    void revealEntry(ESettingsSection section, const QString &id);
+    // Shows the entry's section, highlights its row and scrolls it into view; with
+    // `focusEmptyField`, the row's first empty text field takes the keyboard, so that
+    // what is still missing there can be typed at once.
+    void revealEntry(ESettingsSection section, const QString &id, bool focusEmptyField = false);
     // Runs the queued rebuild now (tests, and the first show).
     void rebuildNow();
     // Rebuilds in a later turn: after a control's own pick, or a language switch.
@@ -163,6 +165,7 @@ private:
     std::map<QString, QPointer<QWidget>> m_entryRows;
     QPointer<RowFlash> m_flash;
     std::optional<QString> m_highlighted;
+    bool m_focusRevealed = false;
     int m_highlightCount = 0;
     bool m_revealPending = false;
     std::unique_ptr<Animation> m_revealScroll;

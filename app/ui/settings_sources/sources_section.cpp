@@ -28,6 +28,7 @@
 #include "app/ui/settings/settings_changes.h"
 #include "app/ui/settings_page/page_note.h"
 #include "app/ui/settings_page/settings_entry_row.h"
+#include "app/ui/settings_page/settings_frame.h"
 #include "app/ui/settings_page/wrapped_label.h"
 #include "app/ui/settings_sources/module_lines.h"
 #include "app/ui/settings_sources/module_row.h"
@@ -88,6 +89,10 @@ void openCatalog(QPointer<QWidget> screen, ServiceContainer *services)
     hooks.openAiSettings = [screen] {
         if (screen)
             openSettingsAt(screen, ESettingsSection::ai);
+    };
+    hooks.openModuleSettings = [screen](const QString &moduleId) {
+        if (auto *frame = qobject_cast<SettingsFrame *>(screen.data()))
+            frame->revealEntry(ESettingsSection::sources, QStringLiteral("sources/module/") + moduleId, true);
     };
     hooks.confirmTrust = &confirmTrust;
     showModuleCatalogDialog(screen, moduleCatalogActionsOf(*services), std::move(hooks));
