@@ -337,6 +337,7 @@ const std::vector<RegistrationRow> &registrationList()
         {303, "ChatController", ServiceKind::factory, false,
          "app start-up: chat controller (needs AI providers and assistant chat)"},
         {304, "router root state from the third provider", ServiceKind::singleton, false, nullptr},
+        {305, "module catalog identity use case", ServiceKind::factory, false, "module catalog"},
     };
     return rows;
 }

@@ -25,6 +25,7 @@ enum Row {
     cardRow = 94,
     entriesRow = 95,
     changeFeedRow = 96,
+    identityRow = 305,
     searchRow = 102,
 };
 
@@ -85,6 +86,10 @@ void addCatalogRows(ServiceSeeds &seeds)
     factoryRow<CatalogCardUseCase>(seeds, cardRow, [](Container &c) {
         return CatalogCardUseCase{c.resolve<ModuleCatalog>(), catalogStore(c), c.resolve<SettingsStore>(),
                                   installedNames(c)};
+    });
+    factoryRow<CatalogIdentityUseCase>(seeds, identityRow, [](Container &c) {
+        return CatalogIdentityUseCase{c.resolve<ModuleCatalog>(), catalogStore(c), c.resolve<SettingsStore>(),
+                                      installedNames(c)};
     });
     factoryRow<CatalogEntriesUseCase>(seeds, entriesRow,
                                       [](Container &c) { return CatalogEntriesUseCase{catalogStore(c)}; });

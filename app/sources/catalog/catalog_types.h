@@ -66,6 +66,9 @@ struct ModuleEntry
     std::optional<CatalogSecondRecord> second;
     std::optional<Formula> formula; // for a formula repository
     bool trusted = false;
+    // The commit of the latest version whose kind and manifest were read this run;
+    // empty while the entry is known only from a search.
+    QString readCommit;
     bool operator==(const ModuleEntry &) const = default;
 };
 

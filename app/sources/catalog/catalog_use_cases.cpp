@@ -51,8 +51,27 @@ QCoro::Task<CatalogCard> CatalogCardUseCase::operator()(CatalogRepo repo, Catalo
     entry.kind = card.kind;
     entry.manifest = card.manifest;
     entry.formula = card.formula;
+    if (card.version)
+        entry.readCommit = card.version->commit;
     alive->putEntry(entry);
     co_return card;
+}
+
+QCoro::Task<void> CatalogIdentityUseCase::operator()(QString key, CatalogRequestNumber number) const
+{
+    QPointer<ModuleCatalogStore> alive(&store);
+    const std::optional<ModuleEntry> known = store.entry(key);
+    if (!known)
+        co_return;
+    const CatalogCard card = co_await client.identity(known->repo, known->readCommit, number);
+    if (!alive || !card.version || card.version->commit == known->readCommit)
+        co_return;
+    ModuleEntry entry = entryOfRepo(card.repo, settings.current(), alive->entry(key), installedName);
+    entry.kind = card.kind;
+    entry.manifest = card.manifest;
+    entry.formula = card.formula;
+    entry.readCommit = card.version->commit;
+    alive->putEntry(entry);
 }
 
 QMetaObject::Connection CatalogChangeFeedUseCase::operator()(QObject *receiver,

@@ -55,6 +55,19 @@ struct CatalogCardUseCase
     QCoro::Task<CatalogCard> operator()(CatalogRepo repo, CatalogRequestNumber number = 0) const;
 };
 
+// What a search's entry is (kind, manifest, formula), read at its latest version into
+// the store, so that the store and kind filters see it before its card is opened; an
+// entry read at that commit already is not read again. Failures are the caller's: the
+// entry stays as it was.
+struct CatalogIdentityUseCase
+{
+    ModuleCatalog &client;
+    ModuleCatalogStore &store;
+    SettingsStore &settings;
+    InstalledNameLookup installedName = {};
+    QCoro::Task<void> operator()(QString key, CatalogRequestNumber number = 0) const;
+};
+
 // The store's entries, in order.
 struct CatalogEntriesUseCase
 {

@@ -243,7 +243,26 @@ QCoro::Task<CatalogCard> ModuleCatalog::card(CatalogRepo repo, CatalogRequestNum
         card.readmeError = catalogErrorText(error);
     }
     card.files = co_await topFiles(name, ref, number);
+    co_await readKind(card, number);
+    co_return card;
+}
 
+QCoro::Task<CatalogCard> ModuleCatalog::identity(CatalogRepo repo, QString known, CatalogRequestNumber number)
+{
+    CatalogCard card;
+    card.repo = repo;
+    card.version = co_await latestVersion(repo, number);
+    if (!known.isEmpty() && card.version->commit == known)
+        co_return card;
+    card.files = co_await topFiles(nameOf(repo), card.version->commit, number);
+    co_await readKind(card, number);
+    co_return card;
+}
+
+QCoro::Task<void> ModuleCatalog::readKind(CatalogCard &card, CatalogRequestNumber number)
+{
+    const RepoName name = nameOf(card.repo);
+    const QString ref = card.version->commit;
     if (holdsFile(card.files, manifestFileName)) {
         card.kind = CatalogEntryKind::module;
         const QString file = QString::fromLatin1(manifestFileName);
@@ -267,7 +286,6 @@ QCoro::Task<CatalogCard> ModuleCatalog::card(CatalogRepo repo, CatalogRequestNum
             card.manifestError = file + QStringLiteral(": ") + error.text();
         }
     }
-    co_return card;
 }
 
 QCoro::Task<QByteArray> ModuleCatalog::downloadZipball(CatalogVersion version, CatalogRequestNumber number,

@@ -107,6 +107,11 @@ public:
     // README, files, version and manifest of the repository; a README that fails
     // is noted on the card, the rest fails the whole.
     QCoro::Task<CatalogCard> card(CatalogRepo repo, CatalogRequestNumber number = 0);
+    // What the repository is at its latest version, as the card reads it but without
+    // the README: its version, files, kind and manifest (or formula). `known` is the
+    // commit whose reading the caller holds already: at that commit nothing more is read
+    // and the card answers with the version only.
+    QCoro::Task<CatalogCard> identity(CatalogRepo repo, QString known, CatalogRequestNumber number = 0);
     // The version's zipball, into memory; refused past zipballCap before it is
     // read whole ("catalog.errors.tooBig").
     QCoro::Task<QByteArray> downloadZipball(CatalogVersion version, CatalogRequestNumber number = 0,
@@ -119,6 +124,8 @@ public:
 private:
     QUrl searchAddress(const QString &text, int page) const;
     QCoro::Task<nlohmann::ordered_json> getJson(QUrl address, CatalogRequestNumber number);
+    // The kind, manifest or formula of the card's files at the card's version.
+    QCoro::Task<void> readKind(CatalogCard &card, CatalogRequestNumber number);
 
     GithubTransport m_transport;
     QUrl m_apiBase;

@@ -76,6 +76,8 @@ CatalogInstallPanel::CatalogInstallPanel(Labels labels, QWidget *parent) : QWidg
         m_labels.settings, [this] { emit settingsAsked(); },
         PillButtonOptions{.selected = false, .filled = true, .padding = {12, 6, 12, 6}, .hint = {}});
     m_settings->setObjectName(QStringLiteral("installSettings"));
+    m_decline = new PillButton(m_labels.decline, [this] { emit declineAsked(); });
+    m_decline->setObjectName(QStringLiteral("installDecline"));
     m_confirm = new PillButton(
         QString(), [this] { emit confirmAsked(); },
         PillButtonOptions{.selected = false, .filled = true, .padding = {12, 6, 12, 6}, .hint = {}});
@@ -85,6 +87,7 @@ CatalogInstallPanel::CatalogInstallPanel(Labels labels, QWidget *parent) : QWidg
     buttons->addWidget(m_retry);
     buttons->addWidget(m_settings);
     buttons->addStretch(1);
+    buttons->addWidget(m_decline);
     buttons->addWidget(m_confirm);
     layout->addLayout(buttons);
     setShown({});
@@ -152,6 +155,7 @@ void CatalogInstallPanel::setShown(const CatalogInstallShown &shown)
     m_aiSettings->setVisible(shown.offerAiSettings);
     m_retry->setVisible(shown.offerRetry);
     m_settings->setVisible(shown.offerSettings);
+    m_decline->setVisible(shown.offerDecline);
 }
 
 QStringList CatalogInstallPanel::boxLines() const

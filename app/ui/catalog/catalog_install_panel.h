@@ -40,6 +40,7 @@ struct CatalogInstallShown
     QStringList notes; // in order, below the box
     QStringList problemNotes; // refusal texts, in the warning colour
     QString confirm; // the confirm button's word, empty for none
+    bool offerDecline = false; // "Don't install" beside it
     bool offerTrust = false;
     bool offerAiSettings = false;
     bool offerRetry = false;
@@ -57,6 +58,7 @@ public:
         QString aiSettings;
         QString retry;
         QString settings;
+        QString decline;
     };
     explicit CatalogInstallPanel(Labels labels, QWidget *parent = nullptr);
 
@@ -70,6 +72,7 @@ public:
     PillButton *aiSettingsButton() const { return m_aiSettings; }
     PillButton *retryButton() const { return m_retry; }
     PillButton *settingsButton() const { return m_settings; }
+    PillButton *declineButton() const { return m_decline; }
     // The texts of the box, the notes and the problem notes, in order.
     QStringList boxLines() const;
     QStringList noteLines() const;
@@ -80,6 +83,7 @@ signals:
     void aiSettingsAsked();
     void retryAsked();
     void settingsAsked();
+    void declineAsked();
 
 private:
     void clearLines(QWidget *holder);
@@ -95,6 +99,7 @@ private:
     PillButton *m_aiSettings;
     PillButton *m_retry;
     PillButton *m_settings;
+    PillButton *m_decline;
 };
 
 } // namespace quorvel

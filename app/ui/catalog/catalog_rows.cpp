@@ -39,9 +39,12 @@ std::set<CatalogKindFilter> kindsOfEntry(const ModuleEntry &entry)
 
 bool entryPasses(const ModuleEntry &entry, const CatalogFilters &filters)
 {
-    if (filters.store && !storesOfModule(entry).contains(*filters.store))
+    // An entry whose manifest has not been read (its read failed, or is still on its
+    // way) is not known to miss the store or the kind: it stays in the list.
+    const bool unread = entry.readCommit.isEmpty() && !entry.manifest && !entry.formula;
+    if (filters.store && !unread && !storesOfModule(entry).contains(*filters.store))
         return false;
-    if (filters.kind && !kindsOfEntry(entry).contains(*filters.kind))
+    if (filters.kind && !unread && !kindsOfEntry(entry).contains(*filters.kind))
         return false;
     if (!filters.language.isEmpty() && entry.repo.language.compare(filters.language, Qt::CaseInsensitive) != 0)
         return false;
@@ -79,8 +82,8 @@ CatalogListRow catalogRowOf(const ModuleEntry &entry, const AppSettings &setting
     row.installed = installed != nullptr;
     if (installed) {
         const auto latest = latestCommits.find(entry.repo.id);
-        row.update =
-            latest != latestCommits.end() && !latest->second.isEmpty() && latest->second != installed->origin->commit;
+        const QString latestCommit = latest != latestCommits.end() ? latest->second : entry.readCommit;
+        row.update = !latestCommit.isEmpty() && latestCommit != installed->origin->commit;
     }
     return row;
 }

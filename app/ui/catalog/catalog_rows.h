@@ -30,7 +30,8 @@ QStringList languagesOf(const std::vector<ModuleEntry> &entries);
 
 // The row of an entry: its name, description, "owner · language · ★ stars", and its
 // marks. An installed copy is matched by repository number; the newer version by the
-// latest commit known for that number, differing from the installed one.
+// latest commit known for that number (a card's, else the one the search read),
+// differing from the installed one.
 CatalogListRow catalogRowOf(const ModuleEntry &entry, const AppSettings &settings,
                             const std::map<qint64, QString> &latestCommits);
 

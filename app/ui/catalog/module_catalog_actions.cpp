@@ -38,6 +38,7 @@ void addCatalogScreenRows(ServiceSeeds &seeds)
                 .notices = c.resolve<NoticeService>(),
                 .search = *c.make<CatalogSearchUseCase>(),
                 .card = *c.make<CatalogCardUseCase>(),
+                .identity = *c.make<CatalogIdentityUseCase>(),
                 .install = *c.make<ModuleInstallUseCase>(),
                 .trust = *c.make<TrustRepositoryUseCase>(),
             });

@@ -28,6 +28,7 @@ struct ModuleCatalogActions
     NoticeService &notices;
     CatalogSearchUseCase search;
     CatalogCardUseCase card;
+    CatalogIdentityUseCase identity;
     ModuleInstallUseCase install;
     TrustRepositoryUseCase trust;
 };

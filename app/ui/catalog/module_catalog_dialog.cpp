@@ -172,12 +172,13 @@ ModuleCatalogBody::ModuleCatalogBody(std::shared_ptr<ModuleCatalogActions> actio
     m_card->setObjectName(QStringLiteral("catalogCard"));
     m_card->hide();
     connect(m_card, &CatalogCardView::actionAsked, this, &ModuleCatalogBody::actOnCard);
-    m_panel =
-        new CatalogInstallPanel({catalog.trust(), catalog.aiSettings(), catalog.retry(), catalog.toSettings()}, this);
+    m_panel = new CatalogInstallPanel(
+        {catalog.trust(), catalog.aiSettings(), catalog.retry(), catalog.toSettings(), catalog.dontInstall()}, this);
     m_panel->setObjectName(QStringLiteral("catalogInstall"));
     connect(m_panel, &CatalogInstallPanel::confirmAsked, this, [this] { confirmInstall(); });
     connect(m_panel, &CatalogInstallPanel::trustAsked, this, [this] { trustAndInstall(); });
     connect(m_panel, &CatalogInstallPanel::retryAsked, this, [this] { startInstall(false); });
+    connect(m_panel, &CatalogInstallPanel::declineAsked, this, &ModuleCatalogBody::declineInstall);
     connect(m_panel, &CatalogInstallPanel::settingsAsked, this, [this] {
         // The hook closes the dialog, and this body with it: what it needs is copied first.
         const auto open = m_hooks.openModuleSettings;
@@ -341,6 +342,40 @@ QCoro::Task<void> ModuleCatalogBody::runSearch(QString text, int page, int numbe
     fillLanguageFilter();
     showEntries();
     emit searched();
+    if (result)
+        readIdentities(result->keys);
+}
+
+QCoro::Task<void> ModuleCatalogBody::readIdentities(std::vector<QString> keys)
+{
+    const std::shared_ptr<bool> alive = m_alive;
+    const std::shared_ptr<ModuleCatalogActions> actions = m_actions;
+    // A number of their own: opening a card does not stop them, a new search does.
+    if (m_identityNumber)
+        actions->client.abortRequests(m_identityNumber);
+    const int number = int(actions->client.newRequestNumber());
+    m_identityNumber = number;
+    // The page's entries, one after the other: a few requests each, and GitHub's hourly
+    // allowance is small without a token, so the reads leave a reserve of it for the
+    // cards and the install. An entry not read stays in the list whatever the filters.
+    if (keys.size() > maxIdentityReads)
+        keys.resize(maxIdentityReads);
+    for (const QString &key : keys) {
+        const std::optional<int> remaining = actions->client.transport().rateLimit().remaining;
+        if (remaining && *remaining < identityReserve)
+            co_return;
+        try {
+            co_await actions->identity(key, CatalogRequestNumber(number));
+        } catch (const CatalogAborted &) {
+            co_return;
+        } catch (const std::exception &) {
+            // This entry stays unread; the others may still read.
+        }
+        if (!*alive || number != m_identityNumber)
+            co_return;
+        showEntries();
+    }
+    emit identitiesRead();
 }
 
 void ModuleCatalogBody::setBusy(bool busy)
@@ -640,6 +675,19 @@ QCoro::Task<void> ModuleCatalogBody::startInstall(bool trustedByUser)
     emit installChanged();
 }
 
+void ModuleCatalogBody::declineInstall()
+{
+    if (!m_installer || m_installer->phase() != InstallPhase::confirm)
+        return;
+    // Nothing is kept of it: the ".part" folder goes, and the card offers its install again.
+    m_installer->cancel();
+    m_installer.reset();
+    m_installRepo.clear();
+    m_installLine.clear();
+    showCard();
+    emit installChanged();
+}
+
 QCoro::Task<void> ModuleCatalogBody::confirmInstall()
 {
     if (!m_installer || m_installer->phase() != InstallPhase::confirm)
@@ -761,6 +809,7 @@ CatalogInstallShown ModuleCatalogBody::installShownOf() const
             shown.notes.append(state.verdictText);
         shown.notes.append(catalog.confirmNote());
         shown.confirm = state.isUpdate() ? catalog.update() : catalog.install();
+        shown.offerDecline = true;
         return shown;
     case InstallPhase::install:
         shown.step = CatalogInstallStep::working;
@@ -790,7 +839,7 @@ CatalogInstallShown ModuleCatalogBody::installShownOf() const
     case InstallPhase::failed:
         shown.step = CatalogInstallStep::failed;
         shown.line = state.error;
-        shown.offerRetry = true;
+        shown.offerRetry = state.retryable;
         return shown;
     }
     return shown;

@@ -88,6 +88,8 @@ signals:
     void searched();
     void cardShown();
     void installChanged();
+    // The search's entries have been read (kind and manifest), as far as they will be.
+    void identitiesRead();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -95,8 +97,10 @@ protected:
 private:
     QCoro::Task<void> runSearch(QString text, int page, int number);
     QCoro::Task<void> readCard(ModuleEntry entry, int number);
+    QCoro::Task<void> readIdentities(std::vector<QString> keys);
     QCoro::Task<void> startInstall(bool trustedByUser);
     QCoro::Task<void> confirmInstall();
+    void declineInstall();
     QCoro::Task<void> trustAndInstall();
     QCoro::Task<void> addFormula();
     void showEntries();
@@ -149,6 +153,9 @@ private:
     bool m_formulaAdded = false;
     QByteArray m_zipball;
     int m_requestNumber = 0; // the client's number of the current search or card
+    int m_identityNumber = 0; // the reads of the search's entries
+    static constexpr std::size_t maxIdentityReads = 30;
+    static constexpr int identityReserve = 20; // GitHub requests left for cards and installs
     int m_installNumber = 0;
     int m_searches = 0;
     bool m_busy = false;

@@ -146,9 +146,10 @@ void ModuleInstaller::end(InstallPhase phase)
     setPhase(phase);
 }
 
-void ModuleInstaller::fail(const QString &error)
+void ModuleInstaller::fail(const QString &error, bool retryable)
 {
     m_state.error = error;
+    m_state.retryable = retryable;
     end(InstallPhase::failed);
 }
 
@@ -310,12 +311,12 @@ QCoro::Task<void> ModuleInstaller::confirm()
     const QString target = moduleInstallFolder(m_services.modulesFolder, manifest.id);
     const QString aside = moduleAsideFolder(m_services.modulesFolder, manifest.id);
     if (!removeModuleFolder(aside)) {
-        fail(lockedText(aside));
+        fail(lockedText(aside), true);
         co_return;
     }
     const bool hadFolder = QFileInfo::exists(target);
     if (hadFolder && !QDir().rename(target, aside)) {
-        fail(lockedText(target));
+        fail(lockedText(target), true);
         co_return;
     }
     auto putBack = [&] {
@@ -326,7 +327,7 @@ QCoro::Task<void> ModuleInstaller::confirm()
     };
     if (!QDir().rename(m_partFolder, target)) {
         putBack();
-        fail(lockedText(target));
+        fail(lockedText(target), true);
         co_return;
     }
     m_partFolder.clear(); // it is the module's folder now
@@ -360,7 +361,7 @@ QCoro::Task<void> ModuleInstaller::confirm()
         else
             removeModuleFolder(target);
         if (alive)
-            fail(failure);
+            fail(failure, true);
         co_return;
     }
     if (hadFolder)

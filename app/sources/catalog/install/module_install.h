@@ -92,6 +92,9 @@ struct ModuleInstallState
     QString verdictText; // "catalog.refusedHigh", "catalog.trustedHigh", "catalog.sameFiles"…
     QString hint; // "catalog.refusedHint" with a refusal
     QString error; // in failed: what went wrong
+    // In failed: whether the same install may work when tried again (a folder held by
+    // another program, a save that failed); a refused archive or manifest never does.
+    bool retryable = false;
     std::optional<InstalledModule> installed; // in done: the record saved
     bool isUpdate() const { return previous.has_value(); }
 };
@@ -126,7 +129,7 @@ signals:
 
 private:
     void setPhase(InstallPhase phase);
-    void fail(const QString &error);
+    void fail(const QString &error, bool retryable = false);
     void end(InstallPhase phase);
     QCoro::Task<void> prepareSteps(QByteArray zipball);
 

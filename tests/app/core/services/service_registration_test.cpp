@@ -83,7 +83,7 @@ TEST(ServiceRegistration, WithoutAShellNothingIsWatched)
 TEST(RegistrationList, HoldsEveryPlaceInOrderWithItsKind)
 {
     const std::vector<RegistrationRow> &rows = registrationList();
-    ASSERT_EQ(rows.size(), 304u);
+    ASSERT_EQ(rows.size(), 305u);
     std::map<ServiceKind, int> kinds;
     std::map<ServiceKind, int> withDispose;
     for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -92,7 +92,7 @@ TEST(RegistrationList, HoldsEveryPlaceInOrderWithItsKind)
         if (rows[i].disposes)
             ++withDispose[rows[i].kind];
     }
-    EXPECT_EQ(kinds[ServiceKind::factory], 235);
+    EXPECT_EQ(kinds[ServiceKind::factory], 236);
     EXPECT_EQ(kinds[ServiceKind::parameterFactory], 8);
     EXPECT_EQ(kinds[ServiceKind::singleton], 53);
     EXPECT_EQ(kinds[ServiceKind::lazySingleton], 7);

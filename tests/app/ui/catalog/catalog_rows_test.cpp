@@ -19,6 +19,7 @@ ModuleEntry entryOf(qint64 id, QString name, QString language)
     entry.repo.description = QStringLiteral("repo words");
     entry.repo.stars = 4;
     entry.kind = CatalogEntryKind::module;
+    entry.readCommit = QStringLiteral("c0ffee"); // what it is was read at its latest version
     return entry;
 }
 
@@ -31,6 +32,13 @@ ModuleEntry storeModule(qint64 id, QString name, std::set<EStore> stores, QStrin
     manifest.readsStores = std::move(stores);
     manifest.operations = {ESourceOperation::findApps, ESourceOperation::results};
     entry.manifest = manifest;
+    return entry;
+}
+
+// The entry as the search read it: its latest commit, or none yet.
+ModuleEntry readAt(ModuleEntry entry, QString commit)
+{
+    entry.readCommit = std::move(commit);
     return entry;
 }
 
@@ -49,29 +57,36 @@ TEST(CatalogRows, TheFiltersKeepTheEntriesOfTheirStoreKindAndLanguage)
     formula.kind = CatalogEntryKind::formula;
     ModuleEntry plain = entryOf(6, "notes", "Python");
     plain.kind = CatalogEntryKind::notModule;
+    // Known only from the search: its manifest did not read (yet).
+    ModuleEntry unread = entryOf(7, "unread", "Go");
+    unread.kind = CatalogEntryKind::notModule;
+    unread.readCommit.clear();
     const std::vector<ModuleEntry> entries{storeModule(1, "apple", {EStore::appStore}),
                                            storeModule(2, "both", {EStore::appStore, EStore::googlePlay}, "Go"),
                                            numbers,
                                            ideas,
                                            formula,
-                                           plain};
+                                           plain,
+                                           unread};
     const struct
     {
         const char *name;
         CatalogFilters filters;
         QStringList kept;
     } cases[] = {
-        {"none", {}, {"apple", "both", "numbers", "ideas", "formula", "notes"}},
-        {"App Store", {.store = EStore::appStore}, {"apple", "both", "ideas"}},
-        {"Google Play", {.store = EStore::googlePlay}, {"both"}},
-        {"RuStore, through the numbers", {.store = EStore::ruStore}, {"numbers"}},
-        {"search results", {.kind = CatalogKindFilter::results}, {"apple", "both"}},
-        {"numbers", {.kind = CatalogKindFilter::numbers}, {"numbers"}},
-        {"formula", {.kind = CatalogKindFilter::formula}, {"formula"}},
-        {"ideas", {.kind = CatalogKindFilter::ideas}, {"ideas"}},
+        {"none", {}, {"apple", "both", "numbers", "ideas", "formula", "notes", "unread"}},
+        {"App Store", {.store = EStore::appStore}, {"apple", "both", "ideas", "unread"}},
+        {"Google Play", {.store = EStore::googlePlay}, {"both", "unread"}},
+        {"RuStore, through the numbers", {.store = EStore::ruStore}, {"numbers", "unread"}},
+        {"search results", {.kind = CatalogKindFilter::results}, {"apple", "both", "unread"}},
+        {"numbers", {.kind = CatalogKindFilter::numbers}, {"numbers", "unread"}},
+        {"formula", {.kind = CatalogKindFilter::formula}, {"formula", "unread"}},
+        {"ideas", {.kind = CatalogKindFilter::ideas}, {"ideas", "unread"}},
         {"language without regard to case", {.language = "PYTHON"}, {"apple", "formula", "notes"}},
-        {"all three", {.store = EStore::appStore, .kind = CatalogKindFilter::results, .language = "Go"}, {"both"}},
-        {"nothing fits", {.store = EStore::googlePlay, .kind = CatalogKindFilter::numbers}, {}},
+        {"all three",
+         {.store = EStore::appStore, .kind = CatalogKindFilter::results, .language = "Go"},
+         {"both", "unread"}},
+        {"nothing read fits", {.store = EStore::googlePlay, .kind = CatalogKindFilter::numbers}, {"unread"}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -103,12 +118,21 @@ TEST(CatalogRows, TheMarksComeFromTheTrustAndTheInstalledCopyByRepositoryNumber)
         std::map<qint64, QString> latest;
         bool trusted, installed, update;
     } cases[] = {
-        {"trusted by number", storeModule(1, "apple", {EStore::appStore}), {}, true, false, false},
-        {"a name trusted under another number", storeModule(2, "both", {}), {}, false, true, false},
-        {"installed, latest unknown", storeModule(2, "both", {}), {{2, ""}}, false, true, false},
-        {"installed, the same commit", storeModule(2, "both", {}), {{2, "aaa"}}, false, true, false},
-        {"installed, a newer commit", storeModule(2, "both", {}), {{2, "bbb"}}, false, true, true},
-        {"a newer commit of another repository", storeModule(3, "other", {}), {{3, "bbb"}}, false, false, false},
+        {"trusted by number", readAt(storeModule(1, "apple", {EStore::appStore}), ""), {}, true, false, false},
+        {"a name trusted under another number", readAt(storeModule(2, "both", {}), ""), {}, false, true, false},
+        {"installed, latest unknown", readAt(storeModule(2, "both", {}), ""), {{2, ""}}, false, true, false},
+        {"installed, the same commit", readAt(storeModule(2, "both", {}), ""), {{2, "aaa"}}, false, true, false},
+        {"installed, a newer commit", readAt(storeModule(2, "both", {}), ""), {{2, "bbb"}}, false, true, true},
+        {"a newer commit of another repository",
+         readAt(storeModule(3, "other", {}), ""),
+         {{3, "bbb"}},
+         false,
+         false,
+         false},
+        // Before any card: the commit the search read.
+        {"the search read a newer commit", readAt(storeModule(2, "both", {}), "bbb"), {}, false, true, true},
+        {"the search read the installed commit", readAt(storeModule(2, "both", {}), "aaa"), {}, false, true, false},
+        {"a card read since wins", readAt(storeModule(2, "both", {}), "bbb"), {{2, "aaa"}}, false, true, false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

@@ -3,6 +3,7 @@
 // user's confirmation, the refusals with "Trust", the failures, and the dialog following
 // the settings; "Add by link…" with good and bad links.
 #include "app/core/controllers/settings_controller.h"
+#include "app/core/settings/module_setting.h"
 #include "app/core/settings/settings_store.h"
 #include "app/texts/translation_settings.h"
 #include "app/texts/translations.h"
@@ -51,6 +52,7 @@ struct OpenCatalog
         ModuleCatalogHooks hooks;
         hooks.openUrl = [this](const QUrl &url) { opened.append(url); };
         hooks.openAiSettings = [this] { ++aiSettingsOpened; };
+        hooks.openModuleSettings = [this](const QString &id) { moduleSettingsOpened.append(id); };
         hooks.confirmTrust = [this](QWidget *) -> QCoro::Task<bool> {
             ++trustAsked;
             co_return trustAnswer;
@@ -92,6 +94,7 @@ struct OpenCatalog
     QPointer<DialogLayer> layer;
     QList<QUrl> opened;
     int aiSettingsOpened = 0;
+    QStringList moduleSettingsOpened;
     int trustAsked = 0;
     bool trustAnswer = true;
 };
@@ -156,6 +159,81 @@ TEST(ModuleCatalogDialog, SearchesNarrowsAndShowsTheCardOfTheRepositoryChosen)
     body->setFilters({});
     EXPECT_GE(shown.rowOf(davaStore), 0);
     saveShot(shown.window.grab(), "catalog-card");
+}
+
+// The keys of the rows shown, in order.
+QStringList shownKeys(ModuleCatalogBody *body)
+{
+    QStringList keys;
+    for (const CatalogListRow &row : body->list()->rows())
+        keys.append(row.key);
+    return keys;
+}
+
+TEST(ModuleCatalogDialog, TheFiltersKeepEveryModuleThatFitsBeforeAnyCardIsOpened)
+{
+    // What the fixtures' manifests say: dava-store and python-store read App Store and
+    // Google Play; formula-echo gives a formula for all three stores; rank-formula is a
+    // formula file; plain-notes is no module.
+    const QString python = QStringLiteral("octo/python-store");
+    const QString echo = QStringLiteral("octo/formula-echo");
+    const QString rank = QStringLiteral("octo/rank-formula");
+    const QString notes = QStringLiteral("octo/plain-notes");
+    struct Case
+    {
+        const char *name;
+        CatalogFilters filters;
+        QStringList kept;
+    };
+    const std::vector<Case> cases = {
+        {"App Store", {.store = EStore::appStore}, {davaStore, python, echo}},
+        {"Google Play", {.store = EStore::googlePlay}, {davaStore, python, echo}},
+        {"RuStore", {.store = EStore::ruStore}, {echo}},
+        {"search results", {.kind = CatalogKindFilter::results}, {davaStore, python}},
+        {"formulas", {.kind = CatalogKindFilter::formula}, {echo, rank}},
+        {"App Store's search results",
+         {.store = EStore::appStore, .kind = CatalogKindFilter::results},
+         {davaStore, python}},
+        {"nothing", {}, {davaStore, python, echo, notes, rank}},
+    };
+    CatalogHome home(false);
+    ASSERT_TRUE(home.isReady());
+    OpenCatalog shown(home);
+    ASSERT_NE(shown.layer, nullptr);
+    ASSERT_TRUE(shown.waitForSearch());
+    ModuleCatalogBody *body = shown.body();
+    bool read = false;
+    QObject::connect(body, &ModuleCatalogBody::identitiesRead, body, [&] { read = true; });
+    ASSERT_TRUE(spinUntil([&] { return read; }));
+    EXPECT_TRUE(home.github().requestsTo("/repos/octo/dava-store/readme").isEmpty()) << "a card was read";
+    for (const Case &each : cases) {
+        SCOPED_TRACE(each.name);
+        body->setFilters(each.filters);
+        QStringList kept = shownKeys(body);
+        kept.sort();
+        QStringList expected = each.kept;
+        expected.sort();
+        EXPECT_EQ(kept.join(' ').toStdString(), expected.join(' ').toStdString());
+        EXPECT_EQ(body->statusLine()->isVisible(), kept.isEmpty());
+    }
+}
+
+TEST(ModuleCatalogDialog, AnEntryWhoseManifestDoesNotReadStaysWhateverTheFilters)
+{
+    CatalogHome home(false);
+    ASSERT_TRUE(home.isReady());
+    home.github().setFaults(QJsonObject{{"octo/python-store", "notJson"}});
+    OpenCatalog shown(home);
+    ASSERT_NE(shown.layer, nullptr);
+    ASSERT_TRUE(shown.waitForSearch());
+    ModuleCatalogBody *body = shown.body();
+    bool read = false;
+    QObject::connect(body, &ModuleCatalogBody::identitiesRead, body, [&] { read = true; });
+    ASSERT_TRUE(spinUntil([&] { return read; }));
+    body->setFilters({.store = EStore::ruStore});
+    const QStringList kept = shownKeys(body);
+    EXPECT_TRUE(kept.contains("octo/python-store")) << kept.join(' ').toStdString();
+    EXPECT_FALSE(kept.contains(davaStore)) << kept.join(' ').toStdString();
 }
 
 TEST(ModuleCatalogDialog, InstallsOnlyAsTheReviewAndTheUserAllow)
@@ -417,6 +495,115 @@ TEST(ModuleCatalogDialog, AFailedDownloadShowsItsErrorLineAndLeavesNothing)
         home.github().setFaults(QJsonObject{});
         shown.click(body->installPanel()->retryButton());
         ASSERT_TRUE(shown.waitForPhase([](InstallPhase phase) { return phase == InstallPhase::confirm; }));
+    }
+}
+
+TEST(ModuleCatalogDialog, ARefusedArchiveOffersNoTryAgainAndAFailedDownloadDoes)
+{
+    const struct
+    {
+        const char *name;
+        const char *fault;
+        bool offersRetry;
+    } cases[] = {
+        {"a download cut short", "zipCut", true},
+        {"an entry leading out of the folder", "zipEscape", false},
+        {"a link in the archive", "zipLink", false},
+        {"no zip at all", "zipNotZip", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        CatalogHome home(true);
+        ASSERT_TRUE(home.isReady());
+        home.github().setFaults(QJsonObject{{davaStore, c.fault}});
+        OpenCatalog shown(home);
+        ASSERT_TRUE(shown.waitForSearch());
+        ASSERT_TRUE(shown.openCard(davaStore));
+        ModuleCatalogBody *body = shown.body();
+        shown.click(body->card()->actionButton());
+        CatalogInstallPanel *panel = body->installPanel();
+        ASSERT_TRUE(spinUntil([&] { return panel->shown().step == CatalogInstallStep::failed; }));
+        EXPECT_FALSE(panel->line()->shownText().isEmpty());
+        EXPECT_EQ(panel->retryButton()->isVisible(), c.offersRetry);
+        EXPECT_EQ(home.jq(".modules | length"), "0");
+        EXPECT_FALSE(QFileInfo::exists(QDir(home.modulesFolder()).filePath("dava-store.part")));
+    }
+}
+
+TEST(ModuleCatalogDialog, DontInstallBesideInstallLeavesNothingAndOffersTheInstallAgain)
+{
+    CatalogHome home(true);
+    ASSERT_TRUE(home.isReady());
+    home.setReviewAnswer(ReviewAnswer::normal);
+    OpenCatalog shown(home);
+    ASSERT_TRUE(shown.waitForSearch());
+    ASSERT_TRUE(shown.openCard(davaStore));
+    ModuleCatalogBody *body = shown.body();
+    shown.click(body->card()->actionButton());
+    ASSERT_TRUE(shown.waitForPhase([](InstallPhase phase) { return phase == InstallPhase::confirm; }));
+    CatalogInstallPanel *panel = body->installPanel();
+    ASSERT_TRUE(panel->confirmButton()->isVisible());
+    ASSERT_TRUE(panel->declineButton()->isVisible());
+    EXPECT_EQ(panel->declineButton()->text(), "Don’t install");
+    // Beside Install, on its left, on one line.
+    const QRect decline(panel->declineButton()->mapTo(panel, QPoint(0, 0)), panel->declineButton()->size());
+    const QRect confirm(panel->confirmButton()->mapTo(panel, QPoint(0, 0)), panel->confirmButton()->size());
+    EXPECT_LT(decline.right(), confirm.left());
+    EXPECT_EQ(decline.center().y(), confirm.center().y());
+    const QString part = QDir(home.modulesFolder()).filePath("dava-store.part");
+    EXPECT_TRUE(QFileInfo::exists(part));
+    shown.click(panel->declineButton());
+    ASSERT_TRUE(spinUntil([&] { return !body->installPhase().has_value(); }));
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_EQ(body->card()->card().action, "Install…");
+    EXPECT_EQ(home.jq(".modules | length"), "0");
+    EXPECT_FALSE(QFileInfo::exists(part));
+    EXPECT_FALSE(QFileInfo::exists(QDir(home.modulesFolder()).filePath("dava-store")));
+}
+
+TEST(ModuleCatalogDialog, AnInstallWhoseModuleNeedsASettingLeadsToIt)
+{
+    const struct
+    {
+        const char *name;
+        bool storeUrlSet;
+        bool leads;
+    } cases[] = {
+        {"the store address missing", false, true},
+        {"the store address set before", true, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        CatalogHome home(true, [&c](AppSettings &settings) {
+            ModuleSetting storeUrl;
+            storeUrl.key = "storeUrl";
+            if (c.storeUrlSet)
+                settings.moduleSettings =
+                    ModuleSettingsMap{{moduleSettingKey(storeUrl), QStringLiteral("http://127.0.0.1:9")}};
+        });
+        ASSERT_TRUE(home.isReady());
+        home.setReviewAnswer(ReviewAnswer::normal);
+        QStringList asked;
+        OpenCatalog shown(home);
+        ASSERT_TRUE(shown.waitForSearch());
+        ASSERT_TRUE(shown.openCard(davaStore));
+        ModuleCatalogBody *body = shown.body();
+        shown.click(body->card()->actionButton());
+        ASSERT_TRUE(shown.waitForPhase([](InstallPhase phase) { return phase == InstallPhase::confirm; }));
+        shown.click(body->installPanel()->confirmButton());
+        ASSERT_TRUE(shown.waitForPhase([](InstallPhase phase) { return phase == InstallPhase::done; }));
+        CatalogInstallPanel *panel = body->installPanel();
+        const QString notes = panel->noteLines().join("\n");
+        EXPECT_EQ(notes.contains("reads nothing until its settings are filled in: Store address"), c.leads)
+            << notes.toStdString();
+        EXPECT_EQ(panel->settingsButton()->isVisible(), c.leads);
+        if (!c.leads)
+            continue;
+        EXPECT_EQ(panel->settingsButton()->text(), "Fill in its settings");
+        shown.click(panel->settingsButton());
+        EXPECT_EQ(shown.moduleSettingsOpened, QStringList{"dava-store"});
+        // The dialog goes first: the settings it leads to lie under it.
+        EXPECT_TRUE(spinUntil([&] { return !shown.layer || !shown.layer->isVisible(); }));
     }
 }
 
