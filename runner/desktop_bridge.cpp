@@ -155,11 +155,14 @@ void DesktopBridge::showNotice(const EncodableValue &notice)
     const QString payload = mapStringValue(notice, "payload");
     const QString text = mapStringValue(notice, "text");
     const QString title = mapStringValue(notice, "title");
+    const QString action = mapStringValue(notice, "action");
     // Without the icon there is nothing to show the notice from, and a payload kept
     // now could never be handed back.
     if (!m_iconShown)
         return;
     m_lastNoticePayload = payload;
+    if (!action.isEmpty())
+        m_tray->setNoticeAction(action);
     m_tray->showNotice(title, text);
 }
 

@@ -51,6 +51,13 @@ bool DesktopTray::isShown() const
     return m_active && m_active->isShown();
 }
 
+void DesktopTray::setNoticeAction(const QString &label)
+{
+    m_statusNotifier->setNoticeAction(label);
+    if (m_active && m_active != m_statusNotifier)
+        m_active->setNoticeAction(label);
+}
+
 void DesktopTray::showNotice(const QString &title, const QString &text)
 {
     // Without an icon the desktop's notification server still shows notices.

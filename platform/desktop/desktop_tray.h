@@ -24,6 +24,7 @@ public:
     void remove() override;
     bool isShown() const override;
     void showNotice(const QString &title, const QString &text) override;
+    void setNoticeAction(const QString &label) override;
     std::optional<int> execMenu(const QList<TrayMenuEntry> &entries) override;
 
     // The one showing the icon, or none.

@@ -45,6 +45,12 @@ void FreedesktopNotices::show(const QString &title, const QString &text)
     send(title, text);
 }
 
+void FreedesktopNotices::setActionLabel(const QString &label)
+{
+    if (!label.trimmed().isEmpty())
+        m_actionLabel = label;
+}
+
 void FreedesktopNotices::send(const QString &title, const QString &text)
 {
     if (!m_capabilitiesKnown) {
@@ -65,7 +71,7 @@ void FreedesktopNotices::send(const QString &title, const QString &text)
         hints.insert(QStringLiteral("image-data"), image);
     QDBusMessage call = QDBusMessage::createMethodCall(service, path, notificationsInterface, QStringLiteral("Notify"));
     call << QStringLiteral("Quorvel") << m_lastId << QString() << cutText(title, titleLimit)
-         << (m_bodyMarkup ? body.toHtmlEscaped() : body) << QStringList{defaultAction, QStringLiteral("Open")} << hints
+         << (m_bodyMarkup ? body.toHtmlEscaped() : body) << QStringList{defaultAction, m_actionLabel} << hints
          << int(-1);
     m_inFlight = true;
     auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);

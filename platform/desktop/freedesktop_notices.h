@@ -23,6 +23,9 @@ public:
     // for while the previous one is still unanswered waits for that answer, so it
     // can take the previous one's place.
     void show(const QString &title, const QString &text);
+    // The label of the button that opens the app ("Open" until the app names it).
+    void setActionLabel(const QString &label);
+    QString actionLabel() const { return m_actionLabel; }
 
     // The server's id of the last notice, 0 while none is known.
     uint lastId() const { return m_lastId; }
@@ -50,6 +53,7 @@ private:
     std::optional<uint> m_earlyClick;
     bool m_capabilitiesKnown = false;
     bool m_bodyMarkup = false;
+    QString m_actionLabel = QStringLiteral("Open");
 };
 
 // The first `limit` UTF-16 units of `text`, without splitting a surrogate pair.

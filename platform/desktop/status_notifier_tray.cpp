@@ -128,6 +128,11 @@ void StatusNotifierTray::remove()
     m_shown = false;
 }
 
+void StatusNotifierTray::setNoticeAction(const QString &label)
+{
+    m_notices->setActionLabel(label);
+}
+
 void StatusNotifierTray::showNotice(const QString &title, const QString &text)
 {
     m_notices->show(title, text);

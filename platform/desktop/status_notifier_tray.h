@@ -28,6 +28,7 @@ public:
     void remove() override;
     bool isShown() const override { return m_shown; }
     void showNotice(const QString &title, const QString &text) override;
+    void setNoticeAction(const QString &label) override;
     std::optional<int> execMenu(const QList<TrayMenuEntry> &entries) override;
 
     // The bus name the item is registered under while shown.

@@ -43,6 +43,9 @@ public:
     // Shows a notice from the icon: the title cut to 63 characters, the text to 255.
     // Replaces the previous notice. A click on it emits noticeClicked().
     virtual void showNotice(const QString &title, const QString &text) = 0;
+    // The word of the notices' button that opens the app, in the app's language; icons
+    // whose notices have no such button keep nothing.
+    virtual void setNoticeAction(const QString &label) { Q_UNUSED(label); }
 
     // Shows the popup menu where the user asked for it and waits for the choice:
     // the index of the chosen entry, or none when the menu was dismissed.

@@ -147,6 +147,11 @@ TEST_F(DesktopBridgeTest, NoticeClickShowsTheWindowAndHandsBackThePayload)
     EXPECT_EQ(app().eventNames(), (std::vector<std::string>{"windowShown", "noticeOpened"}));
     EXPECT_EQ(app().events()[1].argument, EncodableValue("{\"app\":7}"));
 
+    // The button's word as the app names it, kept for the notices after it.
+    EXPECT_EQ(tray().noticeAction, QString());
+    app().callAndWait("notify", map({{"title", EncodableValue("T")}, {"action", EncodableValue("Открыть")}}));
+    EXPECT_EQ(tray().noticeAction, QStringLiteral("Открыть"));
+
     // An empty payload only shows the window.
     app().clearEvents();
     app().callAndWait("notify", map({{"title", EncodableValue("T")}}));

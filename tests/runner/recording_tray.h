@@ -18,6 +18,7 @@ public:
     void remove() override;
     bool isShown() const override { return m_shown; }
     void showNotice(const QString &title, const QString &text) override;
+    void setNoticeAction(const QString &label) override { noticeAction = label; }
     std::optional<int> execMenu(const QList<desktop::TrayMenuEntry> &entries) override;
 
     // What add() answers.
@@ -26,6 +27,7 @@ public:
     // Shared, so a test reads it after the quit that deleted the tray with its bridge.
     std::shared_ptr<int> removes = std::make_shared<int>(0);
     QList<QPair<QString, QString>> notices;
+    QString noticeAction;
     // What the menu returns: an entry's index, or none for a dismissed menu.
     std::optional<int> menuChoice;
     QList<desktop::TrayMenuEntry> lastMenu;

@@ -214,6 +214,7 @@ QCoro::Task<void> DesktopShell::sendSystemNotification(SystemNotice notice)
     map[EncodableValue("title")] = EncodableValue(notice.title.toStdString());
     map[EncodableValue("text")] = EncodableValue(notifyText(notice.firstLine, notice.secondLine).toStdString());
     map[EncodableValue("payload")] = EncodableValue(notice.payload.toStdString());
+    map[EncodableValue("action")] = EncodableValue(desktopTexts::noticeOpen().toStdString());
     auto asking = engine::callMethod(channel(), "notify", EncodableValue(std::move(map)));
     co_await asking;
 }

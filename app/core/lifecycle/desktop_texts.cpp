@@ -17,6 +17,11 @@ QString staysInTray()
     return current().system().staysInTray();
 }
 
+QString noticeOpen()
+{
+    return current().system().noticeOpen();
+}
+
 QString quitTitle()
 {
     return current().menuBar().quitTitle();

@@ -16,6 +16,8 @@ QString quitMessage();
 // "menuBar.quitConfirm" and "common.cancel": the question's two buttons.
 QString quitConfirm();
 QString cancel();
+// "system.noticeOpen": the button of a system notice that opens the app.
+QString noticeOpen();
 // "menuBar.more": "and N more".
 QString more(int count);
 

@@ -305,6 +305,19 @@ TEST_F(TrayTest, MarkupServersGetEscapedText)
     EXPECT_EQ(call.body, QStringLiteral("a &lt; b &amp; &lt;i&gt;c&lt;/i&gt;"));
 }
 
+TEST_F(TrayTest, TheNoticesButtonCarriesTheLabelItWasGiven)
+{
+    ASSERT_TRUE(peers->startNotifications());
+    desktop::DesktopTray tray(app);
+    tray.showNotice(QStringLiteral("T"), QStringLiteral("one"));
+    ASSERT_TRUE(spinUntil([&] { return peers->notifications()->calls().size() == 1; }));
+    EXPECT_EQ(peers->notifications()->calls().at(0).actions, (QStringList{"default", "Open"}));
+    tray.setNoticeAction(QStringLiteral("Открыть"));
+    tray.showNotice(QStringLiteral("T"), QStringLiteral("two"));
+    ASSERT_TRUE(spinUntil([&] { return peers->notifications()->calls().size() == 2; }));
+    EXPECT_EQ(peers->notifications()->calls().at(1).actions, (QStringList{"default", QStringLiteral("Открыть")}));
+}
+
 TEST_F(TrayTest, DesktopTrayPrefersTheBusAndFallsBackCleanly)
 {
     ASSERT_TRUE(peers->startNotifications());

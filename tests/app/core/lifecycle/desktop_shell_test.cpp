@@ -3,6 +3,7 @@
 #include "app/core/lifecycle/notice_permission.h"
 #include "app/core/prefs/preference_store.h"
 #include "app/core/services/service_container.h"
+#include "app/texts/translation_settings.h"
 #include "platform/engine/async_method_call.h"
 #include "tests/support/await_task.h"
 #include "tests/app/core/lifecycle/fake_runner.h"
@@ -66,11 +67,13 @@ protected:
     std::unique_ptr<DesktopShell> shell;
 };
 
-EncodableValue noticeMap(const std::string &title, const std::string &text, const std::string &payload)
+EncodableValue noticeMap(const std::string &title, const std::string &text, const std::string &payload,
+                         const std::string &action = "Open")
 {
     return EncodableValue(EncodableMap{{EncodableValue("title"), EncodableValue(title)},
                                        {EncodableValue("text"), EncodableValue(text)},
-                                       {EncodableValue("payload"), EncodableValue(payload)}});
+                                       {EncodableValue("payload"), EncodableValue(payload)},
+                                       {EncodableValue("action"), EncodableValue(action)}});
 }
 
 } // namespace
@@ -290,6 +293,22 @@ TEST_F(ShellTest, NoticeTextJoinsTheNonEmptyLines)
     quorvel::test::awaitTask(shell->sendSystemNotification(
         {QStringLiteral("Notes"), QString(), QStringLiteral("second only"), QStringLiteral("p-1")}));
     EXPECT_EQ(runner.last("notify")->arguments, noticeMap("Notes", "second only", "p-1"));
+}
+
+TEST_F(ShellTest, TheNoticesButtonIsNamedInTheAppsLanguage)
+{
+    const struct
+    {
+        texts::AppLocale language;
+        const char *open;
+    } cases[] = {{texts::AppLocale::ru, "Открыть"}, {texts::AppLocale::en, "Open"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.open);
+        QCoro::waitFor(texts::TranslationSettings::instance().setAppLanguage(c.language));
+        quorvel::test::awaitTask(shell->sendSystemNotification(
+            {QStringLiteral("Notes"), QStringLiteral("first"), QString(), QStringLiteral("p-2")}));
+        EXPECT_EQ(runner.last("notify")->arguments, noticeMap("Notes", "first", "p-2", c.open));
+    }
 }
 
 TEST_F(ShellTest, ARefusedNoticeReachesTheSender)
