@@ -27,13 +27,13 @@ QString kindLine(const TaskRecord &task, const texts::Translations &texts, const
                       : outcome.chartsRead({.count = task.count});
     case ETaskKind::findKeywords:
         if (!manyMarkets)
-            return task.count > 0 ? outcome.keywordsAdded({.country = country, .added = task.count})
+            return task.count > 0 ? outcome.keywordsAdded({.count = task.count, .country = country})
                                   : outcome.noNewKeywords({.country = country});
         if (issues)
             return outcome.keywordsIssues({.count = task.issues, .added = task.count, .error = issue});
-        return task.count > 0 ? outcome.added({.added = task.count}) : outcome.noNewKeywordsAnywhere();
+        return task.count > 0 ? outcome.added({.count = task.count}) : outcome.noNewKeywordsAnywhere();
     case ETaskKind::bringKeywords:
-        return task.count > 0 ? outcome.added({.added = task.count}) : outcome.nothingToBring();
+        return task.count > 0 ? outcome.added({.count = task.count}) : outcome.nothingToBring();
     case ETaskKind::meanings:
         return outcome.meaningsWritten({.count = task.count});
     case ETaskKind::draftListing:

@@ -212,4 +212,41 @@ TEST(TaskOutcomeLine, RussianPicksEachPluralForm)
         EXPECT_EQ(lineOf(*ru, c), QString::fromUtf8(c.line)) << c.name;
 }
 
+TEST(TaskOutcomeLine, WhatWasAddedReadsInItsNumberInBothLanguages)
+{
+    const auto en = texts::makeTranslationTable(texts::AppLocale::en);
+    const auto ru = texts::makeTranslationTable(texts::AppLocale::ru);
+    ASSERT_TRUE(en);
+    ASSERT_TRUE(ru);
+    const auto added = [](int n, int markets) {
+        return [n, markets](TaskRecord &t) {
+            t.count = n;
+            t.markets = markets == 1 ? QStringList{"us"} : QStringList{"us", "gb"};
+        };
+    };
+    const struct
+    {
+        OutcomeCase c;
+        const texts::Translations &texts;
+    } cases[] = {
+        {{"one in one market", ETaskKind::findKeywords, added(1, 1), "Added to Country(us): 1. Scan to measure it."},
+         *en},
+        {{"two in one market", ETaskKind::findKeywords, added(2, 1), "Added to Country(us): 2. Scan to measure them."},
+         *en},
+        {{"one in two markets", ETaskKind::findKeywords, added(1, 2), "Added: 1. Scan to measure it."}, *en},
+        {{"one brought", ETaskKind::bringKeywords, added(1, 1), "Added: 1. Scan to measure it."}, *en},
+        {{"one, in Russian", ETaskKind::findKeywords, added(1, 2),
+          "Добавлено: 1. Запустите скан, чтобы измерить позицию."},
+         *ru},
+        {{"five, in Russian", ETaskKind::findKeywords, added(5, 2),
+          "Добавлено: 5. Запустите скан, чтобы измерить позиции."},
+         *ru},
+        {{"one in one market, in Russian", ETaskKind::findKeywords, added(1, 1),
+          "Country(us): добавлено 1. Запустите скан, чтобы измерить позицию."},
+         *ru},
+    };
+    for (const auto &each : cases)
+        EXPECT_EQ(lineOf(each.texts, each.c), QString::fromUtf8(each.c.line)) << each.c.name;
+}
+
 } // namespace quorvel::test

@@ -108,7 +108,7 @@ TEST(TypedPhrases, NoticesSayWhatCameOfTheAdd)
     const Outcome overlong = run("short one, " + longPhrase, [](const QStringList &) { return 1; });
     ASSERT_EQ(overlong.notices.size(), 1);
     EXPECT_EQ(overlong.notices[0].text,
-              "Added: 1. Scan to measure them. 1 phrase is over 100 characters and was left out.");
+              "Added: 1. Scan to measure it. 1 phrase is over 100 characters and was left out.");
     const Outcome exactly =
         run(QString(100, u'y') + ", " + QString("a  ") + QString(98, u'b'), [](const QStringList &) { return 2; });
     EXPECT_EQ(exactly.notices[0].text, "Added: 2. Scan to measure them."); // folded white space counts once
