@@ -1,5 +1,6 @@
 #include "app/core/prefs/preferences_access.h"
 #include "app/core/settings/notice_service.h"
+#include "app/texts/translation_settings.h"
 #include "app/ui/onboarding/first_run_stage_host.h"
 #include "app/ui/onboarding/guide_daily_step.h"
 #include "app/ui/onboarding/guide_first_app_step.h"
@@ -316,6 +317,40 @@ TEST(GuideScreen, theDailyStepShowsAndWritesTheSettings)
         daily->afterQuitSwitch()->click();
         EXPECT_FALSE(w.settings.scanAfterQuit);
     }
+}
+
+TEST(GuideScreen, theDailyStepNamesWhereTheAppStaysOnThisSystemInBothLanguages)
+{
+    const struct
+    {
+        texts::AppLocale language;
+        const char *place;
+        const char *notThere;
+    } cases[] = {
+        {texts::AppLocale::en, "notification area", "menu bar"},
+        {texts::AppLocale::ru, "области уведомлений", "строке меню"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.place);
+        OnboardingWindow w(true);
+        ASSERT_TRUE(w.show());
+        QCoro::waitFor(texts::TranslationSettings::instance().setAppLanguage(c.language));
+        ASSERT_TRUE(guideOf(w));
+        w.ai->ready = true;
+        w.controller->guideNext();
+        DailyScanStep *daily = nullptr;
+        ASSERT_TRUE(spinUntil([&] { return (daily = w.find<DailyScanStep>()) && daily->hourBox(); }));
+        QString shown;
+        ASSERT_TRUE(spinUntil([&] {
+            shown.clear();
+            if (DailyScanStep *step = w.find<DailyScanStep>())
+                for (const OnboardingText *text : step->findChildren<OnboardingText *>())
+                    shown += text->plainText() + QLatin1Char('\n');
+            return shown.contains(QString::fromUtf8(c.place));
+        })) << shown.toStdString();
+        EXPECT_FALSE(shown.contains(QString::fromUtf8(c.notThere))) << shown.toStdString();
+    }
+    QCoro::waitFor(texts::TranslationSettings::instance().setAppLanguage(texts::AppLocale::en));
 }
 
 TEST(GuideScreen, theFirstAppStepLeadsToAStoreFirst)
