@@ -82,6 +82,7 @@ HistorySummary summarizeRows(const std::vector<const KeywordRow *> &rows, const 
             summary.lastScan = row->day;
     }
     if (volumes > 0) {
+        summary.visibilityKnown = true;
         summary.visibility = 100 * seen / volumes;
         summary.visibilityBefore = 100 * seenBefore / volumes;
     }

@@ -37,6 +37,9 @@ struct HistorySummary
     BandCounts bands;
     BandCounts bandsBefore;
     double visibility = 0;
+    // Whether any scanned keyword has a volume: without one the share is not known
+    // (it is no 0), as with Google Play and no source of volumes.
+    bool visibilityKnown = false;
     double visibilityBefore = 0;
     int climbed = 0;
     int slipped = 0;

@@ -175,8 +175,9 @@ protected:
         font.setWeight(QFont::Normal);
         painter.setFont(font);
         painter.setPen(paletteTextSecondary(this));
+        // No share is known without the volumes it is weighed by: "no data", not a 0.
         painter.drawText(QRectF(0, height() / 2.0 + 12, width(), 16), Qt::AlignHCenter | Qt::AlignTop,
-                         texts.overview().visibility().of100());
+                         m_visibility ? texts.overview().visibility().of100() : texts.overview().visibility().noData());
     }
 
 private:
@@ -528,8 +529,9 @@ QWidget *OverviewPage::buildStanding()
     title->setToolTip(texts.visibility().hint());
     words->addWidget(title);
     words->addSpacing(10);
-    if (QLabel *badge = changeBadge(visibility, summary.visibility - summary.visibilityBefore, 1, 13))
-        words->addWidget(badge);
+    if (summary.visibilityKnown)
+        if (QLabel *badge = changeBadge(visibility, summary.visibility - summary.visibilityBefore, 1, 13))
+            words->addWidget(badge);
     words->addStretch(1);
     const QString scannedText = summary.scanned == summary.keywords
         ? texts.visibility().allScanned({.count = summary.keywords})
@@ -543,9 +545,10 @@ QWidget *OverviewPage::buildStanding()
     words->addWidget(moved);
     figure->addLayout(words, 1);
     figure->addSpacing(16);
-    figure->addWidget(
-        new VisibilityRing(scanned ? std::optional<double>(summary.visibility) : std::nullopt, visibility), 0,
-        Qt::AlignVCenter);
+    figure->addWidget(new VisibilityRing(scanned && summary.visibilityKnown ? std::optional<double>(summary.visibility)
+                                                                            : std::nullopt,
+                                         visibility),
+                      0, Qt::AlignVCenter);
     visibility->column()->addLayout(figure);
 
     auto *bands = new OverviewCard(QStringLiteral("bands"), standing);
@@ -976,11 +979,11 @@ QWidget *OverviewPage::buildCountries()
         number(topThreeCount(summary.bands), paletteScoreHigh, 62);
         number(topTenCount(summary.bands), paletteScoreHigh, 62);
         const bool scanned = summary.scanned > 0;
-        auto *visibility = scanned ? plainTextLabel(row, formatDecimal(1, summary.visibility, textsNow()), 13, 600,
-                                                    [score = std::round(summary.visibility)](const QWidget *w) {
-                                                        return scoreColour(w, score);
-                                                    })
-                                   : plainTextLabel(row, QStringLiteral("\u2013"), 13, 600, paletteMuted);
+        auto *visibility = scanned && summary.visibilityKnown
+            ? plainTextLabel(
+                  row, formatDecimal(1, summary.visibility, textsNow()), 13, 600,
+                  [score = std::round(summary.visibility)](const QWidget *w) { return scoreColour(w, score); })
+            : plainTextLabel(row, QStringLiteral("\u2013"), 13, 600, paletteMuted);
         visibility->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         visibility->setFixedWidth(100);
         line->addWidget(visibility);

@@ -144,15 +144,21 @@ TEST(KeywordHistoryReport, VisibilityIsWeightedByVolume)
     {
         std::vector<KeywordRow> rows;
         double visibility;
+        bool known;
     };
     const Case cases[] = {
-        {{rowOf("a", 1, 10), rowOf("b", 1, 90), rowOf("c", 50, std::nullopt)}, 100},
-        {{rowOf("a", std::nullopt, 10), rowOf("b", std::nullopt, 90)}, 0},
-        {{rowOf("a", 1, 30), rowOf("b", 2, 10), rowOf("c", 7, 0)}, 100 * (30 + 10 * 0.5) / 40},
-        {{rowOf("a", 1, std::nullopt)}, 0},
+        {{rowOf("a", 1, 10), rowOf("b", 1, 90), rowOf("c", 50, std::nullopt)}, 100, true},
+        {{rowOf("a", std::nullopt, 10), rowOf("b", std::nullopt, 90)}, 0, true},
+        {{rowOf("a", 1, 30), rowOf("b", 2, 10), rowOf("c", 7, 0)}, 100 * (30 + 10 * 0.5) / 40, true},
+        // Two first places and no volume anywhere: no share is known, not a share of 0.
+        {{rowOf("a", 1, std::nullopt), rowOf("b", 1, std::nullopt)}, 0, false},
+        {{rowOf("a", 1, 0)}, 0, false},
     };
-    for (const Case &c : cases)
-        EXPECT_DOUBLE_EQ(buildKeywordHistoryReport({}, 0, c.rows, rulesWithFade(1)).summary.visibility, c.visibility);
+    for (const Case &c : cases) {
+        const HistorySummary summary = buildKeywordHistoryReport({}, 0, c.rows, rulesWithFade(1)).summary;
+        EXPECT_DOUBLE_EQ(summary.visibility, c.visibility);
+        EXPECT_EQ(summary.visibilityKnown, c.known);
+    }
     const HistorySummary summary = buildKeywordHistoryReport({}, 0, cases[2].rows, rulesWithFade(1)).summary;
     EXPECT_EQ(historySummaryJson(summary)["visibility"], 87.5);
 }
