@@ -48,6 +48,31 @@ void runDetached(QWidget *screen, std::shared_ptr<UseCase> useCase, Run run)
     }(screen ? screen->window() : nullptr, std::move(useCase), std::move(run));
 }
 
+// "Show again": the page closes first, so that the intro comes over the app itself and
+// holds the keyboard (a page left above it would take Escape and the arrows).
+void closePageAndShowOnboarding(QWidget *screen, ServiceContainer *services)
+{
+    [](QPointer<QWidget> screen, ServiceContainer *services) -> QCoro::Task<void> {
+        QPointer<SettingsPageLayer> layer;
+        for (QWidget *up = screen; up && !layer; up = up->parentWidget())
+            layer = qobject_cast<SettingsPageLayer *>(up);
+        if (layer) {
+            auto closing = layer->requestClose();
+            co_await std::move(closing);
+            if (layer && layer->isVisible())
+                co_return; // the page stays: a piece on it asked to keep it
+        }
+        ServiceContainer *live = liveServices(services);
+        if (!live)
+            co_return;
+        // With the onboarding running, it comes back over the app at once.
+        if (auto *onboarding = live->find<OnboardingController>())
+            onboarding->restartOnboarding();
+        else
+            showOnboardingAgain(*live->make<WritePagePreferenceUseCase>(), live->find<NoticeService>());
+    }(screen, services);
+}
+
 QWidget *actionButton(const QString &text, const QString &name, std::function<void()> action)
 {
     auto *button = new PillButton(text, std::move(action));
@@ -80,19 +105,12 @@ SettingsSection developmentSection(const SettingsPageContext &context)
                             toggle->setObjectName(QStringLiteral("testDatabaseToggle"));
                             return toggle;
                         }));
-    group.entries.push_back(settingsEntryOf(
-        QStringLiteral("dev.onboarding"), dev.onboarding(), dev.onboardingNote(),
-        [services, text = dev.onboardingAction()] {
-            return actionButton(text, QStringLiteral("showOnboardingAgain"), [services] {
-                if (ServiceContainer *live = liveServices(services)) {
-                    // With the onboarding running, it comes back over the app at once.
-                    if (auto *onboarding = live->find<OnboardingController>())
-                        onboarding->restartOnboarding();
-                    else
-                        showOnboardingAgain(*live->make<WritePagePreferenceUseCase>(), live->find<NoticeService>());
-                }
-            });
-        }));
+    group.entries.push_back(
+        settingsEntryOf(QStringLiteral("dev.onboarding"), dev.onboarding(), dev.onboardingNote(),
+                        [services, screen, text = dev.onboardingAction()] {
+                            return actionButton(text, QStringLiteral("showOnboardingAgain"),
+                                                [services, screen] { closePageAndShowOnboarding(screen, services); });
+                        }));
     if (testDatabase) {
         group.entries.push_back(settingsEntryOf(
             QStringLiteral("dev.fill"), dev.fill(), dev.fillNote(), [services, screen, text = dev.fillAction()] {

@@ -256,10 +256,14 @@ TEST(DevelopmentSection, ShowAgainWritesBothFirstRunFlagsFalse)
     ASSERT_NE(window.openDevelopment(), nullptr);
     auto *again = window.shown<PillButton>("showOnboardingAgain");
     ASSERT_NE(again, nullptr);
+    const QPointer<SettingsPageLayer> page = window.layer;
     QTest::mouseClick(again, Qt::LeftButton, {}, again->rect().center());
     ASSERT_TRUE(spinUntil([&] {
         return jq(window.preferencesFile(), "[.onboardingIntro.value, .onboardingGuide.value]") == "[false,false]";
     })) << jq(window.preferencesFile(), ".").toStdString();
+    // The page goes first: the intro comes over the app, not under the page, and the
+    // page does not keep the keyboard from it.
+    EXPECT_TRUE(spinUntil([&] { return page.isNull() || !page->isVisible(); })) << "the settings page stayed open";
     EXPECT_EQ(currentServices().value(), window.home.sharedContainer()) << "Show again rebuilt the services";
 }
 
