@@ -288,7 +288,8 @@ bool FirstUseDriver::ranksShown(int rows)
             for (int y = cell.top(); y <= cell.bottom() && !green; ++y)
                 for (int x = cell.left(); x <= cell.right() && !green; ++x) {
                     const QColor pixel = QColor::fromRgb(now.pixel(x, y));
-                    green = pixel.green() > 150 && pixel.green() > pixel.red() + 60 && pixel.green() > pixel.blue() + 30;
+                    green =
+                        pixel.green() > 150 && pixel.green() > pixel.red() + 60 && pixel.green() > pixel.blue() + 30;
                 }
             if (!green)
                 return false;

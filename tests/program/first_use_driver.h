@@ -36,15 +36,15 @@ public:
 
     // The steps; each gives false (and saves the screen as "first_use_<name>_failed.png")
     // when what it leads to never showed.
-    bool passIntro();             // "Next" through the scenes, then "Get started": the guide
-    bool goOnWithoutAi();         // "Without AI", "Go on without AI": the daily step
-    bool passDailyAndLater();     // "Next", then "Later" on the first app step: the shell
-    bool openCatalog();           // settings, Data sources, "From GitHub…": the list
-    bool installFirstModule();    // its card, "Install…", "Install anyway" trusted
+    bool passIntro(); // "Next" through the scenes, then "Get started": the guide
+    bool goOnWithoutAi(); // "Without AI", "Go on without AI": the daily step
+    bool passDailyAndLater(); // "Next", then "Later" on the first app step: the shell
+    bool openCatalog(); // settings, Data sources, "From GitHub…": the list
+    bool installFirstModule(); // its card, "Install…", "Install anyway" trusted
     bool setModuleSetting(const QString &value); // the install's own setting button, typed
-    bool addAppByLink(const QString &link);      // the add dialog, the link pasted and picked
-    bool addKeywords(const QString &phrases);    // the keywords tab's add line
-    bool scanNow(int phrases);                   // "Scan now", until each phrase is read
+    bool addAppByLink(const QString &link); // the add dialog, the link pasted and picked
+    bool addKeywords(const QString &phrases); // the keywords tab's add line
+    bool scanNow(int phrases); // "Scan now", until each phrase is read
     // The keyword list shows a rank on each of its first rows.
     bool ranksShown(int rows);
 

@@ -37,8 +37,8 @@ TEST(FirstUseProgram, WithoutAnAiANewUserGoesFromTheIntroToTheRanksOfTheirApp)
     // "blitz".
     store.setAnswers(QJsonObject{
         {"apps", QJsonObject{{"284882215", QJsonObject{{"name", "Chess Master"}, {"developer", "Board Works"}}}}},
-        {"phrases", QJsonObject{{"chess", QJsonArray{"1001", "284882215", "1002"}},
-                                {"blitz", QJsonArray{"284882215", "1002"}}}}});
+        {"phrases",
+         QJsonObject{{"chess", QJsonArray{"1001", "284882215", "1002"}}, {"blitz", QJsonArray{"284882215", "1002"}}}}});
     QTemporaryDir home;
     // The one thing a fresh home differs in: the catalog reads the fake GitHub.
     QFile preferences(QDir(home.path()).filePath("preferences.json"));
@@ -52,8 +52,8 @@ TEST(FirstUseProgram, WithoutAnAiANewUserGoesFromTheIntroToTheRanksOfTheirApp)
 
     FirstUseDriver user(display, home.path(), shots);
     ASSERT_TRUE(user.placed()) << "no window";
-    ASSERT_TRUE(user.step("intro", [&] { return user.passIntro(); })) << "the intro did not lead to the guide"
-                                                                      << user.ending();
+    ASSERT_TRUE(user.step("intro", [&] { return user.passIntro(); }))
+        << "the intro did not lead to the guide" << user.ending();
     ASSERT_TRUE(user.step("without AI", [&] { return user.goOnWithoutAi(); }))
         << "\"Go on without AI\" did not lead to the daily step" << user.ending();
     ASSERT_TRUE(user.step("daily and later", [&] { return user.passDailyAndLater(); }))
@@ -64,10 +64,9 @@ TEST(FirstUseProgram, WithoutAnAiANewUserGoesFromTheIntroToTheRanksOfTheirApp)
     EXPECT_EQ(user.settingsValue(".modules[0].id"), "\"dava-store\"");
     ASSERT_TRUE(user.step("its setting", [&] { return user.setModuleSetting(store.address()); }))
         << "the install did not lead to the module's setting" << user.ending();
-    ASSERT_TRUE(user.step("app by link", [&] {
-        return user.addAppByLink("https://apps.apple.com/us/app/chess-master/id284882215");
-    })) << "the link did not add the app"
-        << user.ending();
+    ASSERT_TRUE(user.step("app by link",
+                          [&] { return user.addAppByLink("https://apps.apple.com/us/app/chess-master/id284882215"); }))
+        << "the link did not add the app" << user.ending();
     EXPECT_EQ(user.databaseValue("select store, store_id, name from d_b_app_items"), "appStore|284882215|Chess Master");
     ASSERT_TRUE(user.step("keywords", [&] { return user.addKeywords("chess, blitz"); }))
         << "the typed phrases were not stored" << user.ending();
