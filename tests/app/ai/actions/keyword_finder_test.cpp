@@ -781,12 +781,14 @@ TEST_F(KeywordFinderTest, AnAnswerOfAnotherShapeFailsTheFind)
         const TaskRecord found = *queue.findTaskById(outcome->findTask->id);
         EXPECT_EQ(found.state, ETaskState::failed);
         ASSERT_TRUE(found.error);
-        if (!row.error.isEmpty())
+        if (!row.error.isEmpty()) {
             EXPECT_EQ(*found.error, row.error);
+        }
         EXPECT_FALSE(found.aiTrouble) << "not a search without the AI";
         EXPECT_EQ(keywordsOf(app, QStringLiteral("us")), before) << "nothing stored changes";
-        if (outcome->scanTask)
+        if (outcome->scanTask) {
             ASSERT_TRUE(spinUntil([&] { return queue.findTaskById(outcome->scanTask->id)->isFinished(); }));
+        }
     }
 }
 
