@@ -52,8 +52,9 @@ TEST(AiJsonDecode, AgreesWithTheBoundedReaderOnEveryKindOfInput)
         const std::optional<AiJson> expected = boundedValue(input);
         const std::optional<AiJson> decoded = decodeJson(QByteArray::fromStdString(input));
         ASSERT_EQ(decoded.has_value(), expected.has_value());
-        if (decoded)
+        if (decoded) {
             EXPECT_EQ(decoded->dump(), expected->dump());
+        }
     }
     // Whatever the reader refuses by depth, decoding refuses as well.
     EXPECT_FALSE(decodeJson(nestedArrays(65)));

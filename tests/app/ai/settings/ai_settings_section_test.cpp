@@ -349,7 +349,8 @@ TEST_F(AiSettingsSectionTest, ARoleAndItsConnectionReadOneBadgeRule)
             << entryOf(groups(), "ai/role/smart").badge->label.toStdString();
         EXPECT_TRUE(entryOf(groups(), "ai/connection/" + id).badge->label.startsWith(c.connection))
             << entryOf(groups(), "ai/connection/" + id).badge->label.toStdString();
-        if (c.model.isEmpty())
+        if (c.model.isEmpty()) {
             EXPECT_EQ(int(service.requests().size()), asked);
+        }
     }
 }

@@ -142,8 +142,9 @@ TEST(KeywordFileBadInput, NestingPastTheBoundAnywhereIsRefusedWithBoundedMemory)
                         ? outcomeOf([&path] { return parseKeywordFile(path); })
                         : outcomeOf([&text] { return parseKeywordText(text); });
                     EXPECT_EQ(outcome.toStdString(), expected.toStdString());
-                    if (peakMemoryIsMeaningful)
+                    if (peakMemoryIsMeaningful) {
                         EXPECT_LT(memory.growthKiB(), 64 * 1024);
+                    }
                 }
             }
         }

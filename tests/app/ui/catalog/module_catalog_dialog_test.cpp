@@ -182,19 +182,18 @@ TEST(ModuleCatalogDialog, TheFiltersKeepEveryModuleThatFitsBeforeAnyCardIsOpened
     struct Case
     {
         const char *name;
-        CatalogFilters filters;
+        std::optional<EStore> store;
+        std::optional<CatalogKindFilter> kind;
         QStringList kept;
     };
     const std::vector<Case> cases = {
-        {"App Store", {.store = EStore::appStore}, {davaStore, python, echo}},
-        {"Google Play", {.store = EStore::googlePlay}, {davaStore, python, echo}},
-        {"RuStore", {.store = EStore::ruStore}, {echo}},
-        {"search results", {.kind = CatalogKindFilter::results}, {davaStore, python}},
-        {"formulas", {.kind = CatalogKindFilter::formula}, {echo, rank}},
-        {"App Store's search results",
-         {.store = EStore::appStore, .kind = CatalogKindFilter::results},
-         {davaStore, python}},
-        {"nothing", {}, {davaStore, python, echo, notes, rank}},
+        {"App Store", EStore::appStore, std::nullopt, {davaStore, python, echo}},
+        {"Google Play", EStore::googlePlay, std::nullopt, {davaStore, python, echo}},
+        {"RuStore", EStore::ruStore, std::nullopt, {echo}},
+        {"search results", std::nullopt, CatalogKindFilter::results, {davaStore, python}},
+        {"formulas", std::nullopt, CatalogKindFilter::formula, {echo, rank}},
+        {"App Store's search results", EStore::appStore, CatalogKindFilter::results, {davaStore, python}},
+        {"nothing", std::nullopt, std::nullopt, {davaStore, python, echo, notes, rank}},
     };
     CatalogHome home(false);
     ASSERT_TRUE(home.isReady());
@@ -208,7 +207,10 @@ TEST(ModuleCatalogDialog, TheFiltersKeepEveryModuleThatFitsBeforeAnyCardIsOpened
     EXPECT_TRUE(home.github().requestsTo("/repos/octo/dava-store/readme").isEmpty()) << "a card was read";
     for (const Case &each : cases) {
         SCOPED_TRACE(each.name);
-        body->setFilters(each.filters);
+        CatalogFilters filters;
+        filters.store = each.store;
+        filters.kind = each.kind;
+        body->setFilters(filters);
         QStringList kept = shownKeys(body);
         kept.sort();
         QStringList expected = each.kept;
@@ -230,7 +232,9 @@ TEST(ModuleCatalogDialog, AnEntryWhoseManifestDoesNotReadStaysWhateverTheFilters
     bool read = false;
     QObject::connect(body, &ModuleCatalogBody::identitiesRead, body, [&] { read = true; });
     ASSERT_TRUE(spinUntil([&] { return read; }));
-    body->setFilters({.store = EStore::ruStore});
+    CatalogFilters onlyRuStore;
+    onlyRuStore.store = EStore::ruStore;
+    body->setFilters(onlyRuStore);
     const QStringList kept = shownKeys(body);
     EXPECT_TRUE(kept.contains("octo/python-store")) << kept.join(' ').toStdString();
     EXPECT_FALSE(kept.contains(davaStore)) << kept.join(' ').toStdString();
