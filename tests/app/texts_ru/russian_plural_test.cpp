@@ -163,5 +163,5 @@ TEST(RussianPlural, ZeroReadsLikeMany)
         expected.replace(u'5', u'0');
         EXPECT_EQ(zero, expected) << name.toStdString();
     }
-    EXPECT_EQ(plural, 117);
+    EXPECT_EQ(plural, 121);
 }

@@ -41,10 +41,10 @@ TEST(RussianTable, SameKeysKindsAndParametersAsEnglish)
             plural += ru.isPlural(key) ? 1 : 0;
         }
     }
-    EXPECT_EQ(textKeyCount, 2910);
-    EXPECT_EQ(texts, 2168);
-    EXPECT_EQ(messages, 742);
-    EXPECT_EQ(plural, 117);
+    EXPECT_EQ(textKeyCount, 2924);
+    EXPECT_EQ(texts, 2176);
+    EXPECT_EQ(messages, 748);
+    EXPECT_EQ(plural, 121);
 }
 
 TEST(RussianTable, SectionsInTheirOrderWithTheirCounts)
@@ -58,15 +58,15 @@ TEST(RussianTable, SectionsInTheirOrderWithTheirCounts)
         {"common", 54, 44, 10, 4},    {"units", 9, 3, 6, 2},           {"fields", 7, 7, 0, 0},
         {"shell", 43, 35, 8, 0},      {"menuBar", 16, 6, 10, 3},       {"appMenu", 22, 20, 2, 0},
         {"notices", 6, 1, 5, 0},      {"agent", 46, 13, 33, 0},        {"console", 12, 12, 0, 0},
-        {"tasks", 99, 44, 55, 19},    {"workspace", 43, 33, 10, 0},    {"markets", 9, 6, 3, 0},
-        {"overview", 70, 49, 21, 10}, {"keywords", 359, 250, 109, 26}, {"sheet", 25, 15, 10, 1},
+        {"tasks", 101, 45, 56, 21},   {"workspace", 43, 33, 10, 0},    {"markets", 9, 6, 3, 0},
+        {"overview", 71, 50, 21, 10}, {"keywords", 361, 250, 111, 28}, {"sheet", 25, 15, 10, 1},
         {"verdicts", 29, 29, 0, 0},   {"spots", 11, 5, 6, 0},          {"reach", 3, 3, 0, 0},
         {"hints", 20, 7, 13, 3},      {"charts", 225, 208, 17, 1},     {"rivals", 26, 20, 6, 0},
         {"listing", 54, 21, 33, 2},   {"drafts", 169, 110, 59, 8},     {"apps", 18, 14, 4, 0},
-        {"ideas", 67, 56, 11, 1},     {"onboarding", 106, 104, 2, 0},  {"settings", 492, 385, 107, 19},
-        {"system", 4, 4, 0, 0},       {"errors", 107, 28, 79, 0},      {"countries", 177, 177, 0, 0},
+        {"ideas", 67, 56, 11, 1},     {"onboarding", 107, 104, 3, 0},  {"settings", 494, 386, 108, 19},
+        {"system", 5, 5, 0, 0},       {"errors", 108, 29, 79, 0},      {"countries", 177, 177, 0, 0},
         {"languages", 77, 77, 0, 0},  {"chat", 189, 162, 27, 6},       {"exchange", 143, 116, 27, 10},
-        {"numbers", 40, 13, 27, 0},   {"formulas", 10, 9, 1, 0},       {"catalog", 123, 82, 41, 2},
+        {"numbers", 40, 13, 27, 0},   {"formulas", 10, 9, 1, 0},       {"catalog", 127, 85, 42, 2},
     };
     ASSERT_EQ(int(std::size(rows)), textSectionCount);
     const Translations &ru = russianTable();
