@@ -2,7 +2,7 @@
 
 namespace quorvel {
 
-nlohmann::ordered_json parseBoundedJson(const QByteArray &bytes, qsizetype maxBytes)
+nlohmann::ordered_json parseBoundedJson(const QByteArray &bytes, qsizetype maxBytes, int maxDepth)
 {
     if (bytes.size() > maxBytes)
         throw BoundedJsonError(QStringLiteral("more than %1 bytes").arg(maxBytes), BoundedJsonError::Kind::tooLong);
@@ -10,11 +10,11 @@ nlohmann::ordered_json parseBoundedJson(const QByteArray &bytes, qsizetype maxBy
     // stands before one as the whole document; JSON holds no NUL byte, not even in a string.
     if (bytes.contains('\0'))
         throw BoundedJsonError(QStringLiteral("a NUL byte in the text"));
-    auto depthCheck = [](int depth, nlohmann::ordered_json::parse_event_t event, nlohmann::ordered_json &) {
-        if (depth >= maxJsonDepth &&
+    auto depthCheck = [maxDepth](int depth, nlohmann::ordered_json::parse_event_t event, nlohmann::ordered_json &) {
+        if (depth >= maxDepth &&
             (event == nlohmann::ordered_json::parse_event_t::object_start ||
              event == nlohmann::ordered_json::parse_event_t::array_start))
-            throw BoundedJsonError(QStringLiteral("nested more than %1 deep").arg(maxJsonDepth),
+            throw BoundedJsonError(QStringLiteral("nested more than %1 deep").arg(maxDepth),
                                    BoundedJsonError::Kind::tooDeep);
         return true;
     };

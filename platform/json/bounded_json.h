@@ -32,7 +32,17 @@ private:
 };
 
 // One JSON value and nothing after it, UTF-8, at most maxBytes long and
-// nested at most maxJsonDepth deep (checked while parsing).
-nlohmann::ordered_json parseBoundedJson(const QByteArray &bytes, qsizetype maxBytes);
+// nested at most maxDepth deep (checked while parsing).
+nlohmann::ordered_json parseBoundedJson(const QByteArray &bytes, qsizetype maxBytes, int maxDepth = maxJsonDepth);
+
+// JSON the program stored itself: a database column or a preference. A restored backup
+// may have put any text there, so it is read with bounds too, looser ones: what the
+// program writes nests a few levels above the outside JSON it keeps.
+inline constexpr int maxStoredJsonDepth = 256;
+inline constexpr qsizetype maxStoredJsonBytes = 128 * 1024 * 1024;
+inline nlohmann::ordered_json parseStoredJson(const QString &text)
+{
+    return parseBoundedJson(text.toUtf8(), maxStoredJsonBytes, maxStoredJsonDepth);
+}
 
 } // namespace quorvel

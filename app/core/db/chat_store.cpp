@@ -1,5 +1,7 @@
 #include "app/core/db/chat_store.h"
 
+#include "platform/json/bounded_json.h"
+
 #include "app/core/records/field_value.h"
 
 #include <QCoroFuture>
@@ -20,8 +22,8 @@ QString qtext(const nlohmann::ordered_json &value)
 nlohmann::ordered_json parsePayload(const QString &text)
 {
     try {
-        return nlohmann::ordered_json::parse(text.toStdString());
-    } catch (const nlohmann::json::exception &error) {
+        return parseStoredJson(text);
+    } catch (const BoundedJsonError &error) {
         throw RowReadError(std::string("Unreadable JSON in a chat row: ") + error.what());
     }
 }

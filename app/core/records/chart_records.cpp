@@ -1,5 +1,7 @@
 #include "app/core/records/chart_records.h"
 
+#include "platform/json/bounded_json.h"
+
 #include "app/core/util/enum_names.h"
 
 #include <nlohmann/json.hpp>
@@ -67,8 +69,13 @@ QString chartIdJson(const QString &id)
 
 QStringList readChartRanking(const QString &json)
 {
-    const auto parsed = nlohmann::json::parse(json.toStdString(), nullptr, false);
-    if (parsed.is_discarded() || !parsed.is_array())
+    nlohmann::ordered_json parsed;
+    try {
+        parsed = parseStoredJson(json);
+    } catch (const BoundedJsonError &) {
+        throw RowReadError("A chart ranking is no JSON list");
+    }
+    if (!parsed.is_array())
         throw RowReadError("A chart ranking is no JSON list");
     QStringList ids;
     ids.reserve(qsizetype(parsed.size()));

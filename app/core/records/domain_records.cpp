@@ -1,5 +1,7 @@
 #include "app/core/records/domain_records.h"
 
+#include "platform/json/bounded_json.h"
+
 #include "app/core/records/field_value.h"
 #include "app/core/util/text_utils.h"
 
@@ -10,8 +12,8 @@ namespace {
 nlohmann::ordered_json parseJson(const QString &text, const char *what)
 {
     try {
-        return nlohmann::ordered_json::parse(text.toStdString());
-    } catch (const nlohmann::json::exception &error) {
+        return parseStoredJson(text);
+    } catch (const BoundedJsonError &error) {
         throw RowReadError(std::string("Unreadable JSON in ") + what + ": " + error.what());
     }
 }

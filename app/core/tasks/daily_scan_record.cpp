@@ -1,5 +1,7 @@
 #include "app/core/tasks/daily_scan_record.h"
 
+#include "platform/json/bounded_json.h"
+
 #include "app/core/prefs/preferences_access.h"
 #include "app/core/util/json_reader.h"
 
@@ -81,9 +83,12 @@ std::optional<DailyScanRecord> readDailyScanRecord(const PreferencesAccess &pref
     const std::optional<QString> text = preferences.jsonTextValue(preferenceKey);
     if (!text)
         return std::nullopt;
-    const nlohmann::ordered_json value = nlohmann::ordered_json::parse(text->toStdString(), nullptr, false);
-    if (value.is_discarded())
+    nlohmann::ordered_json value;
+    try {
+        value = parseStoredJson(*text);
+    } catch (const BoundedJsonError &) {
         throw JsonReadError(QStringLiteral("dailyScan"), QStringLiteral("not JSON"));
+    }
     return dailyScanFromJson(value);
 }
 

@@ -1,5 +1,7 @@
 #include "app/keywords/directions/directions_report.h"
 
+#include "platform/json/bounded_json.h"
+
 #include "app/core/util/enum_names.h"
 #include "app/core/util/operation_error.h"
 #include "app/keywords/history/keyword_history_report.h"
@@ -321,7 +323,12 @@ nlohmann::ordered_json directionsReportPayload(const DirectionsReport &report)
 DirectionsReport directionsReportFromPayload(const QString &appId, const QString &marketCode,
                                              const QDateTime &writtenAt, const QString &payload)
 {
-    const Json json = Json::parse(payload.toStdString(), nullptr, false);
+    Json json;
+    try {
+        json = parseStoredJson(payload);
+    } catch (const BoundedJsonError &) {
+        failUnreadable();
+    }
     if (!json.is_object())
         failUnreadable();
     DirectionsReport report;

@@ -1,5 +1,7 @@
 #include "app/keywords/drafts/draft_store.h"
 
+#include "platform/json/bounded_json.h"
+
 #include "app/core/db/sql_condition.h"
 #include "app/core/db/sqlite_session.h"
 #include "app/core/records/domain_records.h"
@@ -22,8 +24,8 @@ ListingDraft draftFromRow(const DBProposalItem &row)
 {
     nlohmann::ordered_json document;
     try {
-        document = nlohmann::ordered_json::parse(row.payload.toStdString());
-    } catch (const nlohmann::json::parse_error &) {
+        document = parseStoredJson(row.payload);
+    } catch (const BoundedJsonError &) {
         throw DraftReadError(QStringLiteral("payload"), QStringLiteral("JSON text"));
     }
     return draftFromJson(row.appId, row.marketCode, row.createdAt, document);

@@ -1,5 +1,7 @@
 #include "app/keywords/notices/scan_notices_controller.h"
 
+#include "platform/json/bounded_json.h"
+
 #include "app/core/util/clock.h"
 #include "app/core/util/json_reader.h"
 #include "app/keywords/notices/rank_notice_text.h"
@@ -21,7 +23,7 @@ QString strictText(const JsonReader &reader, const QString &key)
 
 KeywordFocus keywordFocusFromPayload(const QString &payload)
 {
-    const auto parsed = nlohmann::ordered_json::parse(payload.toStdString());
+    const nlohmann::ordered_json parsed = parseStoredJson(payload);
     const JsonReader reader = jsonObject(QStringLiteral("payload"), parsed);
     KeywordFocus focus;
     focus.appId = strictText(reader, QStringLiteral("app"));

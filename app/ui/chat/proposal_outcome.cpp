@@ -1,5 +1,7 @@
 #include "app/ui/chat/proposal_outcome.h"
 
+#include "platform/json/bounded_json.h"
+
 #include "app/texts/translations.h"
 
 namespace quorvel {
@@ -17,8 +19,13 @@ std::optional<Json> chatProposalResultMap(const ChatProposal &proposal)
 {
     if (!proposal.result)
         return std::nullopt;
-    Json decoded = Json::parse(proposal.result->toStdString(), nullptr, false);
-    if (decoded.is_discarded() || !decoded.is_object())
+    Json decoded;
+    try {
+        decoded = parseStoredJson(*proposal.result);
+    } catch (const BoundedJsonError &) {
+        return std::nullopt;
+    }
+    if (!decoded.is_object())
         return std::nullopt;
     return decoded;
 }

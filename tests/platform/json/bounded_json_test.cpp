@@ -60,3 +60,18 @@ TEST(BoundedJson, NestingPastTheDepthIsRefusedAsItIsRead)
         }
     }
 }
+
+// What the program stored itself is read with looser bounds: a few levels of its own
+// above the outside JSON it keeps, yet nothing a stack would overflow on.
+TEST(BoundedJson, StoredJsonTakesItsOwnDepthAndRefusesDeeper)
+{
+    for (const int depth : {maxJsonDepth + 1, maxStoredJsonDepth, maxStoredJsonDepth + 1, 200000}) {
+        SCOPED_TRACE(depth);
+        const QByteArray bytes = nestedArrays(depth);
+        if (depth <= maxStoredJsonDepth) {
+            EXPECT_EQ(parseStoredJson(QString::fromLatin1(bytes)).dump(), bytes.toStdString());
+        } else {
+            EXPECT_THROW(parseStoredJson(QString::fromLatin1(bytes)), BoundedJsonError);
+        }
+    }
+}

@@ -2,6 +2,7 @@
 #include "app/core/util/operation_error.h"
 #include "app/keywords/directions/direction_work.h"
 #include "app/keywords/directions/directions_report.h"
+#include "tests/support/deep_json.h"
 
 #include <gtest/gtest.h>
 
@@ -184,6 +185,15 @@ TEST(DirectionsReport, AnUnreadablePayloadFailsTheRead)
                                                  QString::fromUtf8(payload)),
                      OperationError)
             << payload;
+    // A restored backup may hold any text in the column: nesting no report has is refused
+    // as it is read, not followed down the stack.
+    for (const int depth : {300, 200000}) {
+        const QString deep =
+            QStringLiteral(R"({"evidence":)") + QString::fromLatin1(test::nestedArrays(depth)) + QLatin1Char('}');
+        EXPECT_THROW(directionsReportFromPayload(QStringLiteral("i1"), QStringLiteral("us"), QDateTime(), deep),
+                     OperationError)
+            << depth;
+    }
     // Nulls are absent values; a missing stance or an unknown one reads as unchecked.
     const DirectionsReport report = directionsReportFromPayload(
         QStringLiteral("i1"), QStringLiteral("us"), QDateTime(),
