@@ -5,6 +5,14 @@
 
 namespace quorvel::test {
 
+// AddressSanitizer's shadow memory and quarantine multiply what a process holds: bounds on
+// memory are checked in the normal build only.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool peakMemoryIsMeaningful = false;
+#else
+inline constexpr bool peakMemoryIsMeaningful = true;
+#endif
+
 // Gives freed memory back and starts the peak resident size afresh at what the process
 // holds now. False where the system does not allow it.
 bool resetPeakMemory();

@@ -41,14 +41,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// AddressSanitizer's shadow memory and quarantine multiply what a process holds: the
-// bound on the growth is checked in the normal build only.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool peakMemoryIsMeaningful = false;
-#else
-constexpr bool peakMemoryIsMeaningful = true;
-#endif
-
 enum class Where { firstKey, lastKey, readField };
 
 const char *whereName(Where where)

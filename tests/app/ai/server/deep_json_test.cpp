@@ -21,14 +21,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// AddressSanitizer's shadow memory and quarantine multiply what a process holds: the
-// bound on the growth is checked in the normal build only.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool peakMemoryIsMeaningful = false;
-#else
-constexpr bool peakMemoryIsMeaningful = true;
-#endif
-
 ordered_json rpcRequest(int id, const char *method, ordered_json params = ordered_json::object())
 {
     return {{"jsonrpc", "2.0"}, {"id", id}, {"method", method}, {"params", std::move(params)}};

@@ -18,14 +18,6 @@ using Json = nlohmann::ordered_json;
 
 namespace {
 
-// AddressSanitizer's shadow memory and quarantine multiply what a process holds: the
-// bound on the growth is checked in the normal build only.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool peakMemoryIsMeaningful = false;
-#else
-constexpr bool peakMemoryIsMeaningful = true;
-#endif
-
 const QByteArray deepMark = "\"@deep@\"";
 
 enum class Place { header, settingsLine, keyword, note, row, firstKey, lastKey };

@@ -27,14 +27,6 @@ using namespace quorvel::test;
 
 namespace {
 
-// AddressSanitizer's shadow memory and quarantine multiply what a process holds: the
-// bounds on memory are checked in the normal build only.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool peakMemoryIsMeaningful = false;
-#else
-constexpr bool peakMemoryIsMeaningful = true;
-#endif
-
 TrackedApp notesApp()
 {
     TrackedApp app;
