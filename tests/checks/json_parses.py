@@ -23,6 +23,7 @@ import sys
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 
+import source_tree  # noqa: E402
 import type_names  # noqa: E402
 
 FOLDERS = ["app", "platform", "cli", "runner"]
@@ -66,23 +67,17 @@ ALLOWED = {
 def parses(root):
     """Every JSON parse of the tree outside the bounded reader: (file, line, call)."""
     found = []
-    for folder in FOLDERS:
-        base = root / folder
-        if not base.is_dir():
+    for path in source_tree.files_under(root, FOLDERS, SOURCE_SUFFIXES):
+        name = path.relative_to(root).as_posix()
+        if name.startswith(BOUNDED_READER):
             continue
-        for path in sorted(base.rglob("*")):
-            if path.suffix not in SOURCE_SUFFIXES or not path.is_file():
-                continue
-            name = path.relative_to(root).as_posix()
-            if name.startswith(BOUNDED_READER):
-                continue
-            raw = path.read_text(encoding="utf-8", errors="replace")
-            text = type_names.strip_noise(raw)
-            patterns = [PARSE, SIMDJSON_PARSE] if "simdjson" in raw else [PARSE]
-            for pattern in patterns:
-                for match in pattern.finditer(text):
-                    call = re.sub(r"\s+", "", match.group())
-                    found.append((name, text.count("\n", 0, match.start()) + 1, call))
+        raw = path.read_text(encoding="utf-8", errors="replace")
+        text = type_names.strip_noise(raw)
+        patterns = [PARSE, SIMDJSON_PARSE] if "simdjson" in raw else [PARSE]
+        for pattern in patterns:
+            for match in pattern.finditer(text):
+                call = re.sub(r"\s+", "", match.group())
+                found.append((name, text.count("\n", 0, match.start()) + 1, call))
     return sorted(found)
 
 
@@ -105,12 +100,8 @@ def problems(root, allowed):
 
 
 def main(argv, allowed=None):
-    if len(argv) != 2:
-        print(__doc__.strip(), file=sys.stderr)
-        return 2
-    root = pathlib.Path(argv[1])
-    if not (root / "app").is_dir():
-        print(f"json_parses: {root} holds no app/ folder", file=sys.stderr)
+    root = source_tree.source_root(argv, __doc__, "json_parses")
+    if root is None:
         return 2
     lines = problems(root, ALLOWED if allowed is None else allowed)
     for line in lines:

@@ -18,6 +18,10 @@ import pathlib
 import re
 import sys
 
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
+
+import source_tree  # noqa: E402
+
 # (folder, the folders it must not include, why)
 RULES = [
     ("runner/", ["app/", "cli/"], "the runner knows only platform/"),
@@ -35,7 +39,6 @@ RULES = [
     ("app/ai/", ["app/ui/"], "the AI stands under the screens"),
 ]
 
-SOURCE_SUFFIXES = {".h", ".hpp", ".cpp", ".cc", ".c"}
 INCLUDE = re.compile(r'^\s*#\s*include\s*[<"]([^>"]+)[>"]')
 
 
@@ -43,12 +46,7 @@ def crossings(root):
     """Every include that crosses a layer: (file, line number, include, why)."""
     found = []
     for folder, forbidden, why in RULES:
-        base = root / folder
-        if not base.is_dir():
-            continue
-        for path in sorted(base.rglob("*")):
-            if path.suffix not in SOURCE_SUFFIXES or not path.is_file():
-                continue
+        for path in source_tree.files_under(root, [folder]):
             lines = path.read_text(encoding="utf-8", errors="replace").splitlines()
             for number, line in enumerate(lines, start=1):
                 match = INCLUDE.match(line)
@@ -58,12 +56,8 @@ def crossings(root):
 
 
 def main(argv):
-    if len(argv) != 2:
-        print(__doc__.strip(), file=sys.stderr)
-        return 2
-    root = pathlib.Path(argv[1])
-    if not (root / "app").is_dir():
-        print(f"layer_includes: {root} holds no app/ folder", file=sys.stderr)
+    root = source_tree.source_root(argv, __doc__, "layer_includes")
+    if root is None:
         return 2
     found = crossings(root)
     for file, number, include, why in found:

@@ -22,6 +22,10 @@ import pathlib
 import re
 import sys
 
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
+
+import source_tree  # noqa: E402
+
 DEFAULT_FOLDERS = ["app", "platform", "runner", "cli", "tests", "bench"]
 SOURCE_SUFFIXES = {".h", ".hpp", ".cpp", ".cc"}
 
@@ -238,20 +242,10 @@ def _skip_attribute(tokens, i):
     return i
 
 
-def files_under(root, folders):
-    for folder in folders:
-        base = root / folder
-        if not base.is_dir():
-            continue
-        for path in sorted(base.rglob("*")):
-            if path.suffix in SOURCE_SUFFIXES and path.is_file() and "node_modules" not in path.parts:
-                yield path
-
-
 def collect(root, folders):
     """name -> [(file, line)] over every file, one entry per file."""
     by_name = collections.defaultdict(list)
-    for path in files_under(root, folders):
+    for path in source_tree.files_under(root, folders, SOURCE_SUFFIXES):
         text = path.read_text(encoding="utf-8", errors="replace")
         seen = set()
         for name, line in definitions(text):
