@@ -16,22 +16,13 @@
 #include <QTemporaryDir>
 
 #include "tests/support/await_task.h"
+#include "tests/app/keywords/import/two_market_app.h"
 #include "tests/support/test_support.h"
 
 using namespace quorvel;
 using namespace quorvel::test;
 
 namespace {
-
-TrackedApp notesApp()
-{
-    TrackedApp app;
-    app.id = QStringLiteral("a1");
-    app.name = QStringLiteral("Notes");
-    app.store = EStore::appStore;
-    app.markets = {QStringLiteral("us"), QStringLiteral("de")};
-    return app;
-}
 
 class KeywordFiles : public ::testing::Test
 {
@@ -92,7 +83,7 @@ TEST_F(KeywordFiles, TablesOfEveryKindGoWhereTheirCountriesSay)
         {"list.json", {}, {}, {}, 2, 0},
     };
     for (const Case &c : cases) {
-        const KeywordImportPlan plan = planKeywordImport(parseKeywordFile(file(c.file)), notesApp());
+        const KeywordImportPlan plan = planKeywordImport(parseKeywordFile(file(c.file)), twoMarketNotesApp());
         EXPECT_FALSE(plan.fromExport) << c.file;
         EXPECT_EQ(phrasesOf(plan, "us"), c.us) << c.file;
         EXPECT_EQ(phrasesOf(plan, "de"), c.de) << c.file;
@@ -102,7 +93,7 @@ TEST_F(KeywordFiles, TablesOfEveryKindGoWhereTheirCountriesSay)
     }
     // Chosen markets take every phrase, whatever the file says.
     const KeywordImportPlan chosen =
-        planKeywordImport(parseKeywordFile(file("phrases.txt")), notesApp(), {QStringLiteral("de")});
+        planKeywordImport(parseKeywordFile(file("phrases.txt")), twoMarketNotesApp(), {QStringLiteral("de")});
     EXPECT_EQ(phrasesOf(chosen, "de"), (QStringList{"one", "two", "three"}));
     EXPECT_EQ(chosen.noCountry, 0);
 }
@@ -118,7 +109,7 @@ TEST_F(KeywordFiles, FilesItCannotUseSayWhy)
     for (const auto &[name, trouble] : cases) {
         try {
             const ParsedKeywordFile parsed = parseKeywordFile(file(name));
-            const KeywordImportPlan plan = planKeywordImport(parsed, notesApp());
+            const KeywordImportPlan plan = planKeywordImport(parsed, twoMarketNotesApp());
             ADD_FAILURE() << name << ": read " << plan.lines << " lines";
         } catch (const KeywordFileException &error) {
             EXPECT_EQ(error.kind(), trouble) << name;

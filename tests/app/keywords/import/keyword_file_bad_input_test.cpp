@@ -20,6 +20,7 @@
 
 #include "tests/support/deep_json.h"
 #include "tests/support/peak_memory.h"
+#include "tests/app/keywords/import/two_market_app.h"
 #include "tests/support/test_support.h"
 
 using namespace quorvel;
@@ -27,21 +28,11 @@ using namespace quorvel::test;
 
 namespace {
 
-TrackedApp notesApp()
-{
-    TrackedApp app;
-    app.id = QStringLiteral("a1");
-    app.name = QStringLiteral("Notes");
-    app.store = EStore::appStore;
-    app.markets = {QStringLiteral("us"), QStringLiteral("de")};
-    return app;
-}
-
 // What a read came to: its plan in short, or the refusal's kind.
 QString outcomeOf(const std::function<ParsedKeywordFile()> &read)
 {
     try {
-        const KeywordImportPlan plan = planKeywordImport(read(), notesApp());
+        const KeywordImportPlan plan = planKeywordImport(read(), twoMarketNotesApp());
         const auto count = [&plan](const char *market) {
             const auto found = plan.byMarket.find(QString::fromLatin1(market));
             return found == plan.byMarket.end() ? 0 : int(found->second.size());
@@ -240,7 +231,7 @@ TEST(KeywordFileBadInput, AFiftyMegabyteImportIsNotHeldAsCopiesOfItself)
     const PeakMemoryProbe memory;
     ASSERT_TRUE(memory.isReady());
     {
-        const KeywordImportPlan plan = planKeywordImport(parseKeywordFile(path), notesApp());
+        const KeywordImportPlan plan = planKeywordImport(parseKeywordFile(path), twoMarketNotesApp());
         EXPECT_GT(plan.lines, 1'000'000);
     }
     const double ratio = double(memory.growthKiB()) * 1024 / double(size);
