@@ -4,7 +4,7 @@
 #include "app/texts/translations.h"
 #include "app/ui/controls/app_dialog.h"
 #include "app/ui/core/app_fonts.h"
-#include "app/ui/core/theme_scope.h"
+#include "app/ui/core/text_colour.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -46,11 +46,10 @@ QCoro::Task<std::optional<bool>> askRestoreConfirmation(QWidget *context, Restor
         QObject::connect(box, &QCheckBox::toggled, body, [withSettings](bool on) { *withSettings = on; });
         column->addWidget(box);
         auto *note = new QLabel(data.withSettingsNote(), body);
+        note->setObjectName(QStringLiteral("restoreSettingsNote"));
         note->setWordWrap(true);
         note->setTextFormat(Qt::PlainText);
-        QPalette colours = note->palette();
-        colours.setColor(QPalette::WindowText, paletteMuted(body));
-        note->setPalette(colours);
+        followTextColour(note, PaletteRole::muted);
         note->setContentsMargins(24, 0, 0, 0);
         column->addWidget(note);
     }

@@ -6,7 +6,7 @@
 #include "app/ui/controls/app_dialog.h"
 #include "app/ui/controls/pill_button.h"
 #include "app/ui/core/app_fonts.h"
-#include "app/ui/core/theme_scope.h"
+#include "app/ui/core/text_colour.h"
 #include "app/ui/keywords/market_check_list.h"
 
 #include <QLabel>
@@ -76,9 +76,7 @@ DialogLayer *buildLocalVariantsDialog(QWidget *context, const std::vector<Tracke
     explanation->setWordWrap(true);
     explanation->setTextFormat(Qt::PlainText);
     explanation->setFont(LogicalFont(13).font());
-    QPalette colours = explanation->palette();
-    colours.setColor(QPalette::WindowText, paletteTextSecondary(body));
-    explanation->setPalette(colours);
+    followTextColour(explanation, PaletteRole::textSecondary);
     column->addWidget(explanation);
     QList<MarketCheckEntry> entries;
     for (const QString &market : listedVariantMarkets(sources, appMarkets)) {

@@ -4,7 +4,7 @@
 #include "app/texts/translations.h"
 #include "app/ui/controls/app_dialog.h"
 #include "app/ui/controls/pill_button.h"
-#include "app/ui/core/theme_scope.h"
+#include "app/ui/core/text_colour.h"
 #include "app/ui/glass/text_field.h"
 
 #include <QLabel>
@@ -47,9 +47,7 @@ DialogLayer *buildWholeNumberDialog(QWidget *context, const WholeNumberRequest &
     QFont font = explanation->font();
     font.setPixelSize(13);
     explanation->setFont(font);
-    QPalette colours = explanation->palette();
-    colours.setColor(QPalette::WindowText, paletteTextSecondary(context));
-    explanation->setPalette(colours);
+    followTextColour(explanation, PaletteRole::textSecondary);
     column->addWidget(explanation);
 
     auto *field = new TextField;

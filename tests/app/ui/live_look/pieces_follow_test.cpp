@@ -1,0 +1,133 @@
+// Dialogs and screens kept open across a switch of theme, picked as the settings pick it:
+// after dark → light → light glass → dark, each probed text's ink reads against its ground
+// and is never the colour of the theme before.
+#include "app/core/records/domain_records.h"
+#include "app/core/services/service_rebuild.h"
+#include "app/ui/controls/app_dialog.h"
+#include "app/ui/exchange/restore_confirm_dialog.h"
+#include "app/ui/keywords/local_variants_dialog.h"
+#include "app/ui/keywords/whole_number_dialog.h"
+#include "app/ui/root/services_loading_screen.h"
+#include "tests/app/ui/controls/control_probes.h"
+#include "tests/app/ui/live_look/live_root.h"
+
+#include <QLabel>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace quorvel;
+using namespace quorvel::test;
+
+namespace {
+
+struct Pick
+{
+    const char *name;
+    EThemeMode mode;
+    bool glass;
+};
+// From dark plain.
+const Pick picks[] = {
+    {"light", EThemeMode::light, false},
+    {"light glass", EThemeMode::light, true},
+    {"dark", EThemeMode::dark, false},
+};
+
+// Opens a dialog over the page; gives the texts to read in it.
+using Opener = std::function<QList<LiveText>(QWidget *page)>;
+
+QLabel *labelIn(const QWidget *in, const char *name)
+{
+    return in ? in->findChild<QLabel *>(QString::fromLatin1(name)) : nullptr;
+}
+
+} // namespace
+
+TEST(LivePieces, DialogTextsFollowEachPickedTheme)
+{
+    const struct
+    {
+        const char *name;
+        Opener open;
+    } dialogs[] = {
+        {"whole number",
+         [](QWidget *page) -> QList<LiveText> {
+             WholeNumberRequest request{QStringLiteral("Places"), QStringLiteral("How many places to keep"), 4, 1, 50};
+             buildWholeNumberDialog(page, request)->show();
+             return {
+                 {labelIn(DialogLayer::openIn(page), "explanation"), TextSize::faint, PaletteRole::textSecondary, {}}};
+         }},
+        {"local variants",
+         [](QWidget *page) -> QList<LiveText> {
+             TrackedKeyword keyword;
+             keyword.uid = QStringLiteral("k1");
+             keyword.marketCode = QStringLiteral("us");
+             keyword.phrase = QStringLiteral("habit tracker");
+             buildLocalVariantsDialog(page, {keyword}, {QStringLiteral("us"), QStringLiteral("gb")}, true)->show();
+             return {
+                 {labelIn(DialogLayer::openIn(page), "explanation"), TextSize::faint, PaletteRole::textSecondary, {}}};
+         }},
+        {"restore",
+         [](QWidget *page) -> QList<LiveText> {
+             RestoreQuestion question{QStringLiteral("2 Jan 2027"), 5, 1, 8, 120, true};
+             [](QWidget *at, RestoreQuestion q) -> QCoro::Task<void> {
+                 co_await askRestoreConfirmation(at, std::move(q));
+             }(page, question);
+             DialogLayer *layer = DialogLayer::openIn(page);
+             return {{labelIn(layer, "restoreSummary"), TextSize::body, PaletteRole::text, {}},
+                     {labelIn(layer, "restoreSettingsNote"), TextSize::faint, PaletteRole::muted, {}}};
+         }},
+    };
+    for (const auto &dialog : dialogs) {
+        SCOPED_TRACE(dialog.name);
+        LiveRoot live(EThemeMode::dark, false);
+        ASSERT_TRUE(live.show());
+        ASSERT_NE(live.page(), nullptr);
+        const QList<LiveText> texts = dialog.open(live.page());
+        for (const LiveText &text : texts)
+            ASSERT_NE(text.widget, nullptr);
+        live.finishSwitch(); // the dialog's own entrance
+        for (const Pick &pick : picks) {
+            SCOPED_TRACE(pick.name);
+            const Palette before = live.palette();
+            live.pick(pick.mode, pick.glass);
+            ASSERT_NE(live.palette(), before);
+            const QStringList faults = faultsOf(live, texts, before);
+            saveShot(live.shot(), QStringLiteral("live %1 %2").arg(dialog.name, pick.name));
+            EXPECT_TRUE(faults.isEmpty()) << faults.join(QStringLiteral("\n  ")).toStdString();
+        }
+        // Shut, so that no question waits on a window that goes.
+        DialogLayer::openIn(live.page())->finish(std::nullopt);
+        live.finishSwitch();
+    }
+}
+
+// The loading screen stands without the services: its theme follows the desktop's dark or
+// light preference.
+TEST(LivePieces, TheServicesLoadingTextFollowsTheDesktopsChoice)
+{
+    ThemedWindow window(true, false);
+    auto *screen = new ServicesLoadingScreen(true, window.widget());
+    screen->resize(600, 400);
+    ASSERT_TRUE(window.show(QSize(600, 400)));
+    const QLabel *text = screen->loadingLabel();
+    ASSERT_FALSE(text->text().isEmpty());
+    const auto readsIn = [&](bool dark, const Palette &before) {
+        const QRect box(text->mapTo(window.widget(), QPoint(0, 0)), text->size());
+        const QImage shot = window.grab();
+        const Palette now = buildAppTheme(dark, false).palette;
+        QStringList faults = unreadableTexts(shot, {TextBox{"loading text", box, TextSize::faint}}, now, &before);
+        if (!nearColour(readInk(shot, box).ink, now.rgba(PaletteRole::textSecondary), 12))
+            faults << QStringLiteral("loading text: not in the secondary ink");
+        return faults;
+    };
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        const Palette before = buildAppTheme(!dark, false).palette;
+        screen->setDesktopPrefersDark(dark);
+        window.advance(200);
+        const QStringList faults = readsIn(dark, before);
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(QStringLiteral("\n  ")).toStdString();
+    }
+}
