@@ -201,6 +201,8 @@ AppMenuBody::AppMenuBody(const QList<MenuEntry> &entries, const MenuOptions &opt
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_surface);
+    // The glass keeps its shadows' room as its contents margins.
+    m_surface->glass()->installEventFilter(this);
     setAccessibleName(QStringLiteral("menu"));
 }
 
@@ -252,6 +254,8 @@ void AppMenuBody::scrollCurrentToMiddle()
 
 bool AppMenuBody::eventFilter(QObject *watched, QEvent *event)
 {
+    if (m_surface && watched == m_surface->glass() && event->type() == QEvent::ContentsRectChange)
+        emit shadowMarginsChanged();
     // The scroll area would take Up and Down for itself.
     if (event->type() == QEvent::KeyPress && qobject_cast<MenuEntryRow *>(watched)) {
         auto *key = static_cast<QKeyEvent *>(event);
@@ -292,6 +296,8 @@ MenuLayer::MenuLayer(QWidget *opener, const QList<MenuEntry> &entries, MenuAncho
     setObjectName(QStringLiteral("menuLayer"));
     m_body = new AppMenuBody(
         entries, options, [this](const QVariant &value) { pick(value); }, this);
+    // A switch of theme may bring shadows of another reach while the menu is open.
+    connect(m_body, &AppMenuBody::shadowMarginsChanged, this, &MenuLayer::relayout);
     relayout();
 }
 

@@ -107,6 +107,10 @@ public:
     // The size of the visible box the menu asks for, within the limit.
     QSize wantedBoxSize(QSize limit) const;
 
+signals:
+    // The shadows' room changed (a theme with other shadows): the box must be placed again.
+    void shadowMarginsChanged();
+
 protected:
     void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
@@ -118,7 +122,7 @@ private:
     QList<MenuEntryRow *> m_rows;
     QList<QWidget *> m_dividers;
     MenuEntryRow *m_currentRow = nullptr;
-    MenuSurface *m_surface;
+    MenuSurface *m_surface = nullptr;
     QScrollArea *m_scroll;
     std::optional<QSize> m_maxSize;
     bool m_started = false;

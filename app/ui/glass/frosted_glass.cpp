@@ -104,6 +104,13 @@ void FrostedGlass::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
 }
 
+void FrostedGlass::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::PaletteChange)
+        invalidateBackdrop();
+    QWidget::changeEvent(event);
+}
+
 void FrostedGlass::paintEvent(QPaintEvent *event)
 {
     const QRect glass = glassRect();

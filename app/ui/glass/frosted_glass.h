@@ -54,6 +54,8 @@ protected:
     void moveEvent(QMoveEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    // A new palette: the page below is drawn in another theme, so its kept frost is stale.
+    void changeEvent(QEvent *event) override;
 
 private:
     double saturation() const;

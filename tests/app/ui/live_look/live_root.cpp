@@ -69,10 +69,15 @@ QWidget *LiveRoot::page() const
     return m_root->frame()->findChild<QWidget *>(QStringLiteral("livePage"));
 }
 
-void LiveRoot::pick(EThemeMode mode, bool glass)
+void LiveRoot::choose(EThemeMode mode, bool glass)
 {
     m_modeInUse->set(mode);
     m_glassInUse->set(glass);
+}
+
+void LiveRoot::pick(EThemeMode mode, bool glass)
+{
+    choose(mode, glass);
     finishSwitch();
 }
 

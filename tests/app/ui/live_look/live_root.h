@@ -34,7 +34,9 @@ public:
     // The frame's page: an empty ground to put pieces on and to open dialogs over.
     QWidget *page() const;
 
-    // Sets the mode and look as a pick in the settings does; the switch starts, and runs.
+    // Sets the mode and look as a pick in the settings does; the switch starts.
+    void choose(EThemeMode mode, bool glass);
+    // Chooses, and runs the switch to its end.
     void pick(EThemeMode mode, bool glass);
     // Runs the switch in progress, and the moves it starts, to their end.
     void finishSwitch();
