@@ -75,6 +75,20 @@ void followTextColour(QWidget *widget, PaletteRole role)
     followTextColour(widget, [role](const QWidget *w) { return paletteOf(w).colour(role); });
 }
 
+void followFillColour(QWidget *widget, PaletteRole role)
+{
+    widget->setAutoFillBackground(true);
+    followColours(widget, [widget, role] {
+        // Setting the same colour again would send the widget another palette change.
+        const QColor colour = paletteOf(widget).colour(role);
+        if (widget->palette().color(QPalette::Window) == colour)
+            return;
+        QPalette colours = widget->palette();
+        colours.setColor(QPalette::Window, colour);
+        widget->setPalette(colours);
+    });
+}
+
 void followColours(QWidget *widget, std::function<void()> colour)
 {
     colour();

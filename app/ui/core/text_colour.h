@@ -29,6 +29,10 @@ bool takesNewColours(const QEvent *event);
 void followTextColour(QWidget *widget, TextInk ink);
 void followTextColour(QWidget *widget, PaletteRole role);
 
+// Fills the widget's ground (its palette's window, with auto-fill on) in the role's colour,
+// read now and again on the same events: a divider line kept across a switch of theme.
+void followFillColour(QWidget *widget, PaletteRole role);
+
 // Runs `colour` now and again on the same events, for a widget that keeps colours read
 // from the theme (a plot's series colours) rather than its text's.
 void followColours(QWidget *widget, std::function<void()> colour);

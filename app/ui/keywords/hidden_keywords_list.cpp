@@ -4,6 +4,7 @@
 #include "app/texts/translation_settings.h"
 #include "app/texts/translations.h"
 #include "app/ui/controls/square_icon_button.h"
+#include "app/ui/core/text_colour.h"
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/keywords/keyword_picks.h"
 #include "app/ui/keywords/keyword_table_entries.h"
@@ -174,12 +175,10 @@ void HiddenKeywordsList::rebuild()
     m_header->setAutoFillBackground(false);
     m_column->addWidget(m_header);
     auto *line = new QFrame(this);
+    line->setObjectName(QStringLiteral("headerLine"));
     line->setFixedHeight(1);
     line->setFrameShape(QFrame::NoFrame);
-    line->setAutoFillBackground(true);
-    QPalette lineColours = line->palette();
-    lineColours.setColor(QPalette::Window, paletteBorder(this));
-    line->setPalette(lineColours);
+    followFillColour(line, PaletteRole::border);
     m_column->addWidget(line);
 
     if (rows.empty()) {

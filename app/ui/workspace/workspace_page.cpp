@@ -20,6 +20,7 @@
 #include "app/keywords/workspace/workspace_controller.h"
 #include "app/keywords/numbers/verdict_rules.h"
 #include "app/keywords/workspace/workspace_use_cases.h"
+#include "app/ui/core/text_colour.h"
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/adding/store_source_notices.h"
 #include "app/ui/workspace/unconnected_store_banner.h"
@@ -230,10 +231,7 @@ WorkspacePage::WorkspacePage(WorkspaceController &controller, KeywordsPageServic
     auto *divider = new QFrame(this);
     divider->setObjectName(QStringLiteral("headerDivider"));
     divider->setFixedHeight(1);
-    divider->setAutoFillBackground(true);
-    QPalette colours = divider->palette();
-    colours.setColor(QPalette::Window, paletteBorder(this));
-    divider->setPalette(colours);
+    followFillColour(divider, PaletteRole::border);
     column->addWidget(divider);
     SettingsController *settings = controller.settingsController();
     m_storeBanner = new UnconnectedStoreBanner(controller.openApp, settings ? &settings->settings() : nullptr,

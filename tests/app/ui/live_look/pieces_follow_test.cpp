@@ -1,14 +1,17 @@
 // Dialogs and screens kept open across a switch of theme, picked as the settings pick it:
 // after dark → light → light glass → dark, each probed text's ink reads against its ground
-// and is never the colour of the theme before.
+// and is never the colour of the theme before; a line is drawn as one made in that theme.
 #include "app/core/records/domain_records.h"
 #include "app/core/services/service_rebuild.h"
+#include "app/keywords/table/keyword_workspace.h"
 #include "app/ui/controls/app_dialog.h"
 #include "app/ui/exchange/restore_confirm_dialog.h"
+#include "app/ui/keywords/hidden_keywords_list.h"
 #include "app/ui/keywords/local_variants_dialog.h"
 #include "app/ui/keywords/whole_number_dialog.h"
 #include "app/ui/root/services_loading_screen.h"
 #include "tests/app/ui/controls/control_probes.h"
+#include "tests/app/ui/keywords/keyword_page_fixture.h"
 #include "tests/app/ui/live_look/live_root.h"
 
 #include <QLabel>
@@ -129,5 +132,48 @@ TEST(LivePieces, TheServicesLoadingTextFollowsTheDesktopsChoice)
         window.advance(200);
         const QStringList faults = readsIn(dark, before);
         EXPECT_TRUE(faults.isEmpty()) << faults.join(QStringLiteral("\n  ")).toStdString();
+    }
+}
+
+// The line under the hidden keywords' header, kept across the picks, is drawn as in a list
+// made in the theme picked.
+TEST(LivePieces, TheHiddenListsLineFollowsEachPickedTheme)
+{
+    KeywordWorkspace workspace;
+    RowFields row;
+    row.phrase = QStringLiteral("habit tracker");
+    row.muted = true;
+    workspace.setTable(fixtureTable({row}, {"us"}));
+    KeywordFilters hidden;
+    hidden.showHidden = true;
+    workspace.setFilters(hidden);
+    settle(workspace);
+    const auto listIn = [&](LiveRoot &live) {
+        auto *list = new HiddenKeywordsList(workspace, {}, live.page());
+        list->setGeometry(0, 0, 700, 300);
+        list->show();
+        live.finishSwitch();
+        return list->findChild<QWidget *>(QStringLiteral("headerLine"));
+    };
+    // The line's colour on screen, at its middle.
+    const auto lineColour = [](const LiveRoot &live, const QWidget *line) {
+        const QRect box = live.boxOf(line);
+        return live.shot().pixel(box.center());
+    };
+    LiveRoot live(EThemeMode::dark, false);
+    ASSERT_TRUE(live.show());
+    const QWidget *line = listIn(live);
+    ASSERT_NE(line, nullptr);
+    for (const Pick &pick : picks) {
+        SCOPED_TRACE(pick.name);
+        live.pick(pick.mode, pick.glass);
+        LiveRoot fresh(pick.mode, pick.glass);
+        ASSERT_TRUE(fresh.show());
+        const QWidget *made = listIn(fresh);
+        ASSERT_NE(made, nullptr);
+        ASSERT_EQ(live.boxOf(line), fresh.boxOf(made));
+        EXPECT_TRUE(nearColour(lineColour(live, line), lineColour(fresh, made), 2))
+            << colourText(lineColour(live, line)).toStdString() << " where a list made in this theme draws "
+            << colourText(lineColour(fresh, made)).toStdString();
     }
 }

@@ -4,6 +4,7 @@
 // following the page's width.
 #include "app/core/settings/notice_service.h"
 #include "app/ui/controls/pill_button.h"
+#include "app/ui/core/theme_scope.h"
 #include "app/ui/keywords/filters_button.h"
 #include "app/ui/glass/surface_panel.h"
 #include "app/ui/keywords/keyword_detail_panel.h"
@@ -378,3 +379,32 @@ TEST(WorkspacePage, DetailPanelAndToolbarFollowThePagesWidth)
 }
 
 } // namespace
+
+// The line under the page's header, kept across a switch of the window's theme, is drawn
+// as on a page opened in the theme switched to.
+TEST(WorkspacePage, TheHeadersLineFollowsASwitchOfTheme)
+{
+    const auto lineColour = [](test::PageWorld &p) {
+        const QWidget *line = p.page->findChild<QWidget *>(QStringLiteral("headerDivider"));
+        return line ? p.window.pixelOf(line, QPointF(line->width() / 2.0, 0.5)) : QRgb(0);
+    };
+    const auto opened = [](test::PageWorld &p) {
+        const TrackedApp app = p.w.addApp("a", {"us"});
+        p.w.track("a", "us", {"chess"});
+        return p.open(app, QSize(1000, 600));
+    };
+    for (const bool glass : {false, true}) {
+        SCOPED_TRACE(glass ? "glass" : "plain");
+        test::PageWorld kept(QString(), true, false);
+        ASSERT_TRUE(opened(kept));
+        // As the root does on a pick: the theme in force at the window changes.
+        ThemeScope::install(kept.window.widget(), buildAppTheme(false, glass));
+        kept.window.advance(400);
+        test::PageWorld made(QString(), false, glass);
+        ASSERT_TRUE(opened(made));
+        made.window.advance(400);
+        EXPECT_TRUE(test::nearColour(lineColour(kept), lineColour(made), 2))
+            << test::colourText(lineColour(kept)).toStdString() << " where a page opened in this theme draws "
+            << test::colourText(lineColour(made)).toStdString();
+    }
+}
