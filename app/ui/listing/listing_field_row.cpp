@@ -255,7 +255,6 @@ ListingFieldRow::ListingFieldRow(const QString &label, const QString &value, std
                                  QWidget *parent)
     : QWidget(parent)
     , m_label(label)
-    , m_labelColour(paletteMuted(this))
     , m_copied(value)
     , m_notices(notices)
 {
@@ -276,7 +275,7 @@ ListingFieldRow::ListingFieldRow(const QString &label, const QString &value, std
     if (limit) {
         const int count = codePointLength(value);
         m_counter = QString::number(count) + QLatin1Char('/') + QString::number(*limit);
-        m_counterColour = count > *limit ? paletteScoreLow(this) : paletteMuted(this);
+        m_overLimit = count > *limit;
     }
     if (hasCopyButton()) {
         // Tab reaches the button; a click takes the focus only on the button, as a button's.
@@ -462,6 +461,16 @@ void ListingFieldRow::place()
     m_value->setGeometry(QStyle::visualRect(layoutDirection(), rect(), arrangement.value));
 }
 
+QColor ListingFieldRow::labelColour() const
+{
+    return paletteMuted(this);
+}
+
+QColor ListingFieldRow::counterColour() const
+{
+    return m_overLimit ? paletteScoreLow(this) : paletteMuted(this);
+}
+
 void ListingFieldRow::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
@@ -472,11 +481,11 @@ void ListingFieldRow::paintEvent(QPaintEvent *)
     // A label clips what does not fit its fixed column.
     painter.save();
     painter.setClipRect(drawn(arrangement.label));
-    painter.setPen(m_labelColour);
+    painter.setPen(labelColour());
     painter.drawText(drawn(arrangement.label), leading | Qt::AlignTop | Qt::TextExpandTabs, m_label);
     painter.restore();
     if (m_counter) {
-        painter.setPen(m_counterColour);
+        painter.setPen(counterColour());
         painter.drawText(drawn(arrangement.counter),
                          QStyle::visualAlignment(direction, Qt::AlignRight) | Qt::AlignTop | Qt::TextExpandTabs,
                          *m_counter);

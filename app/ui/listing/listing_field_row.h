@@ -69,10 +69,11 @@ public:
     ~ListingFieldRow() override;
 
     const QString &labelText() const { return m_label; }
-    QColor labelColour() const { return m_labelColour; }
+    // Read from the theme in force, as the row paints them.
+    QColor labelColour() const;
     QLabel *value() const { return m_value; }
     const std::optional<QString> &counterText() const { return m_counter; } // none without a limit
-    QColor counterColour() const { return m_counterColour; }
+    QColor counterColour() const;
     bool hasCopyButton() const { return !m_copied.isEmpty(); } // none for an empty value
     // Where the copy button is drawn, its focus halo's margin included; empty without one.
     QRect copyRect() const;
@@ -130,10 +131,9 @@ private:
     void forget();
 
     QString m_label;
-    QColor m_labelColour;
     QLabel *m_value;
     std::optional<QString> m_counter;
-    QColor m_counterColour;
+    bool m_overLimit = false;
     QString m_copied; // the value the button copies; empty without a button
     NoticeService *m_notices;
     DrawnButton m_copyButton{this, [this] { return copyRect(); }, [this] { copy(); }};

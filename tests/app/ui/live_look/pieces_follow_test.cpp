@@ -9,6 +9,7 @@
 #include "app/ui/keywords/hidden_keywords_list.h"
 #include "app/ui/keywords/local_variants_dialog.h"
 #include "app/ui/keywords/whole_number_dialog.h"
+#include "app/ui/listing/listing_field_row.h"
 #include "app/ui/root/services_loading_screen.h"
 #include "tests/app/ui/controls/control_probes.h"
 #include "tests/app/ui/keywords/keyword_page_fixture.h"
@@ -175,5 +176,34 @@ TEST(LivePieces, TheHiddenListsLineFollowsEachPickedTheme)
         EXPECT_TRUE(nearColour(lineColour(live, line), lineColour(fresh, made), 2))
             << colourText(lineColour(live, line)).toStdString() << " where a list made in this theme draws "
             << colourText(lineColour(fresh, made)).toStdString();
+    }
+}
+
+// A listing's field row kept across the picks: its label and its count over the limit in
+// the picked theme's inks.
+TEST(LivePieces, AListingFieldRowsLabelAndCountFollowEachPickedTheme)
+{
+    LiveRoot live(EThemeMode::dark, false);
+    ASSERT_TRUE(live.show());
+    auto *row = new ListingFieldRow(QStringLiteral("Subtitle"), QStringLiteral("Track every habit, daily"), 10, {},
+                                    EStore::appStore, nullptr, live.page());
+    row->setGeometry(40, 40, 560, row->heightForWidth(560));
+    row->show();
+    live.finishSwitch();
+    // The label stands left of the value, the count between it and the copy button.
+    const QRect value = row->value()->geometry();
+    const int copy = row->copyRect().left();
+    const QList<LiveText> texts = {
+        {row, TextSize::faint, PaletteRole::muted, QRect(0, 0, value.left(), value.height())},
+        {row, TextSize::faint, PaletteRole::scoreLow,
+         QRect(value.right() + 1, 0, copy - value.right() - 1, value.height())},
+    };
+    for (const Pick &pick : picks) {
+        SCOPED_TRACE(pick.name);
+        const Palette before = live.palette();
+        live.pick(pick.mode, pick.glass);
+        const QStringList faults = faultsOf(live, texts, before);
+        saveShot(live.shot(), QStringLiteral("live field row %1").arg(pick.name));
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(QStringLiteral("\n  ")).toStdString();
     }
 }
