@@ -4,6 +4,7 @@
 #include "app/texts/translation_settings.h"
 #include "app/texts/translations.h"
 #include "app/ui/core/app_fonts.h"
+#include "app/ui/core/text_colour.h"
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/keywords/keyword_view_helpers.h"
 #include "app/ui/marks/hover_hint.h"
@@ -67,11 +68,11 @@ NumberCell::NumberCell(std::optional<int> low, std::optional<int> high, bool dif
     , m_high(low ? high : std::nullopt)
     , m_difficulty(difficulty)
 {
-    m_gauge = new ScoreGauge(difficulty ? QvMetricKind::difficulty : QvMetricKind::volume,
-                             low ? std::optional<double>(*low) : std::nullopt,
-                             m_high ? std::optional<double>(*m_high) : std::nullopt,
-                             scoreColour(parent ? parent : this, middleScore(), difficulty).rgba(), 13, this);
+    m_gauge = new ScoreGauge(difficulty ? QvMetricKind::difficulty : QvMetricKind::volume, std::nullopt, std::nullopt,
+                             0, 13, this);
     bareRow(this)->addWidget(m_gauge);
+    // The score colours are the theme's: read again on a switch of theme or a new parent.
+    followColours(this, [this] { showRange(); });
     if (!hint.isEmpty())
         m_hover = new HoverHint(this, hint);
 }
@@ -80,14 +81,18 @@ void NumberCell::setRange(std::optional<int> low, std::optional<int> high, const
 {
     m_low = low;
     m_high = low ? high : std::nullopt;
-    m_gauge->setScore(m_low ? std::optional<double>(*m_low) : std::nullopt,
-                      m_high ? std::optional<double>(*m_high) : std::nullopt,
-                      scoreColour(this, middleScore(), m_difficulty).rgba());
+    showRange();
     if (m_hover)
         m_hover->setText(hint);
     else if (!hint.isEmpty())
         m_hover = new HoverHint(this, hint);
     updateGeometry();
+}
+
+void NumberCell::showRange()
+{
+    m_gauge->setScore(m_low ? std::optional<double>(*m_low) : std::nullopt,
+                      m_high ? std::optional<double>(*m_high) : std::nullopt, colour().rgba());
 }
 
 std::optional<int> NumberCell::middleScore() const

@@ -57,6 +57,9 @@ public:
     QSize sizeHint() const override;
 
 private:
+    // Gives the gauge the range and its colour in the theme in force.
+    void showRange();
+
     std::optional<int> m_low;
     std::optional<int> m_high;
     bool m_difficulty;

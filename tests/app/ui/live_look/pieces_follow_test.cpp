@@ -7,6 +7,7 @@
 #include "app/ui/controls/app_dialog.h"
 #include "app/ui/exchange/restore_confirm_dialog.h"
 #include "app/ui/keywords/hidden_keywords_list.h"
+#include "app/ui/keywords/keyword_row_cells.h"
 #include "app/ui/keywords/local_variants_dialog.h"
 #include "app/ui/keywords/whole_number_dialog.h"
 #include "app/ui/listing/listing_field_row.h"
@@ -205,5 +206,40 @@ TEST(LivePieces, AListingFieldRowsLabelAndCountFollowEachPickedTheme)
         const QStringList faults = faultsOf(live, texts, before);
         saveShot(live.shot(), QStringLiteral("live field row %1").arg(pick.name));
         EXPECT_TRUE(faults.isEmpty()) << faults.join(QStringLiteral("\n  ")).toStdString();
+    }
+}
+
+// A keyword row's volume gauge kept across the picks is drawn as one made in the theme
+// picked: its score colour is the theme's.
+TEST(LivePieces, ANumberCellsGaugeFollowsEachPickedTheme)
+{
+    const auto cellIn = [](LiveRoot &live) {
+        auto *cell = new NumberCell(72, std::nullopt, false, QString(), live.page());
+        cell->setGeometry(40, 40, 80, 24);
+        cell->show();
+        live.finishSwitch();
+        return cell;
+    };
+    // The pixels of the cell that differ between two windows.
+    const auto differing = [](const LiveRoot &a, const QWidget *inA, const LiveRoot &b, const QWidget *inB) {
+        const QImage one = a.shot().copy(a.boxOf(inA));
+        const QImage other = b.shot().copy(b.boxOf(inB));
+        int count = 0;
+        for (int y = 0; y < one.height(); ++y)
+            for (int x = 0; x < one.width(); ++x)
+                count += nearColour(one.pixel(x, y), other.pixel(x, y), 3) ? 0 : 1;
+        return count;
+    };
+    LiveRoot live(EThemeMode::dark, false);
+    ASSERT_TRUE(live.show());
+    const NumberCell *cell = cellIn(live);
+    for (const Pick &pick : picks) {
+        SCOPED_TRACE(pick.name);
+        live.pick(pick.mode, pick.glass);
+        LiveRoot fresh(pick.mode, pick.glass);
+        ASSERT_TRUE(fresh.show());
+        const NumberCell *made = cellIn(fresh);
+        EXPECT_EQ(cell->colour(), made->colour());
+        EXPECT_EQ(differing(live, cell, fresh, made), 0);
     }
 }
