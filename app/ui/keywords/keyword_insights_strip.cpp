@@ -5,6 +5,7 @@
 #include "app/texts/translation_settings.h"
 #include "app/texts/translations.h"
 #include "app/ui/controls/count_chip.h"
+#include "app/ui/core/text_colour.h"
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/keywords/keyword_filter_actions.h"
 #include "app/ui/keywords/keyword_view_helpers.h"
@@ -94,6 +95,13 @@ KeywordInsightsStrip::Reading KeywordInsightsStrip::readingNow() const
 void KeywordInsightsStrip::followShownRows()
 {
     if (m_built != readingNow())
+        rebuild();
+}
+
+void KeywordInsightsStrip::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (takesNewColours(event))
         rebuild();
 }
 

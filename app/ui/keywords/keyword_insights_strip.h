@@ -49,6 +49,10 @@ public:
     int heightForWidth(int width) const override;
     QSize sizeHint() const override;
 
+protected:
+    // The chips take their colours from the theme: a new one builds them again.
+    void changeEvent(QEvent *event) override;
+
 private:
     // What the chips read besides the counts: new shown rows rebuild them only when it changed.
     struct Reading

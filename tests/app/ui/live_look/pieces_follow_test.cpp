@@ -7,6 +7,7 @@
 #include "app/ui/controls/app_dialog.h"
 #include "app/ui/exchange/restore_confirm_dialog.h"
 #include "app/ui/keywords/hidden_keywords_list.h"
+#include "app/ui/keywords/keyword_insights_strip.h"
 #include "app/ui/keywords/keyword_row_cells.h"
 #include "app/ui/keywords/local_variants_dialog.h"
 #include "app/ui/keywords/whole_number_dialog.h"
@@ -41,6 +42,20 @@ const Pick picks[] = {
 
 // Opens a dialog over the page; gives the texts to read in it.
 using Opener = std::function<QList<LiveText>(QWidget *page)>;
+
+// The pixels of a widget that differ from those of its like in another window.
+int differing(const LiveRoot &a, const QWidget *inA, const LiveRoot &b, const QWidget *inB)
+{
+    const QImage one = a.shot().copy(a.boxOf(inA));
+    const QImage other = b.shot().copy(b.boxOf(inB));
+    if (one.size() != other.size())
+        return int(one.width() * one.height());
+    int count = 0;
+    for (int y = 0; y < one.height(); ++y)
+        for (int x = 0; x < one.width(); ++x)
+            count += nearColour(one.pixel(x, y), other.pixel(x, y), 3) ? 0 : 1;
+    return count;
+}
 
 QLabel *labelIn(const QWidget *in, const char *name)
 {
@@ -220,16 +235,6 @@ TEST(LivePieces, ANumberCellsGaugeFollowsEachPickedTheme)
         live.finishSwitch();
         return cell;
     };
-    // The pixels of the cell that differ between two windows.
-    const auto differing = [](const LiveRoot &a, const QWidget *inA, const LiveRoot &b, const QWidget *inB) {
-        const QImage one = a.shot().copy(a.boxOf(inA));
-        const QImage other = b.shot().copy(b.boxOf(inB));
-        int count = 0;
-        for (int y = 0; y < one.height(); ++y)
-            for (int x = 0; x < one.width(); ++x)
-                count += nearColour(one.pixel(x, y), other.pixel(x, y), 3) ? 0 : 1;
-        return count;
-    };
     LiveRoot live(EThemeMode::dark, false);
     ASSERT_TRUE(live.show());
     const NumberCell *cell = cellIn(live);
@@ -241,5 +246,36 @@ TEST(LivePieces, ANumberCellsGaugeFollowsEachPickedTheme)
         const NumberCell *made = cellIn(fresh);
         EXPECT_EQ(cell->colour(), made->colour());
         EXPECT_EQ(differing(live, cell, fresh, made), 0);
+    }
+}
+
+// The keyword page's insight chips kept across the picks are drawn as chips made in the
+// theme picked: their icons in the theme's score colours.
+TEST(LivePieces, TheInsightChipsFollowEachPickedTheme)
+{
+    KeywordWorkspace workspace;
+    RowFields row;
+    row.phrase = QStringLiteral("habit tracker");
+    row.verdict = EStance::push;
+    workspace.setTable(fixtureTable({row}, {"us"}));
+    settle(workspace);
+    const auto stripIn = [&](LiveRoot &live) {
+        auto *strip = new KeywordInsightsStrip(workspace, {}, live.page());
+        strip->setGeometry(40, 40, 600, strip->sizeHint().height());
+        strip->show();
+        live.finishSwitch();
+        return strip;
+    };
+    LiveRoot live(EThemeMode::dark, false);
+    ASSERT_TRUE(live.show());
+    const KeywordInsightsStrip *strip = stripIn(live);
+    ASSERT_FALSE(strip->chips().isEmpty());
+    for (const Pick &pick : picks) {
+        SCOPED_TRACE(pick.name);
+        live.pick(pick.mode, pick.glass);
+        LiveRoot fresh(pick.mode, pick.glass);
+        ASSERT_TRUE(fresh.show());
+        const KeywordInsightsStrip *made = stripIn(fresh);
+        EXPECT_EQ(differing(live, strip, fresh, made), 0);
     }
 }
