@@ -413,9 +413,12 @@ void KeywordDetailPanel::buildBody()
         }
         const std::optional<int> number = shownNumber(m_row, kind);
         const std::optional<double> score = number ? std::optional<double>(*number) : std::nullopt;
-        const QColor colour = scoreColour(this, score, !volume);
-        auto *gauge = new ScoreGauge(volume ? QvMetricKind::volume : QvMetricKind::difficulty, score, std::nullopt,
-                                     colour.rgb(), 22);
+        auto *gauge =
+            new ScoreGauge(volume ? QvMetricKind::volume : QvMetricKind::difficulty, score, std::nullopt, 0, 22);
+        // The score colours are the theme's: read again on a switch of theme or a new parent.
+        followColours(gauge, [gauge, score, volume] {
+            gauge->setScore(score, std::nullopt, scoreColour(gauge, score, !volume).rgb());
+        });
         gauge->setObjectName(volume ? QStringLiteral("volumeGauge") : QStringLiteral("difficultyGauge"));
         // The same explanation as the list's cell of the number.
         attachNumberExplanation(gauge, m_row, kind, m_inputs.sources, store);

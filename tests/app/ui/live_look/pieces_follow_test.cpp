@@ -7,6 +7,7 @@
 #include "app/ui/controls/app_dialog.h"
 #include "app/ui/exchange/restore_confirm_dialog.h"
 #include "app/ui/keywords/hidden_keywords_list.h"
+#include "app/ui/keywords/keyword_detail_panel.h"
 #include "app/ui/keywords/keyword_insights_strip.h"
 #include "app/ui/keywords/keyword_row_cells.h"
 #include "app/ui/keywords/local_variants_dialog.h"
@@ -277,5 +278,42 @@ TEST(LivePieces, TheInsightChipsFollowEachPickedTheme)
         ASSERT_TRUE(fresh.show());
         const KeywordInsightsStrip *made = stripIn(fresh);
         EXPECT_EQ(differing(live, strip, fresh, made), 0);
+    }
+}
+
+// The keyword detail panel's gauges kept across the picks are drawn as in a panel made in
+// the theme picked.
+TEST(LivePieces, TheDetailPanelsGaugesFollowEachPickedTheme)
+{
+    RowFields fields;
+    fields.phrase = QStringLiteral("recipe book");
+    fields.verdict = EStance::push;
+    fields.rank = 4;
+    fields.volume = 62;
+    fields.difficulty = 35;
+    const KeywordRow row = fixtureRow(fields);
+    const auto panelIn = [&](LiveRoot &live) {
+        auto *panel = new KeywordDetailPanel(row, false, {}, live.page());
+        panel->setGeometry(20, 20, 404, 600);
+        panel->show();
+        live.finishSwitch();
+        return panel;
+    };
+    LiveRoot live(EThemeMode::dark, false);
+    ASSERT_TRUE(live.show(QSize(600, 660)));
+    const KeywordDetailPanel *panel = panelIn(live);
+    for (const Pick &pick : picks) {
+        SCOPED_TRACE(pick.name);
+        live.pick(pick.mode, pick.glass);
+        LiveRoot fresh(pick.mode, pick.glass);
+        ASSERT_TRUE(fresh.show(QSize(600, 660)));
+        const KeywordDetailPanel *made = panelIn(fresh);
+        for (const char *name : {"volumeGauge", "difficultyGauge"}) {
+            SCOPED_TRACE(name);
+            const QWidget *kept = panel->findChild<QWidget *>(QString::fromLatin1(name));
+            const QWidget *fromNew = made->findChild<QWidget *>(QString::fromLatin1(name));
+            ASSERT_TRUE(kept && fromNew);
+            EXPECT_EQ(differing(live, kept, fresh, fromNew), 0);
+        }
     }
 }
