@@ -349,9 +349,18 @@ private:
         const std::string user = request.json().at("messages").back().at("content").get<std::string>();
         if (schema == QLatin1String("listing_variants") && user.find("write one unlike them") != std::string::npos)
             schema += QStringLiteral("_more");
-        const Json content = m_answers.value(schema.toStdString(), Json());
+        Json content = m_answers.value(schema.toStdString(), Json());
         if (content.is_null())
             return AiStandIn::json(Json{{"error", {{"message", "no recorded answer"}}}}, 500);
+        // The writing's fields that only some requests ask for, given where asked: the
+        // first goal asked as the pick, no critique.
+        const Json asked = request.json().at("response_format").at("json_schema").at("schema");
+        for (const Json &field : asked.value("required", Json::array())) {
+            if (field == "pick" && !content.contains("pick"))
+                content["pick"] = asked.at("properties").at("pick").at("enum").at(0);
+            if (field == "critique" && !content.contains("critique"))
+                content["critique"] = "";
+        }
         return AiStandIn::json(Json{{"choices", Json::array({{{"message", {{"content", content.dump()}}}}})}});
     }
 

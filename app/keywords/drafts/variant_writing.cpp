@@ -2,12 +2,15 @@
 
 #include "app/core/records/keyword_work.h"
 #include "app/core/tasks/unique_id.h"
+#include "app/core/util/json_shape.h"
 #include "app/core/util/text_utils.h"
 #include "app/keywords/drafts/draft_prompt_lines.h"
 #include "app/keywords/drafts/review_prompt.h"
 #include "app/keywords/drafts/variant_notes.h"
 #include "app/keywords/drafts/variants_answer.h"
 #include "app/keywords/drafts/variants_prompt.h"
+#include "app/texts/translation_settings.h"
+#include "app/texts/translations.h"
 
 namespace quorvel {
 
@@ -146,7 +149,12 @@ QCoro::Task<Json> sendVariantsPrompt(const DraftWriter &writer, std::vector<EDra
 {
     const AiJsonRequest request = buildVariantsPrompt(
         variantsPromptInput(writer, std::move(goals), std::move(before), critique, std::move(rewrites)));
-    co_return co_await writer.ai.ask(request, writer.stop);
+    Json answer = co_await writer.ai.ask(request, writer.stop);
+    // An answer of another shape is the run's failure, never variants read from a part
+    // of it.
+    if (replyShapeMisfit(answer, request.schema))
+        std::rethrow_exception(writer.ai.failed(texts::currentTranslations().errors().ai().wrongShape()));
+    co_return answer;
 }
 
 } // namespace

@@ -84,6 +84,9 @@ DraftRunWorld::DraftRunWorld(Start start)
             hook();
         if (const auto refusal = m_refusals.find(schema); refusal != m_refusals.end())
             return AiStandIn::json(nlohmann::ordered_json{{"error", {{"message", "refused"}}}}, refusal.value());
+        if (const auto words = m_words.find(schema); words != m_words.end())
+            return AiStandIn::json(nlohmann::ordered_json{
+                {"choices", nlohmann::ordered_json::array({{{"message", {{"content", words->toStdString()}}}}})}});
         const std::vector<Json> &answers = m_answers[schema];
         if (answers.empty())
             return AiStandIn::json(nlohmann::ordered_json{{"error", {{"message", "no answer"}}}}, 500);
@@ -166,6 +169,13 @@ void DraftRunWorld::answer(const QString &schemaName, std::vector<Json> contents
 {
     m_answers[schemaName] = std::move(contents);
     m_served[schemaName] = 0;
+    m_words.remove(schemaName);
+    m_refusals.remove(schemaName);
+}
+
+void DraftRunWorld::answerInWords(const QString &schemaName, const QString &words)
+{
+    m_words[schemaName] = words;
     m_refusals.remove(schemaName);
 }
 

@@ -34,6 +34,9 @@ public:
     // Answers for requests of a schema, served in turn; the last one again when they run
     // out. A reply with a status other than 200 fails the request.
     void answer(const QString &schemaName, std::vector<Json> contents);
+    // The model's words for every request of a schema, as it says them: JSON with text
+    // around it, or none.
+    void answerInWords(const QString &schemaName, const QString &words);
     void refuse(const QString &schemaName, int status);
     // Runs once when the next request of the schema comes, before it is answered.
     void whenAsked(const QString &schemaName, std::function<void()> hook);
@@ -53,6 +56,7 @@ public:
 private:
     QHash<QString, std::vector<Json>> m_answers;
     QHash<QString, int> m_served;
+    QHash<QString, QString> m_words;
     QHash<QString, int> m_refusals;
     QHash<QString, std::function<void()>> m_hooks;
 };

@@ -84,9 +84,10 @@ const Json brandVariant = variant("brand", "Budget Buddy", "Budget Planner, Mone
                                   "monthly,expense,report,spending,journal,savings,goal,bill,reminder,debt,payoff,"
                                   "income,log");
 
+// The critique the first request asks for where the app has a listing, left empty.
 Json variantsAnswer(std::vector<Json> variants)
 {
-    return Json{{"variants", variants}};
+    return Json{{"variants", variants}, {"critique", ""}};
 }
 
 Json reviewAnswer()
@@ -258,8 +259,9 @@ TEST_F(ListingDraftRunTest, WritingAndRepairing)
          {EDraftGoal::reach, EDraftGoal::top},
          {EDraftGoal::brand},
          {}},
-        {"answers that name no goal: asked twice more, then nothing to keep",
-         {Json{{"variants", "reach"}}, Json{{"variants", {1, "top"}}}, Json{{"variants", {{{"goal", "own"}}}}}},
+        {"answers that name no goal asked: asked twice more, then nothing to keep",
+         {variantsAnswer({}), variantsAnswer({variant("own", "Budget Buddy", "Money Tracker")}),
+          variantsAnswer({variant("free", "Budget Buddy", "Money Tracker")})},
          {"draft_scout", "listing_variants", "listing_variants", "listing_variants"},
          {three, three, three},
          {},
@@ -310,6 +312,48 @@ TEST_F(ListingDraftRunTest, WritingAndRepairing)
         ASSERT_TRUE(draft.has_value());
         EXPECT_EQ(goalsOf(draft->variants), row.kept);
         EXPECT_EQ(goalsOf(draft->dropped), row.dropped);
+    }
+}
+
+// An answer of another shape than the one asked for is the run's failure, whatever part
+// of it would still read: the run asks no more and stores nothing.
+TEST(DraftRunShape, AnAnswerOfAnotherShapeFailsTheRun)
+{
+    struct Row
+    {
+        const char *name;
+        QString words; // what the model says, as it says it
+    };
+    const std::vector<Row> rows{
+        {"a variant without its subtitle",
+         QStringLiteral(R"({"variants": [{"goal": "reach", "rationale": "r", "name": "Budget Buddy", )"
+                        R"("keywords": "money"}]})")},
+        {"variants as a text", QStringLiteral(R"({"variants": "reach"})")},
+        {"a name of a wrong type",
+         QStringLiteral(R"({"variants": [{"goal": "top", "rationale": "r", "name": 7, "subtitle": "Money", )"
+                        R"("keywords": "budget"}]})")},
+        {"no variants at all", QStringLiteral(R"({"pick": "reach"})")},
+        {"text around a variant without its keywords",
+         QStringLiteral(R"(Here you are: {"variants": [{"goal": "brand", "rationale": "r", "name": "Budget Buddy", )"
+                        R"("subtitle": "Budget Planner"}]} Hope it helps!)")},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        DraftRunWorld fresh(DraftRunWorld::Start{true, storeAnswers()});
+        const TrackedApp app = fresh.addApp({us});
+        fresh.answer("draft_scout", {scoutAnswer()});
+        fresh.answerInWords("listing_variants", row.words);
+        fresh.answer("listing_review", {reviewAnswer()});
+        const ListingDraftUseCase run = *fresh.services->make<ListingDraftUseCase>();
+        QString failure = QStringLiteral("no failure");
+        try {
+            awaitTask(run(app, us, {}));
+        } catch (...) {
+            failure = failureOf(std::current_exception());
+        }
+        EXPECT_EQ(failure, QStringLiteral("AiError failed: The AI's answer did not fit what was asked."));
+        EXPECT_EQ(fresh.asked(), QStringList({"draft_scout", "listing_variants"}));
+        EXPECT_TRUE(fresh.storedPayload(app, us).isEmpty()) << "nothing stored";
     }
 }
 
