@@ -1,7 +1,11 @@
 #include "app/keywords/ideas/idea_shaping.h"
 
+#include "app/core/util/json_shape.h"
+#include "app/core/util/operation_error.h"
 #include "app/keywords/ideas/idea_title.h"
 #include "app/keywords/prompts/prompt_blocks.h"
+#include "app/texts/translation_settings.h"
+#include "app/texts/translations.h"
 
 namespace quorvel {
 
@@ -91,6 +95,9 @@ QCoro::Task<IdeaNaming> nameIdeaWithAi(IdeaNamer namer, TrackedApp idea, bool wa
     const AiJsonRequest request = ideaShapeRequest(categories, idea, wantsTitle, patternAppName);
     auto asking = namer.askAi(request, std::move(cancel));
     const Json answer = co_await asking;
+    // An answer of another shape is the naming's failure: nothing of it is stored.
+    if (replyShapeMisfit(answer, request.schema))
+        throw OperationError(EActionFailure::unusable, texts::currentTranslations().errors().ai().wrongShape());
 
     std::optional<QString> title;
     if (wantsTitle)

@@ -269,10 +269,9 @@ TEST(NameIdeaWithAi, StoresWhatStillFitsOnceTheAiAnswered)
          {std::nullopt, some("Nurse Shift Planner")},
          "Nurse Shift Planner",
          "[]"},
-        {"punctuation is no title", true, R"({"title":"«!!!»"})", Meanwhile::nothing, {}, "A tiny rota tool", "[]"},
-        {"a number is no title",
+        {"punctuation is no title",
          true,
-         R"({"title":42,"category":6013})",
+         R"({"title":"«!!!»","category":"6099"})",
          Meanwhile::nothing,
          {},
          "A tiny rota tool",
@@ -344,6 +343,42 @@ TEST(NameIdeaWithAi, StoresWhatStillFitsOnceTheAiAnswered)
         const std::size_t ours = c.expected == IdeaNaming{} ? 0 : 1;
         const std::size_t theirs = c.meanwhile == Meanwhile::nothing ? 0 : 1;
         EXPECT_EQ(f.events.size(), ours + theirs);
+    }
+}
+
+// An answer of another shape than the one asked for fails the naming with its reason,
+// whatever part of it would still read, and the idea stays as it was.
+TEST(NameIdeaWithAi, AnAnswerOfAnotherShapeFailsAndChangesNothing)
+{
+    const struct
+    {
+        const char *name;
+        const char *answer;
+    } cases[] = {
+        {"the category missing", R"({"title":"Nurse Shift Planner"})"},
+        {"the title missing", R"({"category":"6013"})"},
+        {"a number for the title", R"({"title":42,"category":"6013"})"},
+        {"a number for the category", R"({"title":"Nurse Shift Planner","category":6013})"},
+        {"text around the answer without its category", R"(Sure! {"title":"Nurse Shift Planner"} Good luck.)"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        StandInProgram standIn(scenarioAnswering(c.answer));
+        ASSERT_TRUE(standIn.isRunning());
+        ShapingFixture f;
+        f.settings = standInSettings(standIn.address("/v1"));
+        TaskQueue queue;
+        const TrackedApp idea = *f.apps.cached("idea");
+        const auto task = queueShapeIdea(queue, f.namer(), true, idea, IdeaShapeRequest{threeCategories, true});
+        ASSERT_TRUE(task);
+        ASSERT_TRUE(spinUntil([&] { return queue.findTaskById(task->id)->isFinished(); }));
+        const TaskRecord ended = *queue.findTaskById(task->id);
+        EXPECT_EQ(ended.state, ETaskState::failed);
+        EXPECT_EQ(ended.error, QStringLiteral("The AI's answer did not fit what was asked."));
+        EXPECT_EQ(ended.ideaName, std::nullopt);
+        EXPECT_EQ(f.ideaRow()["name"], "A tiny rota tool");
+        EXPECT_EQ(f.ideaRow()["categories"], "[]");
+        await(queue.drainTaskQueue());
     }
 }
 
