@@ -4,6 +4,7 @@
 #include "app/ai/actions/handlers/app_list_actions.h"
 #include "app/ai/actions/tool_catalog.h"
 #include "app/ai/clients/ai_error.h"
+#include "app/ai/clients/ai_reply_shape.h"
 #include "app/core/tasks/cancel_token.h"
 #include "app/core/tasks/unique_id.h"
 #include "app/core/util/clock.h"
@@ -127,6 +128,9 @@ QCoro::Task<void> runAnswerRounds(AnswerRun &run)
         auto asking = run.services.ask(request, run.cancel);
         const AiJson reply = co_await asking;
         throwIfStopped(run);
+        // An answer of another shape is the answer's failure, never a reply or proposals
+        // read from a part of it.
+        requireReplyShape(reply, chatAnswerShape(run.mode));
         ChatAnswer answer = parseChatAnswer(reply);
         if (!run.mode.tools) {
             answer.reads.clear();

@@ -41,6 +41,17 @@ AiJson chatAnswerSchema(const ChatMode &mode)
     return {{"type", "object"}, {"properties", properties}, {"required", required}, {"additionalProperties", false}};
 }
 
+AiJson chatAnswerShape(const ChatMode &mode)
+{
+    Json shape = chatAnswerSchema(mode);
+    for (const char *list : {"reads", "proposals"}) {
+        Json *entries = shape["properties"].contains(list) ? &shape["properties"][list] : nullptr;
+        if (entries)
+            (*entries)["items"]["properties"]["arguments"]["type"] = Json::array({"string", "object"});
+    }
+    return shape;
+}
+
 AiRequest chatRoundRequest(const ChatRoundInput &input)
 {
     AiRequest request;

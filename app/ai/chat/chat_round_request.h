@@ -34,6 +34,11 @@ struct ChatRoundInput
 // whose arguments travel as a text holding a JSON object.
 AiJson chatAnswerSchema(const ChatMode &mode);
 
+// The shape an answer is checked against before it is read: the schema sent, save that
+// an entry's arguments may also come as the JSON object itself, as models without the
+// schema's strict mode write them.
+AiJson chatAnswerShape(const ChatMode &mode);
+
 // The request of one round for the smart role.
 AiRequest chatRoundRequest(const ChatRoundInput &input);
 

@@ -202,11 +202,13 @@ TEST(AnswerRun, BadRepliesEndInTheirReadingOrTheNoAnswerFailure)
         {"not JSON", AiStandIn::json(Json{{"choices", Json::array({{{"message", {{"content", "hello there"}}}}})}}),
          EChatRole::failure},
         {"an array", modelSays(Json::array({{{"reply", "x"}}})), EChatRole::failure},
-        {"reads as a text", modelSays(Json{{"reads", "apps_list"}, {"reply", "Read nothing."}}), EChatRole::assistant},
+        {"reads as a text",
+         modelSays(Json{{"reads", "apps_list"}, {"reply", "Read nothing."}, {"proposals", Json::array()}}),
+         EChatRole::failure},
         {"a proposal without action",
          modelSays(Json{{"reply", ""}, {"proposals", Json::array({{{"arguments", Json::object()}}})}}),
          EChatRole::failure},
-        {"200 proposals", modelSays(Json{{"reply", "Many."}, {"proposals", twoHundred}}), EChatRole::assistant},
+        {"200 proposals", modelSays(answerWith(Json::array(), "Many.", twoHundred)), EChatRole::assistant},
         {"nested 100,000 deep", AiStandIn::json(Json{{"choices", Json::array({{{"message", {{"content", deep}}}}})}}),
          EChatRole::failure},
         {"bad UTF-8",
@@ -234,5 +236,49 @@ TEST(AnswerRun, BadRepliesEndInTheirReadingOrTheNoAnswerFailure)
         ASSERT_EQ(messages.size(), 2u) << c.name;
         EXPECT_EQ(messages[1].role, c.role) << c.name << ": " << messages[1].content.toStdString();
         EXPECT_FALSE(messages[1].content.isEmpty()) << c.name;
+    }
+}
+
+// An answer of another shape than the one asked for is the answer's failure in its own
+// words, with Retry: none of its reply or proposals is kept, and asking again answers.
+TEST(AnswerRun, AnAnswerOfAnotherShapeIsAFailureAndKeepsNoProposal)
+{
+    const Json proposal = {{"action", "keywords_star"}, {"arguments", "{}"}, {"why", "w"}};
+    const auto says = [](const std::string &content) {
+        return AiStandIn::json(Json{{"choices", Json::array({{{"message", {{"content", content}}}}})}});
+    };
+    const struct
+    {
+        const char *name;
+        AiStandIn::Reply reply;
+    } cases[] = {
+        {"no reads", modelSays(Json{{"reply", "Star it."}, {"proposals", Json::array({proposal})}})},
+        {"no proposals", modelSays(Json{{"reads", Json::array()}, {"reply", "Star it."}})},
+        {"proposals as an object",
+         modelSays(Json{{"reads", Json::array()}, {"reply", "Star it."}, {"proposals", proposal}})},
+        {"a proposal without its reason",
+         modelSays(
+             answerWith(Json::array(), "Star it.", Json::array({{{"action", "keywords_star"}, {"arguments", "{}"}}})))},
+        {"a reply of a wrong type",
+         modelSays(Json{{"reads", Json::array()}, {"reply", 5}, {"proposals", Json::array({proposal})}})},
+        {"text around an answer without its proposals",
+         says(R"(Here: {"reads": [], "reply": "Star it."} That is all.)")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        AnswerWorld w;
+        w.rounds({c.reply});
+        w.answer();
+        auto messages = w.messages();
+        ASSERT_EQ(messages.size(), 2u);
+        EXPECT_EQ(messages[1].role, EChatRole::failure);
+        EXPECT_EQ(messages[1].content, QStringLiteral("The AI's answer did not fit what was asked."));
+        EXPECT_TRUE(awaitTask(w.store.proposalsOf(w.chatId)).empty());
+        EXPECT_EQ(w.ai.requests().size(), 1) << "not asked again by itself";
+        w.rounds({modelSays(answerWith(Json::array(), "Now it fits."))});
+        w.answer();
+        messages = w.messages();
+        ASSERT_EQ(messages.size(), 3u);
+        EXPECT_EQ(messages[2].content, QStringLiteral("Now it fits."));
     }
 }
