@@ -12,8 +12,13 @@ ChatReadiness computeChatReadiness(const AppSettings &settings)
         settings.aiSmart ? findAiConnection(settings, settings.aiSmart->connectionId) : std::nullopt;
     if (!connection)
         return ChatReadiness{QString(), EChatReadiness::noModel};
-    const bool ready = isAiReadyFor(settings, AiPurpose::smart);
-    return ChatReadiness{connection->name, ready ? EChatReadiness::ready : EChatReadiness::noKey};
+    if (!isAiReadyFor(settings, AiPurpose::smart))
+        return ChatReadiness{connection->name, EChatReadiness::noKey};
+    // A service asked without a model refuses before any request: the chat says what is
+    // missing instead of sending one.
+    if (lacksNeededModel(settings, AiPurpose::smart))
+        return ChatReadiness{QString(), EChatReadiness::noModel};
+    return ChatReadiness{connection->name, EChatReadiness::ready};
 }
 
 } // namespace quorvel

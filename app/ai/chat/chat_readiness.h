@@ -6,8 +6,9 @@
 namespace quorvel {
 
 // Whether the chat can ask the Smart role: off in the manual mode; noModel without a
-// Smart choice or with its connection gone; ready when the connection needs no key (an
-// agent program, a local server, another service) or has one saved; else noKey.
+// Smart choice, with its connection gone, or with no model named where the service needs
+// one; ready when the connection needs no key (an agent program, a local server, another
+// service) or has one saved; else noKey.
 ChatReadiness computeChatReadiness(const AppSettings &settings);
 
 } // namespace quorvel

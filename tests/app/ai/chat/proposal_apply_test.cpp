@@ -166,6 +166,7 @@ TEST(ChatReadiness, FromTheSettingsOfTheSmartRole)
         bool smart;
         EChatReadiness state;
         const char *connectionName;
+        const char *model = "m1";
     } cases[] = {
         {"the AI off, a connection chosen", EAiMode::manual, connection(EAiService::openAi, true), true,
          EChatReadiness::off, ""},
@@ -181,6 +182,14 @@ TEST(ChatReadiness, FromTheSettingsOfTheSmartRole)
          "Work"},
         {"an agent program needs no key", EAiMode::ai, connection(EAiService::codex, false), true,
          EChatReadiness::ready, "Work"},
+        {"a service with its key and no model", EAiMode::ai, connection(EAiService::openAi, true), true,
+         EChatReadiness::noModel, "", ""},
+        {"a local server and a blank model", EAiMode::ai, connection(EAiService::ollama, false), true,
+         EChatReadiness::noModel, "", " "},
+        {"an agent program needs no model", EAiMode::ai, connection(EAiService::codex, false), true,
+         EChatReadiness::ready, "Work", ""},
+        {"no key comes before no model", EAiMode::ai, connection(EAiService::openAi, false), true,
+         EChatReadiness::noKey, "Work", ""},
     };
     for (const auto &c : cases) {
         AppSettings settings;
@@ -188,7 +197,7 @@ TEST(ChatReadiness, FromTheSettingsOfTheSmartRole)
         if (c.connection)
             settings.aiConnections = {*c.connection};
         if (c.smart)
-            settings.aiSmart = AiRoleChoice{QStringLiteral("c1"), QStringLiteral("m1"), EAiEffort::auto_};
+            settings.aiSmart = AiRoleChoice{QStringLiteral("c1"), QString::fromUtf8(c.model), EAiEffort::auto_};
         const ChatReadiness readiness = computeChatReadiness(settings);
         EXPECT_EQ(readiness.state, c.state) << c.name;
         EXPECT_EQ(readiness.connectionName, QString::fromUtf8(c.connectionName)) << c.name;

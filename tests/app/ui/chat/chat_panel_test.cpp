@@ -28,6 +28,7 @@
 #include "app/ui/shared/translation_provider.h"
 #include "tests/app/ai/clients/ai_standin.h"
 #include "tests/app/ui/controls/control_probes.h"
+#include "tests/app/ui/controls/window_input.h"
 #include "tests/support/await_task.h"
 #include "tests/support/test_support.h"
 
@@ -71,7 +72,7 @@ struct PanelWorld
     std::unique_ptr<ChatController> chat;
     QStringList errors;
 
-    explicit PanelWorld(EAiMode mode = EAiMode::ai)
+    explicit PanelWorld(EAiMode mode = EAiMode::ai, const QString &model = QStringLiteral("m1"))
     {
         readGate.setSingleShot(true);
         AiConnection connection;
@@ -82,7 +83,7 @@ struct PanelWorld
         connection.context = 16384;
         settings.aiMode = mode;
         settings.aiConnections = {connection};
-        settings.aiSmart = AiRoleChoice{QStringLiteral("main"), QStringLiteral("m1"), EAiEffort::auto_};
+        settings.aiSmart = AiRoleChoice{QStringLiteral("main"), model, EAiEffort::auto_};
 
         auto runAction = [this](QString name, Json arguments, ActionCallContext) -> QCoro::Task<Json> {
             if (name == QLatin1String("listing_check"))
@@ -379,6 +380,34 @@ TEST(ChatPanel, WithTheAiOffTheNoticeLeadsToTheSettings)
     EXPECT_TRUE(welcome->examples().isEmpty());
     screen.click(notice->settingsButton());
     EXPECT_EQ(screen.settingsOpened, QStringList{QStringLiteral("ai")});
+}
+
+// A Smart role whose connection names no model: the chat says so and leads to the
+// settings, and nothing is sent that would come back as no answer.
+TEST(ChatPanel, WithNoModelChosenTheNoticeSaysSoAndLeadsToTheSettings)
+{
+    PanelWorld w(EAiMode::ai, QString());
+    Screen screen(w.chat.get(), false);
+    ASSERT_TRUE(screen.show());
+    ChatNotReadyNotice *notice = nullptr;
+    ASSERT_TRUE(spinUntil([&] { return (notice = screen.panel->findChild<ChatNotReadyNotice *>()) != nullptr; }));
+    EXPECT_EQ(notice->title(), QStringLiteral("No model chosen"));
+    EXPECT_EQ(notice->note(), QStringLiteral("Choose a model for the role “Smart”: Settings → AI."));
+    EXPECT_EQ(screen.panel->composer()->box(), nullptr) << "no field to ask in";
+    QWidget *button = notice->settingsButton();
+    ASSERT_TRUE(button && button->isVisible());
+    const QRect place(button->mapTo(screen.panel, QPoint(0, 0)), button->size());
+    EXPECT_TRUE(screen.panel->rect().contains(place)) << "the button lies inside the panel";
+    // The button is drawn where it lies: its label's ink differs from the ground beside it.
+    const QImage shot = screen.panel->grab().toImage();
+    const QRgb ground = shot.pixel(place.left() - 2, place.center().y());
+    bool ink = false;
+    for (int x = place.left() + 4; x < place.right() - 4 && !ink; ++x)
+        ink = !nearColour(shot.pixel(x, place.center().y()), ground, 24);
+    EXPECT_TRUE(ink) << "nothing drawn on the button";
+    clickInWindow(button);
+    EXPECT_EQ(screen.settingsOpened, QStringList{QStringLiteral("ai")});
+    EXPECT_TRUE(w.ai.requests().isEmpty());
 }
 
 TEST(ChatPanel, TheToolsSwitchChangesWhatTheChipSays)
