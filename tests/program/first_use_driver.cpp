@@ -58,6 +58,43 @@ const QPoint offerNotNow(734, 457);
 // The keyword list's rank column on its first row, and the rows' pitch.
 const QRect rankCell(860, 246, 50, 20);
 const int rowPitch = 42;
+// The AI step's "All the settings of the AI", and the line that names the connection
+// once it is checked.
+const QPoint aiSettingsLink(593, 470);
+const QRect aiStepConnected(466, 193, 480, 16);
+// The settings' AI section: "Add a connection", the list's "Another OpenAI-compatible
+// service", the new connection's address field, "Check" and the result beside it, "Save",
+// and the page's close button.
+const QPoint addConnection(760, 407);
+const QRect connectionChoices(444, 450, 670, 320);
+const QPoint otherService(945, 632);
+const QRect connectionEditor(444, 440, 670, 140);
+const QPoint addressField(850, 506);
+const QPoint checkButton(480, 605);
+const QRect checkResult(525, 594, 120, 16);
+const QPoint saveButton(1079, 605);
+const QRect rolesArea(382, 240, 750, 220);
+const QPoint closeSettings(1117, 92);
+// The install's check by the AI ("Normal risk: …") and its "Install".
+const QRect checkVerdict(578, 328, 440, 18);
+const QPoint installChecked(1033, 460);
+
+// Text in the colour of success (the accent green) somewhere in the area.
+bool greenIn(const QImage &shot, QRect area)
+{
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor pixel = QColor::fromRgb(shot.pixel(x, y));
+            if (pixel.green() > 150 && pixel.green() > pixel.red() + 60 && pixel.green() > pixel.blue() + 30)
+                return true;
+        }
+    return false;
+}
+
+std::function<bool(const QImage &)> greenAt(QRect area)
+{
+    return [area](const QImage &shot) { return greenIn(shot, area); };
+}
 
 // The accent's filled button in an area: the middle of the pixels of its blue fill.
 std::optional<QPoint> accentButtonIn(const QImage &shot, QRect area)
@@ -173,6 +210,43 @@ bool FirstUseDriver::goOnWithoutAi()
     return goOn && !pressUntil(*goOn, inkAt(backButton)).isNull();
 }
 
+bool FirstUseDriver::connectAiInTheSettings(const QString &address)
+{
+    const QImage step = settled(inkAt(guideHeader));
+    if (step.isNull() || pressUntil(aiSettingsLink, inkAt(sectionTitle)).isNull())
+        return false;
+    const QImage section = settled(inkAt(sectionTitle));
+    if (section.isNull() || pressUntil(addConnection, changedAt(section, connectionChoices)).isNull())
+        return false;
+    const QImage choices = settled(inkAt(sectionTitle));
+    if (choices.isNull() || pressUntil(otherService, changedAt(choices, connectionEditor)).isNull())
+        return false;
+    clickAt(m_display, addressField);
+    typeText(m_display, address);
+    // The check lists the service's models: "Works · 1 model" beside the button.
+    if (settled().isNull() || pressUntil(checkButton, greenAt(checkResult)).isNull())
+        return false;
+    const QImage checked = settled(greenAt(checkResult));
+    if (checked.isNull())
+        return false;
+    clickAt(m_display, saveButton);
+    if (!spinUntil([&] {
+            return settingsValue(QStringLiteral("(.aiSmart.model // \"\") | length > 0")) == QStringLiteral("true");
+        }))
+        return false;
+    // The roles come from the saved connection.
+    if (settled(changedAt(checked, rolesArea)).isNull())
+        return false;
+    save(QStringLiteral("ai_saved"));
+    return !pressUntil(closeSettings, greenAt(aiStepConnected)).isNull();
+}
+
+bool FirstUseDriver::nextFromTheAiStep()
+{
+    const QImage step = settled(greenAt(aiStepConnected));
+    return !step.isNull() && !pressUntil(next, inkAt(backButton)).isNull();
+}
+
 bool FirstUseDriver::passDailyAndLater()
 {
     const QImage daily = settled(inkAt(backButton));
@@ -194,14 +268,32 @@ bool FirstUseDriver::openCatalog()
     return !settled(inkAt(firstRowName)).isNull();
 }
 
-bool FirstUseDriver::installFirstModule()
+bool FirstUseDriver::startFirstModuleInstall()
 {
     const QImage list = settled(inkAt(firstRowName));
     if (list.isNull() || pressUntil(firstRow, inkAt(cardTitle)).isNull())
         return false;
     // The card reads its files and README before its action is offered.
     const QImage card = settled(inkAt(cardTitle));
-    if (card.isNull() || pressUntil(cardAction, changedAt(card, installArea)).isNull())
+    return !card.isNull() && !pressUntil(cardAction, changedAt(card, installArea)).isNull();
+}
+
+bool FirstUseDriver::installCheckedModule()
+{
+    if (!startFirstModuleInstall())
+        return false;
+    // With an AI the install waits for its check; a normal risk offers "Install".
+    if (settled(greenAt(checkVerdict)).isNull())
+        return false;
+    clickAt(m_display, installChecked);
+    if (!spinUntil([&] { return settingsValue(QStringLiteral(".modules | length")) == QStringLiteral("1"); }))
+        return false;
+    return !settled(inkAt(installArea)).isNull();
+}
+
+bool FirstUseDriver::installFirstModule()
+{
+    if (!startFirstModuleInstall())
         return false;
     // Without an AI the install stops at the check it could not make: "Trust", then the
     // question before trusting.
@@ -282,18 +374,9 @@ bool FirstUseDriver::ranksShown(int rows)
     // A rank is drawn in the rank column in the colour of a good place; "…" (not scanned
     // yet) and "—" (not found) are grey.
     const auto ranked = [rows](const QImage &now) {
-        for (int row = 0; row < rows; ++row) {
-            const QRect cell = rankCell.translated(0, row * rowPitch);
-            bool green = false;
-            for (int y = cell.top(); y <= cell.bottom() && !green; ++y)
-                for (int x = cell.left(); x <= cell.right() && !green; ++x) {
-                    const QColor pixel = QColor::fromRgb(now.pixel(x, y));
-                    green =
-                        pixel.green() > 150 && pixel.green() > pixel.red() + 60 && pixel.green() > pixel.blue() + 30;
-                }
-            if (!green)
+        for (int row = 0; row < rows; ++row)
+            if (!greenIn(now, rankCell.translated(0, row * rowPitch)))
                 return false;
-        }
         return true;
     };
     return !settled(ranked).isNull();

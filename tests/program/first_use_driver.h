@@ -1,7 +1,8 @@
 #pragma once
 // A new user's first use of the real program, step by step, by the mouse and the keys at
-// the controls' places in the 1280 x 800 window: the intro, the guide, the module catalog,
-// an app added by its link, its keywords, a scan. Each step waits for what the screen or
+// the controls' places in the 1280 x 800 window: the intro, the guide (with an AI
+// connected in the settings, or without one), the module catalog, an app added by its
+// link, its keywords, a scan. Each step waits for what the screen or
 // the home shows after it, never for a time, and records how long it took, so that the
 // path with an AI and the path without one share the steps they have in common.
 #include "tests/program/screen_driver.h"
@@ -38,9 +39,15 @@ public:
     // when what it leads to never showed.
     bool passIntro(); // "Next" through the scenes, then "Get started": the guide
     bool goOnWithoutAi(); // "Without AI", "Go on without AI": the daily step
+    // "All the settings of the AI", "Add a connection", "Another OpenAI-compatible
+    // service", its address typed, "Check" until it works, "Save", the page closed: the
+    // guide's AI step, which names the connection as checked.
+    bool connectAiInTheSettings(const QString &address);
+    bool nextFromTheAiStep(); // the AI step's "Next": the daily step
     bool passDailyAndLater(); // "Next", then "Later" on the first app step: the shell
     bool openCatalog(); // settings, Data sources, "From GitHub…": the list
     bool installFirstModule(); // its card, "Install…", "Install anyway" trusted
+    bool installCheckedModule(); // its card, "Install…", the AI's check, "Install"
     bool setModuleSetting(const QString &value); // the install's own setting button, typed
     bool addAppByLink(const QString &link); // the add dialog, the link pasted and picked
     bool addKeywords(const QString &phrases); // the keywords tab's add line
@@ -63,6 +70,9 @@ public:
     void save(const QString &name);
 
 private:
+    // The list's first card open and its "Install…" pressed: what the install shows.
+    bool startFirstModuleInstall();
+
     const XDisplay &m_display;
     QString m_home;
     QString m_shots;
