@@ -237,6 +237,50 @@ TEST_F(AiConnectionActionsTest, ARoleCheckPingsItsConnectionAndKeepsTheResult)
     EXPECT_FALSE(gateway.connectionCheck(connection.id));
 }
 
+// A saved connection that becomes Smart's turns the AI on, and a passed check of a
+// service that lists one model gives Smart that model; otherwise the role names none.
+TEST_F(AiConnectionActionsTest, ASavedConnectionServingSmartTurnsTheAiOnAndTakesItsOnlyModel)
+{
+    const struct
+    {
+        const char *what;
+        std::vector<const char *> models; // what the service lists
+        bool checkFailed;
+        const char *smartModel;
+    } cases[] = {
+        {"one model, checked", {"m-only"}, false, "m-only"},
+        {"two models, checked", {"m-one", "m-two"}, false, ""},
+        {"one model, the check failed", {"m-only"}, true, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        AppSettings cleared = settings.current();
+        cleared.aiMode = EAiMode::manual;
+        cleared.aiSmart.reset();
+        cleared.aiConnections.clear();
+        awaitTask(settings.saveSettings(cleared));
+        nlohmann::ordered_json listed = nlohmann::ordered_json::array();
+        for (const char *model : c.models)
+            listed.push_back({{"id", model}, {"object", "model"}});
+        service.setScenario([listed](const AiStandIn::Request &) {
+            return AiStandIn::json(nlohmann::ordered_json{{"object", "list"}, {"data", listed}});
+        });
+        const AiConnection connection = aiConnection(freshId(), EAiService::otherService, service.address());
+        awaitTask(saveAiConnection(gateway, settings, connection, QString(),
+                                   AiCheckResult{QStringLiteral("Works"), c.checkFailed, std::nullopt}));
+        EXPECT_EQ(settings.current().aiMode, EAiMode::ai);
+        EXPECT_EQ(settings.current().aiSmart,
+                  (AiRoleChoice{connection.id, QString::fromUtf8(c.smartModel), EAiEffort::auto_}));
+        // A second connection saved later leaves the mode and Smart as they are.
+        const AiConnection second = aiConnection(freshId(), EAiService::otherService, service.address());
+        const auto smartBefore = settings.current().aiSmart;
+        awaitTask(saveAiConnection(gateway, settings, second, QString(),
+                                   AiCheckResult{QStringLiteral("Works"), false, std::nullopt}));
+        EXPECT_EQ(settings.current().aiSmart, smartBefore);
+        EXPECT_EQ(settings.current().aiMode, EAiMode::ai);
+    }
+}
+
 TEST_F(AiConnectionActionsTest, ARoleWhoseConnectionWasDeletedFailsAsOffAndKeepsNothing)
 {
     AppSettings next = settings.current();
