@@ -148,15 +148,20 @@ QCoro::Task<AiCheckResult> checkRoleConnection(AiGateway &gateway, EAiRole role)
     const AppSettings settings = gateway.settings();
     const auto choice = aiConnectionForRole(settings, role);
     AiCheckResult result;
+    // A failure of the service itself (unreachable, a refused key, an error of its own) is
+    // the connection's as much as the role's; one of the model's answer is the role's.
+    bool connectionFailed = false;
     try {
         result = co_await pingRoleConnection(gateway, role);
     } catch (const AiError &error) {
         result = {error.message(), true, std::nullopt};
+        connectionFailed = error.kind() != AiErrorKind::badAnswer && error.kind() != AiErrorKind::noModel &&
+            error.kind() != AiErrorKind::stopped && error.kind() != AiErrorKind::off;
     }
     if (choice) {
         const AiConnection connection = *findAiConnection(settings, choice->connectionId);
         gateway.recordRoleCheck(role, result, connection, *choice);
-        if (!result.failed)
+        if (!result.failed || connectionFailed)
             gateway.recordConnectionCheck(connection, result);
     }
     co_return result;

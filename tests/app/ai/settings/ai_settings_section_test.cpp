@@ -328,6 +328,8 @@ TEST_F(AiSettingsSectionTest, ARoleAndItsConnectionReadOneBadgeRule)
     const Case cases[] = {
         {"no model chosen: nothing is asked", QString(), 200, "No model", "Not checked"},
         {"the model answers", "gpt-a", 200, "Works", "Works"},
+        {"the service fails", "gpt-a", 500, "Failed", "Failed"},
+        {"the key is refused", "gpt-a", 401, "Failed", "Failed"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
