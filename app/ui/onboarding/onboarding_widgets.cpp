@@ -1,6 +1,7 @@
 #include "app/ui/onboarding/onboarding_widgets.h"
 
 #include "app/ui/core/app_fonts.h"
+#include "app/ui/core/text_colour.h"
 #include "app/ui/core/theme_scope.h"
 
 #include <QPainter>
@@ -63,6 +64,19 @@ OnboardingText::OnboardingText(const QString &text, double size, int weight, Onb
     setWordWrap(true);
     setTextInteractionFlags(Qt::NoTextInteraction);
     applyText();
+    followColours(this, [this] { applyInk(); });
+}
+
+void OnboardingText::applyInk()
+{
+    const QColor colour = onboardingToneColour(this, m_tone);
+    // The same colour again would send another palette change.
+    if (palette().color(QPalette::WindowText) == colour && palette().color(QPalette::Text) == colour)
+        return;
+    QPalette p = palette();
+    p.setColor(QPalette::WindowText, colour);
+    p.setColor(QPalette::Text, colour);
+    setPalette(p);
 }
 
 void OnboardingText::applyText()
@@ -91,20 +105,7 @@ void OnboardingText::setTone(OnboardingTone tone)
     if (tone == m_tone)
         return;
     m_tone = tone;
-    update();
-}
-
-void OnboardingText::paintEvent(QPaintEvent *event)
-{
-    // The colour follows the theme in force at each paint.
-    const QColor colour = onboardingToneColour(this, m_tone);
-    if (palette().color(QPalette::WindowText) != colour) {
-        QPalette p = palette();
-        p.setColor(QPalette::WindowText, colour);
-        p.setColor(QPalette::Text, colour);
-        setPalette(p);
-    }
-    QLabel::paintEvent(event);
+    applyInk();
 }
 
 OnboardingButton::OnboardingButton(QString text, Kind kind, double scale, std::function<void()> action, QWidget *parent,

@@ -18,7 +18,8 @@ QColor onboardingToneColour(const QWidget *widget, OnboardingTone tone);
 // A font of the app at a design size drawn at the scale.
 QFont onboardingFont(double size, int weight, double scale);
 
-// A text in a tone; wraps unless told. A line height above 1 spaces the lines.
+// A text in a tone; wraps unless told. A line height above 1 spaces the lines. Its ink is
+// the tone read against the theme in force, again on every switch of theme or parent.
 class OnboardingText : public QLabel
 {
     Q_OBJECT
@@ -32,11 +33,9 @@ public:
     QString plainText() const { return m_plain; }
     void setPlainText(const QString &text);
 
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
 private:
     void applyText();
+    void applyInk();
     QString m_plain;
     OnboardingTone m_tone;
     double m_lineHeight;
