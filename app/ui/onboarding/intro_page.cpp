@@ -4,6 +4,7 @@
 #include "app/ui/controls/fade_stack.h"
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/onboarding/intro/intro_scenes.h"
+#include "app/ui/onboarding/intro_text_block.h"
 #include "app/ui/onboarding/onboarding_widgets.h"
 #include "app/ui/shared/translation_provider.h"
 
@@ -23,29 +24,6 @@ namespace {
 constexpr double sceneAspect = IntroSceneBase::designWidth / IntroSceneBase::designHeight;
 constexpr double padLeft = 64, padTop = 20, padRight = 64, padBottom = 40, columnGap = 56;
 constexpr std::chrono::milliseconds pictureFade{300};
-
-struct SlideTexts
-{
-    QString title;
-    QString body;
-};
-
-SlideTexts slideTexts(const texts::Translations &texts, int slide)
-{
-    const auto &intro = texts.onboarding().intro();
-    switch (slide) {
-    case 0:
-        return {intro.positions().title(), intro.positions().text()};
-    case 1:
-        return {intro.keywords().title(), intro.keywords().text()};
-    case 2:
-        return {intro.rivals().title(), intro.rivals().text()};
-    case 3:
-        return {intro.ideas().title(), intro.ideas().text()};
-    default:
-        return {intro.daily().title(), QString()};
-    }
-}
 
 } // namespace
 
@@ -160,34 +138,8 @@ IntroPage::IntroPage(OnboardingController *controller, double scale, QSizeF canv
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addStretch(1);
-    m_counter = new OnboardingText(QString(), 12 + w, 600, OnboardingTone::faint, scale, m_textColumn);
-    m_counter->setObjectName(QStringLiteral("intro/counter"));
-    column->addWidget(m_counter);
-    column->addSpacing(static_cast<int>(std::lround((3 * w + 9) * scale)));
-    const double titleSize = 14 * w + 30;
-    m_title = new OnboardingText(QString(), titleSize, 600, OnboardingTone::strong, scale, m_textColumn, 1.08);
-    m_title->setObjectName(QStringLiteral("intro/title"));
-    QFont titleFont = m_title->font();
-    titleFont.setLetterSpacing(QFont::AbsoluteSpacing, -0.9 * titleSize / 44 * scale);
-    m_title->setFont(titleFont);
-    column->addWidget(m_title);
-    column->addSpacing(static_cast<int>(std::lround((5 * w + 11) * scale)));
-    m_body = new OnboardingText(QString(), 2 * w + 14.5, 400, OnboardingTone::muted, scale, m_textColumn, 1.55);
-    m_body->setObjectName(QStringLiteral("intro/body"));
-    column->addWidget(m_body);
-    // The three beats read as one paragraph; each is a line of its own colour.
-    m_beatsBox = new QWidget(m_textColumn);
-    auto *beats = new QVBoxLayout(m_beatsBox);
-    beats->setContentsMargins(0, 0, 0, 0);
-    beats->setSpacing(static_cast<int>(std::lround(4 * scale)));
-    const auto &daily = texts.onboarding().intro().daily();
-    for (const QString &beat : {daily.beat1(), daily.beat2(), daily.beat3()}) {
-        auto *line = new OnboardingText(beat, 2 * w + 14.5, 400, OnboardingTone::muted, scale, m_beatsBox, 1.55);
-        line->setObjectName(QStringLiteral("intro/beat%1").arg(m_beats.size() + 1));
-        beats->addWidget(line);
-        m_beats << line;
-    }
-    column->addWidget(m_beatsBox);
+    m_texts = new IntroTextBlock(w, scale, m_textColumn->width(), m_textColumn);
+    column->addWidget(m_texts);
     column->addSpacing(static_cast<int>(std::lround((8 * w + 26) * scale)));
     auto *buttons = new QHBoxLayout;
     buttons->setContentsMargins(0, 0, 0, 0);
@@ -233,13 +185,8 @@ void IntroPage::showSlide(int slide)
         return;
     m_slide = slide;
     const auto &texts = texts::uiTextsOf(this);
-    const SlideTexts slideText = slideTexts(texts, slide);
-    m_counter->setPlainText(texts.onboarding().counter({slide + 1}));
-    m_title->setPlainText(slideText.title);
     const bool daily = slide == kIntroSlideCount - 1;
-    m_body->setPlainText(slideText.body);
-    m_body->setVisible(!daily);
-    m_beatsBox->setVisible(daily);
+    m_texts->showSlide(slide);
     showBeat(-1);
     m_next->setText(daily ? texts.onboarding().start() : texts.onboarding().next());
     m_next->setAccessibleName(m_next->text());
@@ -265,13 +212,34 @@ void IntroPage::showSlide(int slide)
         m_scene->start();
 }
 
+OnboardingText *IntroPage::counter() const
+{
+    return m_texts->current()->counter();
+}
+
+OnboardingText *IntroPage::title() const
+{
+    return m_texts->current()->title();
+}
+
+OnboardingText *IntroPage::body() const
+{
+    return m_texts->current()->body();
+}
+
+QList<OnboardingText *> IntroPage::beats() const
+{
+    return m_texts->current()->beats();
+}
+
 void IntroPage::showBeat(int beat)
 {
-    for (int i = 0; i < m_beats.size(); ++i) {
+    const QList<OnboardingText *> lines = beats();
+    for (int i = 0; i < lines.size(); ++i) {
         OnboardingTone tone = OnboardingTone::muted;
-        if (beat >= 0 && beat < m_beats.size())
+        if (beat >= 0 && beat < lines.size())
             tone = i == beat ? OnboardingTone::strong : OnboardingTone::dimmed;
-        m_beats[i]->setTone(tone);
+        lines[i]->setTone(tone);
     }
 }
 

@@ -13,6 +13,7 @@ class QKeyEvent;
 namespace quorvel {
 
 class CrossFadeSwitcher;
+class IntroTextBlock;
 class OnboardingButton;
 class OnboardingText;
 
@@ -55,10 +56,12 @@ public:
     bool handleIntroKey(QKeyEvent *event);
 
     int shownSlide() const { return m_slide; }
-    OnboardingText *counter() const { return m_counter; }
-    OnboardingText *title() const { return m_title; }
-    OnboardingText *body() const { return m_body; }
-    QList<OnboardingText *> beats() const { return m_beats; }
+    // The texts of the slide shown (the entering ones during a move).
+    OnboardingText *counter() const;
+    OnboardingText *title() const;
+    OnboardingText *body() const;
+    QList<OnboardingText *> beats() const;
+    IntroTextBlock *textBlock() const { return m_texts; }
     OnboardingButton *nextButton() const { return m_next; }
     OnboardingButton *backButton() const { return m_back; }
     IntroSlideDots *dots() const { return m_dots; }
@@ -73,7 +76,6 @@ protected:
 private:
     void showSlide(int slide);
     void showBeat(int beat);
-    void layoutText();
 
     QPointer<OnboardingController> m_controller;
     double m_scale;
@@ -81,11 +83,7 @@ private:
     double m_w;
     int m_slide = -1;
     QWidget *m_textColumn;
-    OnboardingText *m_counter;
-    OnboardingText *m_title;
-    OnboardingText *m_body;
-    QWidget *m_beatsBox;
-    QList<OnboardingText *> m_beats;
+    IntroTextBlock *m_texts;
     OnboardingButton *m_next;
     OnboardingButton *m_back;
     IntroSlideDots *m_dots;

@@ -69,7 +69,8 @@ OnboardingText::OnboardingText(const QString &text, double size, int weight, Onb
 
 void OnboardingText::applyInk()
 {
-    const QColor colour = onboardingToneColour(this, m_tone);
+    QColor colour = onboardingToneColour(this, m_tone);
+    colour.setAlphaF(colour.alphaF() * m_opacity);
     // The same colour again would send another palette change.
     if (palette().color(QPalette::WindowText) == colour && palette().color(QPalette::Text) == colour)
         return;
@@ -105,6 +106,14 @@ void OnboardingText::setTone(OnboardingTone tone)
     if (tone == m_tone)
         return;
     m_tone = tone;
+    applyInk();
+}
+
+void OnboardingText::setOpacity(double opacity)
+{
+    if (opacity == m_opacity)
+        return;
+    m_opacity = opacity;
     applyInk();
 }
 

@@ -29,6 +29,9 @@ public:
 
     void setTone(OnboardingTone tone);
     OnboardingTone tone() const { return m_tone; }
+    // A share of the tone's opacity, for a text fading in or out (1 by default).
+    void setOpacity(double opacity);
+    double opacity() const { return m_opacity; }
     // The text as given (without the markup of the line height).
     QString plainText() const { return m_plain; }
     void setPlainText(const QString &text);
@@ -39,6 +42,7 @@ private:
     QString m_plain;
     OnboardingTone m_tone;
     double m_lineHeight;
+    double m_opacity = 1;
 };
 
 // A button of the onboarding: filled in the accent colour, or only its text.

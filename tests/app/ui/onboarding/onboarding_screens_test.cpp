@@ -6,6 +6,7 @@
 #include "app/ui/onboarding/guide_first_app_step.h"
 #include "app/ui/onboarding/guide_page.h"
 #include "app/ui/onboarding/intro_page.h"
+#include "app/ui/onboarding/intro_text_block.h"
 #include "app/ui/onboarding/onboarding_canvas.h"
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/onboarding/onboarding_frame.h"
@@ -206,6 +207,92 @@ TEST(IntroScreen, theFirstSlideAndTheDotsAndSkip)
     EXPECT_LE(skipBox.bottom(), OnboardingFrame::stripHeight);
     QTest::mouseClick(skip, Qt::LeftButton);
     EXPECT_EQ(w.controller->stage(), EOnboardingStage::guide);
+}
+
+// Clicks the window where the control stands, as the pointer would.
+void clickOn(OnboardingWindow &w, QWidget *control)
+{
+    QWidget *top = w.window.widget();
+    QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, control->mapTo(top, control->rect().center()));
+}
+
+QRect boxInWindow(OnboardingWindow &w, const QWidget *piece)
+{
+    return QRect(piece->mapTo(w.window.widget(), QPoint(0, 0)), piece->size());
+}
+
+TEST(IntroScreen, nextStaysInPlaceFromSlideToSlide)
+{
+    for (const QSize size : {QSize(1280, 852), QSize(640, 480), QSize(1600, 1000)}) {
+        SCOPED_TRACE(QStringLiteral("%1 x %2").arg(size.width()).arg(size.height()).toStdString());
+        OnboardingWindow w;
+        ASSERT_TRUE(w.show(size));
+        IntroPage *intro = introOf(w);
+        ASSERT_TRUE(intro);
+        const QRect first = boxInWindow(w, intro->nextButton());
+        for (int slide = 1; slide < 5; ++slide) {
+            SCOPED_TRACE(slide);
+            clickOn(w, intro->nextButton());
+            ASSERT_EQ(w.controller->introSlide.value(), slide);
+            const QRect next = boxInWindow(w, intro->nextButton());
+            EXPECT_EQ(next.topLeft(), first.topLeft());
+            EXPECT_EQ(next.height(), first.height());
+            // "Back" stands beside it from the second slide on, on the same line.
+            EXPECT_EQ(boxInWindow(w, intro->backButton()).top(), first.top());
+        }
+        EXPECT_EQ(intro->nextButton()->text(), QStringLiteral("Get started"));
+        // The tallest slide's texts and the buttons under them stay inside the text column.
+        const QRect column = boxInWindow(w, intro->textBlock()->parentWidget());
+        EXPECT_TRUE(column.contains(boxInWindow(w, intro->textBlock())));
+        EXPECT_TRUE(column.contains(boxInWindow(w, intro->nextButton())));
+        saveShot(w.window.grab(), QStringLiteral("intro_last_%1x%2").arg(size.width()).arg(size.height()));
+    }
+}
+
+TEST(IntroScreen, aNewSlidesTextRisesIntoPlaceWhileTheOldOneLeaves)
+{
+    OnboardingWindow w;
+    ASSERT_TRUE(w.show());
+    IntroPage *intro = introOf(w);
+    ASSERT_TRUE(intro);
+    const QRect settled = boxInWindow(w, intro->title());
+    OnboardingText *oldTitle = intro->title();
+    QSignalSpy finished(intro->textBlock(), &IntroTextBlock::moveFinished);
+    clickOn(w, intro->nextButton());
+    ASSERT_EQ(w.controller->introSlide.value(), 1);
+    // At the start the new title stands below its place, unseen; the old one is still there.
+    OnboardingText *title = intro->title();
+    EXPECT_EQ(title->plainText(), QStringLiteral("Which keywords to take"));
+    const int start = boxInWindow(w, title).top();
+    EXPECT_GT(start, settled.top());
+    EXPECT_LT(title->opacity(), 0.01);
+    ASSERT_NE(title, oldTitle);
+    EXPECT_EQ(oldTitle->plainText(), QStringLiteral("Your positions for every keyword"));
+    EXPECT_GT(oldTitle->opacity(), 0.99);
+    // Halfway it has risen part of the way and shows in part.
+    w.window.advance(IntroTextBlock::moveDuration.count() / 2);
+    saveShot(w.window.grab(), QStringLiteral("intro_text_moving"));
+    const int halfway = boxInWindow(w, title).top();
+    EXPECT_GE(halfway, settled.top());
+    EXPECT_LT(halfway, start);
+    EXPECT_GT(title->opacity(), 0.5);
+    EXPECT_LT(title->opacity(), 1.0);
+    EXPECT_EQ(finished.count(), 0);
+    w.window.advance(IntroTextBlock::moveDuration.count() / 2 + 1);
+    ASSERT_TRUE(finished.count() == 1 || finished.wait());
+    EXPECT_EQ(boxInWindow(w, title).topLeft(), settled.topLeft());
+    EXPECT_EQ(title->opacity(), 1.0);
+    EXPECT_EQ(intro->textBlock()->outgoing(), nullptr);
+    EXPECT_EQ(intro->textBlock()->findChildren<IntroSlideTexts *>().size(), 1);
+    // Drawn where it stands: the title's ink is on the page at its place.
+    const QImage shot = w.window.grab();
+    saveShot(shot, QStringLiteral("intro_text_settled"));
+    bool inked = false;
+    const QRgb ground = paletteOf(intro).rgba(PaletteRole::background) | 0xFF000000u;
+    for (int x = settled.left(); x < settled.right() && !inked; ++x)
+        inked = !nearColour(shot.pixel(QPoint(x, settled.top() + title->height() / 3) * shot.devicePixelRatio()),
+                            ground, 40);
+    EXPECT_TRUE(inked) << "the settled title is not drawn";
 }
 
 TEST(IntroScreen, aFailedWriteShowsItsErrorAndKeepsTheIntro)
