@@ -2,12 +2,12 @@
 
 #include "app/core/settings/notice_service.h"
 #include "app/texts/translations.h"
+#include "app/ui/controls/dropdown_pill.h"
 #include "app/ui/controls/toggle_switch.h"
 #include "app/ui/core/app_icons.h"
 #include "app/ui/onboarding/onboarding_widgets.h"
 #include "app/ui/shared/translation_provider.h"
 
-#include <QComboBox>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -88,19 +88,24 @@ void DailyScanStep::rebuild()
 
     auto *hourRow = new QHBoxLayout;
     hourRow->addWidget(new OnboardingText(texts.hour(), 13.5, 400, OnboardingTone::strong, m_scale, m_body), 1);
-    m_hour = new QComboBox(m_body);
-    m_hour->setObjectName(QStringLiteral("guide/daily/hour"));
-    m_hour->setFont(onboardingFont(13, 500, m_scale));
-    m_hour->setMinimumWidth(px(96, m_scale));
-    for (int hour = 0; hour < 24; ++hour)
-        m_hour->addItem(formatScanHour(hour), hour);
-    m_hour->setCurrentIndex(std::clamp(settings.autoScanHour, 0, 23));
+    QList<MenuEntry> hours;
+    for (int hour = 0; hour < 24; ++hour) {
+        MenuEntry entry;
+        entry.text = formatScanHour(hour);
+        entry.value = hour;
+        hours.append(entry);
+    }
+    const int hour = std::clamp(settings.autoScanHour, 0, 23);
     QPointer<DailyScanStep> self(this);
-    connect(m_hour, &QComboBox::activated, m_hour, [self](int index) {
-        if (self)
-            self->setScanHour(index);
-    });
-    hourRow->addWidget(m_hour);
+    m_hour = new DropdownPill(
+        formatScanHour(hour), hour, hours,
+        [self](const QVariant &picked) {
+            if (self)
+                self->setScanHour(picked.toInt());
+        },
+        QString(), 200, m_body);
+    m_hour->setObjectName(QStringLiteral("guide/daily/hour"));
+    hourRow->addWidget(m_hour, 0, Qt::AlignVCenter);
     column->addLayout(hourRow);
     column->addSpacing(px(16, m_scale));
 

@@ -6,11 +6,11 @@
 #include <QPointer>
 #include <QWidget>
 
-class QComboBox;
 class QVBoxLayout;
 
 namespace quorvel {
 
+class DropdownPill;
 class ToggleSwitch;
 
 // "09:00" for 9.
@@ -23,7 +23,8 @@ public:
     DailyScanStep(OnboardingController *controller, double scale, QWidget *parent = nullptr);
     ~DailyScanStep() override;
 
-    QComboBox *hourBox() const { return m_hour; }
+    // The hour box: the app's dropdown, whose menu lists the 24 hours.
+    DropdownPill *hourBox() const { return m_hour; }
     ToggleSwitch *afterQuitSwitch() const { return m_afterQuit; }
     bool showsNoticesRow() const { return m_noticesShown; }
 
@@ -38,7 +39,7 @@ private:
     double m_scale;
     QVBoxLayout *m_column;
     QWidget *m_body = nullptr;
-    QComboBox *m_hour = nullptr;
+    DropdownPill *m_hour = nullptr;
     ToggleSwitch *m_afterQuit = nullptr;
     bool m_noticesShown = false;
     Subscription m_settingsWatch;

@@ -12,12 +12,14 @@
 #include "app/ui/onboarding/onboarding_frame.h"
 #include "app/ui/onboarding/onboarding_widgets.h"
 #include "app/ui/settings_page/settings_section_registry.h"
+#include "app/ui/controls/app_menu.h"
+#include "app/ui/controls/dropdown_pill.h"
+#include "app/ui/controls/fade_stack.h"
 #include "app/ui/controls/toggle_switch.h"
 #include "app/ui/shared/translation_provider.h"
 #include "tests/app/ui/controls/control_probes.h"
 #include "tests/support/test_support.h"
 
-#include <QComboBox>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -50,7 +52,7 @@ public:
 class OnboardingWindow : public QObject
 {
 public:
-    explicit OnboardingWindow(bool introSeen = false)
+    explicit OnboardingWindow(bool introSeen = false, bool dark = true) : window(dark, false)
     {
         const QString path = home.filePath(QString::fromLatin1(PreferenceStore::fileName));
         store = std::make_shared<PreferenceStore>(PreferenceStore::load(path));
@@ -131,7 +133,7 @@ public:
     NoticeService notices;
     std::shared_ptr<ReadyAi> ai = std::make_shared<ReadyAi>();
     std::unique_ptr<OnboardingController> controller;
-    mutable ThemedWindow window{true, false};
+    mutable ThemedWindow window;
     QWidget *shell = nullptr;
     FirstRunStageHost *host = nullptr;
 };
@@ -382,11 +384,25 @@ TEST(GuideScreen, theDailyStepShowsAndWritesTheSettings)
         w.controller->guideNext();
         DailyScanStep *daily = nullptr;
         ASSERT_TRUE(spinUntil([&] { return (daily = w.find<DailyScanStep>()) && daily->hourBox(); }));
-        QComboBox *hours = daily->hourBox();
-        EXPECT_EQ(hours->currentText(), QStringLiteral("09:00"));
-        ASSERT_EQ(hours->count(), 24);
-        EXPECT_EQ(hours->itemText(0), QStringLiteral("00:00"));
-        EXPECT_EQ(hours->itemText(23), QStringLiteral("23:00"));
+        DropdownPill *hours = daily->hourBox();
+        EXPECT_EQ(hours->label(), QStringLiteral("09:00"));
+        // The box opens the app's menu of the 24 hours at the current one.
+        clickOn(w, hours);
+        MenuLayer *menu = MenuLayer::openIn(w.window.widget());
+        ASSERT_TRUE(menu);
+        const QList<MenuEntryRow *> rows = menu->body()->rows();
+        ASSERT_EQ(rows.size(), 24);
+        EXPECT_EQ(rows.first()->entry().text, QStringLiteral("00:00"));
+        EXPECT_EQ(rows.last()->entry().text, QStringLiteral("23:00"));
+        ASSERT_TRUE(menu->body()->currentRow());
+        EXPECT_EQ(menu->body()->currentRow()->entry().value, QVariant(9));
+        // A click on an hour stores it and the box shows it.
+        clickOn(w, rows[10]);
+        EXPECT_EQ(w.settings.autoScanHour, 10);
+        ASSERT_TRUE(spinUntil([&] {
+            daily = w.find<DailyScanStep>();
+            return daily && daily->hourBox() && daily->hourBox()->label() == QStringLiteral("10:00");
+        }));
         EXPECT_TRUE(daily->afterQuitSwitch()->value());
         EXPECT_EQ(daily->showsNoticesRow(), permission.has_value());
         EXPECT_EQ(w.find<OnboardingText>(QStringLiteral("guide/daily/allowed")) != nullptr,
@@ -399,10 +415,58 @@ TEST(GuideScreen, theDailyStepShowsAndWritesTheSettings)
         EXPECT_EQ(w.settings.autoScanHour, 0);
         ASSERT_TRUE(spinUntil([&] {
             daily = w.find<DailyScanStep>();
-            return daily && daily->hourBox() && daily->hourBox()->currentText() == QStringLiteral("00:00");
+            return daily && daily->hourBox() && daily->hourBox()->label() == QStringLiteral("00:00");
         }));
         daily->afterQuitSwitch()->click();
         EXPECT_FALSE(w.settings.scanAfterQuit);
+    }
+}
+
+TEST(GuideScreen, theHourBoxOpensTheAppsMenuSurfaceInEitherTheme)
+{
+    for (const bool dark : {true, false}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        OnboardingWindow w(true, dark);
+        ASSERT_TRUE(w.show());
+        ASSERT_TRUE(guideOf(w));
+        w.ai->ready = true;
+        w.controller->guideNext();
+        QWidget *hours = nullptr;
+        ASSERT_TRUE(spinUntil(
+            [&] { return (hours = w.find<QWidget>(QStringLiteral("guide/daily/hour"))) && hours->isVisible(); }));
+        // The step stands settled, not in the middle of its fade in.
+        FadeStack *fade = nullptr;
+        for (QWidget *above = hours->parentWidget(); above && !fade; above = above->parentWidget())
+            fade = qobject_cast<FadeStack *>(above);
+        ASSERT_TRUE(fade);
+        ASSERT_TRUE(spinUntil([&] {
+            w.window.advance(50);
+            return !fade->isFading() && fade->currentOpacity() >= 1;
+        }));
+        clickOn(w, hours);
+        MenuLayer *menu = MenuLayer::openIn(w.window.widget());
+        ASSERT_TRUE(menu);
+        const Palette &palette = paletteOf(w.window.widget());
+        const QRgb page = palette.rgba(PaletteRole::background) | 0xFF000000u;
+        const QRgb surface = over(palette.rgba(PaletteRole::overlaySurface), page);
+        const QImage shot = w.window.grab();
+        saveShot(shot, dark ? QStringLiteral("daily_hours_dark") : QStringLiteral("daily_hours_light"));
+        // The surface beside an hour that is not the current one, clear of its text.
+        MenuEntryRow *row = menu->body()->rows()[10];
+        const QRect box = boxInWindow(w, row);
+        ASSERT_TRUE(menu->menuRect().contains(box.center()));
+        const QRgb ground = shot.pixel(QPoint(box.right() - 6, box.center().y()) * shot.devicePixelRatio());
+        EXPECT_TRUE(nearColour(ground, surface, 12)) << "drawn " << colourText(ground).toStdString()
+                                                     << ", the menu surface " << colourText(surface).toStdString();
+        // The hour's text in the theme's ink on it.
+        QRgb ink = ground;
+        for (int x = box.left(); x < box.center().x(); ++x) {
+            const QRgb drawn = shot.pixel(QPoint(x, box.center().y()) * shot.devicePixelRatio());
+            if (qGray(dark ? drawn : ink) > qGray(dark ? ink : drawn))
+                ink = drawn;
+        }
+        EXPECT_TRUE(nearColour(ink, palette.rgba(PaletteRole::text) | 0xFF000000u, 40))
+            << "drawn " << colourText(ink).toStdString();
     }
 }
 
