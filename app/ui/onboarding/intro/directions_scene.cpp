@@ -22,7 +22,10 @@ constexpr double margin = 16;
 constexpr double innerWidth = DirectionsScene::cardSize.width() - 2 * margin;
 constexpr double titleHeight = 22;
 constexpr double phraseHeight = 30;
-constexpr double numberColumn = 80;
+// Room for a gauge and its number, so the phrase beside them keeps its words.
+constexpr double numberColumn = 68;
+constexpr double phraseWidth = innerWidth - 2 * numberColumn;
+constexpr double phraseTextWidth = phraseWidth - 6;
 constexpr double chipHeight = 26;
 const MockupFont labelFont{12, 600};
 const MockupFont bodyFont{13, 400};
@@ -194,10 +197,9 @@ void DirectionsScene::paintCard(QPainter &painter, int c)
     y += about;
     for (int k = 0; k < direction.phrases.size(); ++k) {
         const SampleDirectionPhrase &phrase = direction.phrases[k];
-        const double phraseWidth = innerWidth - 2 * numberColumn;
         drawPiece(painter, QPointF(0, y),
                   scenePiece({QStringLiteral("phrase"), c, k}, QSizeF(phraseWidth, phraseHeight), [&](QPainter &onto) {
-                      drawMockupText(onto, QRectF(0, 0, phraseWidth - 6, phraseHeight), phrase.phrase, bodyFont,
+                      drawMockupText(onto, QRectF(0, 0, phraseTextWidth, phraseHeight), phrase.phrase, bodyFont,
                                      paletteText(this));
                   }));
         const int slot = c * 3 + k;
@@ -228,6 +230,8 @@ void DirectionsScene::paintCard(QPainter &painter, int c)
               }));
     painter.restore();
     for (int k = 0; k < direction.phrases.size(); ++k) {
+        noteShown(QStringLiteral("phrase"), c * 3 + k,
+                  mockupFittedText(direction.phrases[k].phrase, bodyFont, phraseTextWidth));
         noteShown(QStringLiteral("volume"), c * 3 + k, m_volumes[c * 3 + k]->text());
         noteShown(QStringLiteral("difficulty"), c * 3 + k, m_difficulties[c * 3 + k]->text());
     }

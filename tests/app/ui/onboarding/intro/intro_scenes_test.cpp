@@ -3,9 +3,14 @@
 // end that neither moves on nor differs from the reduced-motion opening.
 #include "app/ui/onboarding/intro/chart_climb_scene.h"
 #include "app/ui/onboarding/intro/daily_checks_scene.h"
+#include "app/ui/onboarding/intro/directions_scene.h"
 #include "app/ui/onboarding/intro/sweet_spot_scene.h"
 #include "tests/app/ui/onboarding/intro/scene_colours.h"
 #include "tests/app/ui/onboarding/intro/scene_stage.h"
+#include "app/texts/translation_settings.h"
+#include "app/texts/translations.h"
+
+#include <qcoro/qcorotask.h>
 
 #include <gtest/gtest.h>
 
@@ -260,4 +265,28 @@ TEST(IntroScenes, WithoutTheTableBeforeItTheMapIsWhollyThereAt550)
     FrameTicker::instance().tick();
     EXPECT_DOUBLE_EQ(scene.mapOpacity(), 1);
     EXPECT_TRUE(scene.flyingDots().isEmpty());
+}
+
+// The idea window's phrases stand whole beside their two numbers, in each language and at
+// the picture's size in a small window's canvas and a large one's.
+TEST(DirectionsScene, EachPhraseIsDrawnWholeInEachLanguage)
+{
+    auto &languages = texts::TranslationSettings::instance();
+    for (const texts::AppLocale locale : {texts::AppLocale::en, texts::AppLocale::ru}) {
+        QCoro::waitFor(languages.setAppLanguage(locale));
+        for (const int canvas : {753, 1280}) {
+            SceneStage stage(3, false, introSceneBoxAt(canvas));
+            stage.show();
+            stage.at(3000);
+            stage.frame();
+            const QList<SampleDirection> directions = sampleDirections();
+            ASSERT_EQ(directions.size(), 2);
+            for (int c = 0; c < directions.size(); ++c)
+                for (int k = 0; k < directions[c].phrases.size(); ++k)
+                    EXPECT_EQ(stage.scene()->shownText(QStringLiteral("phrase"), c * 3 + k).toStdString(),
+                              directions[c].phrases[k].phrase.toStdString())
+                        << int(locale) << " at " << canvas;
+        }
+    }
+    QCoro::waitFor(languages.setAppLanguage(texts::AppLocale::en));
 }
