@@ -156,6 +156,7 @@ void CatalogInstallPanel::setShown(const CatalogInstallShown &shown)
     m_retry->setVisible(shown.offerRetry);
     m_settings->setVisible(shown.offerSettings);
     m_decline->setVisible(shown.offerDecline);
+    emit shownChanged();
 }
 
 QStringList CatalogInstallPanel::boxLines() const

@@ -78,6 +78,8 @@ public:
     QStringList noteLines() const;
 
 signals:
+    // Another step or other texts are shown.
+    void shownChanged();
     void confirmAsked();
     void trustAsked();
     void aiSettingsAsked();

@@ -816,6 +816,12 @@ CatalogInstallShown ModuleCatalogBody::installShownOf() const
         shown.line = catalog.installing();
         return shown;
     case InstallPhase::done: {
+        // The done step waits for the settings it reads its lead to the module's settings from.
+        if (!knowsInstalledModule()) {
+            shown.step = CatalogInstallStep::working;
+            shown.line = catalog.installing();
+            return shown;
+        }
         shown.step = CatalogInstallStep::done;
         shown.line = state.isUpdate() ? catalog.updated({.name = name}) : catalog.installed({.name = name});
         const QStringList missing = missingSettingTitles();
@@ -859,6 +865,16 @@ QString ModuleCatalogBody::installedModuleId() const
     if (!m_installer || m_installer->phase() != InstallPhase::done || !m_installer->state().manifest)
         return {};
     return m_installer->state().manifest->id;
+}
+
+bool ModuleCatalogBody::knowsInstalledModule() const
+{
+    if (!m_installer || !m_installer->state().installed)
+        return true;
+    const InstalledModule &saved = *m_installer->state().installed;
+    return std::any_of(m_settings.modules.begin(), m_settings.modules.end(), [&](const InstalledModule &module) {
+        return module.id == saved.id && module.origin == saved.origin;
+    });
 }
 
 QStringList ModuleCatalogBody::missingSettingTitles() const

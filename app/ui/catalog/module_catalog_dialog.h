@@ -118,6 +118,9 @@ private:
     // required settings that have no value yet.
     QString installedModuleId() const;
     QStringList missingSettingTitles() const;
+    // Whether the settings this body holds carry the record the finished install saved:
+    // they reach it from the event loop, after the install's end.
+    bool knowsInstalledModule() const;
 
     std::shared_ptr<ModuleCatalogActions> m_actions;
     ModuleCatalogHooks m_hooks;

@@ -305,8 +305,11 @@ TEST(ModuleCatalogDialog, InstallsOnlyAsTheReviewAndTheUserAllow)
             shown.click(panel->trustButton());
             ASSERT_TRUE(spinUntil([&] { return shown.trustAsked == 1; }));
         }
-        if (c.phase == InstallPhase::done)
+        if (c.phase == InstallPhase::done) {
             ASSERT_TRUE(shown.waitForPhase([](InstallPhase phase) { return phase == InstallPhase::done; }));
+            // The done step shows once the settings hold the module.
+            ASSERT_TRUE(spinUntil([&] { return panel->shown().step == CatalogInstallStep::done; }));
+        }
         EXPECT_EQ(*body->installPhase(), c.phase) << enumName(*body->installPhase()).toStdString();
         const QStringList texts = panel->boxLines() + panel->noteLines() + QStringList{panel->line()->shownText()};
         if (!c.line.isEmpty())
@@ -594,10 +597,16 @@ TEST(ModuleCatalogDialog, AnInstallWhoseModuleNeedsASettingLeadsToIt)
         ModuleCatalogBody *body = shown.body();
         shown.click(body->card()->actionButton());
         ASSERT_TRUE(shown.waitForPhase([](InstallPhase phase) { return phase == InstallPhase::confirm; }));
-        shown.click(body->installPanel()->confirmButton());
-        ASSERT_TRUE(shown.waitForPhase([](InstallPhase phase) { return phase == InstallPhase::done; }));
+        // What the done step says the moment it shows, however late the settings follow.
         CatalogInstallPanel *panel = body->installPanel();
-        const QString notes = panel->noteLines().join("\n");
+        std::optional<QString> notesWhenDone;
+        QObject::connect(panel, &CatalogInstallPanel::shownChanged, panel, [&] {
+            if (!notesWhenDone && panel->shown().step == CatalogInstallStep::done)
+                notesWhenDone = panel->noteLines().join("\n");
+        });
+        shown.click(body->installPanel()->confirmButton());
+        ASSERT_TRUE(spinUntil([&] { return notesWhenDone.has_value(); }));
+        const QString notes = *notesWhenDone;
         EXPECT_EQ(notes.contains("reads nothing until its settings are filled in: Store address"), c.leads)
             << notes.toStdString();
         EXPECT_EQ(panel->settingsButton()->isVisible(), c.leads);
