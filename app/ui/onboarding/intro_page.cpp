@@ -5,6 +5,7 @@
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/onboarding/intro/intro_scenes.h"
 #include "app/ui/onboarding/intro_text_block.h"
+#include "app/ui/onboarding/intro_window_picture.h"
 #include "app/ui/onboarding/onboarding_widgets.h"
 #include "app/ui/shared/translation_provider.h"
 
@@ -197,17 +198,26 @@ void IntroPage::showSlide(int slide)
     m_back->setSizePolicy(policy);
     m_back->setVisible(slide > 0);
     m_dots->setCurrent(slide);
-    m_picture->switchTo(QString::number(slide), [this, slide]() -> QWidget * {
-        IntroSceneBase *scene = createIntroScene(slide, m_picture);
-        m_scene = scene;
-        if (!scene)
-            return new QWidget;
-        connect(scene, &IntroSceneBase::beatChanged, this, [this, scene](int beat) {
-            if (scene == m_scene)
-                showBeat(beat);
-        });
-        return scene;
-    });
+    // Slides 0 to 2 share one window, whose content alone changes between them.
+    const bool windowed = IntroWindowPicture::holds(slide);
+    m_picture->switchTo(windowed ? QStringLiteral("window") : QString::number(slide),
+                        [this, slide, windowed]() -> QWidget * {
+                            if (windowed)
+                                return m_window = new IntroWindowPicture(m_picture);
+                            IntroSceneBase *scene = createIntroScene(slide, m_picture);
+                            m_scene = scene;
+                            if (!scene)
+                                return new QWidget;
+                            connect(scene, &IntroSceneBase::beatChanged, this, [this, scene](int beat) {
+                                if (scene == m_scene)
+                                    showBeat(beat);
+                            });
+                            return scene;
+                        });
+    if (windowed && m_window) {
+        m_window->showSlide(slide);
+        m_scene = m_window->scene();
+    }
     if (m_scene && isVisible())
         m_scene->start();
 }

@@ -4,6 +4,7 @@
 // back, Escape ends the intro; other keys reach the controls.
 #include "app/core/controllers/onboarding_controller.h"
 #include "app/ui/onboarding/intro/intro_scene_base.h"
+#include "app/ui/onboarding/intro_window_picture.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -66,6 +67,8 @@ public:
     OnboardingButton *backButton() const { return m_back; }
     IntroSlideDots *dots() const { return m_dots; }
     CrossFadeSwitcher *picture() const { return m_picture; }
+    // The window slides 0 to 2 share, while one of them shows.
+    IntroWindowPicture *windowPicture() const { return m_window; }
     IntroSceneBase *scene() const { return m_scene; }
     double widthFactor() const { return m_w; }
 
@@ -88,6 +91,7 @@ private:
     OnboardingButton *m_back;
     IntroSlideDots *m_dots;
     CrossFadeSwitcher *m_picture;
+    QPointer<IntroWindowPicture> m_window;
     QPointer<IntroSceneBase> m_scene;
     Subscription m_slideWatch;
 };

@@ -7,6 +7,7 @@
 #include "app/ui/onboarding/guide_page.h"
 #include "app/ui/onboarding/intro_page.h"
 #include "app/ui/onboarding/intro_text_block.h"
+#include "app/ui/onboarding/intro_window_picture.h"
 #include "app/ui/onboarding/onboarding_canvas.h"
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/onboarding/onboarding_frame.h"
@@ -295,6 +296,72 @@ TEST(IntroScreen, aNewSlidesTextRisesIntoPlaceWhileTheOldOneLeaves)
         inked = !nearColour(shot.pixel(QPoint(x, settled.top() + title->height() / 3) * shot.devicePixelRatio()),
                             ground, 40);
     EXPECT_TRUE(inked) << "the settled title is not drawn";
+}
+
+// Runs the clock on until the switcher's fade is over.
+bool fadeEnds(OnboardingWindow &w, const FadeStack *fade)
+{
+    return spinUntil([&] {
+        w.window.advance(20);
+        return !fade->isFading();
+    });
+}
+
+TEST(IntroScreen, theFirstThreeSlidesShareOneWindowWhoseContentAloneFades)
+{
+    OnboardingWindow w;
+    ASSERT_TRUE(w.show());
+    IntroPage *intro = introOf(w);
+    ASSERT_TRUE(intro);
+    CrossFadeSwitcher *picture = intro->picture();
+    QWidget *window = picture->current();
+    ASSERT_TRUE(window);
+    ASSERT_EQ(window, intro->windowPicture());
+    const QRect windowBox = boxInWindow(w, window);
+    struct Step
+    {
+        int slide;
+        int tab;
+    };
+    // The keywords tab on the table and the map, the charts tab on the chart.
+    for (const Step step : {Step{1, 1}, Step{2, 2}}) {
+        SCOPED_TRACE(step.slide);
+        const QWidget *before = intro->windowPicture()->content()->current();
+        clickOn(w, intro->nextButton());
+        ASSERT_EQ(w.controller->introSlide.value(), step.slide);
+        EXPECT_EQ(picture->current(), window) << "the window was replaced";
+        EXPECT_FALSE(picture->isFading());
+        EXPECT_EQ(boxInWindow(w, window), windowBox);
+        EXPECT_EQ(intro->windowPicture()->chosenTab(), step.tab);
+        // Its content fades from the last slide's scene to this one's.
+        FadeStack *content = intro->windowPicture()->content();
+        EXPECT_EQ(content->currentKey(), QString::number(step.slide));
+        EXPECT_EQ(content->outgoing(), before);
+        EXPECT_EQ(content->current(), intro->scene());
+        ASSERT_TRUE(fadeEnds(w, content));
+        EXPECT_FALSE(content->outgoing());
+    }
+    // The idea window is another picture: the whole picture fades to it.
+    clickOn(w, intro->nextButton());
+    ASSERT_EQ(w.controller->introSlide.value(), 3);
+    EXPECT_NE(picture->current(), window);
+    EXPECT_TRUE(picture->isFading());
+    ASSERT_TRUE(fadeEnds(w, picture));
+    EXPECT_TRUE(spinUntil([&] { return !intro->windowPicture(); })) << "the faded window stays";
+    // Back on slide 2 the shared window comes again, with the charts tab.
+    clickOn(w, intro->backButton());
+    ASSERT_EQ(w.controller->introSlide.value(), 2);
+    ASSERT_TRUE(intro->windowPicture());
+    EXPECT_EQ(picture->current(), intro->windowPicture());
+    EXPECT_EQ(intro->windowPicture()->chosenTab(), 2);
+    ASSERT_TRUE(fadeEnds(w, picture));
+    saveShot(w.window.grab(), QStringLiteral("intro_window_slide2"));
+    // The frame is drawn by the window: its fill shows at the picture's middle bottom.
+    const QImage shot = w.window.grab();
+    const QRgb ground = paletteOf(intro).rgba(PaletteRole::background) | 0xFF000000u;
+    const QPoint inside(windowBox.center().x(), windowBox.bottom() - windowBox.height() / 40);
+    EXPECT_TRUE(nearColour(shot.pixel(inside * shot.devicePixelRatio()), ground, 3))
+        << colourText(shot.pixel(inside * shot.devicePixelRatio())).toStdString();
 }
 
 TEST(IntroScreen, aFailedWriteShowsItsErrorAndKeepsTheIntro)
