@@ -16,11 +16,10 @@ asan_leak_folders="tests/platform/dava;tests/platform/worker;tests/platform/mcp;
 # control it aims at is there (the own variant's Delete, the chosen badge). And the killed
 # restore: it kills a child at ever later points until the child's restore ends, so the
 # sanitizer's slower starts only add kills (a minute and more); the restore's code runs
-# sanitized in the other backup tests. And two screen tests whose waits the slower tree
+# sanitized in the other backup tests. And a screen test whose waits the slower tree
 # outruns: the live look's walk over every screen (a screen that never showed the same
-# picture twice in a row), and the install's lead to a module's settings (read before the
-# installed module's settings were known).
-asan_excluded="^((DraftsProgram|KilledRestore)\\.|LiveLook\\.EveryScreenFollowsEachSwitchOfLookAndLanguage$|ModuleCatalogDialog\\.AnInstallWhoseModuleNeedsASettingLeadsToIt$)"
+# picture twice in a row).
+asan_excluded="^((DraftsProgram|KilledRestore)\\.|LiveLook\\.EveryScreenFollowsEachSwitchOfLookAndLanguage$)"
 
 # ThreadSanitizer: the worker threads (ports, jobs, kills) and the script language they run.
 # The database worker, the exchange, the formula and module workers and the scan engine
