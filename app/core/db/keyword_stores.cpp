@@ -529,6 +529,79 @@ QCoro::Task<LatestSnapshotRows> SnapshotsStore::latestSnapshotRows(QStringList p
     co_return reading.takeResult();
 }
 
+namespace {
+
+bool decodesWhole(const DBSnapshotItem &row)
+{
+    try {
+        snapshotFromRow(row);
+        return true;
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+bool rankingDecodes(const DBSnapshotItem &row)
+{
+    try {
+        stringListFromJson(row.ranking);
+        return true;
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+// Every reading of the key is decoded here: only keys whose newest readings failed come,
+// so these are few.
+void takeDecodable(SqliteSession &s, const QString &phrase, const QString &marketCode, const QStringList &sources,
+                   LatestSnapshotRows &read)
+{
+    const auto rows = s.selectRows<DBSnapshotItem>(
+        allOf({columnEquals(QStringLiteral("phrase"), phrase), columnEquals(QStringLiteral("market_code"), marketCode),
+               columnIn(QStringLiteral("source"), sources)}),
+        QStringLiteral("\"day\" DESC, \"taken_at\" DESC"));
+    std::optional<DBSnapshotItem> newest;
+    for (const DBSnapshotItem &row : rows) {
+        if (newest && row.day >= newest->day)
+            continue;
+        if (!(newest ? rankingDecodes(row) : decodesWhole(row))) {
+            read.unreadable.push_back(UnreadReading{row.phrase, row.marketCode, row.day});
+            continue;
+        }
+        if (newest) {
+            read.previous.push_back(EarlierSnapshotRow{row.day, row.marketCode, row.phrase, row.ranking, row.takenAt});
+            break;
+        }
+        newest = row;
+    }
+    if (newest)
+        read.latest.push_back(*newest);
+}
+
+} // namespace
+
+QCoro::Task<LatestSnapshotRows> SnapshotsStore::decodableSnapshotRows(std::vector<UnreadReading> keys,
+                                                                      QStringList marketCodes)
+{
+    auto reading = m_database.run([keys, marketCodes](SqliteSession &s) {
+        return s.transaction([&] {
+            LatestSnapshotRows read;
+            QSet<QString> done;
+            for (const UnreadReading &key : keys) {
+                if (!marketCodes.contains(key.marketCode) || done.contains(key.phrase + QChar(0) + key.marketCode))
+                    continue;
+                done.insert(key.phrase + QChar(0) + key.marketCode);
+                const QStringList sources = sourcesOf(s, key.marketCode);
+                if (!sources.isEmpty())
+                    takeDecodable(s, key.phrase, key.marketCode, sources, read);
+            }
+            return read;
+        });
+    });
+    co_await QFuture<void>(reading);
+    co_return reading.takeResult();
+}
+
 QCoro::Task<std::vector<SnapshotKey>> SnapshotsStore::snapshotKeysOfDay(QString day)
 {
     auto reading = m_database.run([day](SqliteSession &s) {

@@ -156,6 +156,10 @@ public:
     QCoro::Task<void> storeSnapshotRows(std::vector<DBSnapshotItem> rows);
     // In one transaction, from the rows marked newest and second newest only.
     QCoro::Task<LatestSnapshotRows> latestSnapshotRows(QStringList phrases, QStringList marketCodes);
+    // For the phrases and markets of readings that did not decode: each key's newest reading
+    // that decodes whole and the newest earlier-day reading whose ranking decodes, from all
+    // its readings; the readings passed over go to `unreadable`, unlogged.
+    QCoro::Task<LatestSnapshotRows> decodableSnapshotRows(std::vector<UnreadReading> keys, QStringList marketCodes);
     // Every reading stored for the day, without its ranking and leaders.
     QCoro::Task<std::vector<SnapshotKey>> snapshotKeysOfDay(QString day);
     // The newest and second-newest snapshot rows of the phrases in a market from a

@@ -73,19 +73,34 @@ QString snapshotReadLine(const LatestSnapshotRows &rows, qint64 readMicros, qint
                     decodeMicros, workMicros, backMicros);
 }
 
-QCoro::Task<nlohmann::ordered_json> runOnSnapshots(SnapshotWork work, QStringList phrases, QStringList marketCodes,
-                                                   SnapshotsStore &snapshots)
-{
-    const qint64 readStart = steadyMicros();
-    auto reading = snapshots.latestSnapshotRows(phrases, marketCodes);
-    // The rows go to the worker, which lets go of them there: freeing what the database
-    // thread read takes longer than a frame of the main loop.
-    auto handedRows = std::make_shared<LatestSnapshotRows>(co_await reading);
-    const qint64 readMicros = steadyMicros() - readStart;
-    const size_t latestCount = handedRows->latest.size();
-    const size_t previousCount = handedRows->previous.size();
-    const qint64 characters = charactersOf(*handedRows);
+namespace {
 
+// A reading that did not decode, by its phrase, market and day.
+nlohmann::ordered_json readingJson(const UnreadReading &reading)
+{
+    return {{"phrase", reading.phrase.toStdString()},
+            {"market", reading.marketCode.toStdString()},
+            {"day", reading.day.toStdString()}};
+}
+
+UnreadReading readingOfJson(const nlohmann::ordered_json &json)
+{
+    return UnreadReading{QString::fromStdString(json["phrase"].get<std::string>()),
+                         QString::fromStdString(json["market"].get<std::string>()),
+                         QString::fromStdString(json["day"].get<std::string>())};
+}
+
+QString keyOf(const QString &phrase, const QString &marketCode)
+{
+    return phrase + QChar(0) + marketCode;
+}
+
+// Decodes the rows on the worker. A reading that does not decode leaves its phrase and
+// market out. With `stopAtBroken`, a broken reading hands the rows back untouched and
+// the answer names the broken readings instead of running the work.
+QCoro::Task<worker::Message> decodeOnWorker(std::shared_ptr<LatestSnapshotRows> handedRows, SnapshotWork work,
+                                            bool stopAtBroken)
+{
     auto promise = std::make_shared<QPromise<worker::Message>>();
     promise->start();
     auto answers = std::make_shared<worker::ReceivePort>(QStringLiteral("snapshots answer"));
@@ -95,42 +110,49 @@ QCoro::Task<nlohmann::ordered_json> runOnSnapshots(SnapshotWork work, QStringLis
         promise->addResult(message);
         promise->finish();
     });
-    const qint64 handedAt = steadyMicros();
     // The answer comes back through the port.
-    auto entry = [handedRows, work](const worker::Message &start) {
+    auto entry = [handedRows, work, stopAtBroken](const worker::Message &start) {
         const qint64 startedAt = steadyMicros();
-        const LatestSnapshotRows rows = std::move(*handedRows);
+        LatestSnapshotRows rows = std::move(*handedRows);
         DecodedSnapshots decoded;
         decoded.latest.reserve(rows.latest.size());
         decoded.unreadable = rows.unreadable;
-        // A reading that does not decode leaves its phrase and market out; the others still count.
         QSet<QString> broken;
+        std::vector<UnreadReading> brokenReadings;
         for (const DBSnapshotItem &row : rows.latest) {
             try {
                 decoded.latest.push_back(snapshotFromRow(row));
             } catch (const std::exception &error) {
-                broken.insert(row.phrase + QChar(0) + row.marketCode);
-                decoded.unreadable.push_back(UnreadReading{row.phrase, row.marketCode, row.day});
+                broken.insert(keyOf(row.phrase, row.marketCode));
+                brokenReadings.push_back(UnreadReading{row.phrase, row.marketCode, row.day});
                 logUndecodedReading(row.phrase, row.marketCode, row.day, error);
             }
         }
         for (const EarlierSnapshotRow &row : rows.previous) {
-            if (broken.contains(row.phrase + QChar(0) + row.marketCode))
+            if (broken.contains(keyOf(row.phrase, row.marketCode)))
                 continue;
             try {
                 decoded.previous.push_back(
                     PreviousReading{row.day, row.marketCode, row.phrase, stringListFromJson(row.ranking)});
             } catch (const std::exception &error) {
-                broken.insert(row.phrase + QChar(0) + row.marketCode);
-                decoded.unreadable.push_back(UnreadReading{row.phrase, row.marketCode, row.day});
+                broken.insert(keyOf(row.phrase, row.marketCode));
+                brokenReadings.push_back(UnreadReading{row.phrase, row.marketCode, row.day});
                 logUndecodedReading(row.phrase, row.marketCode, row.day, error);
             }
         }
+        if (stopAtBroken && !broken.isEmpty()) {
+            *handedRows = std::move(rows);
+            nlohmann::ordered_json named = nlohmann::ordered_json::array();
+            for (const UnreadReading &reading : brokenReadings)
+                named.push_back(readingJson(reading));
+            start.port("answer").send(worker::Message::of(nlohmann::ordered_json{{"broken", std::move(named)}}));
+            return;
+        }
+        decoded.unreadable.insert(decoded.unreadable.end(), brokenReadings.begin(), brokenReadings.end());
         if (!broken.isEmpty())
             decoded.latest.erase(std::remove_if(decoded.latest.begin(), decoded.latest.end(),
                                                 [&](const SearchSnapshot &snapshot) {
-                                                    return broken.contains(snapshot.phrase + QChar(0) +
-                                                                           snapshot.marketCode);
+                                                    return broken.contains(keyOf(snapshot.phrase, snapshot.marketCode));
                                                 }),
                                  decoded.latest.end());
         const qint64 decodedAt = steadyMicros();
@@ -158,6 +180,58 @@ QCoro::Task<nlohmann::ordered_json> runOnSnapshots(SnapshotWork work, QStringLis
         throw std::runtime_error("the snapshots worker did not start");
     const worker::Message answer = co_await promise->future();
     answers->close();
+    co_return answer;
+}
+
+// Puts each broken key's decodable readings in place of the ones read first.
+void replaceBrokenKeys(LatestSnapshotRows &rows, const std::vector<UnreadReading> &broken,
+                       LatestSnapshotRows replacement)
+{
+    QSet<QString> keys;
+    for (const UnreadReading &reading : broken)
+        keys.insert(keyOf(reading.phrase, reading.marketCode));
+    std::erase_if(rows.latest,
+                  [&](const DBSnapshotItem &row) { return keys.contains(keyOf(row.phrase, row.marketCode)); });
+    std::erase_if(rows.previous,
+                  [&](const EarlierSnapshotRow &row) { return keys.contains(keyOf(row.phrase, row.marketCode)); });
+    rows.unreadable.insert(rows.unreadable.end(), broken.begin(), broken.end());
+    for (DBSnapshotItem &row : replacement.latest)
+        rows.latest.push_back(std::move(row));
+    for (EarlierSnapshotRow &row : replacement.previous)
+        rows.previous.push_back(std::move(row));
+    rows.unreadable.insert(rows.unreadable.end(), replacement.unreadable.begin(), replacement.unreadable.end());
+}
+
+} // namespace
+
+QCoro::Task<nlohmann::ordered_json> runOnSnapshots(SnapshotWork work, QStringList phrases, QStringList marketCodes,
+                                                   SnapshotsStore &snapshots)
+{
+    const qint64 readStart = steadyMicros();
+    auto reading = snapshots.latestSnapshotRows(phrases, marketCodes);
+    // The rows go to the worker, which lets go of them there: freeing what the database
+    // thread read takes longer than a frame of the main loop.
+    auto handedRows = std::make_shared<LatestSnapshotRows>(co_await reading);
+    const qint64 readMicros = steadyMicros() - readStart;
+    const size_t latestCount = handedRows->latest.size();
+    const size_t previousCount = handedRows->previous.size();
+    const qint64 characters = charactersOf(*handedRows);
+
+    qint64 handedAt = steadyMicros();
+    auto firstPass = decodeOnWorker(handedRows, work, true);
+    worker::Message answer = co_await firstPass;
+    if (answer.data.contains("broken")) {
+        // A reading that does not decode gives way to the key's newest one that does.
+        std::vector<UnreadReading> broken;
+        for (const auto &named : answer.data["broken"])
+            broken.push_back(readingOfJson(named));
+        auto replacing = snapshots.decodableSnapshotRows(broken, marketCodes);
+        LatestSnapshotRows replacement = co_await replacing;
+        replaceBrokenKeys(*handedRows, broken, std::move(replacement));
+        handedAt = steadyMicros();
+        auto secondPass = decodeOnWorker(handedRows, work, false);
+        answer = co_await secondPass;
+    }
     if (answer.data.contains("failure"))
         throw std::runtime_error(answer.data["failure"].get<std::string>());
     const qint64 now = steadyMicros();

@@ -347,52 +347,56 @@ int sqliteShell(const QString &file, const QString &sql)
     return shell.exitStatus() == QProcess::NormalExit ? shell.exitCode() : -1;
 }
 
-TEST(KeywordTableBuilder, AReadingThatDoesNotDecodeLeavesOnlyItsPairOut)
+TEST(KeywordTableBuilder, AReadingThatDoesNotDecodeGivesWayToTheNewestThatDoes)
 {
     // Each case spoils the "uhr" searches of 2026-12-30 (the latest) or 2026-12-29 (the
-    // reading before it); "schach" and "brett" stay sound. A latest ranking that does not
-    // read gives way to the reading before it.
+    // reading before it); "schach" and "brett" stay sound. A latest reading that does not
+    // decode, in any field, gives way to the reading before it; a reading before it that does
+    // not decode leaves the latest without a move; with both spoiled the phrase reads as
+    // never searched.
     struct Case
     {
         const char *name;
         const char *sql;
         const char *day; // the day the one log line names
         const char *shown = nullptr; // the day the "uhr" row shows; none: never searched
+        int rank = 1; // its rank that day
     };
     const Case cases[] = {
         {"leaders cut short", "UPDATE d_b_snapshot_items SET leaders = '{\"no\":' WHERE phrase = 'uhr';", "2026-12-30"},
         {"leaders not a list",
          "UPDATE d_b_snapshot_items SET leaders = '{\"id\":\"own\"}' WHERE phrase = 'uhr' AND day = '2026-12-30';",
-         "2026-12-30"},
+         "2026-12-30", "2026-12-29"},
         {"a leader not an object",
          "UPDATE d_b_snapshot_items SET leaders = '[\"own\"]' WHERE phrase = 'uhr' AND day = '2026-12-30';",
-         "2026-12-30"},
+         "2026-12-30", "2026-12-29"},
         {"a leader without an id",
          "UPDATE d_b_snapshot_items SET leaders = '[{\"n\":\"Uhr\",\"r\":1}]' WHERE phrase = 'uhr' AND "
          "day = '2026-12-30';",
-         "2026-12-30"},
+         "2026-12-30", "2026-12-29"},
         {"ratings as text",
          "UPDATE d_b_snapshot_items SET leaders = '[{\"id\":\"own\",\"n\":\"Uhr\",\"r\":\"ten\"}]' WHERE "
          "phrase = 'uhr' AND day = '2026-12-30';",
-         "2026-12-30"},
+         "2026-12-30", "2026-12-29"},
         {"ratings past any number",
          "UPDATE d_b_snapshot_items SET leaders = '[{\"id\":\"own\",\"n\":\"Uhr\",\"r\":1e999}]' WHERE "
          "phrase = 'uhr' AND day = '2026-12-30';",
-         "2026-12-30"},
+         "2026-12-30", "2026-12-29"},
         {"ratings past any integer",
          "UPDATE d_b_snapshot_items SET leaders = '[{\"id\":\"own\",\"n\":\"Uhr\",\"r\":99999999999999999999}]' "
          "WHERE phrase = 'uhr' AND day = '2026-12-30';",
-         "2026-12-30"},
+         "2026-12-30", "2026-12-29"},
         {"stars as NaN",
          "UPDATE d_b_snapshot_items SET leaders = '[{\"id\":\"own\",\"n\":\"Uhr\",\"r\":1,\"st\":NaN}]' WHERE "
          "phrase = 'uhr' AND day = '2026-12-30';",
-         "2026-12-30"},
+         "2026-12-30", "2026-12-29"},
         {"a title that is a number",
          "UPDATE d_b_snapshot_items SET leaders = '[{\"id\":\"own\",\"n\":7,\"r\":1}]' WHERE "
          "phrase = 'uhr' AND day = '2026-12-30';",
-         "2026-12-30"},
+         "2026-12-30", "2026-12-29"},
         {"empty leaders text",
-         "UPDATE d_b_snapshot_items SET leaders = '' WHERE phrase = 'uhr' AND day = '2026-12-30';", "2026-12-30"},
+         "UPDATE d_b_snapshot_items SET leaders = '' WHERE phrase = 'uhr' AND day = '2026-12-30';", "2026-12-30",
+         "2026-12-29"},
         {"ranking cut short",
          "UPDATE d_b_snapshot_items SET ranking = '[1,2' WHERE phrase = 'uhr' AND day = '2026-12-30';", "2026-12-30",
          "2026-12-29"},
@@ -408,10 +412,11 @@ TEST(KeywordTableBuilder, AReadingThatDoesNotDecodeLeavesOnlyItsPairOut)
         {"the latest and the reading before make one line",
          "UPDATE d_b_snapshot_items SET ranking = '{' WHERE phrase = 'uhr';", "2026-12-30"},
         {"the reading before cut short",
-         "UPDATE d_b_snapshot_items SET ranking = '[1,2' WHERE phrase = 'uhr' AND day = '2026-12-29';", "2026-12-29"},
+         "UPDATE d_b_snapshot_items SET ranking = '[1,2' WHERE phrase = 'uhr' AND day = '2026-12-29';", "2026-12-29",
+         "2026-12-30", 2},
         {"the reading before as an object",
          "UPDATE d_b_snapshot_items SET ranking = '{\"own\":1}' WHERE phrase = 'uhr' AND day = '2026-12-29';",
-         "2026-12-29"},
+         "2026-12-29", "2026-12-30", 2},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -440,7 +445,7 @@ TEST(KeywordTableBuilder, AReadingThatDoesNotDecodeLeavesOnlyItsPairOut)
             const std::string phrase = row.keyword.phrase.toStdString();
             if (row.keyword.phrase == "uhr" && c.shown) {
                 EXPECT_EQ(row.day, c.shown);
-                EXPECT_EQ(row.rank, 1);
+                EXPECT_EQ(row.rank, c.rank);
                 EXPECT_FALSE(row.rankBefore);
                 continue;
             }
@@ -455,6 +460,10 @@ TEST(KeywordTableBuilder, AReadingThatDoesNotDecodeLeavesOnlyItsPairOut)
             EXPECT_EQ(row.rankBefore, 1) << phrase;
             EXPECT_EQ(row.day, "2026-12-30") << phrase;
         }
+        // The page tells of the spoiled reading first.
+        ASSERT_FALSE(table.unreadable.empty());
+        EXPECT_EQ(table.unreadable.front().phrase, "uhr");
+        EXPECT_EQ(table.unreadable.front().day, c.day);
         QStringList lines;
         for (const QString &line : std::as_const(logged))
             if (line.startsWith("Snapshots: left out"))

@@ -461,6 +461,71 @@ TEST(WorkspaceController, AnUnreadableNewestReadingGivesWayToTheOneBeforeIt)
     }
 }
 
+// Thirty days of readings of two phrases, one reading of "chess" spoiled: whichever field
+// of whichever day it is, the row shows the newest reading that decodes, and one error
+// notice names the phrase and the spoiled day.
+TEST(WorkspaceController, AnyUnreadableReadingGivesWayToTheNewestThatReads)
+{
+    struct Case
+    {
+        const char *name;
+        const char *sql;
+        const char *shownDay;
+        const char *notice;
+    };
+    const Case cases[] = {
+        {"an older day's ranking",
+         "UPDATE d_b_snapshot_items SET ranking = 'not json' WHERE phrase = 'chess' AND day = '2026-12-29';",
+         "2026-12-30", "The search of “chess” on 2026-12-29 does not read and is left out."},
+        {"the newest day's leaders",
+         "UPDATE d_b_snapshot_items SET leaders = 'not json' WHERE phrase = 'chess' AND day = '2026-12-30';",
+         "2026-12-29", "The search of “chess” on 2026-12-30 does not read and is left out."},
+        {"an older day's leaders only",
+         "UPDATE d_b_snapshot_items SET leaders = 'not json' WHERE phrase = 'chess' AND day = '2026-12-29';",
+         "2026-12-30", nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        WorkspaceWorld w;
+        const TrackedApp app = w.addApp("app", {"us"});
+        w.track("app", "us", {"chess", "clock"});
+        SnapshotsStore &snapshots = w.container->resolve<SnapshotsStore>();
+        const QDate first(2026, 12, 1);
+        for (int day = 0; day < 30; ++day)
+            for (const char *phrase : {"chess", "clock"}) {
+                DBSnapshotItem row;
+                row.phrase = QLatin1String(phrase);
+                row.marketCode = "us";
+                row.day = first.addDays(day).toString(Qt::ISODate);
+                row.source = "store";
+                row.ranking = stringListToJson({"other", *app.storeId, "third"});
+                row.leaders = "[]";
+                row.takenAt = QDateTime(first.addDays(day), QTime(6, 0), Qt::UTC);
+                awaitTask(snapshots.storeSnapshotRow(row));
+            }
+        sqliteShell(w.databaseFile(), c.sql);
+        std::vector<Notice> notices;
+        QObject::connect(&w.container->resolve<NoticeService>(), &NoticeService::noticeRequested,
+                         [&notices](const Notice &notice) { notices.push_back(notice); });
+
+        auto controller = w.open(app);
+        ASSERT_TRUE(controller->loadedKeywords.value());
+        const KeywordRow *chess = nullptr;
+        for (const KeywordRow &row : controller->loadedKeywords.value()->rows)
+            if (row.keyword.phrase == "chess")
+                chess = &row;
+        ASSERT_NE(chess, nullptr);
+        EXPECT_EQ(chess->day.value_or("never"), c.shownDay);
+        EXPECT_EQ(chess->rank, 2);
+        // A leader list is read only for the newest reading: an older one's is never used.
+        ASSERT_EQ(notices.size(), c.notice ? 1u : 0u);
+        if (c.notice) {
+            EXPECT_EQ(notices.front().kind, NoticeKind::error);
+            EXPECT_EQ(notices.front().text, c.notice);
+        }
+    }
+}
+
 TEST(WorkspaceController, ADisposedControllerDropsWhatArrivesLate)
 {
     WorkspaceWorld w;
