@@ -319,12 +319,32 @@ MenuLayer *MenuLayer::openIn(QWidget *widget)
     return nullptr;
 }
 
+// The window's room for a menu: its insets, grown to the edges of the panel that holds the
+// opener when that panel stands as a window of its own.
+QMargins MenuLayer::menuInsets() const
+{
+    QMargins insets = overlay()->insets();
+    const QWidget *window = overlay()->window();
+    for (const QWidget *at = opener(); at && at != window; at = at->parentWidget()) {
+        if (!at->property(boundsProperty).toBool())
+            continue;
+        const QRect panel(at->mapTo(window, QPoint(0, 0)), at->size());
+        const QRect area = overlay()->area();
+        insets.setLeft(std::max(insets.left(), panel.left() - area.left()));
+        insets.setTop(std::max(insets.top(), panel.top() - area.top()));
+        insets.setRight(std::max(insets.right(), area.right() - panel.right()));
+        insets.setBottom(std::max(insets.bottom(), area.bottom() - panel.bottom()));
+        break;
+    }
+    return insets;
+}
+
 void MenuLayer::relayout()
 {
     const QSize view = overlay()->area().size();
-    const QSize limit = menuSizeLimit(view, overlay()->insets());
-    m_menuRect =
-        placeMenu({view, overlay()->insets(), m_anchor.rectIn(view), m_body->wantedBoxSize(limit), layoutDirection()});
+    const QMargins insets = menuInsets();
+    const QSize limit = menuSizeLimit(view, insets);
+    m_menuRect = placeMenu({view, insets, m_anchor.rectIn(view), m_body->wantedBoxSize(limit), layoutDirection()});
     m_body->setGeometry(m_menuRect.marginsAdded(m_body->shadowMargins()));
 }
 

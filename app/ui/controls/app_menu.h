@@ -133,6 +133,9 @@ class MenuLayer : public OverlayLayer
 {
     Q_OBJECT
 public:
+    // The property of a panel drawn as a window of its own inside the app's window (the
+    // settings page): a menu opened inside it is kept inside it.
+    static constexpr const char *boundsProperty = "menuBounds";
     MenuLayer(QWidget *opener, const QList<MenuEntry> &entries, MenuAnchor anchor, const MenuOptions &options);
     ~MenuLayer() override;
 
@@ -152,6 +155,8 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    QMargins menuInsets() const;
+
     AppMenuBody *m_body;
     MenuAnchor m_anchor;
     QRect m_menuRect;

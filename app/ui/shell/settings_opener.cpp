@@ -4,6 +4,7 @@
 #include "app/core/controllers/settings_page_controller.h"
 #include "app/core/services/service_container.h"
 #include "app/core/settings/notice_service.h"
+#include "app/ui/controls/app_menu.h"
 #include "app/texts/translation_settings.h"
 #include "app/texts/translations.h"
 #include "app/ui/core/service_lookups.h"
@@ -60,6 +61,8 @@ SettingsPageLayer::SettingsPageLayer(QWidget *opener, std::optional<ESettingsSec
     };
     parts.close = [this] { requestClose(); };
     m_frame = new SettingsFrame(std::move(parts), this);
+    // The page stands as a window of its own: its menus open inside it.
+    m_frame->setProperty(MenuLayer::boundsProperty, true);
     if (provider)
         connect(provider, &texts::TranslationProvider::translationsChanged, m_frame, &SettingsFrame::requestRebuild);
 }

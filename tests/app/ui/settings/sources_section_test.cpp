@@ -714,6 +714,48 @@ TEST(ModuleLines, TheOriginOfAModuleFromGitHub)
               "Checked by the AI 2026-12-02: nothing beyond its description *");
 }
 
+// The settings page stands as a window of its own inside the app's window: a numbers
+// module's menu, pressed where its button is shown at the page's right edge, opens inside
+// the page, not over its edge.
+TEST(SourcesSection, AModulesMenuAtThePagesEdgeOpensInsideThePage)
+{
+    SettingsHome home;
+    ASSERT_TRUE(home.isReady());
+    HomeWindow shown(home);
+    home.chooser().folders.push_back(fixtureModule("python-numbers"));
+    QPointer<SettingsPageLayer> layer = openSettingsAt(shown.page, ESettingsSection::sources);
+    ASSERT_NE(layer, nullptr);
+    SettingsFrame *frame = layer->frame();
+    shown.click(shown.shownIn<PillButton>(frame, "addModuleFromFolder"));
+    ModuleRow *row = nullptr;
+    ASSERT_TRUE(spinUntil([&] {
+        row = shown.shownIn<ModuleRow>(frame, "module/python-numbers");
+        return row && !frame->rebuildPending();
+    }));
+    QWidget *top = shown.window.widget();
+    const QRect page(frame->mapTo(top, QPoint(0, 0)), frame->size());
+    ASSERT_LT(page.right(), top->rect().right() - 40) << "the page fills the window";
+    MenuButton *button = nullptr;
+    ASSERT_TRUE(spinUntil([&] {
+        button = shown.shownIn<MenuButton>(row, "moduleMenu");
+        return button && button->isVisible();
+    }));
+    const QRect opener(button->mapTo(top, QPoint(0, 0)), button->size());
+    // The button stands closer to the page's edge than the menu is wide.
+    ASSERT_GT(opener.left() + 112, page.right() - 8);
+    ASSERT_TRUE(shown.pressAt(button));
+    ASSERT_TRUE(spinUntil([&] { return MenuLayer::openIn(top) != nullptr; }));
+    const QRect menu = MenuLayer::openIn(top)->menuRect();
+    EXPECT_TRUE(page.adjusted(8, 8, -8, -8).contains(menu))
+        << "menu " << menu.x() << "," << menu.y() << " " << menu.width() << "x" << menu.height() << " page " << page.x()
+        << "," << page.y() << " " << page.width() << "x" << page.height();
+    // Still beside its button: just under it, ending at the page's edge.
+    EXPECT_EQ(menu.top(), opener.bottom() + 1 + 4);
+    EXPECT_EQ(menu.right(), page.right() - 8);
+    MenuLayer::openIn(top)->dismiss();
+    layer->close();
+}
+
 // A numbers module's row: the terminal of a program, the line of the numbers it gives, a
 // check of its numbers, pressed where it is shown, whose headline counts its two answered
 // numbers lines and whose lines fold under it and unfold again.
