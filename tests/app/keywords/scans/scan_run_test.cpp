@@ -889,9 +889,10 @@ TEST(KeywordTableProbe, ThreeScannedDaysGiveTheRowsHistoryAndMapWorkedOutByHand)
         EXPECT_EQ(run.error.trimmed().toStdString(), std::string("keyword_table_probe: ") + probe.error);
     }
 
-    // Damaged by another program: a search whose leaders do not decode leaves only its row
-    // unplaced, with one line naming it; a store name of no member fails the probe naming
-    // the table and row. Nothing is written either way.
+    // Damaged by another program: a search whose leaders do not decode gives way, in its
+    // row alone, to the newest reading that does (day 2's third place), with one line
+    // naming it; a store name of no member fails the probe naming the table and row.
+    // Nothing is written either way.
     const auto dump = [&home] {
         return home.sql("SELECT quote(leaders) || quote(store) FROM d_b_snapshot_items, "
                         "d_b_app_items ORDER BY 1");
@@ -903,8 +904,8 @@ TEST(KeywordTableProbe, ThreeScannedDaysGiveTheRowsHistoryAndMapWorkedOutByHand)
     ASSERT_EQ(broken.exitCode, 0) << broken.error.toStdString();
     const QJsonObject brokenRows = rowsByKey(QJsonDocument::fromJson(broken.out).object()["rows"].toArray());
     EXPECT_EQ(brokenRows.keys(), rows.keys());
-    EXPECT_TRUE(brokenRows["budget planner|us"]["rank"].isNull());
-    EXPECT_EQ(brokenRows["budget planner|us"]["verdict"].toString(), "unchecked");
+    EXPECT_EQ(brokenRows["budget planner|us"]["rank"], 3);
+    EXPECT_EQ(brokenRows["budget planner|us"]["day"], "2024-05-02");
     for (const char *field : {"rank", "rankBefore", "day", "dayBefore", "answerSize"})
         EXPECT_EQ(brokenRows["coin keeper|us"][field], rows["coin keeper|us"][field]) << field;
     EXPECT_EQ(broken.error.count("Snapshots: left out the reading of \"budget planner\" in us on 2024-05-03"), 1)
