@@ -167,11 +167,13 @@ int ReviewFixLine::wrappedHeight(int index, int width) const
     for (const WrappedHeights &known : std::as_const(m_wrapped))
         if (known.width == width)
             return known.heights[index];
-    WrappedHeights measured{width, {0, 0}};
+    WrappedHeights measured{width, {0, 0, 0}};
     const QFontMetrics metrics = fontMetrics();
     measured.heights[0] = wrappedTextHeight(metrics, m_change.text, width, m_unwrapped[0]);
     if (m_reason)
         measured.heights[1] = wrappedTextHeight(metrics, m_reason->text, width, m_unwrapped[1]);
+    if (m_status && m_statusWraps)
+        measured.heights[2] = wrappedTextHeight(metrics, m_status->text, width);
     if (m_wrapped.size() >= 4)
         m_wrapped.removeFirst();
     m_wrapped.append(measured);
@@ -212,8 +214,11 @@ ReviewFixLine::Arrangement ReviewFixLine::arranged(int width) const
         int lineHeight = 0;
         for (int index = 0; index < row.size(); ++index) {
             Piece &piece = row[index];
-            const QSize size = m_rowSizes[index].boundedTo(QSize(std::max(width, 1), QWIDGETSIZE_MAX));
-            if (x > 0 && x + size.width() > width) {
+            // A wrapping status (why a change was refused) is a line of its own, as wide
+            // as the line, not the width a wrapped label would try first.
+            const QSize size = piece.wraps ? QSize(std::max(width, 1), wrappedHeight(2, std::max(width, 1)))
+                                           : m_rowSizes[index].boundedTo(QSize(std::max(width, 1), QWIDGETSIZE_MAX));
+            if (x > 0 && (x + size.width() > width || piece.wraps)) {
                 x = 0;
                 y += lineHeight + rowDown;
                 lineHeight = 0;

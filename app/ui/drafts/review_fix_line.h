@@ -78,7 +78,7 @@ private:
         int height = 0;
     };
     Arrangement arranged(int width) const;
-    // The change's (index 0) or reason's (1) height wrapped at the width.
+    // The change's (index 0), reason's (1) or wrapping status's (2) height wrapped at the width.
     int wrappedHeight(int index, int width) const;
     // The sizes no width changes, measured once.
     void measure() const;
@@ -104,7 +104,7 @@ private:
     struct WrappedHeights
     {
         int width;
-        int heights[2];
+        int heights[3];
     };
     mutable QList<WrappedHeights> m_wrapped;
     // The button's, status's and costs' sizes, which no width changes.

@@ -784,6 +784,43 @@ TEST(ReviewFixLine, ShowsTheActionOrStatusOfEachState)
     EXPECT_TRUE(cut.endsWith(QChar(0x2026))) << cut.toStdString();
 }
 
+// Why a change was refused is a line as wide as the card's, wrapping there: not the width
+// a wrapped label would try first.
+TEST(ReviewFixLine, TheRefusalSpansTheCardsWidth)
+{
+    DraftVariant reviewed = variant();
+    reviewed.review = EDraftReview::done;
+    reviewed.fixes = {DraftChange{.field = EListingField::subtitle, .before = "Old", .after = "New"}};
+    FixAssessment refusal{.state = EFixState::refused};
+    for (int i = 0; i < 6; ++i)
+        refusal.violations.append(finding(EListingSeverity::violation, EListingField::subtitle));
+    VariantAssessment assessment;
+    assessment.fixes = {refusal};
+    Window window;
+    window.window.resize(1000, 900);
+    VariantCard *card = window.card({.variant = reviewed, .assessment = assessment});
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window.window));
+    QCoreApplication::processEvents();
+    auto *line = card->findChild<ReviewFixLine *>();
+    ASSERT_NE(line, nullptr);
+    ASSERT_TRUE(line->status());
+    const QRect place(line->mapTo(&window.window, QPoint(0, 0)), line->size());
+    const QRect fields(card->fieldsArea()->mapTo(&window.window, QPoint(0, 0)), card->fieldsArea()->size());
+    EXPECT_EQ(place.left(), fields.left());
+    EXPECT_EQ(place.width(), fields.width()) << "the line is as wide as the card's content";
+
+    // The status's lines, below the change's, reach the line's right end.
+    const QImage shot = window.window.grab().toImage();
+    const QRgb ground = shot.pixel(place.right() - 1, place.top());
+    int rightmost = -1;
+    for (int y = place.center().y(); y <= place.bottom(); ++y)
+        for (int x = place.left(); x <= place.right(); ++x)
+            if (shot.pixel(x, y) != ground)
+                rightmost = std::max(rightmost, x);
+    EXPECT_GT(rightmost, place.left() + place.width() * 85 / 100)
+        << "the refusal wraps at " << rightmost - place.left() << " of " << place.width();
+}
+
 // The line answers the keyboard as the card's buttons do: Tab gives it the focus with the
 // halo, Space and Enter press its button; the click cursor shows over the button alone.
 TEST(ReviewFixLine, TakesTheKeyboardAndShowsItsButtonUnderThePointer)
