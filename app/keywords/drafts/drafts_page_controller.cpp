@@ -6,6 +6,7 @@
 #include "app/core/tasks/task_queue.h"
 #include "app/core/util/failures.h"
 #include "app/keywords/drafts/draft_changes.h"
+#include "app/keywords/drafts/draft_json.h"
 #include "app/keywords/drafts/draft_state_error.h"
 #include "app/keywords/drafts/draft_store.h"
 #include "app/keywords/listings/listing_markets.h"
@@ -32,6 +33,17 @@ QString failureText(const std::exception &error)
     return QString::fromUtf8(error.what());
 }
 
+DraftReadFailure readFailureOf(const std::exception &error)
+{
+    DraftReadFailure failure;
+    if (const auto *unread = dynamic_cast<const DraftReadError *>(&error)) {
+        failure.path = unread->path();
+        failure.expected = unread->expected();
+    }
+    failure.message = failureText(error);
+    return failure;
+}
+
 } // namespace
 
 DraftsPageController::DraftsPageController(std::shared_ptr<WorkspaceController> workspace, DraftsPageServices services,
@@ -42,7 +54,7 @@ DraftsPageController::DraftsPageController(std::shared_ptr<WorkspaceController> 
 {
     for (SharedValueBase *value :
          std::initializer_list<SharedValueBase *>{&draft, &savedListing, &evaluation, &activeDraftTask, &editedVariant,
-                                                  &directions, &pickedDirection, &hasRead})
+                                                  &directions, &pickedDirection, &hasRead, &readFailure})
         m_registry.add(value);
     listingKey = listingKeyOfMarket(m_workspace->marketCode.value());
     if (m_services.settings)
@@ -87,6 +99,12 @@ void DraftsPageController::setEvaluationNow(std::optional<DraftEvaluation> value
 bool DraftsPageController::isSameListing(const QString &marketCode) const
 {
     return listingKeyOfMarket(marketCode) == listingKeyOfMarket(m_workspace->marketCode.value());
+}
+
+bool DraftsPageController::mayChangeDraft() const
+{
+    const std::optional<ListingDraft> &shown = draft.value();
+    return !m_disposed && hasRead.value() && !readFailure.value() && shown && isSameListing(shown->marketCode);
 }
 
 void DraftsPageController::findActiveDraftTask()
@@ -135,6 +153,14 @@ void DraftsPageController::installReactions()
         listingKey = key;
         editedVariant.set(std::nullopt);
         directionsPicked = false;
+        // Nothing of the language left shows under the new one while its draft is read.
+        hasRead.set(false);
+        readFailure.set(std::nullopt);
+        draft.set(std::nullopt);
+        savedListing.set(std::nullopt);
+        setEvaluationNow(std::nullopt);
+        directions.set(std::nullopt);
+        pickedDirection.set(std::nullopt);
         findActiveDraftTask();
         reloadDraftsPage(this);
     }));
@@ -177,6 +203,8 @@ void DraftsPageController::onDraftSaved(const ListingDraft &saved)
     const QString before =
         selectedListingMarket(markets, m_workspace->marketCode.value(),
                               draft.value() ? std::optional(draft.value()->marketCode) : std::nullopt);
+    // A draft stored for the language reads: it replaces one that did not.
+    readFailure.set(std::nullopt);
     draft.set(saved);
     refreshDraftEvaluation(*this);
     const QString after = selectedListingMarket(markets, m_workspace->marketCode.value(), saved.marketCode);
@@ -240,6 +268,7 @@ QCoro::Task<void> reloadDraftsPage(QPointer<DraftsPageController> page)
     const QString marketCode = page->workspace().marketCode.value();
     const DraftsPageServices services = page->services();
     const auto isLatest = [&] { return page && !page->isDisposed() && page->reloadGeneration == generation; };
+    page->hasRead.set(false);
     try {
         marketOrFail(marketCode);
         std::optional<ListingDraft> stored;
@@ -250,13 +279,23 @@ QCoro::Task<void> reloadDraftsPage(QPointer<DraftsPageController> page)
             listing = co_await services.listings->findListingForMarket(appId, marketCode);
         if (!isLatest())
             co_return;
+        page->readFailure.set(std::nullopt);
         page->draft.set(std::move(stored));
         page->savedListing.set(listing ? std::optional(copyListingToMarket(*listing, marketCode)) : std::nullopt);
         refreshDraftEvaluation(*page);
         emit page->pageLoaded();
     } catch (const std::exception &error) {
-        if (isLatest() && services.notices)
-            services.notices->showErrorNotice(failureText(error));
+        // A draft that does not read is never stood in for by the one shown before: an
+        // action on that would be stored into this language's row.
+        if (isLatest()) {
+            page->editedVariant.set(std::nullopt);
+            page->draft.set(std::nullopt);
+            page->savedListing.set(std::nullopt);
+            page->setEvaluationNow(std::nullopt);
+            page->readFailure.set(readFailureOf(error));
+            if (services.notices)
+                services.notices->showErrorNotice(failureText(error));
+        }
     }
     if (isLatest()) {
         page->hasRead.set(true);
@@ -295,7 +334,7 @@ QCoro::Task<void> loadDraftDirections(QPointer<DraftsPageController> page)
 
 QCoro::Task<bool> runDraftChange(QPointer<DraftsPageController> page, DraftPageChange change)
 {
-    if (!page || page->isDisposed() || !page->draft.value())
+    if (!page || page->isDisposed() || !page->mayChangeDraft())
         co_return false;
     NoticeService *notices = page->services().notices;
     bool reload = false;

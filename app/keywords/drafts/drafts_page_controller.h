@@ -29,6 +29,16 @@ class SettingsController;
 class TaskQueue;
 class WorkspaceController;
 
+// Why the stored draft of the page's language did not read: the key path of the document
+// and what the reader wanted there when the document was at fault, else the failure's text.
+struct DraftReadFailure
+{
+    QString path; // empty unless the document was at fault
+    QString expected;
+    QString message;
+    bool operator==(const DraftReadFailure &) const = default;
+};
+
 // What one drafts page takes from the services. The directions reader may be empty: an
 // idea then shows no directions report.
 struct DraftsPageServices
@@ -65,9 +75,11 @@ public:
     ReactiveValue<std::optional<DraftVariant>> editedVariant;
     ReactiveValue<std::optional<DirectionsReport>> directions;
     ReactiveValue<std::optional<int>> pickedDirection;
-    // Whether a reload has ended, published or failed: before the first, the page does not
-    // know whether there is a draft to show.
+    // Whether the read of the language shown has ended, published or failed: until then
+    // the page does not know whether there is a draft to show, and its actions wait.
     ReactiveValue<bool> hasRead;
+    // Set when the language's stored draft did not read: the page then holds no draft.
+    ReactiveValue<std::optional<DraftReadFailure>> readFailure;
 
     // The user picked a direction since the listing language last changed.
     bool directionsPicked = false;
@@ -80,6 +92,9 @@ public:
     const DraftsPageServices &services() const { return m_services; }
     // Whether the market's listing key is the page's.
     bool isSameListing(const QString &marketCode) const;
+    // Whether the draft shown is the one read for the page's language: its changes may be
+    // stored (none while a read is under way or after one failed).
+    bool mayChangeDraft() const;
     void findActiveDraftTask();
     void pickDirection(std::optional<int> index);
 
@@ -121,7 +136,8 @@ using DraftPageChange = std::function<QCoro::Task<ListingDraft>(ListingDraft sho
 
 // Reads the stored draft and listing of the open app for the workspace's market and
 // publishes them unless a newer reload started meanwhile, then loads the directions. A
-// failure of the latest reload shows an error notice.
+// failure of the latest reload leaves the page without a draft, sets readFailure and
+// shows an error notice.
 QCoro::Task<void> reloadDraftsPage(QPointer<DraftsPageController> page);
 // Weighs the draft (with the variant being edited in place of its namesake) against the
 // saved listing off the GUI thread; the page's evaluation follows once ready. None at once
@@ -131,8 +147,8 @@ void refreshDraftEvaluation(DraftsPageController &page);
 QCoro::Task<void> settledDraftEvaluation(QPointer<DraftsPageController> page);
 // An idea's directions report for the page's listing market; none for an app.
 QCoro::Task<void> loadDraftDirections(QPointer<DraftsPageController> page);
-// Runs the change on the page's draft and shows the result; false without a draft or on
-// failure. A state error shows as a long plain notice and reloads the page; any other
+// Runs the change on the page's draft and shows the result; false without a draft, while
+// the draft may not be changed (mayChangeDraft) or on failure. A state error shows as a long plain notice and reloads the page; any other
 // as an error notice. The draft shown stays as it was after a failure.
 QCoro::Task<bool> runDraftChange(QPointer<DraftsPageController> page, DraftPageChange change);
 // Applies (apply true) or undoes one review fix of a variant of the page's draft; false

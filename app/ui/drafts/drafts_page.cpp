@@ -12,6 +12,7 @@
 #include "app/texts/translations.h"
 #include "app/ui/core/value_builder.h"
 #include "app/ui/drafts/draft_languages_dialog.h"
+#include "app/ui/drafts/draft_read_text.h"
 #include "app/ui/drafts/drafts_page_layout.h"
 #include "app/ui/drafts/drafts_page_notes.h"
 #include "app/ui/keywords/market_label.h"
@@ -58,10 +59,16 @@ QWidget *gap(int height)
     return spacer;
 }
 
-// The language of the page and, with a draft, its market and when it was written.
-QString headLine(const QString &marketCode, const std::optional<ListingDraft> &draft)
+// The language of the page and, with a draft, its market and when it was written; while
+// the draft is read, that it is; when it does not read, why.
+QString headLine(const QString &marketCode, const DraftsPageController &page)
 {
     const QString language = marketLanguageLabel(marketCode);
+    if (const std::optional<DraftReadFailure> &failure = page.readFailure.value())
+        return draftsTexts().unread().line({.language = language, .reason = draftReadFailureText(*failure)});
+    const std::optional<ListingDraft> &draft = page.draft.value();
+    if (!page.hasRead.value() && !draft)
+        return draftsTexts().reading({.language = language});
     if (!draft)
         return draftsTexts().nothingYet({.language = language});
     const QString date = draftTimeText(draft->createdAt, appClock().now().toLocalTime().date());
@@ -210,7 +217,7 @@ DraftsPage::DraftsPage(std::shared_ptr<DraftsPageController> controller, DraftsP
     DraftsPageController &c = *m_controller;
     QList<SharedValueBase *> sources{&w.openApp,      &w.marketCode,      &w.marketRows,      &c.draft,
                                      &c.savedListing, &c.evaluation,      &c.activeDraftTask, &c.editedVariant,
-                                     &c.directions,   &c.pickedDirection, &c.hasRead};
+                                     &c.directions,   &c.pickedDirection, &c.hasRead,         &c.readFailure};
     if (SettingsController *settings = c.services().settings)
         sources.prepend(&settings->settings());
     m_builder = new SharedValueListBuilder(
@@ -565,9 +572,11 @@ DraftsPageHeadState DraftsPage::headState(const TrackedApp &app) const
     DraftsPageHeadState state;
     state.isIdea = app.kind == EAppKind::idea;
     state.hasDraft = m_controller->draft.value().has_value();
-    state.line = headLine(m_controller->workspace().marketCode.value(), m_controller->draft.value());
+    state.line = headLine(m_controller->workspace().marketCode.value(), *m_controller);
     state.task = m_controller->activeDraftTask.value();
     state.severalLanguages = groupMarketsByListingKey(app.markets).size() > 1;
+    state.reading = !m_controller->hasRead.value();
+    state.readFailed = m_controller->readFailure.value().has_value();
     return state;
 }
 
@@ -609,9 +618,9 @@ void DraftsPage::build(BuildScope &scope)
             scope.child<QWidget>(QStringLiteral("headGap"), [] { return gap(16); });
             if (const std::optional<ListingDraft> &draft = m_controller->draft.value()) {
                 buildDraft(scope, *app, *draft);
-            } else if (m_controller->hasRead.value()) {
-                // Before the first read has answered the goals still to come would flash
-                // before the draft.
+            } else if (m_controller->hasRead.value() && !m_controller->readFailure.value()) {
+                // Before the read has answered the goals still to come would flash before
+                // the draft; a draft that does not read is not one still to come.
                 QWidget *ahead = scope.child<QWidget>(
                     QStringLiteral("ahead"), [this] { return m_parts.draftsAhead(nullptr, *m_controller, m_builder); });
                 m_parts.draftsAhead(ahead, *m_controller, m_builder);
@@ -700,6 +709,7 @@ void DraftsPage::buildDraft(BuildScope &scope, const TrackedApp &app, const List
         values.editing = editedId == variant.id;
         values.otherEditing = editedId && editedId != variant.id;
         values.busy = c.activeDraftTask.value().has_value();
+        values.waits = !c.hasRead.value();
         values.store = store;
         values.isIdea = isIdea;
         return variantCardOrPlace(QStringLiteral("card:") + variant.id, values);
@@ -750,7 +760,7 @@ void DraftsPage::buildDraft(BuildScope &scope, const TrackedApp &app, const List
     addLook.bare = true;
     addLook.filled = false;
     laterPiece(scope, QStringLiteral("addOwn"), addOwnHeight,
-               [this, addLook, editing = edited.has_value()](QWidget *existing) {
+               [this, addLook, editing = edited.has_value() || !c.hasRead.value()](QWidget *existing) {
                    auto *addOwn = static_cast<PagePill *>(existing);
                    if (!addOwn)
                        addOwn = new PagePill(

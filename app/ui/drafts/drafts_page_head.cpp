@@ -42,6 +42,8 @@ DraftsHeadControls draftsHeadControls(const DraftsPageHeadState &state)
     controls.write = !controls.taskRow;
     controls.more = !controls.taskRow && state.hasDraft;
     controls.allLanguages = !controls.taskRow && state.severalLanguages;
+    controls.writeWaits = state.reading || state.readFailed;
+    controls.othersWait = state.reading;
     return controls;
 }
 
@@ -122,6 +124,11 @@ void DraftsPageHead::setState(const DraftsPageHeadState &state)
     m_write->setVisible(controls.write);
     m_more->setVisible(controls.more);
     m_allLanguages->setVisible(controls.allLanguages);
+    m_write->setEnabled(!controls.writeWaits);
+    m_more->setEnabled(!controls.writeWaits);
+    m_allLanguages->setEnabled(!controls.othersWait);
+    // Without an export dialog the button stays disabled, saying why.
+    m_export->setEnabled(m_actions.exportChosen && !controls.othersWait);
 
     if (!controls.taskRow || state.task->id != m_taskRowId) {
         delete m_taskRow;

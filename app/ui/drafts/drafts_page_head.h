@@ -25,6 +25,8 @@ struct DraftsPageHeadState
     QString line; // the language, and the draft's market and time
     std::optional<TaskRecord> task; // the page's running draft task
     bool severalLanguages = false; // the app's markets fall into more than one listing language
+    bool reading = false; // the language's draft is being read: the actions wait
+    bool readFailed = false; // the language's stored draft does not read: nothing may write it
     bool operator==(const DraftsPageHeadState &) const = default;
 };
 
@@ -35,6 +37,10 @@ struct DraftsHeadControls
     bool more = false;
     bool allLanguages = false;
     bool taskRow = false;
+    // Offered controls that wait (disabled): writing while the draft is read or does not
+    // read, the other languages and the export while it is read.
+    bool writeWaits = false;
+    bool othersWait = false;
     bool operator==(const DraftsHeadControls &) const = default;
 };
 DraftsHeadControls draftsHeadControls(const DraftsPageHeadState &state);

@@ -216,6 +216,7 @@ VariantCard::VariantCard(const VariantCardValues &values, NoticeService *notices
     else
         buildFieldRows();
     buildDetails();
+    m_content->setEnabled(!values.waits);
     m_built = true;
 }
 
@@ -295,6 +296,7 @@ void VariantCard::setValues(const VariantCardValues &values)
              : before.variant != values.variant || before.chosen != values.chosen || before.busy != values.busy);
     if (detailsChanged && !updateEditingDetails(before))
         buildDetails();
+    m_content->setEnabled(!values.waits);
 }
 
 bool VariantCard::updateEditingDetails(const VariantCardValues &before)

@@ -38,6 +38,7 @@ struct VariantCardValues
     bool otherEditing = false; // another variant is being edited
     std::optional<int> similarOrdinal = std::nullopt;
     bool busy = false; // a draft task of the page is queued or running
+    bool waits = false; // the page reads its draft again: every action waits for it
     EStore store = EStore::appStore;
     bool isIdea = false;
     bool operator==(const VariantCardValues &) const = default;

@@ -3,6 +3,7 @@
 
 #include "app/core/controllers/settings_controller.h"
 #include "app/core/db/local_database.h"
+#include "app/core/db/sql_condition.h"
 #include "app/core/db/sqlite_session.h"
 #include "app/keywords/drafts/draft_rows.h"
 #include "app/core/tasks/task_record.h"
@@ -28,6 +29,7 @@
 #include "tests/app/keywords/drafts/drafts_page_world.h"
 #include "tests/support/await_task.h"
 
+#include <QCryptographicHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -41,6 +43,8 @@
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
 
 #include <atomic>
 #include <map>
@@ -287,7 +291,8 @@ TEST_F(DraftsPageScreen, ShowsOnlyItsHeadUntilItsFirstReadHasAnswered)
     const std::vector<Case> cases = {
         {"a draft", QString(), {"head", "notes", "cards", "addOwn", "planHeading", "plan"}, false},
         {"no draft", std::nullopt, {"head", "ahead"}, false},
-        {"a payload that does not read", QStringLiteral("[not a draft"), {"head", "ahead"}, true},
+        // Not a draft still to come: the head says it does not read.
+        {"a payload that does not read", QStringLiteral("[not a draft"), {"head"}, true},
     };
     LocalDatabase &database = w.container->resolve<LocalDatabase>();
     w.container->resolve<SettingsController>().settings().set(smartAiSettings());
@@ -343,6 +348,152 @@ TEST_F(DraftsPageScreen, ShowsOnlyItsHeadUntilItsFirstReadHasAnswered)
         EXPECT_EQ(builtKeys(), c.keys);
         EXPECT_EQ(!w.notices.empty() && w.notices[0].kind == NoticeKind::error, c.errorNotice);
     }
+}
+
+// The sha256 of each stored draft row of the app, by its listing key.
+std::map<QString, QByteArray> draftRowHashes(LocalDatabase &database, const QString &appId)
+{
+    std::map<QString, QByteArray> hashes;
+    database
+        .run([&hashes, appId](SqliteSession &s) {
+            for (const DBProposalItem &row :
+                 s.selectRows<DBProposalItem>(columnEquals(QStringLiteral("app_id"), appId)))
+                hashes[row.listing] = QCryptographicHash::hash(row.payload.toUtf8(), QCryptographicHash::Sha256);
+        })
+        .waitForFinished();
+    return hashes;
+}
+
+// The read of the drafts waits on the database thread until the test lets it go on.
+struct HeldDraftReads
+{
+    explicit HeldDraftReads(LocalDatabase &database) : database(database)
+    {
+        database.setStatementObserver([hold = hold](const QString &sql) {
+            if (sql.startsWith(QStringLiteral("SELECT")) && sql.contains(QStringLiteral("d_b_proposal_items")) &&
+                !hold->reading.exchange(true))
+                hold->goesOn.acquire();
+        });
+    }
+    ~HeldDraftReads() { letGo(); }
+    bool reading() const { return hold->reading.load(); }
+    void letGo()
+    {
+        if (std::exchange(released, true))
+            return;
+        hold->goesOn.release();
+        database.setStatementObserver({});
+    }
+
+    struct Hold
+    {
+        QSemaphore goesOn;
+        std::atomic<bool> reading = false;
+    };
+    LocalDatabase &database;
+    std::shared_ptr<Hold> hold = std::make_shared<Hold>();
+    bool released = false;
+};
+
+// A language whose stored row does not read: switched to, the page holds no draft and
+// shows none of the language before; its head says why, in the app's language, and
+// nothing on the page writes either row.
+TEST_F(DraftsPageScreen, ALanguageWhoseDraftDoesNotReadShowsWhyAndWritesNothing)
+{
+    struct Case
+    {
+        texts::AppLocale language;
+        QString afterLanguage; // the line after the language's name
+    };
+    const QString other = test::marketOfAnotherLanguage(markets[0]);
+    const std::vector<Case> cases = {
+        {texts::AppLocale::en,
+         QStringLiteral(" \u00b7 the stored draft does not read: variants[1].name is not a text")},
+        {texts::AppLocale::ru, QStringLiteral(" \u00b7 сохранённый черновик не читается: variants[1].name — не текст")},
+    };
+    const auto english = qScopeGuard(
+        [] { QCoro::waitFor(texts::TranslationSettings::instance().setAppLanguage(texts::AppLocale::en)); });
+    LocalDatabase &database = w.container->resolve<LocalDatabase>();
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(int(c.language));
+        TearDown();
+        QCoro::waitFor(texts::TranslationSettings::instance().setAppLanguage(c.language));
+        const QString appId = QStringLiteral("broken") + QString::number(++n);
+        // The other language's row, its second variant's name a number.
+        DBProposalItem row = draftRowOf(test::pageDraft(appId, other));
+        nlohmann::ordered_json payload = nlohmann::ordered_json::parse(row.payload.toStdString());
+        payload["variants"][1]["name"] = 7;
+        row.payload = QString::fromStdString(payload.dump());
+        database.run([row](SqliteSession &s) { s.upsertRow(row); }).waitForFinished();
+        open({markets[0], other}, EAppKind::mine, true, true, appId, true);
+        ASSERT_TRUE(page->piece(QStringLiteral("card:v1")));
+        const std::map<QString, QByteArray> before = draftRowHashes(database, appId);
+        ASSERT_EQ(before.size(), 2u);
+
+        workspace->selectMarket(other);
+        ASSERT_TRUE(spinUntil([&] { return controller->hasRead.value(); }));
+        settle();
+        EXPECT_FALSE(controller->draft.value());
+        ASSERT_TRUE(controller->readFailure.value());
+        EXPECT_EQ(builtKeys(), QStringList{QStringLiteral("head")}) << "no card, no goals to come";
+        auto *head = qobject_cast<DraftsPageHead *>(page->piece(QStringLiteral("head")));
+        ASSERT_TRUE(head);
+        EXPECT_EQ(head->line()->text(), marketLanguageLabel(other) + c.afterLanguage);
+        EXPECT_FALSE(head->writeButton()->isEnabled()) << "writing would replace a row it cannot read";
+
+        // A change the page is asked for while the row does not read is not made.
+        const auto choose = w.container->make<ChooseVariantUseCase>();
+        const DraftPageChange chooseFirst = [choose](ListingDraft seen) {
+            return (*choose)(std::move(seen), QStringLiteral("v1"));
+        };
+        EXPECT_FALSE(test::awaitTask(runDraftChange(controller.get(), chooseFirst)));
+        EXPECT_EQ(draftRowHashes(database, appId), before);
+    }
+}
+
+// While the draft of the language switched to is read, the head says so and its writing
+// waits, and nothing of the language before shows under the new one.
+TEST_F(DraftsPageScreen, WhileALanguagesDraftIsReadTheHeadSaysSoAndWaits)
+{
+    const QString other = test::marketOfAnotherLanguage(markets[0]);
+    w.container->resolve<SettingsController>().settings().set(smartAiSettings());
+    app = w.addApp(QStringLiteral("held"), {markets[0], other});
+    w.save(test::pageDraft(app.id, markets[0]));
+    w.save(test::pageDraft(app.id, other, QStringLiteral("the other language's")));
+    workspace = w.openWorkspace(app);
+    workspace->selectMarket(markets[0]);
+    controller = w.openPage(workspace);
+    makePage(true);
+    settle();
+    auto *head = qobject_cast<DraftsPageHead *>(page->piece(QStringLiteral("head")));
+    ASSERT_TRUE(head && page->piece(QStringLiteral("card:v1")));
+    const QString firstLine = head->line()->text();
+
+    HeldDraftReads held(w.container->resolve<LocalDatabase>());
+    workspace->selectMarket(other);
+    ASSERT_TRUE(spinUntil([&] { return held.reading(); }));
+    const int builds = page->builder()->buildCount();
+    spinUntil([&] { return page->builder()->buildCount() > builds; }, std::chrono::milliseconds(200));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(head->line()->text(),
+              texts::currentTranslations().drafts().reading({.language = marketLanguageLabel(other)}));
+    EXPECT_NE(head->line()->text(), firstLine);
+    EXPECT_EQ(builtKeys(), QStringList{QStringLiteral("head")}) << "no card of the language before";
+    EXPECT_TRUE(head->writeButton()->isVisible());
+    EXPECT_FALSE(head->writeButton()->isEnabled());
+    EXPECT_FALSE(head->exportButton()->isEnabled());
+
+    held.letGo();
+    ASSERT_TRUE(spinUntil([&] { return controller->hasRead.value(); }));
+    settle();
+    EXPECT_EQ(controller->draft.value()->marketCode, other);
+    EXPECT_TRUE(head->line()->text().startsWith(marketLanguageLabel(other))) << head->line()->text().toStdString();
+    EXPECT_NE(head->line()->text(),
+              texts::currentTranslations().drafts().reading({.language = marketLanguageLabel(other)}));
+    EXPECT_TRUE(head->writeButton()->isEnabled());
+    EXPECT_TRUE(head->exportButton()->isEnabled());
+    EXPECT_TRUE(page->piece(QStringLiteral("card:v1")));
 }
 
 TEST_F(DraftsPageScreen, KeepsItsCardsWhileAVariantIsEdited)
