@@ -10,6 +10,7 @@
 #include "app/ui/controls/pill_button.h"
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/drafts/card_line_list.h"
+#include "app/ui/drafts/folded_text.h"
 #include "app/ui/drafts/variant_card_text_column.h"
 #include "app/ui/drafts/variant_card_labels.h"
 #include "app/ui/drafts/variant_card_texts.h"
@@ -17,6 +18,7 @@
 #include "app/ui/drafts/variant_review_section.h"
 #include "app/ui/glass/surface_panel.h"
 #include "app/ui/keywords/wrap_layout.h"
+#include "app/ui/listing/cut_text_label.h"
 #include "app/ui/listing/listing_field_row.h"
 #include "app/ui/marks/placeholders.h"
 
@@ -28,6 +30,9 @@
 namespace quorvel {
 
 namespace {
+
+// The description's lines before "Show all".
+constexpr int descriptionLines = 8;
 
 const texts::Translations &strings()
 {
@@ -563,8 +568,9 @@ void VariantCard::buildDescription(QVBoxLayout *column)
         copy->setToolTip(strings().common().copy());
         header->addWidget(copy);
         column->addLayout(header);
-        QLabel *text = cardLabel(description, {.colour = paletteText(this), .selectable = true}, m_details);
-        text->setObjectName(QStringLiteral("descriptionText"));
+        // However long, the description takes eight lines until one asks for all of it.
+        auto *text = new FoldedText(description, descriptionLines, m_details);
+        text->label()->setObjectName(QStringLiteral("descriptionText"));
         column->addWidget(text);
         for (const ListingFinding &finding : fieldFindings(m_values.assessment, EListingField::description))
             column->addWidget(new ListingFindingLine(finding, store, m_details));

@@ -7,6 +7,7 @@
 #include "app/ui/core/label_metrics.h"
 #include "app/ui/core/text_colour.h"
 #include "app/ui/core/theme_scope.h"
+#include "app/ui/listing/cut_text_label.h"
 #include "app/texts/translation_settings.h"
 #include "app/texts/translations.h"
 
@@ -43,71 +44,9 @@ QSize lineSize(const QFontMetrics &metrics, const QString &text, Qt::Alignment a
     return metrics.boundingRect(0, 0, 2000, 2000, int(along | Qt::AlignTop) | Qt::TextExpandTabs, text).size();
 }
 
-// The value: plain text a label draws until the pointer comes to it, then text one
-// selects. Selectable text is laid out as a document, the dearest part of a page of rows;
-// for text that runs left to right without tabs a plain label draws it alike. Until then
-// it takes no focus either: a label that can take the focus is laid out as a document too.
-class ValueLabel : public QLabel
-{
-public:
-    ValueLabel(const QString &text, QWidget *parent) : QLabel(text, parent)
-    {
-        setTextFormat(Qt::PlainText);
-        setWordWrap(true);
-        if (drawnAsDocumentOnly(text))
-            makeSelectable();
-    }
-
-    void makeSelectable()
-    {
-        if (!(textInteractionFlags() & Qt::TextSelectableByMouse))
-            setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    }
-
-    // Until it is selectable the value measures as plain text, with fewer layouts.
-    QSize sizeHint() const override
-    {
-        const std::optional<QSize> plain = m_plain.sizeHint(this);
-        return plain ? *plain : QLabel::sizeHint();
-    }
-    QSize minimumSizeHint() const override
-    {
-        const std::optional<QSize> plain = m_plain.minimumSizeHint(this);
-        return plain ? *plain : QLabel::minimumSizeHint();
-    }
-    int heightForWidth(int width) const override
-    {
-        const std::optional<int> plain = m_plain.heightForWidth(this, width);
-        return plain ? *plain : QLabel::heightForWidth(width);
-    }
-
-protected:
-    void enterEvent(QEnterEvent *event) override
-    {
-        makeSelectable();
-        QLabel::enterEvent(event);
-    }
-    void mousePressEvent(QMouseEvent *event) override
-    {
-        makeSelectable();
-        QLabel::mousePressEvent(event);
-    }
-
-private:
-    // A paragraph that runs right to left stands at the right of a document, tabs stop
-    // at its tab stops: there a plain label would draw otherwise.
-    static bool drawnAsDocumentOnly(const QString &text)
-    {
-        if (text.contains(QLatin1Char('\t')))
-            return true;
-        for (const QString &paragraph : text.split(QLatin1Char('\n')))
-            if (paragraph.isRightToLeft())
-                return true;
-        return false;
-    }
-
-    mutable PlainLabelMeasures m_plain;
-};
+// The most lines a value shows: a longer one is cut short with an ellipsis and shows
+// whole in its tooltip (the copy button copies it whole).
+constexpr int valueLines = 3;
 
 // The copy button's padding, as the card's small buttons have.
 constexpr QMarginsF copyPadding(8, 3, 8, 3);
@@ -267,7 +206,7 @@ ListingFieldRow::ListingFieldRow(const QString &label, const QString &value, std
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
 
-    m_value = new ValueLabel(value, this);
+    m_value = new CutTextLabel(value, valueLines, this);
     followTextColour(m_value, paletteText);
     QFont medium = m_value->font();
     medium.setWeight(QFont::Medium);

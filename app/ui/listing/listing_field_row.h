@@ -1,6 +1,7 @@
 #pragma once
 // One field of a listing as the drafts tab shows it: the store's label in a fixed
-// column, the value as selectable text, its count against the store's limit, a copy
+// column, the value as selectable text in at most three lines (a longer one cut short,
+// whole in its tooltip and in what the copy button copies), its count against the store's limit, a copy
 // button, and under the value the check's findings about the field. And the line of one
 // finding: a no-entry sign for a violation, a warning sign for a warning, its wording.
 // A page holds dozens of rows, so a row is two widgets: it draws its label, counter,

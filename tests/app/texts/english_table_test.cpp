@@ -28,7 +28,7 @@ const SectionCount expectedSections[] = {
     {"common", 54},    {"units", 9},        {"fields", 7},     {"shell", 43},    {"menuBar", 16},   {"appMenu", 22},
     {"notices", 6},    {"agent", 46},       {"console", 12},   {"tasks", 101},   {"workspace", 43}, {"markets", 9},
     {"overview", 71},  {"keywords", 361},   {"sheet", 25},     {"verdicts", 29}, {"spots", 11},     {"reach", 3},
-    {"hints", 20},     {"charts", 225},     {"rivals", 26},    {"listing", 54},  {"drafts", 180},   {"apps", 18},
+    {"hints", 20},     {"charts", 225},     {"rivals", 26},    {"listing", 54},  {"drafts", 181},   {"apps", 18},
     {"ideas", 67},     {"onboarding", 107}, {"settings", 494}, {"system", 5},    {"errors", 108},   {"countries", 177},
     {"languages", 77}, {"chat", 189},       {"exchange", 143}, {"numbers", 40},  {"formulas", 10},  {"catalog", 127},
 };
@@ -45,8 +45,8 @@ TEST(EnglishTable, HoldsEveryKeyOfEverySectionInOrder)
         EXPECT_EQ(sectionSchema[s].firstKey, total);
         total += sectionSchema[s].keyCount;
     }
-    EXPECT_EQ(total, 2935);
-    EXPECT_EQ(textKeyCount, 2935);
+    EXPECT_EQ(total, 2936);
+    EXPECT_EQ(textKeyCount, 2936);
 }
 
 TEST(EnglishTable, SplitsIntoTextsMessagesAndPlurals)
@@ -73,7 +73,7 @@ TEST(EnglishTable, SplitsIntoTextsMessagesAndPlurals)
             ++texts;
         }
     }
-    EXPECT_EQ(texts, 2184);
+    EXPECT_EQ(texts, 2185);
     EXPECT_EQ(allMessages, 751);
     EXPECT_EQ(plurals, 121);
     for (const auto &[section, count] : messagesOf)

@@ -9,6 +9,7 @@
 #include "app/ui/core/theme.h"
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/drafts/card_line_list.h"
+#include "app/ui/drafts/dropped_variant_card.h"
 #include "app/ui/drafts/review_fix_line.h"
 #include "app/ui/drafts/same_variant_line.h"
 #include "app/ui/drafts/variant_card.h"
@@ -23,6 +24,8 @@
 #include "tests/support/test_support.h"
 
 #include <QAccessible>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -665,6 +668,86 @@ TEST(VariantCard, TextsShowAsStored)
     const CardTextEntry *rationale = textEntry(card->detailsArea(), "rationale");
     ASSERT_NE(rationale, nullptr);
     EXPECT_EQ(rationale->text, "<i>why</i>");
+}
+
+// A text of the given number of code points, of emoji and words that run right to left.
+QString longText(int codePoints)
+{
+    const QList<uint> pieces{0x1F600, 0x05E9, 0x05DC, 0x05D5, 0x05DD, ' ', 0x1F331, 0x0645, 0x0631, ' '};
+    QString text;
+    for (int i = 0; i < codePoints; ++i) {
+        const char32_t point = pieces[i % pieces.size()];
+        text += QString::fromUcs4(&point, 1);
+    }
+    return text;
+}
+
+// However long the AI's texts, a card shows each field in three lines and the
+// description in eight, whole in the tooltip, and copies them byte for byte.
+TEST(VariantCard, LongTextsShowInBoundedLinesAndCopyWhole)
+{
+    const QString name = longText(10000);
+    const QString description = longText(10000) + QStringLiteral("\nend");
+    ASSERT_EQ(name.toUcs4().size(), 10000);
+    DraftVariant shouting = variant();
+    shouting.name = name;
+    shouting.description = description;
+    Window window;
+    VariantCard *card = window.card({.variant = shouting});
+    window.column->addStretch(1);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window.window));
+    QCoreApplication::processEvents();
+    const int lineHeight = card->fontMetrics().lineSpacing();
+    EXPECT_LT(card->height(), 40 * lineHeight) << "the card grew with its texts";
+
+    ListingFieldRow *row = card->fieldsArea()->findChildren<ListingFieldRow *>().value(0);
+    ASSERT_NE(row, nullptr);
+    EXPECT_LE(row->value()->height(), 3 * row->value()->fontMetrics().lineSpacing() + 4);
+    EXPECT_TRUE(row->value()->text().endsWith(QChar(0x2026)));
+    EXPECT_EQ(row->value()->toolTip(), name);
+    EXPECT_EQ(row->counterText(), QStringLiteral("10000/30"));
+    QGuiApplication::clipboard()->clear();
+    QTest::mouseClick(row, Qt::LeftButton, {}, row->copyRect().center());
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), name) << "the copy is the whole name";
+
+    auto *text = card->detailsArea()->findChild<QLabel *>("descriptionText");
+    ASSERT_NE(text, nullptr);
+    EXPECT_LE(text->height(), 8 * text->fontMetrics().lineSpacing() + 4);
+    auto *showAll = card->detailsArea()->findChild<PillButton *>("showAll");
+    ASSERT_TRUE(showAll && showAll->isVisible());
+    auto *copy = card->detailsArea()->findChild<PillButton *>("copyDescription");
+    ASSERT_NE(copy, nullptr);
+    QGuiApplication::clipboard()->clear();
+    QTest::mouseClick(copy, Qt::LeftButton, {}, copy->rect().center());
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), description) << "the copy is the whole description";
+    QTest::mouseClick(showAll, Qt::LeftButton, {}, showAll->rect().center());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(text->text(), description) << "Show all shows it whole";
+    EXPECT_FALSE(showAll->isVisible());
+
+    // A short text shows as it is, without the button.
+    DraftVariant plain = variant();
+    plain.description = QStringLiteral("Cook at home.");
+    card->setValues({.variant = plain});
+    QCoreApplication::processEvents();
+    text = card->detailsArea()->findChild<QLabel *>("descriptionText");
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->text(), "Cook at home.");
+    EXPECT_FALSE(card->detailsArea()->findChild<PillButton *>("showAll")->isVisible());
+}
+
+TEST(DroppedVariantCard, ALongNameShowsInThreeLines)
+{
+    DraftVariant dropped = variant();
+    dropped.name = longText(10000);
+    Window window;
+    auto *card = window.hold(new DroppedVariantCard(dropped, {}, EStore::appStore, false, &window.window));
+    window.column->addStretch(1);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window.window));
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(card->rows().isEmpty());
+    EXPECT_LT(card->height(), 12 * card->fontMetrics().lineSpacing());
+    EXPECT_EQ(card->rows()[0]->value()->toolTip(), dropped.name);
 }
 
 TEST(VariantReviewSection, FollowsTheReviewState)

@@ -1,0 +1,145 @@
+#include "app/ui/listing/cut_text_label.h"
+
+#include <QEvent>
+
+namespace quorvel {
+
+namespace {
+
+// A text longer than this is never handed to the label whole while it is bounded:
+// measuring or drawing it would lay all of it out, however little of it shows. Until its
+// width is known it shows as cut at the first width.
+constexpr qsizetype longText = 400;
+constexpr int firstWidth = 400;
+
+// A paragraph that runs right to left stands at the right of a document, tabs stop at its
+// tab stops: there a plain label would draw otherwise.
+bool drawnAsDocumentOnly(const QString &text)
+{
+    if (text.contains(QLatin1Char('\t')))
+        return true;
+    for (const QString &paragraph : text.left(longText).split(QLatin1Char('\n')))
+        if (paragraph.isRightToLeft())
+            return true;
+    return false;
+}
+
+} // namespace
+
+CutTextLabel::CutTextLabel(const QString &text, int lines, QWidget *parent)
+    : QLabel(parent)
+    , m_whole(text)
+    , m_lines(lines)
+{
+    setTextFormat(Qt::PlainText);
+    setWordWrap(true);
+    setText(isLong() ? shownAt(firstWidth).shown : text);
+    if (drawnAsDocumentOnly(text))
+        makeSelectable();
+}
+
+void CutTextLabel::makeSelectable()
+{
+    if (!(textInteractionFlags() & Qt::TextSelectableByMouse))
+        setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+}
+
+void CutTextLabel::showWhole()
+{
+    if (!m_lines)
+        return;
+    m_lines.reset();
+    m_shown.clear();
+    setToolTip(QString());
+    setText(m_whole);
+}
+
+bool CutTextLabel::isLong() const
+{
+    return m_lines && m_whole.size() > longText;
+}
+
+int CutTextLabel::unwrappedWidth() const
+{
+    if (!m_unwrapped)
+        m_unwrapped = fontMetrics().horizontalAdvance(m_whole);
+    return *m_unwrapped;
+}
+
+const TextInLines &CutTextLabel::shownAt(int width) const
+{
+    for (const auto &[known, shown] : std::as_const(m_shown))
+        if (known == width)
+            return shown;
+    TextInLines shown{m_whole, false};
+    // One line that fits needs no layout; a text that may not fit is laid out only as far
+    // as the lines go.
+    if (m_lines && (isLong() || m_whole.contains(QLatin1Char('\n')) || unwrappedWidth() >= width))
+        shown = textInLines(m_whole, font(), width, *m_lines);
+    if (m_shown.size() >= 4)
+        m_shown.removeFirst();
+    m_shown.append({width, shown});
+    return m_shown.last().second;
+}
+
+QSize CutTextLabel::sizeHint() const
+{
+    // The label holds a text of a few lines at most: measured as plain text it is cheap.
+    const std::optional<QSize> plain = m_plain.sizeHint(this);
+    return plain ? *plain : QLabel::sizeHint();
+}
+
+QSize CutTextLabel::minimumSizeHint() const
+{
+    // A cut text narrows as a wrapped label may: its lines are cut anew at the width.
+    if (m_lines && (isLong() || text() != m_whole))
+        return QSize(fontMetrics().horizontalAdvance(QStringLiteral("MMMM")), fontMetrics().height());
+    const std::optional<QSize> plain = m_plain.minimumSizeHint(this);
+    return plain ? *plain : QLabel::minimumSizeHint();
+}
+
+int CutTextLabel::heightForWidth(int width) const
+{
+    const TextInLines &shown = shownAt(width);
+    if (shown.shown != text()) {
+        // Measured as the label measures plain text that wraps.
+        return fontMetrics()
+            .boundingRect(QRect(0, 0, std::max(width, 1), QWIDGETSIZE_MAX),
+                          int(Qt::AlignLeft | Qt::TextWordWrap | Qt::TextExpandTabs), shown.shown)
+            .height();
+    }
+    const std::optional<int> plain = m_plain.heightForWidth(this, width);
+    return plain ? *plain : QLabel::heightForWidth(width);
+}
+
+void CutTextLabel::resizeEvent(QResizeEvent *event)
+{
+    const TextInLines &shown = shownAt(width());
+    if (text() != shown.shown)
+        setText(shown.shown);
+    setToolTip(shown.cut ? m_whole : QString());
+    QLabel::resizeEvent(event);
+}
+
+void CutTextLabel::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::FontChange) {
+        m_shown.clear();
+        m_unwrapped.reset();
+    }
+    QLabel::changeEvent(event);
+}
+
+void CutTextLabel::enterEvent(QEnterEvent *event)
+{
+    makeSelectable();
+    QLabel::enterEvent(event);
+}
+
+void CutTextLabel::mousePressEvent(QMouseEvent *event)
+{
+    makeSelectable();
+    QLabel::mousePressEvent(event);
+}
+
+} // namespace quorvel
