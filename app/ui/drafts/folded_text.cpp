@@ -17,7 +17,6 @@ FoldedText::FoldedText(const QString &text, int lines, QWidget *parent) : QWidge
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
     m_label = new CutTextLabel(text, lines, this);
-    m_label->makeSelectable();
     followTextColour(m_label, PaletteRole::text);
     column->addWidget(m_label);
     PillButtonOptions look;

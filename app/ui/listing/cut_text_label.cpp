@@ -33,7 +33,7 @@ CutTextLabel::CutTextLabel(const QString &text, int lines, QWidget *parent)
 {
     setTextFormat(Qt::PlainText);
     setWordWrap(true);
-    setText(isLong() ? shownAt(firstWidth).shown : text);
+    setText(isLong() ? shownAt(firstWidth).text.shown : text);
     if (drawnAsDocumentOnly(text))
         makeSelectable();
 }
@@ -66,25 +66,34 @@ int CutTextLabel::unwrappedWidth() const
     return *m_unwrapped;
 }
 
-const TextInLines &CutTextLabel::shownAt(int width) const
+CutTextLabel::Shown &CutTextLabel::shownAt(int width) const
 {
-    for (const auto &[known, shown] : std::as_const(m_shown))
-        if (known == width)
-            return shown;
-    TextInLines shown{m_whole, false};
+    for (Shown &known : m_shown)
+        if (known.width == width)
+            return known;
+    TextInLines shown{m_whole, false, 0};
     // One line that fits needs no layout; a text that may not fit is laid out only as far
     // as the lines go.
     if (m_lines && (isLong() || m_whole.contains(QLatin1Char('\n')) || unwrappedWidth() >= width))
         shown = textInLines(m_whole, font(), width, *m_lines);
-    if (m_shown.size() >= 4)
+    // Layouts ask a few widths over and over.
+    if (m_shown.size() >= 8)
         m_shown.removeFirst();
-    m_shown.append({width, shown});
-    return m_shown.last().second;
+    m_shown.append({width, shown, std::nullopt});
+    return m_shown.last();
+}
+
+bool CutTextLabel::measuresItself() const
+{
+    return m_lines && (isLong() || text() != m_whole);
 }
 
 QSize CutTextLabel::sizeHint() const
 {
-    // The label holds a text of a few lines at most: measured as plain text it is cheap.
+    // As wide as the first width a long text is cut at, as high as its lines at most: its
+    // height follows the width (heightForWidth), and shaping it for a hint is dear.
+    if (measuresItself())
+        return QSize(firstWidth, *m_lines * fontMetrics().lineSpacing());
     const std::optional<QSize> plain = m_plain.sizeHint(this);
     return plain ? *plain : QLabel::sizeHint();
 }
@@ -92,7 +101,7 @@ QSize CutTextLabel::sizeHint() const
 QSize CutTextLabel::minimumSizeHint() const
 {
     // A cut text narrows as a wrapped label may: its lines are cut anew at the width.
-    if (m_lines && (isLong() || text() != m_whole))
+    if (measuresItself())
         return QSize(fontMetrics().horizontalAdvance(QStringLiteral("MMMM")), fontMetrics().height());
     const std::optional<QSize> plain = m_plain.minimumSizeHint(this);
     return plain ? *plain : QLabel::minimumSizeHint();
@@ -100,13 +109,18 @@ QSize CutTextLabel::minimumSizeHint() const
 
 int CutTextLabel::heightForWidth(int width) const
 {
-    const TextInLines &shown = shownAt(width);
-    if (shown.shown != text()) {
-        // Measured as the label measures plain text that wraps.
-        return fontMetrics()
-            .boundingRect(QRect(0, 0, std::max(width, 1), QWIDGETSIZE_MAX),
-                          int(Qt::AlignLeft | Qt::TextWordWrap | Qt::TextExpandTabs), shown.shown)
-            .height();
+    Shown &shown = shownAt(width);
+    if (measuresItself() || shown.text.shown != text()) {
+        // A cut text is as high as its lines were laid out; another, as the label measures
+        // plain text that wraps. Once per width: shaping it is dear.
+        if (!shown.height)
+            shown.height = shown.text.cut
+                ? shown.text.height
+                : fontMetrics()
+                      .boundingRect(QRect(0, 0, std::max(width, 1), QWIDGETSIZE_MAX),
+                                    int(Qt::AlignLeft | Qt::TextWordWrap | Qt::TextExpandTabs), shown.text.shown)
+                      .height();
+        return *shown.height;
     }
     const std::optional<int> plain = m_plain.heightForWidth(this, width);
     return plain ? *plain : QLabel::heightForWidth(width);
@@ -114,7 +128,7 @@ int CutTextLabel::heightForWidth(int width) const
 
 void CutTextLabel::resizeEvent(QResizeEvent *event)
 {
-    const TextInLines &shown = shownAt(width());
+    const TextInLines shown = shownAt(width()).text;
     if (text() != shown.shown)
         setText(shown.shown);
     setToolTip(shown.cut ? m_whole : QString());

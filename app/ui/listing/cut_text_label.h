@@ -24,7 +24,7 @@ public:
 
     const QString &wholeText() const { return m_whole; }
     // Whether the text shows cut short at the label's width.
-    bool isCut() const { return shownAt(width()).cut; }
+    bool isCut() const { return shownAt(width()).text.cut; }
     // Shows the whole text from now on, however long.
     void showWhole();
     void makeSelectable();
@@ -40,14 +40,24 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
 
 private:
-    // What the label shows at the width: the whole text, or its first lines cut short.
-    const TextInLines &shownAt(int width) const;
+    // What the label shows at the width: the whole text, or its first lines cut short,
+    // with the height that takes (measured once: shaping it is dear).
+    struct Shown
+    {
+        int width = -1;
+        TextInLines text;
+        std::optional<int> height;
+    };
+    Shown &shownAt(int width) const;
+    // Whether the label shows a cut text or may at some width: it is then measured from
+    // what it shows, never as the label would measure it.
+    bool measuresItself() const;
     bool isLong() const;
     int unwrappedWidth() const;
 
     QString m_whole;
     std::optional<int> m_lines; // none once the whole text shows
-    mutable QList<std::pair<int, TextInLines>> m_shown;
+    mutable QList<Shown> m_shown;
     mutable std::optional<int> m_unwrapped;
     mutable PlainLabelMeasures m_plain;
 };

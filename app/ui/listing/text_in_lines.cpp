@@ -4,15 +4,13 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace quorvel {
 
 namespace {
 
 constexpr QChar ellipsis(0x2026);
-// No glyph that takes room is narrower than this: the lines hold at most width / this
-// characters each.
-constexpr int narrowestGlyph = 2;
 
 // The text up to the bound, never splitting a character written as a surrogate pair.
 QString prefixOf(const QString &text, qsizetype bound)
@@ -31,32 +29,45 @@ TextInLines textInLines(const QString &text, const QFont &font, int width, int l
     width = std::max(width, 1);
     lines = std::max(lines, 1);
     const QFontMetricsF metrics(font);
-    const qsizetype bound = qsizetype(lines) * (width / narrowestGlyph + 2) + lines;
-    const QString part = prefixOf(text, bound);
-    const bool partial = part.size() < text.size();
-    // A line break of the text starts a line, as in a label.
-    QString laid = part;
-    laid.replace(QLatin1Char('\n'), QChar::LineSeparator);
-    QTextLayout layout(laid, font);
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    layout.setCacheEnabled(true);
     // A pixel to spare: the label given these lines wraps none of them again.
     const qreal lineWidth = std::max(1, width - 1);
-    QList<std::pair<int, int>> spans; // start, length in the text
-    layout.beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(lineWidth);
-        spans.append({line.textStart(), line.textLength()});
-        if (spans.size() > lines)
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    // Shaping is the dear part (a colour emoji is decoded each time): first as much as the
+    // lines hold at the font's average width, twice as much while that falls short.
+    qsizetype bound = qsizetype(lines) * (qsizetype(lineWidth / std::max<qreal>(metrics.averageCharWidth(), 1)) + 2);
+    QString part;
+    QList<std::pair<int, int>> spans; // start, length in the part
+    QList<qreal> heights;
+    for (;;) {
+        part = prefixOf(text, bound);
+        // A line break of the text starts a line, as in a label.
+        QString laid = part;
+        laid.replace(QLatin1Char('\n'), QChar::LineSeparator);
+        QTextLayout layout(laid, font);
+        layout.setTextOption(option);
+        spans.clear();
+        heights.clear();
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(lineWidth);
+            spans.append({line.textStart(), line.textLength()});
+            heights.append(line.height());
+            if (spans.size() > lines)
+                break;
+        }
+        layout.endLayout();
+        if (spans.size() > lines || part.size() == text.size())
             break;
+        bound *= 2;
     }
-    layout.endLayout();
-    if (!partial && spans.size() <= lines)
-        return {text, false};
-
     const int kept = std::min(lines, int(spans.size()));
+    qreal height = 0;
+    for (int i = 0; i < kept; ++i)
+        height += heights[i];
+    if (part.size() == text.size() && spans.size() <= lines)
+        return {text, false, int(std::ceil(height))};
+
     QStringList shown;
     for (int i = 0; i < kept - 1; ++i) {
         QString line = part.mid(spans[i].first, spans[i].second);
@@ -64,9 +75,10 @@ TextInLines textInLines(const QString &text, const QFont &font, int width, int l
             line.chop(1);
         shown.append(line);
     }
-    // The last line takes what is left, cut at its first break, with the ellipsis.
+    // The last line takes what is left of its paragraph, with the ellipsis.
     const int lastStart = kept > 0 ? spans[kept - 1].first : 0;
-    QString last = part.mid(lastStart);
+    const int lastEnd = spans.size() > kept ? spans[kept].first : int(part.size());
+    QString last = part.mid(lastStart, lastEnd - lastStart);
     if (const qsizetype lineBreak = last.indexOf(QLatin1Char('\n')); lineBreak >= 0)
         last.truncate(lineBreak);
     const qreal room = lineWidth - metrics.horizontalAdvance(ellipsis);
@@ -74,7 +86,7 @@ TextInLines textInLines(const QString &text, const QFont &font, int width, int l
     if (!elided.endsWith(ellipsis))
         elided += ellipsis;
     shown.append(elided);
-    return {shown.join(QLatin1Char('\n')), true};
+    return {shown.join(QLatin1Char('\n')), true, int(std::ceil(height))};
 }
 
 } // namespace quorvel

@@ -11,6 +11,7 @@ struct TextInLines
 {
     QString shown; // the lines joined by line breaks when cut; the text itself when whole
     bool cut = false;
+    int height = 0; // of the lines shown, as laid out
 };
 
 TextInLines textInLines(const QString &text, const QFont &font, int width, int lines);
