@@ -9,13 +9,20 @@
 //     rows made from the same draft;
 // (c) the heap the open page holds (mallinfo2) once it has made all its cards, beside the
 //     reference's; the latest a 1 ms timer fired while the page made them is printed.
+// (d) a switch of the workspace to another language, from the switch to the page settled
+//     with all its cards and pieces painted (the evaluation, weighed on a worker, comes
+//     after), to a draft whose first variant has a name and
+//     a description of 10,000 code points (emoji and right-to-left words) and whose
+//     dropped variant has a name of 10,000 emoji, beside a switch to the same draft with
+//     texts of the usual length.
 // Goals: (a) within 1.5x and the timer never late by over 33 ms; (b) within 2x; (c) at
-// most 1.5x.
+// most 1.5x; (d) within 1.5x.
 #include "app/core/controllers/settings_controller.h"
 #include "app/core/db/keyword_stores.h"
 #include "app/keywords/drafts/draft_evaluation.h"
 #include "app/keywords/drafts/draft_store.h"
 #include "app/keywords/workspace/workspace_controller.h"
+#include "app/sources/markets/market_tables.h"
 #include "app/ui/core/value_builder.h"
 #include "app/ui/drafts/drafts_page.h"
 #include "app/ui/drafts/drafts_tab.h"
@@ -434,6 +441,127 @@ void BM_OpenReference(benchmark::State &state)
 }
 BENCHMARK(BM_OpenReference)->Iterations(turns)->Unit(benchmark::kMillisecond);
 
+// A text of the given number of code points, emoji and words that run right to left.
+QString longText(int codePoints, bool emojiOnly)
+{
+    const QList<char32_t> pieces = emojiOnly
+        ? QList<char32_t>{0x1F600, 0x1F331}
+        : QList<char32_t>{0x1F600, 0x05E9, 0x05DC, 0x05D5, 0x05DD, ' ', 0x1F331, 0x0645, 0x0631, ' '};
+    QString text;
+    for (int i = 0; i < codePoints; ++i)
+        text += QString::fromUcs4(&pieces[i % pieces.size()], 1);
+    return text;
+}
+
+// The bench draft for the market with one dropped variant; `long` gives its first variant
+// a name and a description, and the dropped one a name, of 10,000 code points.
+ListingDraft switchDraft(const QString &appId, const QString &market, bool longTexts)
+{
+    ListingDraft draft = benchDraft(appId);
+    draft.marketCode = market;
+    DraftVariant &first = draft.variants.front();
+    first.description = longTexts ? longText(10'000, false) : QStringLiteral("Grow habits that stay, day by day.");
+    if (longTexts)
+        first.name = longText(10'000, false);
+    DraftVariant dropped = draft.variants.back();
+    dropped.id = QStringLiteral("dropped");
+    dropped.name = longTexts ? longText(10'000, true) : QStringLiteral("Habit Garden: best habit app");
+    draft.dropped = {dropped};
+    return draft;
+}
+
+// An app in three languages: the one its page starts in, one whose draft holds the long
+// texts and one whose draft does not.
+struct SwitchHome
+{
+    SwitchHome()
+    {
+        DraftsPageWorld &world = home().world;
+        QStringList keys;
+        for (const Market &market : marketsOfStore(EStore::appStore)) {
+            if (keys.contains(listingKeyOfMarket(market.code)))
+                continue;
+            keys << listingKeyOfMarket(market.code);
+            markets << market.code;
+            if (markets.size() == 3)
+                break;
+        }
+        app = world.addApp(QStringLiteral("switcher"), markets);
+        world.save(switchDraft(app.id, markets[0], false));
+        world.save(switchDraft(app.id, markets[1], true));
+        world.save(switchDraft(app.id, markets[2], false));
+        workspace = world.openWorkspace(app);
+        workspace->selectMarket(markets[0]);
+        page.reset(static_cast<DraftsPage *>(makeDraftsPage(*world.container, *workspace)));
+        page->resize(pageSize);
+        page->show();
+        switchTo(markets[0], true);
+    }
+    ~SwitchHome()
+    {
+        page.reset();
+        workspace->dispose();
+    }
+    using DraftsPageWorld = test::DraftsPageWorld;
+
+    // Switches the workspace's market; ends once the page shows the market's draft with
+    // all its cards and pieces, painted, and when asked, once its evaluation is shown too
+    // (it is weighed on a worker: the window does not wait for it).
+    void switchTo(const QString &market, bool evaluated)
+    {
+        DraftsPageController &c = page->controller();
+        // The build that follows the market's draft, and any after its evaluation.
+        int buildsAtDraft = -1;
+        const QMetaObject::Connection watch = QObject::connect(&c.draft, &SharedValueBase::changed, [&] {
+            if (c.draft.value() && c.draft.value()->marketCode == market)
+                buildsAtDraft = page->builder()->buildCount();
+        });
+        // Already there (the page's first read): the builds since it are enough.
+        if (c.draft.value() && c.draft.value()->marketCode == market)
+            buildsAtDraft = 0;
+        workspace->selectMarket(market);
+        const auto shown = [&] {
+            return buildsAtDraft >= 0 && page->builder()->buildCount() > buildsAtDraft &&
+                (!evaluated || !c.isEvaluating()) && page->isSettled();
+        };
+        QTimer wake;
+        wake.start(5);
+        while (!shown())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        QObject::disconnect(watch);
+        paintNow(page.get());
+        paintNow(page.get());
+    }
+
+    QStringList markets;
+    TrackedApp app;
+    std::shared_ptr<WorkspaceController> workspace;
+    std::unique_ptr<DraftsPage> page;
+};
+
+void switchTurns(benchmark::State &state, int target)
+{
+    SwitchHome h;
+    for (auto _ : state) {
+        h.switchTo(h.markets[size_t(target)], false);
+        state.PauseTiming();
+        h.switchTo(h.markets[0], true);
+        state.ResumeTiming();
+    }
+}
+
+void BM_SwitchToLongTexts(benchmark::State &state)
+{
+    switchTurns(state, 1);
+}
+BENCHMARK(BM_SwitchToLongTexts)->Iterations(turns)->Unit(benchmark::kMillisecond);
+
+void BM_SwitchToUsualTexts(benchmark::State &state)
+{
+    switchTurns(state, 2);
+}
+BENCHMARK(BM_SwitchToUsualTexts)->Iterations(turns)->Unit(benchmark::kMillisecond);
+
 template <typename Open>
 double medianHeapGrowth(Open open)
 {
@@ -462,7 +590,9 @@ int main(int argc, char **argv)
                                      {{"(a) keystroke in a name to its frame, drafts page vs plain editor",
                                        "BM_KeystrokeDraftsPage", "BM_KeystrokePlainEditor", bench::Ratio::Time},
                                       {"(b) opening the tab to its first frame with cards", "BM_OpenDraftsTab",
-                                       "BM_OpenReference", bench::Ratio::Time}});
+                                       "BM_OpenReference", bench::Ratio::Time},
+                                      {"(d) a language switch to a draft of 10,000-code-point texts vs one without",
+                                       "BM_SwitchToLongTexts", "BM_SwitchToUsualTexts", bench::Ratio::Time}});
     std::printf("(a) latest 1 ms timer while typing: ours %.1f ms, reference %.1f ms (goal under 33 ms)\n",
                 worstLateOurs, worstLateReference);
     const double ours = medianHeapGrowth(openSettledPage);
