@@ -10,6 +10,7 @@
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/drafts/card_line_list.h"
 #include "app/ui/drafts/dropped_variant_card.h"
+#include "app/ui/drafts/responsive_card_grid.h"
 #include "app/ui/drafts/review_fix_line.h"
 #include "app/ui/drafts/same_variant_line.h"
 #include "app/ui/drafts/variant_card.h"
@@ -748,6 +749,48 @@ TEST(DroppedVariantCard, ALongNameShowsInThreeLines)
     ASSERT_FALSE(card->rows().isEmpty());
     EXPECT_LT(card->height(), 12 * card->fontMetrics().lineSpacing());
     EXPECT_EQ(card->rows()[0]->value()->toolTip(), dropped.name);
+}
+
+// A card whose content shrinks takes less height in its grid, and the grid with it.
+TEST(VariantCard, ACardThatShrinksShrinksItsRowOfTheGrid)
+{
+    DraftVariant described = variant();
+    described.description = QStringLiteral("Cook at home with what the fridge holds.");
+    VariantAssessment withFinding;
+    withFinding.findings = {finding(EListingSeverity::violation, EListingField::name),
+                            finding(EListingSeverity::warning, EListingField::subtitle)};
+    struct Case
+    {
+        const char *name;
+        VariantCardValues before;
+        VariantCardValues after;
+    };
+    const std::vector<Case> cases{
+        {"a finding line goes",
+         {.variant = variant(), .assessment = withFinding},
+         {.variant = variant(), .assessment = VariantAssessment{}}},
+        {"the description editor closes", {.variant = described, .editing = true}, {.variant = described}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Window window;
+        window.window.resize(1280, 900);
+        auto *grid = window.hold(new ResponsiveCardGrid(&window.window));
+        window.column->addStretch(1);
+        auto *card = new VariantCard(c.before, nullptr);
+        auto *other = new VariantCard({.variant = variant()}, nullptr);
+        grid->setCards({card, other});
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window.window));
+        QCoreApplication::processEvents();
+        const int tall = grid->height();
+        const int cardTall = card->height();
+        ASSERT_GT(tall, 0);
+
+        card->setValues(c.after);
+        ASSERT_TRUE(test::spinUntil([&] { return grid->height() < tall; })) << "the grid kept " << tall;
+        EXPECT_LT(card->height(), cardTall);
+        EXPECT_EQ(grid->height(), std::max(card->heightForWidth(card->width()), other->heightForWidth(other->width())));
+    }
 }
 
 TEST(VariantReviewSection, FollowsTheReviewState)
