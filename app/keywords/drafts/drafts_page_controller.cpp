@@ -292,9 +292,10 @@ QCoro::Task<void> reloadDraftsPage(QPointer<DraftsPageController> page)
             page->draft.set(std::nullopt);
             page->savedListing.set(std::nullopt);
             page->setEvaluationNow(std::nullopt);
-            page->readFailure.set(readFailureOf(error));
+            const DraftReadFailure failure = readFailureOf(error);
+            page->readFailure.set(failure);
             if (services.notices)
-                services.notices->showErrorNotice(failureText(error));
+                services.notices->showErrorNotice(draftReadFailureNotice(failure));
         }
     }
     if (isLatest()) {

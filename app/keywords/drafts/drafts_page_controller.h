@@ -8,6 +8,7 @@
 #include "app/keywords/drafts/chosen_export.h"
 #include "app/keywords/drafts/draft_evaluation.h"
 #include "app/keywords/drafts/draft_evaluation_runner.h"
+#include "app/keywords/drafts/draft_read_text.h"
 #include "app/keywords/drafts/draft_records.h"
 
 #include <QObject>
@@ -28,16 +29,6 @@ class NoticeService;
 class SettingsController;
 class TaskQueue;
 class WorkspaceController;
-
-// Why the stored draft of the page's language did not read: the key path of the document
-// and what the reader wanted there when the document was at fault, else the failure's text.
-struct DraftReadFailure
-{
-    QString path; // empty unless the document was at fault
-    QString expected;
-    QString message;
-    bool operator==(const DraftReadFailure &) const = default;
-};
 
 // What one drafts page takes from the services. The directions reader may be empty: an
 // idea then shows no directions report.

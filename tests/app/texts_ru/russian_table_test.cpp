@@ -41,9 +41,9 @@ TEST(RussianTable, SameKeysKindsAndParametersAsEnglish)
             plural += ru.isPlural(key) ? 1 : 0;
         }
     }
-    EXPECT_EQ(textKeyCount, 2936);
+    EXPECT_EQ(textKeyCount, 2937);
     EXPECT_EQ(texts, 2185);
-    EXPECT_EQ(messages, 751);
+    EXPECT_EQ(messages, 752);
     EXPECT_EQ(plural, 121);
 }
 
@@ -62,7 +62,7 @@ TEST(RussianTable, SectionsInTheirOrderWithTheirCounts)
         {"overview", 71, 50, 21, 10}, {"keywords", 361, 250, 111, 28}, {"sheet", 25, 15, 10, 1},
         {"verdicts", 29, 29, 0, 0},   {"spots", 11, 5, 6, 0},          {"reach", 3, 3, 0, 0},
         {"hints", 20, 7, 13, 3},      {"charts", 225, 208, 17, 1},     {"rivals", 26, 20, 6, 0},
-        {"listing", 54, 21, 33, 2},   {"drafts", 181, 119, 62, 8},     {"apps", 18, 14, 4, 0},
+        {"listing", 54, 21, 33, 2},   {"drafts", 182, 119, 63, 8},     {"apps", 18, 14, 4, 0},
         {"ideas", 67, 56, 11, 1},     {"onboarding", 107, 104, 3, 0},  {"settings", 494, 386, 108, 19},
         {"system", 5, 5, 0, 0},       {"errors", 108, 29, 79, 0},      {"countries", 177, 177, 0, 0},
         {"languages", 77, 77, 0, 0},  {"chat", 189, 162, 27, 6},       {"exchange", 143, 116, 27, 10},

@@ -404,12 +404,14 @@ TEST_F(DraftsPageScreen, ALanguageWhoseDraftDoesNotReadShowsWhyAndWritesNothing)
     {
         texts::AppLocale language;
         QString afterLanguage; // the line after the language's name
+        QString notice;
     };
     const QString other = test::marketOfAnotherLanguage(markets[0]);
     const std::vector<Case> cases = {
-        {texts::AppLocale::en,
-         QStringLiteral(" \u00b7 the stored draft does not read: variants[1].name is not a text")},
-        {texts::AppLocale::ru, QStringLiteral(" \u00b7 сохранённый черновик не читается: variants[1].name — не текст")},
+        {texts::AppLocale::en, QStringLiteral(" \u00b7 the stored draft does not read: variants[1].name is not a text"),
+         QStringLiteral("The stored draft does not read: variants[1].name is not a text")},
+        {texts::AppLocale::ru, QStringLiteral(" \u00b7 сохранённый черновик не читается: variants[1].name — не текст"),
+         QStringLiteral("Сохранённый черновик не читается: variants[1].name — не текст")},
     };
     const auto english = qScopeGuard(
         [] { QCoro::waitFor(texts::TranslationSettings::instance().setAppLanguage(texts::AppLocale::en)); });
@@ -440,6 +442,8 @@ TEST_F(DraftsPageScreen, ALanguageWhoseDraftDoesNotReadShowsWhyAndWritesNothing)
         auto *head = qobject_cast<DraftsPageHead *>(page->piece(QStringLiteral("head")));
         ASSERT_TRUE(head);
         EXPECT_EQ(head->line()->text(), marketLanguageLabel(other) + c.afterLanguage);
+        ASSERT_FALSE(w.notices.empty());
+        EXPECT_EQ(w.notices.back().text, c.notice);
         EXPECT_FALSE(head->writeButton()->isEnabled()) << "writing would replace a row it cannot read";
 
         // A change the page is asked for while the row does not read is not made.

@@ -1,4 +1,4 @@
-#include "app/ui/drafts/draft_read_text.h"
+#include "app/keywords/drafts/draft_read_text.h"
 
 #include "app/texts/translation_settings.h"
 #include "app/texts/translations.h"
@@ -35,6 +35,14 @@ QString draftReadFailureText(const DraftReadFailure &failure)
         return failure.message;
     return texts::currentTranslations().drafts().unread().at(
         {.path = failure.path, .expected = wantedText(failure.expected)});
+}
+
+QString draftReadFailureNotice(const DraftReadFailure &failure)
+{
+    // A failure that is not the document's (a market the app has not) says itself.
+    if (failure.path.isEmpty())
+        return failure.message;
+    return texts::currentTranslations().drafts().unread().notice({.reason = draftReadFailureText(failure)});
 }
 
 } // namespace quorvel
