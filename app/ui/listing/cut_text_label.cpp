@@ -91,8 +91,9 @@ bool CutTextLabel::measuresItself() const
 QSize CutTextLabel::sizeHint() const
 {
     // As wide as the first width a long text is cut at, as high as its lines at most: its
-    // height follows the width (heightForWidth), and shaping it for a hint is dear.
-    if (measuresItself())
+    // height follows the width (heightForWidth), and shaping it for a hint is dear. A
+    // shorter one measures as the label it is, with the lines it shows.
+    if (isLong())
         return QSize(firstWidth, *m_lines * fontMetrics().lineSpacing());
     const std::optional<QSize> plain = m_plain.sizeHint(this);
     return plain ? *plain : QLabel::sizeHint();
@@ -100,8 +101,8 @@ QSize CutTextLabel::sizeHint() const
 
 QSize CutTextLabel::minimumSizeHint() const
 {
-    // A cut text narrows as a wrapped label may: its lines are cut anew at the width.
-    if (measuresItself())
+    // A long text narrows as a wrapped label may: its lines are cut anew at the width.
+    if (isLong())
         return QSize(fontMetrics().horizontalAdvance(QStringLiteral("MMMM")), fontMetrics().height());
     const std::optional<QSize> plain = m_plain.minimumSizeHint(this);
     return plain ? *plain : QLabel::minimumSizeHint();

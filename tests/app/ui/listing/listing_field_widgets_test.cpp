@@ -16,6 +16,7 @@
 #include "app/ui/core/theme.h"
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/listing/listing_field_row.h"
+#include "app/ui/listing/text_in_lines.h"
 #include "app/ui/listing/listing_now_preview.h"
 #include "tests/app/keywords/listings/listing_page_world.h"
 #include "tests/support/await_task.h"
@@ -78,6 +79,7 @@ QWidget *gridRow(const QString &label, const QString &value, std::optional<int> 
     name->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     grid->addWidget(name, 0, 0);
     QLabel *text = plain(value, paletteText(row));
+    text->setObjectName(QStringLiteral("referenceValue"));
     QFont medium = text->font();
     medium.setWeight(QFont::Medium);
     text->setFont(medium);
@@ -411,10 +413,22 @@ TEST(ListingFieldRow, PaintsAsItsGridOfLabelsDid)
                 window.show();
                 ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
                 QTRY_COMPARE(row->width(), former->width());
+                // A value longer than three lines shows them, the last cut short: the
+                // grid's label is given the same.
+                auto *referenceValue = former->findChild<QLabel *>(QStringLiteral("referenceValue"));
+                const TextInLines shown = textInLines(c.value, referenceValue->font(), referenceValue->width(), 3);
+                if (shown.cut) {
+                    referenceValue->setText(shown.shown);
+                    QTRY_COMPARE(former->height(), former->heightForWidth(width));
+                }
                 EXPECT_EQ(row->height(), former->height());
                 EXPECT_EQ(row->heightForWidth(width), former->heightForWidth(width));
-                EXPECT_EQ(row->minimumSizeHint(), former->minimumSizeHint());
-                EXPECT_EQ(row->sizeHint(), former->sizeHint());
+                // The row's hints do not follow its width: those of the grid with the cut
+                // text, which does, stand for no other.
+                if (!shown.cut) {
+                    EXPECT_EQ(row->minimumSizeHint(), former->minimumSizeHint());
+                    EXPECT_EQ(row->sizeHint(), former->sizeHint());
+                }
                 EXPECT_EQ(differingPixels(former, row), 0);
                 // The pointer on the value makes it selectable text, drawn alike.
                 QTest::mouseMove(row->value(), row->value()->rect().center());
