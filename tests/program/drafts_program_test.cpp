@@ -9,6 +9,8 @@
 //   a save the store refuses met with the error notice and the edit kept, then saved
 //   trimmed, a low chance in the low score's colour, and a draft that no longer reads met
 //   with the error notice instead of a dialog;
+// - a second language whose stored row sqlite3 broke, switched to by its chip: no card of
+//   the first, the head saying why in English and in Russian, both rows' sha256 kept;
 // - a new user with nothing drafted: the listing now and three goals; the launch dialog's
 //   about hint and editor, instructions typed, the task row while the recorded answers are
 //   written, the review's fix applied and undone, one more variant of a chosen goal, the
@@ -39,6 +41,7 @@
 #include "tests/support/test_support.h"
 
 #include <QDir>
+#include <QCryptographicHash>
 #include <QFile>
 #include <QImage>
 #include <QJsonDocument>
@@ -130,6 +133,9 @@ struct HomeSeed
     QString description = QStringLiteral("Plan every coin.");
     // For an idea: the titles of the directions of its "us" report, the second recommended.
     QStringList directions;
+    // A draft of "gb" too, the other listing language.
+    bool withOtherLanguage = false;
+    std::optional<QString> language; // the app's, when not the system's
 };
 
 void seedHome(const QString &home, const HomeSeed &seed);
@@ -202,11 +208,19 @@ void seedHome(const QString &home, const HomeSeed &seed)
             DraftStore drafts(db);
             await(drafts.saveDraft(seededDraft()));
         }
+        if (seed.withOtherLanguage) {
+            ListingDraft other = seededDraft();
+            other.marketCode = QStringLiteral("gb");
+            DraftStore drafts(db);
+            await(drafts.saveDraft(other));
+        }
     }
     qputenv("QUORVEL_HOME", previous);
     const std::string path = QDir(home).filePath(QStringLiteral("settings.json")).toStdString();
     AppSettings settings = settingsFromJson(nlohmann::ordered_json::parse(std::ifstream(path)));
     settings.themeMode = mode;
+    if (seed.language)
+        settings.language = seed.language;
     if (aiAddress) {
         AiConnection connection;
         connection.id = QStringLiteral("smart");
@@ -243,6 +257,7 @@ QString jqOfPayload(const QString &database, const QString &filter)
 const QPoint draftsTab(788, 26);
 const QPoint listingTab(664, 26);
 const QRect pageGround(1000, 700, 40, 40);
+const QRect headLine(289, 146, 600, 14);
 const QRect writeButton(700, 122, 110, 24);
 const QPoint chooseFirst(377, 474);
 // The first card's buttons once it is chosen.
@@ -619,6 +634,94 @@ TEST(DraftsProgram, TheDraftsCardsChooseCopyAndTryAVariant)
         EXPECT_FALSE(textAt(languagesTitle)(page)) << "the dialog opened over a draft that does not read";
         EXPECT_EQ(page.copy(pageAboveNotice), before.copy(pageAboveNotice));
     }
+}
+
+namespace {
+
+// The sha256 of each stored draft row of the app, with its market, as sqlite3 reads them.
+QString draftRowHashes(const QString &database)
+{
+    const QString rows = sqliteShell(
+        database, QStringLiteral("SELECT market_code || ' ' || payload FROM d_b_proposal_items ORDER BY market_code"));
+    QStringList hashes;
+    for (const QString &row : rows.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        hashes << row.section(QLatin1Char(' '), 0, 0) + QLatin1Char(' ') +
+                QString::fromLatin1(
+                      QCryptographicHash::hash(row.section(QLatin1Char(' '), 1).toUtf8(), QCryptographicHash::Sha256)
+                          .toHex());
+    return hashes.join(QLatin1Char('\n'));
+}
+
+// Inside the listing now's card and the first variant's, in either language.
+const QPoint listingNowCard(760, 300);
+const QPoint firstVariantCard(760, 600);
+
+} // namespace
+
+// Two languages, the second's stored row broken by sqlite3: switched to by its chip, the
+// page shows no card of the first, its head says the draft does not read (in English and
+// in Russian), and a press where Choose stood changes neither row.
+TEST(DraftsProgram, ALanguageWhoseDraftDoesNotReadShowsNoneOfTheOther)
+{
+    struct Case
+    {
+        const char *language;
+        QPoint usChip; // the chips of the United States' and the United Kingdom's markets
+        QPoint gbChip;
+        QPoint choose; // where the first variant's Choose stood
+    };
+    QImage heads[2];
+    int n = 0;
+    for (const Case &c : {Case{"en", {337, 73}, {456, 73}, {377, 474}}, Case{"ru", {355, 73}, {510, 73}, {397, 490}}}) {
+        const char *language = c.language;
+        SCOPED_TRACE(language);
+        XDisplay display(1280, 800);
+        ASSERT_TRUE(display.isRunning());
+        StoreHome home(10, false);
+        ASSERT_TRUE(home.isReady());
+        AiStandIn ai;
+        HomeSeed seed;
+        seed.aiAddress = ai.address();
+        seed.withOtherLanguage = true;
+        seed.language = QString::fromLatin1(language);
+        seedHome(home.path(), seed);
+        const QString database = QDir(home.path()).filePath(QStringLiteral("quorvel_app_db.sqlite"));
+        sqliteShell(database,
+                    QStringLiteral("UPDATE d_b_proposal_items SET payload = "
+                                   "json_set(payload, '$.variants[1].name', 7) WHERE market_code = 'gb'"));
+        const QString before = draftRowHashes(database);
+        ASSERT_EQ(before.count(QLatin1Char('\n')), 1) << before.toStdString();
+        QTemporaryDir units;
+        Screen screen(display, shotFolder(home.path()), QString::fromLatin1(language));
+        const Palette palette = buildAppTheme(true, false).palette;
+        const QRgb ground = palette.rgba(PaletteRole::background) | 0xFF000000u;
+        markOnboardingDone(home.path());
+        ProgramProcess program(display, QStringLiteral(QUORVEL_PROGRAM), home.path(), units.path());
+        ASSERT_FALSE(placeWindow(display).isEmpty());
+        ASSERT_TRUE(opensFirstApp(display, screen.shot)) << "no page for the app";
+        screen.settled();
+        clickAt(display, draftsTab);
+        QImage page = screen.settled();
+        screen.keep(QStringLiteral("us"));
+        for (const QPoint card : {listingNowCard, firstVariantCard})
+            ASSERT_FALSE(near(page.pixel(card), ground, 8)) << "the first language's cards";
+
+        clickAt(display, c.gbChip);
+        page = screen.settled();
+        screen.keep(QStringLiteral("gb_unread"));
+        for (const QPoint card : {listingNowCard, firstVariantCard})
+            EXPECT_TRUE(near(page.pixel(card), ground, 8)) << "a card of the first language under the second";
+        heads[n++] = page.copy(headLine);
+        EXPECT_TRUE(textAt(headLine)(page)) << "the head says nothing";
+        clickAt(display, c.choose);
+        // Back to the first language: its read comes after any write the press made.
+        clickAt(display, c.usChip);
+        ASSERT_TRUE(shows(display, screen.shot, [&](const QImage &now) {
+            return !near(now.pixel(firstVariantCard), ground, 8);
+        })) << "the first language's cards did not come back";
+        EXPECT_EQ(draftRowHashes(database), before) << "a row changed";
+    }
+    EXPECT_NE(heads[0], heads[1]) << "the head's line reads the same in both languages";
 }
 
 namespace {
