@@ -122,6 +122,9 @@ QCoro::Task<std::optional<ListingDraft>> runListingDraft(DraftRunServices servic
         throw DraftStateError(tr.errors().appGone());
     const TrackedApp current = *found;
     const Market market = marketOrFail(marketCode);
+    // A stored draft that does not read would fail the store step only after every AI
+    // request: its reader's error ends the run before the first one.
+    co_await services.drafts->readSavedDraft(current.id, marketCode);
     const std::optional<StoreListing> stored = co_await services.listings->findListingForMarket(current.id, marketCode);
     const std::optional<StoreListing> listing = listingOrEmpty(current, stored, marketCode);
     const VerdictRules rules = services.rules();

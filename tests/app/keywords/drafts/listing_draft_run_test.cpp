@@ -479,6 +479,58 @@ TEST_F(ListingDraftRunTest, AnUnreadableRowOrAReadOnlyHomeLosesNothing)
     EXPECT_EQ(world.storedPayload(app, us), before);
 }
 
+// Each row: a stored draft broken by the sqlite3 program. The run fails with what the
+// store's reader says of that row before it asks the AI anything, and the row stays.
+TEST_F(ListingDraftRunTest, AStoredDraftThatDoesNotReadFailsBeforeAnyRequest)
+{
+    struct Row
+    {
+        const char *name;
+        const char *sql; // run on the stored draft's row
+    };
+    const Row rows[] = {
+        {"no JSON text", "UPDATE d_b_proposal_items SET payload = '{\"baseName\": 7'"},
+        {"an array, not an object", "UPDATE d_b_proposal_items SET payload = '[1, 2]'"},
+        {"a field of another type", "UPDATE d_b_proposal_items SET payload = json_set(payload, '$.baseName', 7)"},
+        {"a field gone", "UPDATE d_b_proposal_items SET payload = json_remove(payload, '$.variants')"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        DraftRunWorld fresh(DraftRunWorld::Start{true, storeAnswers()});
+        const TrackedApp app = fresh.addApp({us});
+        fresh.answer("draft_scout", {scoutAnswer()});
+        fresh.answer("listing_variants", {variantsAnswer({reachVariant, topVariant, brandVariant})});
+        fresh.answer("listing_review", {reviewAnswer()});
+        DraftStore &store = fresh.services->resolve<DraftStore>();
+        awaitTask(store.saveDraft(earlierDraft(app.id, us)));
+        const QString file = fresh.services->resolve<LocalDatabase>().filePath();
+        sqliteShell(file, QString::fromLatin1(row.sql));
+        const QByteArray broken = fresh.storedPayload(app, us);
+        ASSERT_FALSE(broken.isEmpty());
+
+        const std::optional<DBProposalItem> stored = awaitTask(store.findDraftRow(app.id, listingKeyOfMarket(us)));
+        ASSERT_TRUE(stored.has_value());
+        QString readerSays;
+        try {
+            draftFromRow(*stored);
+        } catch (...) {
+            readerSays = failureOf(std::current_exception());
+        }
+        ASSERT_FALSE(readerSays.isEmpty());
+
+        const ListingDraftUseCase run = *fresh.services->make<ListingDraftUseCase>();
+        QString failure = QStringLiteral("no failure");
+        try {
+            awaitTask(run(app, us, {}));
+        } catch (...) {
+            failure = failureOf(std::current_exception());
+        }
+        EXPECT_EQ(failure.toStdString(), readerSays.toStdString());
+        EXPECT_EQ(fresh.asked().join(QLatin1Char(' ')).toStdString(), "");
+        EXPECT_EQ(fresh.storedPayload(app, us), broken);
+    }
+}
+
 TEST(DraftRunsWithoutAi, NoSmartConnectionFailsOff)
 {
     DraftRunWorld world(DraftRunWorld::Start{false, storeAnswers()});
