@@ -14,7 +14,7 @@ QString listingIssueText(const ListingFinding &finding, EStore store)
     using K = EListingIssueKind;
     switch (finding.kind) {
     case K::overLimit:
-        return texts.overLimit({.field = field, .length = finding.length, .max = finding.limit});
+        return texts.overLimit({.field = field, .count = finding.length, .max = finding.limit});
     case K::emptyName:
         return texts.emptyName({.field = field});
     case K::claim:

@@ -75,7 +75,7 @@ TEST(EnglishTable, SplitsIntoTextsMessagesAndPlurals)
     }
     EXPECT_EQ(texts, 2185);
     EXPECT_EQ(allMessages, 752);
-    EXPECT_EQ(plurals, 121);
+    EXPECT_EQ(plurals, 123);
     for (const auto &[section, count] : messagesOf)
         EXPECT_EQ(messages[section], count) << section;
 }

@@ -181,7 +181,7 @@ TEST(MessageFunctions, FixedValuesAreFilledByTheTypedAccessor)
     EXPECT_EQ(en().errors().modules().noManifest(), QStringLiteral("the folder has no quorvel-module.json"));
     EXPECT_EQ(en().settings().connections().contextLeast(), QStringLiteral("At least 4096"));
     EXPECT_EQ(en().onboarding().counter({.step = 2}), QStringLiteral("2 of 5"));
-    EXPECT_EQ(en().errors().drafts().descriptionLong({.length = 4100}),
+    EXPECT_EQ(en().errors().drafts().descriptionLong({.count = 4100}),
               QStringLiteral("The AI wrote 4100 characters, the limit is 4000."));
     // The flat table keeps the placeholder.
     EXPECT_EQ(flat("chat.toggle", {{"shortcut", "Ctrl+K"}}), QStringLiteral("Chat with the AI (Ctrl+K)"));

@@ -18,26 +18,27 @@ struct CountCase
     PluralCategory category;
     const char *daysAgo; // "common.daysAgo"
     const char *keywords; // "common.keywordsCount"
+    const char *characters; // the count of "listing.issues.overLimit" and "errors.drafts.descriptionLong"
 };
 
 const CountCase countCases[] = {
-    {0, PluralCategory::zero, "0 дней назад", "0 ключей"},
-    {1, PluralCategory::one, "1 день назад", "1 ключ"},
-    {2, PluralCategory::few, "2 дня назад", "2 ключа"},
-    {4, PluralCategory::few, "4 дня назад", "4 ключа"},
-    {5, PluralCategory::many, "5 дней назад", "5 ключей"},
-    {11, PluralCategory::many, "11 дней назад", "11 ключей"},
-    {12, PluralCategory::many, "12 дней назад", "12 ключей"},
-    {14, PluralCategory::many, "14 дней назад", "14 ключей"},
-    {21, PluralCategory::one, "21 день назад", "21 ключ"},
-    {22, PluralCategory::few, "22 дня назад", "22 ключа"},
-    {25, PluralCategory::many, "25 дней назад", "25 ключей"},
-    {101, PluralCategory::one, "101 день назад", "101 ключ"},
-    {111, PluralCategory::many, "111 дней назад", "111 ключей"},
-    {1000, PluralCategory::many, "1000 дней назад", "1000 ключей"},
-    {1001, PluralCategory::one, "1001 день назад", "1001 ключ"},
-    {1012, PluralCategory::many, "1012 дней назад", "1012 ключей"},
-    {1.5, PluralCategory::other, "1.5 дня назад", "1.5 ключа"},
+    {0, PluralCategory::zero, "0 дней назад", "0 ключей", "0 символов"},
+    {1, PluralCategory::one, "1 день назад", "1 ключ", "1 символ"},
+    {2, PluralCategory::few, "2 дня назад", "2 ключа", "2 символа"},
+    {4, PluralCategory::few, "4 дня назад", "4 ключа", "4 символа"},
+    {5, PluralCategory::many, "5 дней назад", "5 ключей", "5 символов"},
+    {11, PluralCategory::many, "11 дней назад", "11 ключей", "11 символов"},
+    {12, PluralCategory::many, "12 дней назад", "12 ключей", "12 символов"},
+    {14, PluralCategory::many, "14 дней назад", "14 ключей", "14 символов"},
+    {21, PluralCategory::one, "21 день назад", "21 ключ", "21 символ"},
+    {22, PluralCategory::few, "22 дня назад", "22 ключа", "22 символа"},
+    {25, PluralCategory::many, "25 дней назад", "25 ключей", "25 символов"},
+    {101, PluralCategory::one, "101 день назад", "101 ключ", "101 символ"},
+    {111, PluralCategory::many, "111 дней назад", "111 ключей", "111 символов"},
+    {1000, PluralCategory::many, "1000 дней назад", "1000 ключей", "1000 символов"},
+    {1001, PluralCategory::one, "1001 день назад", "1001 ключ", "1001 символ"},
+    {1012, PluralCategory::many, "1012 дней назад", "1012 ключей", "1012 символов"},
+    {1.5, PluralCategory::other, "1.5 дня назад", "1.5 ключа", "1.5 символа"},
 };
 
 MessageValue countValue(double count)
@@ -63,6 +64,17 @@ TEST(RussianPlural, MessagesByKeyAndByMemberPickTheSameForm)
         EXPECT_EQ(byKey(ru, u"common.daysAgo"_s, {{u"count"_s, n}}), QString::fromUtf8(c.daysAgo)) << c.count;
         EXPECT_EQ(ru.common().daysAgo({.count = n}), QString::fromUtf8(c.daysAgo)) << c.count;
         EXPECT_EQ(ru.common().keywordsCount({.count = n}), QString::fromUtf8(c.keywords)) << c.count;
+        const QString characters = QString::fromUtf8(c.characters);
+        EXPECT_EQ(ru.listing().issues().overLimit({.field = u"Название"_s, .count = n, .max = 30}),
+                  u"Название: "_s + characters + u" при лимите 30"_s)
+            << c.count;
+        EXPECT_EQ(byKey(ru, u"listing.issues.overLimit"_s,
+                        {{u"field"_s, u"Подзаголовок"_s}, {u"count"_s, n}, {u"max"_s, 30}}),
+                  u"Подзаголовок: "_s + characters + u" при лимите 30"_s)
+            << c.count;
+        EXPECT_EQ(ru.errors().drafts().descriptionLong({.count = n}),
+                  u"ИИ написал "_s + characters + u" при лимите 4000."_s)
+            << c.count;
     }
 }
 
@@ -72,6 +84,12 @@ TEST(RussianPlural, EnglishKeepsItsTwoForms)
     EXPECT_EQ(en->common().daysAgo({.count = 1}), u"1 day ago"_s);
     EXPECT_EQ(en->common().daysAgo({.count = 2}), u"2 days ago"_s);
     EXPECT_EQ(en->common().daysAgo({.count = 21}), u"21 days ago"_s);
+    EXPECT_EQ(en->listing().issues().overLimit({.field = u"Name"_s, .count = 1, .max = 0}),
+              u"Name is 1 character, the limit is 0"_s);
+    EXPECT_EQ(en->listing().issues().overLimit({.field = u"Name"_s, .count = 31, .max = 30}),
+              u"Name is 31 characters, the limit is 30"_s);
+    EXPECT_EQ(en->errors().drafts().descriptionLong({.count = 4001}),
+              u"The AI wrote 4001 characters, the limit is 4000."_s);
 }
 
 // Messages whose forms do not follow the usual one / few / many pattern.
@@ -163,5 +181,5 @@ TEST(RussianPlural, ZeroReadsLikeMany)
         expected.replace(u'5', u'0');
         EXPECT_EQ(zero, expected) << name.toStdString();
     }
-    EXPECT_EQ(plural, 121);
+    EXPECT_EQ(plural, 123);
 }

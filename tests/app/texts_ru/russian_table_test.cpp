@@ -44,7 +44,7 @@ TEST(RussianTable, SameKeysKindsAndParametersAsEnglish)
     EXPECT_EQ(textKeyCount, 2937);
     EXPECT_EQ(texts, 2185);
     EXPECT_EQ(messages, 752);
-    EXPECT_EQ(plural, 121);
+    EXPECT_EQ(plural, 123);
 }
 
 TEST(RussianTable, SectionsInTheirOrderWithTheirCounts)
@@ -62,9 +62,9 @@ TEST(RussianTable, SectionsInTheirOrderWithTheirCounts)
         {"overview", 71, 50, 21, 10}, {"keywords", 361, 250, 111, 28}, {"sheet", 25, 15, 10, 1},
         {"verdicts", 29, 29, 0, 0},   {"spots", 11, 5, 6, 0},          {"reach", 3, 3, 0, 0},
         {"hints", 20, 7, 13, 3},      {"charts", 225, 208, 17, 1},     {"rivals", 26, 20, 6, 0},
-        {"listing", 54, 21, 33, 2},   {"drafts", 182, 119, 63, 8},     {"apps", 18, 14, 4, 0},
+        {"listing", 54, 21, 33, 3},   {"drafts", 182, 119, 63, 8},     {"apps", 18, 14, 4, 0},
         {"ideas", 67, 56, 11, 1},     {"onboarding", 107, 104, 3, 0},  {"settings", 494, 386, 108, 19},
-        {"system", 5, 5, 0, 0},       {"errors", 108, 29, 79, 0},      {"countries", 177, 177, 0, 0},
+        {"system", 5, 5, 0, 0},       {"errors", 108, 29, 79, 1},      {"countries", 177, 177, 0, 0},
         {"languages", 77, 77, 0, 0},  {"chat", 189, 162, 27, 6},       {"exchange", 143, 116, 27, 10},
         {"numbers", 40, 13, 27, 0},   {"formulas", 10, 9, 1, 0},       {"catalog", 127, 85, 42, 2},
     };
@@ -289,7 +289,7 @@ TEST(RussianTable, QuotedMessagesWordForWord)
          {{u"limit"_s, 3}},
          "Очередь заполнена: не больше 3 задач одновременно. Дождитесь, пока одна из них завершится."},
         {"errors.drafts.descriptionLong",
-         {{u"length"_s, 4100}, {u"max"_s, 2000}},
+         {{u"count"_s, 4100}, {u"max"_s, 2000}},
          "ИИ написал 4100 символов при лимите 2000."},
         {"errors.modules.notJson",
          {{u"path"_s, u"a.json"_s}, {u"error"_s, u"строка 3"_s}},

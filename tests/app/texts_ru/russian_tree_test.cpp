@@ -89,7 +89,7 @@ TEST(RussianTree, ConstantsInPlace)
         {ru.errors().modules().unreadable({.error = u"нет доступа"_s}),
          u"quorvel-module.json не читается: нет доступа"_s},
         {ru.errors().modules().notJson({.error = u"строка 2"_s}), u"quorvel-module.json — не JSON: строка 2"_s},
-        {ru.errors().drafts().descriptionLong({.length = 4100}), u"ИИ написал 4100 символов при лимите 4000."_s},
+        {ru.errors().drafts().descriptionLong({.count = 4100}), u"ИИ написал 4100 символов при лимите 4000."_s},
         {ru.onboarding().counter({.step = 2}), u"2 из 5"_s},
     };
     for (const auto &[got, expected] : cases)
