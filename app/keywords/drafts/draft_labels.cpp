@@ -74,4 +74,17 @@ QString violationSummary(const VariantCheckContext &context, const std::vector<D
     return parts.join(QStringLiteral(" | "));
 }
 
+QString noVariantKeptText(const VariantCheckContext &context, const std::vector<EDraftGoal> &goals,
+                          const std::vector<DraftVariant> &dropped)
+{
+    const auto &ai = texts::currentTranslations().errors().ai();
+    if (!dropped.empty())
+        return ai.limits({violationSummary(context, dropped)});
+    const bool isIdea = context.app.kind == EAppKind::idea;
+    QStringList labels;
+    for (const EDraftGoal goal : goals)
+        labels.append(draftGoalLabel(goal, isIdea));
+    return ai.noVariant({labels.join(QStringLiteral(", "))});
+}
+
 } // namespace quorvel

@@ -33,5 +33,9 @@ QList<ListingFinding> variantViolations(const VariantCheckContext &context, cons
 // Per variant its goal's label, ": " and its violations' messages joined with "; ";
 // the parts joined with " | ".
 QString violationSummary(const VariantCheckContext &context, const std::vector<DraftVariant> &variants);
+// Why a writing kept no variant: the violations of the dropped ones, or, when the
+// answers held none of the goals asked, those goals' labels.
+QString noVariantKeptText(const VariantCheckContext &context, const std::vector<EDraftGoal> &goals,
+                          const std::vector<DraftVariant> &dropped);
 
 } // namespace quorvel

@@ -228,7 +228,7 @@ QCoro::Task<std::optional<ListingDraft>> runListingDraft(DraftRunServices servic
     const WrittenVariants written = co_await writeAndPickVariants(writer, goals, listing.has_value());
     if (written.kept.empty()) {
         const VariantCheckContext check{current, marketCode, listing, context.plan, brandWords};
-        failWithAi(services.ai, tr.errors().ai().limits({violationSummary(check, written.dropped)}));
+        failWithAi(services.ai, noVariantKeptText(check, goals, written.dropped));
     }
 
     ListingDraft draft;

@@ -84,7 +84,7 @@ QCoro::Task<ListingDraft> runVariantDraft(DraftRunServices services, TrackedApp 
     const WrittenVariants written = co_await writeAndPickVariants(writer, goals, false, draft.variants);
     if (written.kept.empty()) {
         const VariantCheckContext check{current, market, context.listing, context.plan, draft.lists};
-        std::rethrow_exception(services.ai.failed(tr.errors().ai().limits({violationSummary(check, written.dropped)})));
+        std::rethrow_exception(services.ai.failed(noVariantKeptText(check, goals, written.dropped)));
     }
     if (options.progress)
         options.progress(EDraftStep::checking, 0, 0);

@@ -266,7 +266,8 @@ TEST_F(ListingDraftRunTest, WritingAndRepairing)
          {three, three, three},
          {},
          {},
-         "AiError failed: The AI could not fit the listing limits: "},
+         "AiError failed: The AI’s answers held no variant of the goals asked: Wider reach, Top of the results, "
+         "Careful with the brand."},
         {"none kept: the violation summary",
          {variantsAnswer({longBrand})},
          {"draft_scout", "listing_variants", "listing_variants", "listing_variants"},
@@ -561,9 +562,10 @@ protected:
         return awaitTask(chooseVariant(world.services->resolve<DraftStore>(), first, first.variants[2].id));
     }
 
-    QString runMore(const ListingDraft &seen, ListingDraft *stored = nullptr)
+    QString runMore(const ListingDraft &seen, ListingDraft *stored = nullptr,
+                    std::vector<Json> writings = {variantsAnswer({freeVariant})})
     {
-        world.answer("listing_variants", {variantsAnswer({freeVariant})});
+        world.answer("listing_variants", std::move(writings));
         world.answer("listing_review", {reviewAnswer()});
         DraftRunServices services = world.services->make<ListingDraftUseCase>()->services;
         VariantDraftOptions options;
@@ -596,6 +598,20 @@ TEST_F(MoreVariantRunTest, AppendsAfterTheDraftsVariants)
     EXPECT_TRUE(userTextOf(writing.back())
                     .contains("Variants written before — write one unlike them:\n- name=\"" + first.variants[0].name));
     EXPECT_EQ(askedGoals(writing.back()), QStringList{"free"});
+}
+
+// Answers that hold no variant of the goal asked, in the first writing and both repairs:
+// the run says so by the goal's label, and the stored draft stays as it was.
+TEST_F(MoreVariantRunTest, AnswersWithoutTheGoalAskedStoreNothing)
+{
+    const ListingDraft first = writeFirstDraft();
+    const QByteArray before = world.storedPayload(app, us);
+    const std::vector<Json> noGoal{variantsAnswer({reachVariant}), variantsAnswer({}),
+                                   variantsAnswer({variant("own", "Budget Buddy", "Money Tracker")})};
+    EXPECT_EQ(runMore(first, nullptr, noGoal).toStdString(),
+              "AiError failed: The AI’s answers held no variant of the goals asked: The AI’s own way.");
+    EXPECT_EQ(world.requestsOf("listing_variants").size(), 4u); // the first draft's, then three
+    EXPECT_EQ(world.storedPayload(app, us), before);
 }
 
 TEST_F(MoreVariantRunTest, ADraftWrittenAnewOrEditedMeanwhile)
