@@ -20,6 +20,8 @@ QString keywordFileText(const texts::Translations &texts, const KeywordFileExcep
             {keywordFileSizeText(error.size()), keywordFileSizeText(maxKeywordFileBytes)});
     case EKeywordFileTrouble::notAFile:
         return texts.exchange().import().notAFile();
+    case EKeywordFileTrouble::markup:
+        return texts.exchange().import().markup();
     case EKeywordFileTrouble::json:
         break;
     }

@@ -54,7 +54,7 @@ QUORVEL_ENUM(EExportFormat, xlsx, csv, json)
 QUORVEL_ENUM(ERankBand, first, topThree, topTen, topFifty, beyond, unranked)
 QUORVEL_ENUM(EPlacement, whole, scattered, absent)
 QUORVEL_ENUM(EBackupTrouble, broken, newer, notOurs)
-QUORVEL_ENUM(EKeywordFileTrouble, empty, encoding, json, tooLarge, notAFile)
+QUORVEL_ENUM(EKeywordFileTrouble, empty, encoding, json, tooLarge, notAFile, markup)
 
 // "App Store", "Google Play", "RuStore".
 QString storeDisplayName(EStore store);

@@ -135,6 +135,8 @@ QString keywordFileText(const KeywordFileException &error)
             .arg(keywordFileSizeText(error.size()), keywordFileSizeText(maxKeywordFileBytes));
     case EKeywordFileTrouble::notAFile:
         return QStringLiteral("This is no file to read: a folder, a device or a pipe.");
+    case EKeywordFileTrouble::markup:
+        return QStringLiteral("The file is XML or HTML, not a table of keywords.");
     }
     return {};
 }

@@ -215,8 +215,25 @@ qint64 utf8Size(const QString &text)
 }
 
 // The text read as above, its size already checked.
+// An XML document or an HTML page is no table of keywords: its lines would come in as
+// phrases. It is refused as it is, its entities never read.
+bool isMarkup(const QString &text)
+{
+    qsizetype at = 0;
+    while (at < text.size() && text[at].isSpace())
+        ++at;
+    const QStringView start = QStringView(text).mid(at, 9);
+    for (const QLatin1String opening :
+         {QLatin1String("<?xml"), QLatin1String("<!doctype"), QLatin1String("<!entity"), QLatin1String("<html")})
+        if (start.startsWith(opening, Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
 ParsedKeywordFile parsedText(const QString &text)
 {
+    if (isMarkup(text))
+        throw KeywordFileException(EKeywordFileTrouble::markup);
     return tableFile(keywordTextLines(text));
 }
 

@@ -191,6 +191,8 @@ QString keywordFileErrorText(const KeywordFileException &error)
         return texts.tooLarge({keywordFileSizeText(error.size()), keywordFileSizeText(maxKeywordFileBytes)});
     case EKeywordFileTrouble::notAFile:
         return texts.notAFile();
+    case EKeywordFileTrouble::markup:
+        return texts.markup();
     }
     return texts.empty();
 }

@@ -210,6 +210,31 @@ TEST(KeywordFileBadInput, AListWhoseFirstLineOpensABracketIsJsonOnlyWhenItParses
     }
 }
 
+// An XML document or an HTML page, by the file or pasted, is refused before a line of it
+// is read; a list that only holds an angle bracket is read as a list.
+TEST(KeywordFileBadInput, MarkupIsRefusedAndAnAngleBracketInAListIsNot)
+{
+    QTemporaryDir folder;
+    const struct
+    {
+        const char *text;
+        const char *outcome;
+    } cases[] = {
+        {"<?xml version=\"1.0\"?>\n<!DOCTYPE a [<!ENTITY x SYSTEM \"file:///etc/passwd\">]>\n<a>&x;</a>\n",
+         "refused: markup"},
+        {"\n  <!DOCTYPE html>\n<html><body>chess</body></html>\n", "refused: markup"},
+        {"<!ENTITY x \"chess\">\nchess,us\n", "refused: markup"},
+        {"<HTML>\nchess\n", "refused: markup"},
+        {"<3 chess,us\nchess <pro>,de\n", "lines 2, us 1, de 1, invalid 0"},
+    };
+    for (const auto &c : cases) {
+        const QString text = QString::fromUtf8(c.text);
+        const QString path = writtenFile(folder, QStringLiteral("list.csv"), QByteArray(c.text));
+        EXPECT_EQ(outcomeOf([&text] { return parseKeywordText(text); }).toStdString(), c.outcome) << c.text;
+        EXPECT_EQ(outcomeOf([&path] { return parseKeywordFile(path); }).toStdString(), c.outcome) << c.text;
+    }
+}
+
 TEST(KeywordFileBadInput, AFiftyMegabyteImportIsNotHeldAsCopiesOfItself)
 {
     if (!peakMemoryIsMeaningful)
