@@ -94,14 +94,26 @@ QString importPathArg(const ToolArgs &args)
     return path;
 }
 
+// Where the lines go: the chosen markets; with none chosen, a file that names countries
+// by them, and a file without countries into every market of the app.
+QStringList importMarkets(const TrackedApp &app, const QStringList &chosen, const ParsedKeywordFile &file)
+{
+    if (!chosen.isEmpty() || file.countryColumn)
+        return chosen;
+    return app.markets;
+}
+
 // The file read and planned on a worker: a large file holds up neither the window nor
 // the other calls.
 QCoro::Task<KeywordImportPlan> importPlanOf(TrackedApp app, ToolArgs args)
 {
     const QString path = importPathArg(args);
     const QStringList markets = chosenMarketsArg(app, args);
-    QFuture<KeywordImportPlan> reading =
-        QtConcurrent::run([app, markets, path] { return planKeywordImport(parseKeywordFile(path), app, markets); });
+    QFuture<KeywordImportPlan> reading = QtConcurrent::run([app, markets, path] {
+        ParsedKeywordFile file = parseKeywordFile(path);
+        const QStringList into = importMarkets(app, markets, file);
+        return planKeywordImport(std::move(file), app, into);
+    });
     auto waiting = awaitWorkerResult(std::move(reading));
     co_return co_await waiting;
 }

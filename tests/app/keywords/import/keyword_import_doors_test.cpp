@@ -1,6 +1,7 @@
 // The keyword import as an agent calls it (`import_preview`, `keywords_import`) on a home
-// with the app's real services: hostile files that are refused before anything is
-// stored. The sqlite3 program reads the rows afterwards.
+// with the app's real services: where the phrases of a file go with and without the
+// `markets` argument, and hostile files that are refused before anything is stored. The
+// sqlite3 program reads the rows afterwards.
 #include "tests/app/core/backup/backup_home.h"
 #include "tests/support/peak_memory.h"
 #include "tests/support/test_support.h"
@@ -22,8 +23,9 @@ const char *seededApp = "app-0";
 
 QString importedRows(const QString &database)
 {
-    return sqliteShell(database, QStringLiteral("SELECT market_code || ':' || phrase FROM d_b_keyword_items "
-                                                "WHERE app_id = 'app-0' AND phrase LIKE 'zebra %' ORDER BY 1"))
+    return sqliteShell(database,
+                       QStringLiteral("SELECT market_code || ':' || phrase FROM d_b_keyword_items "
+                                      "WHERE app_id = 'app-0' AND phrase LIKE 'zebra %' ORDER BY 1"))
         .replace(QLatin1Char('\n'), QLatin1Char(' '));
 }
 
@@ -57,6 +59,51 @@ const char *externalEntities = R"(<?xml version="1.0" encoding="UTF-8"?>
 
 } // namespace
 
+// Each row: a file of phrases, the markets argument (none: left out) and the rows the
+// import leaves in the database.
+TEST(KeywordImportDoors, TheMarketsArgumentSaysWhereTheFilesPhrasesGo)
+{
+    struct Row
+    {
+        const char *name;
+        const char *file;
+        std::optional<Json> markets;
+        const char *preview; // import_preview's byMarket
+        const char *rows;
+    };
+    const char *withoutCountries = "phrase\nzebra ledger\nzebra budget\n";
+    const char *withCountries = "phrase,country\nzebra ledger,Germany\nzebra budget,us\nzebra coins,France\n";
+    const Row rows[] = {
+        {"no countries, markets left out: every market of the app", withoutCountries, std::nullopt,
+         R"({"de":2,"us":2})", "de:zebra budget de:zebra ledger us:zebra budget us:zebra ledger"},
+        {"no countries, one market chosen", withoutCountries, Json::array({"de"}), R"({"de":2})",
+         "de:zebra budget de:zebra ledger"},
+        {"a plain list without a head, markets left out", "zebra ledger\n", std::nullopt, R"({"de":1,"us":1})",
+         "de:zebra ledger us:zebra ledger"},
+        {"countries, markets left out: by the file's countries the app tracks", withCountries, std::nullopt,
+         R"({"de":1,"us":1})", "de:zebra ledger us:zebra budget"},
+        {"countries, markets chosen: all into those", withCountries, Json::array({"us"}), R"({"us":3})",
+         "us:zebra budget us:zebra coins us:zebra ledger"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        BackupHome home(true, 2, 1);
+        const QString path = home.home.filePath(QStringLiteral("phrases.csv"));
+        writeFileBytes(path, QByteArray(row.file));
+        Json args{{"app", seededApp}, {"path", path.toStdString()}};
+        if (row.markets)
+            args["markets"] = *row.markets;
+        const Json preview = home.runFileAction(QStringLiteral("import_preview"), args);
+        ASSERT_TRUE(preview.contains("byMarket")) << preview.dump();
+        EXPECT_EQ(preview["byMarket"].dump(), row.preview);
+        EXPECT_EQ(importedRows(home.databasePath()).toStdString(), "");
+        const Json answer = home.runFileAction(QStringLiteral("keywords_import"), args);
+        ASSERT_TRUE(answer.contains("added")) << answer.dump();
+        EXPECT_EQ(importedRows(home.databasePath()).toStdString(), row.rows);
+        EXPECT_EQ(answer["added"].get<int>(), int(QString::fromLatin1(row.rows).count(QLatin1Char(':'))));
+    }
+}
+
 // A zip bomb or an XML of external entities, under each name an import might take: both
 // imports refuse it at once, nothing is expanded and the database stays byte for byte.
 TEST(KeywordImportDoors, ABombOrExternalEntitiesAreRefusedUnderEveryName)
@@ -75,8 +122,8 @@ TEST(KeywordImportDoors, ABombOrExternalEntitiesAreRefusedUnderEveryName)
                 SCOPED_TRACE(std::string(kind) + " as " + name + " through " + action);
                 const PeakMemoryProbe memory;
                 ASSERT_TRUE(memory.isReady());
-                const Json answer = home.runFileAction(QString::fromLatin1(action),
-                                                       {{"app", seededApp}, {"path", path.toStdString()}});
+                const Json answer =
+                    home.runFileAction(QString::fromLatin1(action), {{"app", seededApp}, {"path", path.toStdString()}});
                 ASSERT_TRUE(answer.contains("kind")) << answer.dump();
                 EXPECT_TRUE(answer["kind"] == "invalid" || answer["kind"] == "unreadable") << answer.dump();
                 if (peakMemoryIsMeaningful) {
