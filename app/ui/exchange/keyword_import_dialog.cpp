@@ -117,7 +117,9 @@ KeywordImportBody::KeywordImportBody(TrackedApp app, ParsedKeywordFile file, QSt
     m_markets->setObjectName(QStringLiteral("importMarkets"));
     connect(m_markets, &MarketCheckList::chosenChanged, this, [this] { setChosenMarkets(m_markets->chosen()); });
     column->addWidget(m_markets);
-    column->addWidget(mutedLabel(texts.byFile(), this));
+    auto *byFile = mutedLabel(texts.byFile(), this);
+    byFile->setObjectName(QStringLiteral("byFile"));
+    column->addWidget(byFile);
 
     m_summary->setObjectName(QStringLiteral("importSummary"));
     m_summary->setWordWrap(true);

@@ -81,6 +81,10 @@ NumberImportBody::NumberImportBody(TrackedApp app, ParsedKeywordFile file, QStri
     m_sourceNeeded = plainLabel(texts.sourceNeeded(), "sourceNeeded", this, true);
     column->addWidget(m_sourceNeeded);
     connect(m_source, &QLineEdit::textChanged, this, [this] { replan(); });
+    // What goes where, under the source it names: in sight as the dialog opens, however
+    // many scale rows the columns bring below.
+    m_summary = plainLabel(QString(), "importSummary", this);
+    column->addWidget(m_summary);
 
     if (m_reader) {
         m_aiRead = new PillButton(texts.aiRead(), [this] { QCoro::connect(readColumnsWithAi(), this, [] {}); });
@@ -106,8 +110,6 @@ NumberImportBody::NumberImportBody(TrackedApp app, ParsedKeywordFile file, QStri
     column->addWidget(plainLabel(texts.firstLines(), "firstLinesHead", this, true));
     m_lines = plainLabel(QString(), "firstLines", this);
     column->addWidget(m_lines);
-    m_summary = plainLabel(QString(), "importSummary", this);
-    column->addWidget(m_summary);
     column->addStretch();
     rebuildColumnPickers();
     replan();
