@@ -473,6 +473,10 @@ void printDraftsHeap()
                 cells += text->toUtf8().size();
         }
     }
+    // glibc's per-thread cache keeps the small blocks a first write frees, and mallinfo2
+    // counts them as in use (GLIBC_TUNABLES=glibc.malloc.tcache_count=0 shows the heap
+    // without it): one write first, so that the figure is what a write holds on to.
+    benchmark::DoNotOptimize(xlsxWorkbookBytes({table}));
     before = bench::heapInUse();
     const QByteArray bytes = xlsxWorkbookBytes({table});
     after = bench::heapInUse();
