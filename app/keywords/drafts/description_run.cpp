@@ -2,6 +2,7 @@
 
 #include "app/core/db/apps_repository.h"
 #include "app/core/db/keyword_stores.h"
+#include "app/core/util/json_shape.h"
 #include "app/keywords/drafts/draft_changes.h"
 #include "app/keywords/drafts/draft_prompt_lines.h"
 #include "app/keywords/drafts/draft_state_error.h"
@@ -124,6 +125,10 @@ QCoro::Task<ListingDraft> runDescription(DraftRunServices services, DescriptionR
         const AiJsonRequest prompt =
             descriptionPrompt(app, current, stored->lists, market, request.instructions, faults, variant);
         const Json answer = co_await services.ai.ask(prompt, request.stop);
+        // An answer of another shape is the run's failure, not an empty description to
+        // ask again for.
+        if (replyShapeMisfit(answer, prompt.schema))
+            std::rethrow_exception(services.ai.failed(tr.errors().ai().wrongShape()));
         const QString description = answerText(answer, "description").trimmed();
         const int length = codePointLength(description);
         if (!description.isEmpty() && length <= descriptionLimit) {

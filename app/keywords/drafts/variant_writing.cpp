@@ -240,13 +240,17 @@ QCoro::Task<std::vector<DraftVariant>> reviewVariants(const DraftWriter &writer,
 
     const ReviewPromptInput input = reviewPromptInput(writer, variants, draft, evaluation);
 
+    const AiJsonRequest request = buildReviewPrompt(input);
     Json answer;
     std::exception_ptr failure;
     try {
-        answer = co_await writer.ai.ask(buildReviewPrompt(input), writer.stop);
+        answer = co_await writer.ai.ask(request, writer.stop);
     } catch (...) {
         failure = std::current_exception();
     }
+    // A review of another shape is a failed review: none of its fixes is kept.
+    if (!failure && replyShapeMisfit(answer, request.schema))
+        failure = writer.ai.failed(texts::currentTranslations().errors().ai().wrongShape());
     if (failure) {
         const std::optional<QString> trouble = writer.ai.troubleOf ? writer.ai.troubleOf(failure) : std::nullopt;
         if (!trouble)

@@ -358,6 +358,75 @@ TEST(DraftRunShape, AnAnswerOfAnotherShapeFailsTheRun)
     }
 }
 
+// A review or a description of another shape than the one asked for fails: the review
+// leaves every variant unreviewed with the reason and keeps none of its fixes; the
+// description run stops at once and stores no description.
+TEST(DraftRunShape, AReviewOrADescriptionOfAnotherShapeFails)
+{
+    struct Row
+    {
+        const char *name;
+        const char *schema; // the request answered in these words
+        QString words; // what the model says, as it says it
+    };
+    const std::vector<Row> rows{
+        {"a review without its remarks", "listing_review",
+         QStringLiteral(R"({"variants": [{"id": "v1", "fixes": [{"field": "subtitle", )"
+                        R"("after": "Monthly Budget Tracker", "reason": "r"}]}]})")},
+        {"fixes of a wrong type", "listing_review",
+         QStringLiteral(R"({"variants": [{"id": "v1", "fixes": "none", "remarks": ["reads well"]}]})")},
+        {"text around a review without variants", "listing_review",
+         QStringLiteral(R"(Sure! {"reviews": [{"id": "v1", "fixes": [], "remarks": []}]} Done.)")},
+        {"a description missing", "listing_description", QStringLiteral(R"({"text": "A calm budget planner."})")},
+        {"a description of a wrong type", "listing_description",
+         QStringLiteral(R"({"description": ["A calm budget planner."]})")},
+        {"text around a description of a wrong type", "listing_description",
+         QStringLiteral(R"(Here it is: {"description": 42} Enjoy.)")},
+    };
+    const QString wrongShape = QStringLiteral("The AI's answer did not fit what was asked.");
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        const bool review = QLatin1String(row.schema) == QLatin1String("listing_review");
+        DraftRunWorld fresh(DraftRunWorld::Start{true, storeAnswers()});
+        const TrackedApp app = fresh.addApp({us});
+        fresh.answer("draft_scout", {scoutAnswer()});
+        fresh.answer("listing_variants", {variantsAnswer({reachVariant, topVariant, brandVariant})});
+        fresh.answer("listing_review", {reviewAnswer()});
+        if (review)
+            fresh.answerInWords("listing_review", row.words);
+        const ListingDraftUseCase write = *fresh.services->make<ListingDraftUseCase>();
+        const std::optional<ListingDraft> draft = awaitTask(write(app, us, {}));
+        ASSERT_TRUE(draft.has_value());
+        ASSERT_EQ(draft->variants.size(), 3u);
+        const std::optional<ListingDraft> stored =
+            awaitTask(fresh.services->resolve<DraftStore>().readSavedDraft(app.id, us));
+        ASSERT_TRUE(stored.has_value());
+        if (review) {
+            for (const DraftVariant &v : stored->variants) {
+                EXPECT_EQ(v.review, EDraftReview::failed) << v.id.toStdString();
+                EXPECT_EQ(v.reviewTrouble.value_or(QString()), wrongShape);
+                EXPECT_TRUE(v.fixes.empty());
+                EXPECT_TRUE(v.remarks.isEmpty());
+                EXPECT_NE(v.subtitle, QStringLiteral("Monthly Budget Tracker")) << "a fix of the misfit kept";
+            }
+            continue;
+        }
+
+        fresh.answerInWords("listing_description", row.words);
+        const DraftDescriptionUseCase describe = *fresh.services->make<DraftDescriptionUseCase>();
+        QString failure = QStringLiteral("no failure");
+        try {
+            awaitTask(describe(DescriptionRequest{app, us, stored->createdAt, stored->variants[0].id, {}, nullptr}));
+        } catch (...) {
+            failure = failureOf(std::current_exception());
+        }
+        EXPECT_EQ(failure, QStringLiteral("AiError failed: ") + wrongShape);
+        EXPECT_EQ(fresh.requestsOf("listing_description").size(), 1u) << "asked once, not again";
+        EXPECT_EQ(awaitTask(fresh.services->resolve<DraftStore>().readSavedDraft(app.id, us)), stored)
+            << "nothing stored";
+    }
+}
+
 TEST_F(ListingDraftRunTest, FailedReviewStillStores)
 {
     const TrackedApp app = world.addApp({us});
