@@ -148,20 +148,21 @@ QCoro::Task<AiCheckResult> checkRoleConnection(AiGateway &gateway, EAiRole role)
     const AppSettings settings = gateway.settings();
     const auto choice = aiConnectionForRole(settings, role);
     AiCheckResult result;
-    // A failure of the service itself (unreachable, a refused key, an error of its own) is
-    // the connection's as much as the role's; one of the model's answer is the role's.
-    bool connectionFailed = false;
+    // Whatever the service did once asked (answered, answered wrongly, failed) is the
+    // connection's result as much as the role's, so the two badges never disagree; a
+    // check that asked nothing (no model, AI off, stopped) leaves the connection alone.
+    bool asked = true;
     try {
         result = co_await pingRoleConnection(gateway, role);
     } catch (const AiError &error) {
         result = {error.message(), true, std::nullopt};
-        connectionFailed = error.kind() != AiErrorKind::badAnswer && error.kind() != AiErrorKind::noModel &&
-            error.kind() != AiErrorKind::stopped && error.kind() != AiErrorKind::off;
+        asked = error.kind() != AiErrorKind::noModel && error.kind() != AiErrorKind::stopped &&
+            error.kind() != AiErrorKind::off;
     }
     if (choice) {
         const AiConnection connection = *findAiConnection(settings, choice->connectionId);
         gateway.recordRoleCheck(role, result, connection, *choice);
-        if (!result.failed || connectionFailed)
+        if (asked)
             gateway.recordConnectionCheck(connection, result);
     }
     co_return result;

@@ -35,8 +35,8 @@ QCoro::Task<void> deleteAiConnectionKey(AiGateway &gateway, SettingsStore &setti
 
 // The role's connection answers the ping; AiError otherwise.
 QCoro::Task<AiCheckResult> pingRoleConnection(AiGateway &gateway, EAiRole role);
-// The ping as a result that never fails; kept for the role (and, when it passed or the
-// service itself failed, for its connection) while the role has a usable choice.
+// The ping as a result that never fails; kept for the role (and, when the service was
+// asked, for its connection) while the role has a usable choice.
 QCoro::Task<AiCheckResult> checkRoleConnection(AiGateway &gateway, EAiRole role);
 
 // "Works: <model>, answered in <seconds> s", the seconds with two decimals.

@@ -227,14 +227,16 @@ TEST_F(AiConnectionActionsTest, ARoleCheckPingsItsConnectionAndKeepsTheResult)
     EXPECT_EQ(gateway.roleCheck(EAiRole::smart)->result, passed);
     EXPECT_EQ(gateway.connectionCheck(connection.id)->result, passed);
 
-    // {"ok": false} is an answer, but not the one asked for; kept for the role only.
+    // {"ok": false} is an answer, but not the one asked for; kept for the role and its
+    // connection alike.
     gateway.dropConnectionCaches(connection.id);
     service.setScenario([](const AiStandIn::Request &request) { return openAiStyleAnswer(request, "{\"ok\":false}"); });
     const AiCheckResult wrong = awaitTask(checkRoleConnection(gateway, EAiRole::smart));
     EXPECT_TRUE(wrong.failed);
     EXPECT_EQ(wrong.message, QStringLiteral("Conn %1 answered, but not what was asked.").arg(connection.id));
     EXPECT_EQ(gateway.roleCheck(EAiRole::smart)->result, wrong);
-    EXPECT_FALSE(gateway.connectionCheck(connection.id));
+    ASSERT_TRUE(gateway.connectionCheck(connection.id));
+    EXPECT_EQ(gateway.connectionCheck(connection.id)->result, wrong);
 }
 
 // A saved connection that becomes Smart's turns the AI on, and a passed check of a

@@ -316,7 +316,8 @@ TEST_F(AiSettingsSectionTest, TheFoundSetFollowsADetectionAndAFailureKeepsIt)
 TEST_F(AiSettingsSectionTest, ARoleAndItsConnectionReadOneBadgeRule)
 {
     // The smart role's badge beside its connection's, after the role's own check: a role
-    // without the model its service needs is not asked, so it never reads "Failed".
+    // without the model its service needs is not asked, so it never reads "Failed"; any
+    // answer, or none, of an asked service reads the same on both.
     struct Case
     {
         const char *name;
@@ -324,12 +325,16 @@ TEST_F(AiSettingsSectionTest, ARoleAndItsConnectionReadOneBadgeRule)
         int status; // of every answer of the service
         QString role;
         QString connection;
+        const char *reply = "{\"ok\":true}"; // the model's words in every answer
     };
     const Case cases[] = {
         {"no model chosen: nothing is asked", QString(), 200, "No model", "Not checked"},
         {"the model answers", "gpt-a", 200, "Works", "Works"},
         {"the service fails", "gpt-a", 500, "Failed", "Failed"},
         {"the key is refused", "gpt-a", 401, "Failed", "Failed"},
+        {"the model answers no", "gpt-a", 200, "Failed", "Failed", "{\"ok\":false}"},
+        {"a reply that does not fit", "gpt-a", 200, "Failed", "Failed", "{\"fine\":true}"},
+        {"words without JSON", "gpt-a", 200, "Failed", "Failed", "I cannot help with that."},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -340,8 +345,9 @@ TEST_F(AiSettingsSectionTest, ARoleAndItsConnectionReadOneBadgeRule)
             s.aiSmart = AiRoleChoice{id, c.model, EAiEffort::auto_};
         });
         const int status = c.status;
-        service.setScenario([status](const AiStandIn::Request &request) {
-            AiStandIn::Reply reply = openAiStyleAnswer(request);
+        const char *words = c.reply;
+        service.setScenario([status, words](const AiStandIn::Request &request) {
+            AiStandIn::Reply reply = openAiStyleAnswer(request, words);
             reply.status = status;
             return reply;
         });
