@@ -23,6 +23,8 @@
 #include <QImage>
 #include <QTemporaryDir>
 
+#include <optional>
+
 #include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
@@ -377,4 +379,86 @@ TEST(LiveLook, NoSourcesNoticeReadsInTheLightThemeFromTheStart)
         const QStringList faults = unreadableTexts(page, addAppNotice, dark, &light);
         EXPECT_TRUE(faults.isEmpty()) << faults.join("\n  ").toStdString();
     }
+}
+
+// Where the user was: the keywords' map with a row's panel open, the settings opened by the
+// sidebar's "Settings" and shut by Escape, once as they are and once after a switch to
+// Russian: the same view and the same panel stand again. A restart opens the app on its
+// overview.
+TEST(LiveLook, TheSettingsShutOnThePageTheUserWasOn)
+{
+    const QString shots = qEnvironmentVariable("QUORVEL_SHOT_DIR");
+    const auto keep = [&](const QImage &image, const QString &name) {
+        if (!shots.isEmpty())
+            image.save(QDir(shots).filePath(QStringLiteral("where the user was %1.png").arg(name)));
+    };
+    AiStandIn ai(answerModel);
+    XDisplay display(1280, 800);
+    ASSERT_TRUE(display.isRunning());
+    QTemporaryDir home;
+    QTemporaryDir units;
+    seedHome(home.path(), aiSettings(ai.address()));
+    const QString shot = QDir(home.path()).filePath(QStringLiteral("shot.png"));
+    std::optional<ProgramProcess> program;
+    program.emplace(display, QStringLiteral(QUORVEL_PROGRAM), home.path(), units.path());
+    ASSERT_FALSE(placeWindow(display).isEmpty());
+    ASSERT_TRUE(opensFirstApp(display, shot));
+    const auto rest = [&] {
+        xdotool(
+            display,
+            {QStringLiteral("mousemove"), QString::number(restingPointer.x()), QString::number(restingPointer.y())});
+    };
+
+    // The view bar's icons, the map's one marked, and the panel's tools: no words in either.
+    const QRect viewBar(286, 114, 215, 28);
+    const QRect panelTools(955, 130, 290, 26);
+    const QRect verdict(912, 339, 40, 17);
+    clickAt(display, QPoint(550, 26));
+    ASSERT_TRUE(shows(display, shot, inkAt(viewBar))) << "no keywords";
+    clickAt(display, QPoint(420, 297));
+    ASSERT_TRUE(shows(display, shot, inkAt(verdict))) << "no panel";
+    clickAt(display, QPoint(413, 128));
+    rest();
+    QImage before;
+    ASSERT_TRUE(settles(display, shot, before));
+    keep(before, QStringLiteral("before"));
+    const auto sameView = [&](const QImage &now) {
+        return now.copy(viewBar) == before.copy(viewBar) && now.copy(panelTools) == before.copy(panelTools);
+    };
+    const auto shutSettings = [&] {
+        pressKey(display, QStringLiteral("Escape"));
+        EXPECT_TRUE(shows(display, shot, inkAt(sidebarHeading))) << "the settings never shut";
+        rest();
+        QImage now;
+        EXPECT_TRUE(settles(display, shot, now));
+        return now;
+    };
+
+    ASSERT_TRUE(clickUntil(display, shot, settingsLabel, inkAt(settingsTitle))) << "no settings";
+    const QImage shut = shutSettings();
+    keep(shut, QStringLiteral("shut"));
+    EXPECT_TRUE(sameView(shut)) << "shut without a change, the settings left another page";
+
+    ASSERT_TRUE(clickUntil(display, shot, settingsLabel, inkAt(settingsTitle))) << "no settings";
+    for (const QPoint pick : {languagePill, russianEntry}) {
+        clickAt(display, pick);
+        rest();
+        QImage page;
+        EXPECT_TRUE(settles(display, shot, page));
+    }
+    const QImage inRussian = shutSettings();
+    keep(inRussian, QStringLiteral("in Russian"));
+    EXPECT_TRUE(sameView(inRussian)) << "after the switch to Russian, the settings left another page";
+
+    // Started again, the program opens the app it had open, on the overview.
+    program.reset();
+    program.emplace(display, QStringLiteral(QUORVEL_PROGRAM), home.path(), units.path());
+    ASSERT_FALSE(placeWindow(display).isEmpty());
+    ASSERT_TRUE(opensFirstApp(display, shot));
+    ASSERT_TRUE(shows(display, shot, inkAt(QRect(305, 178, 70, 16)))) << "no overview after the restart";
+    rest();
+    QImage restarted;
+    ASSERT_TRUE(settles(display, shot, restarted));
+    keep(restarted, QStringLiteral("restarted"));
+    EXPECT_FALSE(sameView(restarted)) << "the restart opened the keywords, not the overview";
 }

@@ -56,7 +56,12 @@ ShellPage *ShellPage::build(ShellPageParts parts, QWidget *parent)
         return new FoldedRail(
             shell, FoldedRail::Actions{[settings] { settings->toggleSidebarFolded(); }, addApp, openSettings}, parent);
     };
-    pieces.makeWorkspace = [shell, addApp](QWidget *parent) -> QWidget * {
+    std::shared_ptr<WorkspaceControllerKeeper> keeper = parts.workspaces;
+    if (!keeper) {
+        const std::shared_ptr<ShellController> held = parts.shell;
+        keeper = std::make_shared<WorkspaceControllerKeeper>([held] { return held->recentAppIds.value(); });
+    }
+    pieces.makeWorkspace = [shell, addApp, keeper](QWidget *parent) -> QWidget * {
         WorkspaceSources sources{&shell->loading, &shell->openAppId, &shell->recentAppIds,
                                  [shell](const QString &id) -> std::optional<TrackedApp> {
                                      for (const TrackedApp &app : shell->apps.value())
@@ -65,8 +70,9 @@ ShellPage *ShellPage::build(ShellPageParts parts, QWidget *parent)
                                      return std::nullopt;
                                  },
                                  &shell->apps};
-        // Each opening gets its controller from the services; the page holds it.
-        auto *area = new WorkspaceArea(sources, workspacePageMaker(), addApp, parent);
+        // Each opening gets its controller from the services; the page holds it, the
+        // keeper keeps it for a page made again.
+        auto *area = new WorkspaceArea(sources, workspacePageMaker(keeper), addApp, parent);
         followPageActivity(*area);
         followNarrowWindow(*area);
         return area;
@@ -115,6 +121,9 @@ std::function<QWidget *()> makeShellRoute(ServiceContainer &container, std::func
         logEvent("Shell", std::string("The shell cannot start yet: ") + error.what());
         return {};
     }
+    // The pages made after a change of language take the controllers of the pages before.
+    const std::shared_ptr<ShellController> shell = parts.shell;
+    parts.workspaces = std::make_shared<WorkspaceControllerKeeper>([shell] { return shell->recentAppIds.value(); });
     return [parts, addApp] {
         ShellPageParts pageParts = parts;
         auto page = std::make_shared<QPointer<ShellPage>>();

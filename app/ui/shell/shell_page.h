@@ -11,6 +11,7 @@ namespace quorvel {
 class ChatController;
 class FrameSettings;
 class ShellController;
+class WorkspaceControllerKeeper;
 
 struct ShellPageParts
 {
@@ -18,6 +19,8 @@ struct ShellPageParts
     std::shared_ptr<ChatController> chat;
     std::function<void()> addApp; // none until adding apps has its screens
     std::function<void()> openSettings; // none: the settings page at its first section
+    // The app pages' controllers, kept across the pages made anew; none: the page's own.
+    std::shared_ptr<WorkspaceControllerKeeper> workspaces;
 };
 
 // The frame over the two controllers; they go when their last holder does (the route's

@@ -26,19 +26,36 @@ namespace quorvel {
 
 namespace {
 
-// Holds the controller as the page's child; the page's end disposes it.
+// Holds the controller as the page's child; the page's end hands it back to the keeper,
+// or disposes it when the keeper is gone.
 class ControllerHolder : public QObject
 {
 public:
-    ControllerHolder(std::shared_ptr<WorkspaceController> controller, QObject *parent)
+    ControllerHolder(std::shared_ptr<WorkspaceController> controller, QString appId,
+                     std::weak_ptr<WorkspaceControllerKeeper> keeper, QObject *parent)
         : QObject(parent)
         , controller(std::move(controller))
+        , m_appId(std::move(appId))
+        , m_keeper(std::move(keeper))
     {
         setObjectName(QStringLiteral("workspace/controller"));
     }
-    ~ControllerHolder() override { controller->dispose(); }
+    ~ControllerHolder() override
+    {
+        if (const std::shared_ptr<WorkspaceControllerKeeper> keeper = m_keeper.lock()) {
+            // The keeper counts the holders: this one lets go first.
+            controller.reset();
+            keeper->releasePage(m_appId);
+        } else {
+            controller->dispose();
+        }
+    }
 
     std::shared_ptr<WorkspaceController> controller;
+
+private:
+    QString m_appId;
+    std::weak_ptr<WorkspaceControllerKeeper> m_keeper;
 };
 
 // The area's page of an app: its controller and the workspace page over it. The page goes
@@ -86,12 +103,58 @@ QWidget *makeDirectionsPage(ServiceContainer &services, WorkspaceController &wor
 
 } // namespace
 
-WorkspaceController *attachWorkspaceController(QWidget *page, ServiceContainer &services, const TrackedApp &app)
+WorkspaceControllerKeeper::WorkspaceControllerKeeper(std::function<QStringList()> recentAppIds)
+    : m_recentAppIds(std::move(recentAppIds))
+{}
+
+WorkspaceControllerKeeper::~WorkspaceControllerKeeper()
 {
+    // A controller a page still holds is disposed by that page's end.
+    for (const std::shared_ptr<WorkspaceController> &controller : std::as_const(m_kept))
+        if (controller.use_count() == 1)
+            controller->dispose();
+}
+
+std::shared_ptr<WorkspaceController> WorkspaceControllerKeeper::controllerFor(ServiceContainer &services,
+                                                                              const TrackedApp &app)
+{
+    if (const std::shared_ptr<WorkspaceController> kept = m_kept.value(app.id); kept && !kept->isDisposed())
+        return kept;
     if (!services.kindOf<WorkspaceController>(ServiceContainer::parameterInstanceName))
         return nullptr;
     TrackedApp opened = app;
-    auto *holder = new ControllerHolder(services.makeWith<WorkspaceController>(opened), page);
+    std::shared_ptr<WorkspaceController> made = services.makeWith<WorkspaceController>(opened);
+    m_kept.insert(app.id, made);
+    return made;
+}
+
+void WorkspaceControllerKeeper::releasePage(const QString &appId)
+{
+    const std::shared_ptr<WorkspaceController> kept = m_kept.value(appId);
+    if (!kept)
+        return;
+    // Another page still holds it (the new one is made before the old one goes).
+    if (kept.use_count() > 2)
+        return;
+    if (m_recentAppIds && m_recentAppIds().contains(appId))
+        return;
+    m_kept.remove(appId);
+    kept->dispose();
+}
+
+WorkspaceController *attachWorkspaceController(QWidget *page, ServiceContainer &services, const TrackedApp &app,
+                                               const std::shared_ptr<WorkspaceControllerKeeper> &keeper)
+{
+    std::shared_ptr<WorkspaceController> controller;
+    if (keeper) {
+        controller = keeper->controllerFor(services, app);
+    } else if (services.kindOf<WorkspaceController>(ServiceContainer::parameterInstanceName)) {
+        TrackedApp opened = app;
+        controller = services.makeWith<WorkspaceController>(opened);
+    }
+    if (!controller)
+        return nullptr;
+    auto *holder = new ControllerHolder(std::move(controller), app.id, keeper, page);
     holder->controller->setWorkspaceActive(false);
     return holder->controller.get();
 }
@@ -124,14 +187,14 @@ void offerTabPage(WorkspacePage &page, const std::shared_ptr<ServiceContainer> &
 
 } // namespace
 
-WorkspaceArea::PageMaker workspacePageMaker()
+WorkspaceArea::PageMaker workspacePageMaker(std::shared_ptr<WorkspaceControllerKeeper> keeper)
 {
-    return [](const TrackedApp &app) -> QWidget * {
+    return [keeper](const TrackedApp &app) -> QWidget * {
         const std::shared_ptr<ServiceContainer> services = currentServices().value();
         if (!services || !services->kindOf<WorkspaceController>(ServiceContainer::parameterInstanceName))
             return new WorkspacePagePlaceholder(app);
         auto *page = new OpenAppPage;
-        WorkspaceController *controller = attachWorkspaceController(page, *services, app);
+        WorkspaceController *controller = attachWorkspaceController(page, *services, app, keeper);
         auto *workspacePage =
             new WorkspacePage(*controller, keywordsPageServicesOf(*services), overviewServicesOf(*services));
         offerTabPage<ListingPageController>(*workspacePage, services, EWorkspaceTab::listing, &makeListingPage);

@@ -43,7 +43,7 @@ struct NarrowShell
             ChatController::Services{&c.resolve<PreferencesAccess>(), &c.resolve<ScreenContextHolder>(), {}});
         auto *provider = new texts::TranslationProvider(window.widget());
         provider->setContentBuilder([this](const texts::Translations &) {
-            page = ShellPage::build(ShellPageParts{shell, chat, {}, {}});
+            page = ShellPage::build(ShellPageParts{shell, chat, {}, {}, {}});
             return page;
         });
         auto *layout = new QVBoxLayout(window.widget());

@@ -32,7 +32,7 @@ ShellPageSession::ShellPageSession(ShellHomeFiles &home, bool dark, bool glass)
     auto chat = std::make_shared<ChatController>(ChatController::Services{&preferences, &screen, {}});
     auto *provider = new texts::TranslationProvider(window.widget());
     provider->setContentBuilder([this, shell, chat](const texts::Translations &) {
-        page = ShellPage::build(ShellPageParts{shell, chat, {}, {}});
+        page = ShellPage::build(ShellPageParts{shell, chat, {}, {}, {}});
         return page;
     });
     auto *layout = new QVBoxLayout(window.widget());

@@ -127,5 +127,73 @@ TEST(WorkspacePageController, AnAreaMadeWhileAnAppIsOpenKeepsItsControllerActive
     currentServices().set(previous);
 }
 
+// The window's content made again (as after a change of language) makes the pages again:
+// the page of an app still recent takes the controller of its page before, with the tab
+// the user was on; an app that left the recent list gets a fresh one.
+TEST(WorkspacePageController, APageMadeAgainTakesTheControllerOfThePageBefore)
+{
+    test::WorkspaceWorld w;
+    const TrackedApp first = w.addApp("first", {"us"});
+    const TrackedApp second = w.addApp("second", {"us"});
+    const auto previous = currentServices().value();
+    currentServices().set(w.container);
+
+    test::ThemedWindow window(false, false);
+    ReactiveValue<bool> loading{false};
+    ReactiveValue<std::optional<QString>> openAppId{QStringLiteral("first")};
+    ReactiveValue<QStringList> recent{QStringList{"first", "second"}};
+    ReactiveValue<int> appsChanged{0};
+    auto keeper = std::make_shared<WorkspaceControllerKeeper>([&] { return recent.value(); });
+    WorkspaceArea *area = nullptr;
+    auto *provider = new texts::TranslationProvider(window.widget());
+    const auto build = [&](const texts::Translations &) {
+        area = new WorkspaceArea(WorkspaceSources{&loading, &openAppId, &recent,
+                                                  [&](const QString &id) -> std::optional<TrackedApp> {
+                                                      if (id == first.id)
+                                                          return first;
+                                                      if (id == second.id)
+                                                          return second;
+                                                      return std::nullopt;
+                                                  },
+                                                  &appsChanged},
+                                 workspacePageMaker(keeper), {});
+        followPageActivity(*area);
+        return area;
+    };
+    provider->setContentBuilder(build);
+    auto *layout = new QVBoxLayout(window.widget());
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(provider);
+    ASSERT_TRUE(window.show(QSize(900, 600)));
+
+    QPointer<WorkspaceController> firstController = workspaceControllerOf(area->pageOf("first"));
+    QPointer<WorkspaceController> secondController = workspaceControllerOf(area->pageOf("second"));
+    ASSERT_TRUE(firstController && secondController);
+    firstController->selectTab(EWorkspaceTab::keywords);
+
+    provider->setContentBuilder(build);
+    ASSERT_TRUE(firstController) << "the page made again dropped the app's controller";
+    EXPECT_EQ(workspaceControllerOf(area->pageOf("first")), firstController.data());
+    EXPECT_EQ(workspaceControllerOf(area->pageOf("second")), secondController.data());
+    EXPECT_FALSE(firstController->isDisposed());
+    EXPECT_EQ(firstController->tab.value(), EWorkspaceTab::keywords);
+    EXPECT_TRUE(firstController->isWorkspaceActive());
+    EXPECT_FALSE(secondController->isWorkspaceActive());
+
+    // The second app leaves the recent list: its controller goes with its page, and a page
+    // made for it later has a new one.
+    recent.set({"first"});
+    EXPECT_EQ(area->pageOf("second"), nullptr);
+    EXPECT_FALSE(secondController);
+    EXPECT_FALSE(keeper->keeps(QStringLiteral("second")));
+    EXPECT_TRUE(keeper->keeps(QStringLiteral("first")));
+    recent.set({"first", "second"});
+    ASSERT_NE(workspaceControllerOf(area->pageOf("second")), nullptr);
+    EXPECT_EQ(workspaceControllerOf(area->pageOf("second"))->tab.value(), EWorkspaceTab::overview);
+    delete provider; // the pages and their controllers go before the services
+    keeper.reset();
+    currentServices().set(previous);
+}
+
 } // namespace
 } // namespace quorvel
