@@ -195,6 +195,9 @@ WorkspaceArea::PageMaker workspacePageMaker(std::shared_ptr<WorkspaceControllerK
             return new WorkspacePagePlaceholder(app);
         auto *page = new OpenAppPage;
         WorkspaceController *controller = attachWorkspaceController(page, *services, app, keeper);
+        // A kept controller may be on a tab whose maker is given only below: the page
+        // falls back to the keywords until then, and goes back to that tab after.
+        const EWorkspaceTab wasOn = controller->tab.value();
         auto *workspacePage =
             new WorkspacePage(*controller, keywordsPageServicesOf(*services), overviewServicesOf(*services));
         offerTabPage<ListingPageController>(*workspacePage, services, EWorkspaceTab::listing, &makeListingPage);
@@ -203,6 +206,8 @@ WorkspaceArea::PageMaker workspacePageMaker(std::shared_ptr<WorkspaceControllerK
         offerTabPage<RivalsPageController>(*workspacePage, services, EWorkspaceTab::rivals, &makeRivalsPage);
         offerTabPage<DirectionsPageController>(*workspacePage, services, EWorkspaceTab::directions,
                                                &makeDirectionsPage);
+        if (controller->tab.value() != wasOn && controller->offeredTabs().contains(wasOn))
+            controller->selectTab(wasOn);
         page->setPage(workspacePage);
         return page;
     };
