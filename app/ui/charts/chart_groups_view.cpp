@@ -228,10 +228,12 @@ void ChartGroupsView::paintGroups(QPainter &painter, const QRect &exposed)
             continue;
         }
         const ChartStanding &row = *line.row;
-        if (selected && *selected == row.ref)
+        const bool chosen = selected && *selected == row.ref;
+        if (chosen)
             painter.fillRect(box.adjusted(6, 2, -6, -2), paletteSelectedFill(this));
         painter.setFont(sizedFont(this, 12.5, 500));
-        painter.setPen(line.muted ? paletteMuted(this) : paletteTextSecondary(this));
+        // On the selection's fill the secondary ink reads too faintly in the light looks.
+        painter.setPen(chosen ? paletteText(this) : line.muted ? paletteMuted(this) : paletteTextSecondary(this));
         painter.drawText(QRect(42, line.top, numbersLeft - 42, line.height), Qt::AlignVCenter | Qt::AlignLeft,
                          marketFlag(row.ref.marketCode) + QStringLiteral("  ") + marketShortText(row.ref.marketCode) +
                              QStringLiteral("   ") + countryDisplayName(row.ref.marketCode));
