@@ -1,14 +1,17 @@
 // The look and the language switched while the real program runs, on a private X display
-// over the heavy user's home (one app, two markets, thirty days of searches), with the AI
-// on a stand-in played on loopback. On each screen in turn (the overview, the keywords
-// with the detail panel and each view, the competitors, the listing, the drafts, the chat
-// with an answer, the settings page itself and the add-app dialog) the settings' picks,
-// clicked by xdotool, go dark → light → glass → dark and English → Russian → English;
-// after each, every probed text's ink is read against its ground off a screenshot: at
-// least 4.5:1 (3:1 for large text), and never in the colour of the look before. A shot
-// per screen and look goes to QUORVEL_SHOT_DIR when set.
+// over the heavy user's home (one app, two markets, thirty days of searches and of its
+// charts), with the AI on a stand-in played on loopback. On each screen in turn (the
+// overview, the keywords with the detail panel and each view, the charts, the competitors,
+// the listing, the drafts, the chat with an answer, and the settings page itself) the
+// settings' picks, clicked by xdotool, go dark → light → glass → dark and English → Russian
+// → English; after each, the settings shut on the same screen and every probed text's ink
+// is read against its ground off a screenshot, in Russian too: at least 4.5:1 (3:1 for
+// large text), and never in the colour of the look before. A shot per screen and look goes
+// to QUORVEL_SHOT_DIR when set.
 // A second run starts in the light theme without any switch, no store routed: the notice
-// that takes the place of a search in the add-app and idea dialogs, plain and glass.
+// that takes the place of a search in the add-app and idea dialogs, plain and glass, and
+// the add-app dialog's notice after a switch to dark under it.
+// A third: the settings shut on the page the user was on, and a restart opens the overview.
 #include "app/core/development/heavy_user_seed.h"
 #include "app/core/settings/app_settings.h"
 #include "app/ui/core/theme.h"
@@ -55,6 +58,42 @@ void seedHome(const QString &home, const AppSettings &settings)
     markOnboardingDone(home);
 }
 
+// The app's charts read every day of the last 30 (to today, as the charts count their days),
+// in both markets, with the app at a place that moves from day to day: the Charts tab is
+// offered and draws them.
+void seedCharts(const QString &home)
+{
+    const QString database = QDir(home).filePath(QStringLiteral("quorvel_app_db.sqlite"));
+    const QString own = seed::seededStoreId(0);
+    QString sql = QStringLiteral("BEGIN; UPDATE d_b_app_items SET categories = '[\"6007\"]', genre = '6007' "
+                                 "WHERE id = '%1';")
+                      .arg(seed::seededAppId(0));
+    const QDate today = QDate::currentDate();
+    for (const QString &market : {QStringLiteral("us"), QStringLiteral("de")}) {
+        for (int back = 29; back >= 0; --back) {
+            const int place = 3 + (back * 7) % 12;
+            QStringList ranking;
+            for (int i = 1; i <= 30; ++i)
+                ranking << QStringLiteral("\"c%1\"").arg(i);
+            ranking.insert(place - 1, QStringLiteral("\"%1\"").arg(own));
+            sql += QStringLiteral("INSERT INTO d_b_chart_items (market_code, category, kind, day, source, ranking, "
+                                  "taken_at) VALUES ('%1', '6007', 'free', '%2', 'walk-charts', '[%3]', %4);")
+                       .arg(market, today.addDays(-back).toString(Qt::ISODate), ranking.join(QLatin1Char(',')))
+                       .arg(QDateTime(today.addDays(-back), QTime(9, 0)).toSecsSinceEpoch());
+        }
+        for (int i = 0; i <= 30; ++i)
+            sql += QStringLiteral("INSERT INTO d_b_chart_app_items (app_id, market_code, source, name, developer, "
+                                  "icon_url, stars, ratings, installs, installs_below, released, price, read_at) "
+                                  "VALUES ('%1', '%2', 'walk-charts', '%3', 'Maker', NULL, 4.5, %4, NULL, NULL, NULL, "
+                                  "NULL, %5);")
+                       .arg(i == 0 ? own : QStringLiteral("c%1").arg(i), market,
+                            i == 0 ? QStringLiteral("Heavy App 0") : QStringLiteral("Chart App %1").arg(i))
+                       .arg(100 * (i + 1))
+                       .arg(QDateTime(today, QTime(9, 0)).toSecsSinceEpoch());
+    }
+    sqliteShell(database, sql + QStringLiteral("COMMIT;"));
+}
+
 AppSettings aiSettings(const QString &aiAddress)
 {
     AppSettings settings = defaultSettings();
@@ -80,6 +119,13 @@ const QRect settingsTitle(382, 84, 90, 20); // "General", the settings open
 const QRect sidebarHeading(16, 112, 60, 14); // "My apps", the settings shut
 const QPoint restingPointer(1279, 799);
 
+// The settings page stands: it hides the sidebar's heading, and its title reads. (The
+// header's rule under the title's place is ink too, on any page.)
+bool settingsOpen(const QImage &shot)
+{
+    return !inkAt(sidebarHeading)(shot) && readInk(shot, settingsTitle).contrast >= 3;
+}
+
 // The settings' picks of the look, in English, and of the language in either.
 const QPoint lightPick(939, 247);
 const QPoint darkPick(869, 247);
@@ -95,6 +141,7 @@ struct Look
     bool dark;
     bool glass;
     QList<QPoint> picks;
+    bool russian = false; // the screen's words are Russian after it
 };
 // From dark and plain: light, light glass, dark plain.
 const QList<Look> looks = {
@@ -102,10 +149,9 @@ const QList<Look> looks = {
     {"glass", false, true, {glassPick}},
     {"dark", true, false, {darkPick, plainPick}},
 };
-// A change of language builds the screens anew, on the open app's overview: Russian and
-// back, read on the overview.
+// Russian and back, in the dark plain look the looks end on; the screen stays where it was.
 const QList<Look> languages = {
-    {"russian", true, false, {languagePill, russianEntry}},
+    {"russian", true, false, {languagePill, russianEntry}, true},
     {"english", true, false, {languagePill, englishEntry}},
 };
 
@@ -133,8 +179,25 @@ struct Screen
     QList<QPoint> clicks; // what opens it, one click after another
     QRect shown; // ink there once it stands
     QList<TextBox> texts;
-    bool withSidebar = true;
+    // Where the Russian words stand apart from the English ones, the boxes read in Russian
+    // in their place: a name of `texts` here replaces that box, "-" drops it.
+    QList<TextBox> russianTexts = {};
 };
+
+// The screen's boxes for its words in Russian.
+QList<TextBox> russianBoxes(const Screen &screen)
+{
+    QList<TextBox> boxes;
+    for (const TextBox &text : screen.texts) {
+        const auto moved = std::find_if(screen.russianTexts.cbegin(), screen.russianTexts.cend(),
+                                        [&](const TextBox &other) { return qstrcmp(other.name, text.name) == 0; });
+        if (moved == screen.russianTexts.cend())
+            boxes << text;
+        else if (!moved->box.isEmpty())
+            boxes << *moved;
+    }
+    return boxes;
+}
 
 const Screen screens[] = {
     {"overview",
@@ -151,9 +214,15 @@ const Screen screens[] = {
       {"attention line", QRect(305, 375, 380, 16)},
       {"attention detail", QRect(305, 393, 130, 14), TextSize::faint},
       {"dropped title", QRect(305, 657, 65, 16)},
-      {"dropped phrase", QRect(311, 685, 100, 16)}}},
+      {"dropped phrase", QRect(311, 685, 100, 16)}},
+     // The visibility card's lines wrap once more in Russian: the cards below stand lower.
+     {{"attention title", QRect(305, 361, 120, 16)},
+      {"attention line", QRect(305, 389, 380, 16)},
+      {"attention detail", QRect(305, 407, 130, 14), TextSize::faint},
+      {"dropped title", QRect(305, 671, 65, 16)},
+      {"dropped phrase", QRect(311, 699, 100, 16)}}},
     {"keywords",
-     {QPoint(550, 26), QPoint(420, 297)},
+     {QPoint(603, 26), QPoint(420, 297)},
      QRect(912, 339, 40, 17),
      {{"list header", QRect(380, 242, 55, 13), TextSize::faint},
       {"list phrase", QRect(375, 281, 85, 16)},
@@ -163,7 +232,9 @@ const Screen screens[] = {
       {"verdict", QRect(912, 339, 40, 17), TextSize::large},
       {"verdict hint", QRect(888, 360, 330, 14), TextSize::faint},
       {"verdict reason", QRect(888, 423, 300, 14), TextSize::faint},
-      {"history title", QRect(876, 512, 55, 16)}}},
+      {"history title", QRect(876, 512, 55, 16)}},
+     // The verdict's reasons take a line more in Russian.
+     {{"history title", QRect(876, 526, 55, 16)}}},
     {"keywords by days",
      {QPoint(376, 128)},
      QRect(912, 339, 40, 17),
@@ -180,8 +251,22 @@ const Screen screens[] = {
      {QPoint(487, 128)},
      QRect(912, 339, 40, 17),
      {{"verdict hint", QRect(888, 360, 330, 14), TextSize::faint}}},
+    {"charts",
+     {QPoint(648, 26)},
+     QRect(284, 116, 135, 22),
+     {{"title", QRect(284, 116, 135, 22), TextSize::large},
+      {"lead", QRect(285, 145, 200, 14), TextSize::faint},
+      {"places title", QRect(303, 190, 160, 16)},
+      {"table header", QRect(327, 260, 110, 13), TextSize::faint},
+      {"chart group", QRect(327, 297, 170, 16)},
+      {"group note", QRect(802, 297, 120, 13), TextSize::faint},
+      {"country", QRect(378, 339, 90, 16)},
+      {"place", QRect(980, 339, 22, 16), TextSize::large}, // 14 px bold
+      {"by day title", QRect(303, 460, 100, 16)},
+      {"by day note", QRect(303, 491, 440, 14), TextSize::faint},
+      {"axis", QRect(313, 591, 24, 13), TextSize::faint}}},
     {"competitors",
-     {QPoint(683, 26)},
+     {QPoint(669, 26)},
      QRect(284, 116, 135, 22),
      {{"title", QRect(284, 116, 135, 22), TextSize::large},
       {"lead", QRect(284, 144, 330, 14), TextSize::faint},
@@ -189,7 +274,7 @@ const Screen screens[] = {
       {"app", QRect(298, 274, 140, 17)},
       {"ratings", QRect(298, 292, 90, 14), TextSize::faint}}},
     {"listing",
-     {QPoint(807, 26)},
+     {QPoint(752, 26)},
      QRect(289, 119, 85, 22),
      {{"title", QRect(289, 119, 85, 22), TextSize::large},
       {"market line", QRect(310, 146, 350, 15), TextSize::faint},
@@ -198,7 +283,7 @@ const Screen screens[] = {
       {"held note", QRect(887, 238, 145, 14), TextSize::faint},
       {"not held", QRect(883, 400, 60, 16)}}},
     {"drafts",
-     {QPoint(918, 26)},
+     {QPoint(757, 26)},
      QRect(289, 112, 110, 30),
      {{"title", QRect(289, 112, 110, 30), TextSize::large},
       {"goal title", QRect(302, 188, 110, 26)},
@@ -216,6 +301,7 @@ TEST(LiveLook, EveryScreenFollowsEachSwitchOfLookAndLanguage)
     QTemporaryDir home;
     QTemporaryDir units;
     seedHome(home.path(), aiSettings(ai.address()));
+    seedCharts(home.path());
     const QString shot = QDir(home.path()).filePath(QStringLiteral("shot.png"));
     ProgramProcess program(display, QStringLiteral(QUORVEL_PROGRAM), home.path(), units.path());
     ASSERT_FALSE(placeWindow(display).isEmpty());
@@ -243,13 +329,14 @@ TEST(LiveLook, EveryScreenFollowsEachSwitchOfLookAndLanguage)
     };
 
     // Each switch made on the settings page, over one screen, then the screen read again.
-    const auto switchOver = [&](const Screen &screen, const QList<TextBox> &texts, const QList<Look> &switches) {
+    const auto switchOver = [&](const Screen &screen, const QList<Look> &switches) {
         for (const Look &look : switches) {
+            const QList<TextBox> texts = sidebarTexts + (look.russian ? russianBoxes(screen) : screen.texts);
             const QString where =
                 QStringLiteral("%1 after %2").arg(QLatin1String(screen.name), QLatin1String(look.name));
             SCOPED_TRACE(where.toStdString());
             const Palette now = buildAppTheme(look.dark, look.glass).palette;
-            ASSERT_TRUE(clickUntil(display, shot, settingsLabel, inkAt(settingsTitle))) << "no settings";
+            ASSERT_TRUE(clickUntil(display, shot, settingsLabel, settingsOpen)) << "no settings";
             for (const QPoint pick : look.picks) {
                 clickAt(display, pick);
                 rest();
@@ -278,12 +365,8 @@ TEST(LiveLook, EveryScreenFollowsEachSwitchOfLookAndLanguage)
         keep(first, QStringLiteral("%1 first").arg(QLatin1String(screen.name)));
         const QList<TextBox> texts = sidebarTexts + screen.texts;
         expectReadable(first, texts, before, nullptr, QLatin1String(screen.name));
-        switchOver(screen, texts, looks);
-        if (&screen == &screens[0]) {
-            // The overview's texts that stand where they stood in English.
-            const QList<TextBox> steady = sidebarTexts + screen.texts.mid(0, 5);
-            switchOver(screen, steady, languages);
-        }
+        switchOver(screen, looks);
+        switchOver(screen, languages);
     }
 
     // The chat over the drafts: a question asked by its example, the answer in Markdown.
@@ -298,7 +381,8 @@ TEST(LiveLook, EveryScreenFollowsEachSwitchOfLookAndLanguage)
                        {"answer's list", QRect(950, 637, 90, 16)},
                        {"question", QRect(1010, 590, 230, 17)},
                        {"chat title", QRect(916, 12, 250, 20)}}};
-    switchOver(chat, sidebarTexts + chat.texts, looks);
+    switchOver(chat, looks);
+    switchOver(chat, languages);
 }
 
 // No store is routed: the add dialogs show the notice in place of a search. It is made
@@ -434,12 +518,12 @@ TEST(LiveLook, TheSettingsShutOnThePageTheUserWasOn)
         return now;
     };
 
-    ASSERT_TRUE(clickUntil(display, shot, settingsLabel, inkAt(settingsTitle))) << "no settings";
+    ASSERT_TRUE(clickUntil(display, shot, settingsLabel, settingsOpen)) << "no settings";
     const QImage shut = shutSettings();
     keep(shut, QStringLiteral("shut"));
     EXPECT_TRUE(sameView(shut)) << "shut without a change, the settings left another page";
 
-    ASSERT_TRUE(clickUntil(display, shot, settingsLabel, inkAt(settingsTitle))) << "no settings";
+    ASSERT_TRUE(clickUntil(display, shot, settingsLabel, settingsOpen)) << "no settings";
     for (const QPoint pick : {languagePill, russianEntry}) {
         clickAt(display, pick);
         rest();
