@@ -10,7 +10,7 @@
 // to QUORVEL_SHOT_DIR when set.
 // A second run starts in the light theme without any switch, no store routed: the notice
 // that takes the place of a search in the add-app and idea dialogs, plain and glass, and
-// the add-app dialog's notice after a switch to dark under it.
+// the add-app dialog's notice after each switch of the look under it.
 // A third: the settings shut on the page the user was on, and a restart opens the overview.
 #include "app/core/development/heavy_user_seed.h"
 #include "app/core/settings/app_settings.h"
@@ -27,6 +27,7 @@
 #include <QTemporaryDir>
 
 #include <optional>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -111,6 +112,25 @@ AppSettings aiSettings(const QString &aiAddress)
     settings.aiConnections = {connection};
     settings.aiSmart = AiRoleChoice{QStringLiteral("played"), QStringLiteral("m1"), EAiEffort::auto_};
     return settings;
+}
+
+// The box around every pixel that differs between two shots (empty when none differs or
+// they are not of one size).
+QRect changedBox(const QImage &a, const QImage &b)
+{
+    QRect box;
+    if (a.size() != b.size())
+        return box;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y))
+                box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+QString describe(QRect box)
+{
+    return QStringLiteral("%1 x %2 at %3, %4").arg(box.width()).arg(box.height()).arg(box.x()).arg(box.y());
 }
 
 // Places on the 1280 x 800 window.
@@ -318,7 +338,17 @@ TEST(LiveLook, EveryScreenFollowsEachSwitchOfLookAndLanguage)
     };
     const auto settled = [&] {
         QImage now;
-        EXPECT_TRUE(settles(display, shot, now)) << "the screen never settled";
+        QImage before;
+        const bool still = shows(display, shot, [&](const QImage &shown) {
+            if (shown == now)
+                return true;
+            before = std::exchange(now, shown);
+            return false;
+        });
+        EXPECT_TRUE(still) << "the screen never settled: it kept changing in "
+                           << describe(changedBox(before, now)).toStdString();
+        if (!still)
+            keep(now, QStringLiteral("unsettled"));
         return now;
     };
     Palette before = buildAppTheme(true, false).palette;
@@ -387,8 +417,8 @@ TEST(LiveLook, EveryScreenFollowsEachSwitchOfLookAndLanguage)
 
 // No store is routed: the add dialogs show the notice in place of a search. It is made
 // before it has a parent and must take the light theme's ink all the same, plain and glass;
-// then, in the plain run, the notice's own way to the settings switches the look to dark
-// under the open dialog.
+// then, in the plain run, the notice's own way to the settings switches the look to dark,
+// dark glass and light plain under the open dialog.
 TEST(LiveLook, NoSourcesNoticeReadsInTheLightThemeFromTheStart)
 {
     const QString shots = qEnvironmentVariable("QUORVEL_SHOT_DIR");
@@ -445,23 +475,37 @@ TEST(LiveLook, NoSourcesNoticeReadsInTheLightThemeFromTheStart)
         openFromAdd(addAppEntry, addAppTitle, addAppNotice, QStringLiteral("add app"));
         if (glass)
             continue;
-        // Dark, picked on the settings opened from the notice, over the open dialog.
-        ASSERT_TRUE(clickUntil(display, shot, dataSources, inkAt(QRect(382, 84, 90, 20)))) << "no settings";
-        clickAt(display, generalSection);
-        ASSERT_TRUE(shows(display, shot, inkAt(QRect(400, 240, 50, 15)))) << "no general section";
-        clickAt(display, QPoint(869, 247));
-        QImage page;
-        ASSERT_TRUE(settles(display, shot, page));
-        pressKey(display, QStringLiteral("Escape"));
-        const Palette dark = buildAppTheme(true, false).palette;
-        // Shut, the settings leave the dialog, redrawn in the dark theme over the page taken anew.
-        ASSERT_TRUE(shows(display, shot, [&](const QImage &now) {
-            return unreadableTexts(now, addAppNotice, dark, &light).isEmpty();
-        })) << "the notice never read in the dark theme";
-        ASSERT_TRUE(settles(display, shot, page));
-        keep(page, QStringLiteral("add app after dark"));
-        const QStringList faults = unreadableTexts(page, addAppNotice, dark, &light);
-        EXPECT_TRUE(faults.isEmpty()) << faults.join("\n  ").toStdString();
+        // The look switched on the settings opened from the notice, over the open dialog:
+        // shut, the settings leave the dialog, redrawn over the page taken anew in each look
+        // in turn.
+        const QList<Look> underDialog = {
+            {"dark", true, false, {darkPick}},
+            {"dark glass", true, true, {glassPick}},
+            {"light plain", false, false, {lightPick, plainPick}},
+        };
+        Palette previous = light;
+        for (const Look &next : underDialog) {
+            SCOPED_TRACE(next.name);
+            ASSERT_TRUE(clickUntil(display, shot, dataSources, settingsOpen)) << "no settings";
+            clickAt(display, generalSection);
+            ASSERT_TRUE(shows(display, shot, inkAt(QRect(400, 240, 50, 15)))) << "no general section";
+            QImage page;
+            for (const QPoint pick : next.picks) {
+                clickAt(display, pick);
+                ASSERT_TRUE(settles(display, shot, page));
+            }
+            keep(page, QStringLiteral("settings for %1").arg(QLatin1String(next.name)));
+            pressKey(display, QStringLiteral("Escape"));
+            const Palette now = buildAppTheme(next.dark, next.glass).palette;
+            ASSERT_TRUE(shows(display, shot, [&](const QImage &shown) {
+                return unreadableTexts(shown, addAppNotice, now, &previous).isEmpty();
+            })) << "the notice never read after the switch";
+            ASSERT_TRUE(settles(display, shot, page));
+            keep(page, QStringLiteral("add app after %1").arg(QLatin1String(next.name)));
+            const QStringList faults = unreadableTexts(page, addAppNotice, now, &previous);
+            EXPECT_TRUE(faults.isEmpty()) << faults.join("\n  ").toStdString();
+            previous = now;
+        }
     }
 }
 
