@@ -146,6 +146,11 @@ bool settingsOpen(const QImage &shot)
     return !inkAt(sidebarHeading)(shot) && readInk(shot, settingsTitle).contrast >= 3;
 }
 
+// The language's menu is open: its entries stand over the group's empty ground there.
+const QRect languageMenu(1000, 486, 50, 12);
+// The settings' lead runs this far only in Russian.
+const QRect russianLeadEnd(735, 133, 50, 15);
+
 // The settings' picks of the look, in English, and of the language in either.
 const QPoint lightPick(939, 247);
 const QPoint darkPick(869, 247);
@@ -163,11 +168,13 @@ struct Look
     QList<QPoint> picks;
     bool russian = false; // the screen's words are Russian after it
 };
-// From dark and plain: light, light glass, dark plain.
+// From dark and plain: light, light glass, dark glass, dark plain; one pick each, so each
+// switch is waited for before the next.
 const QList<Look> looks = {
     {"light", false, false, {lightPick}},
     {"glass", false, true, {glassPick}},
-    {"dark", true, false, {darkPick, plainPick}},
+    {"dark glass", true, true, {darkPick}},
+    {"dark", true, false, {plainPick}},
 };
 // Russian and back, in the dark plain look the looks end on; the screen stays where it was.
 const QList<Look> languages = {
@@ -193,10 +200,18 @@ const QList<TextBox> settingsTexts = {
     {"settings' section", QRect(173, 181, 45, 15)},
 };
 
+// A click of what opens a screen, once a text there reads (none: at once).
+struct Click
+{
+    Click(QPoint at, QRect ready = {}) : at(at), ready(ready) {}
+    QPoint at;
+    QRect ready;
+};
+
 struct Screen
 {
     const char *name;
-    QList<QPoint> clicks; // what opens it, one click after another
+    QList<Click> clicks; // what opens it, one click after another
     QRect shown; // ink there once it stands
     QList<TextBox> texts;
     // Where the Russian words stand apart from the English ones, the boxes read in Russian
@@ -242,7 +257,7 @@ const Screen screens[] = {
       {"dropped title", QRect(305, 671, 65, 16)},
       {"dropped phrase", QRect(311, 699, 100, 16)}}},
     {"keywords",
-     {QPoint(603, 26), QPoint(420, 297)},
+     {QPoint(603, 26), {QPoint(420, 297), QRect(375, 281, 85, 16)}},
      QRect(912, 339, 40, 17),
      {{"list header", QRect(380, 242, 55, 13), TextSize::faint},
       {"list phrase", QRect(375, 281, 85, 16)},
@@ -352,6 +367,12 @@ TEST(LiveLook, EveryScreenFollowsEachSwitchOfLookAndLanguage)
         return now;
     };
     Palette before = buildAppTheme(true, false).palette;
+    // Waits for the texts to read in the palette; what still does not is told by the
+    // reading that follows.
+    const auto waitReadable = [&](const QList<TextBox> &texts, const Palette &palette, const Palette *previous) {
+        shows(display, shot,
+              [&](const QImage &now) { return unreadableTexts(now, texts, palette, previous).isEmpty(); });
+    };
     const auto expectReadable = [&](const QImage &now, const QList<TextBox> &texts, const Palette &palette,
                                     const Palette *previous, const QString &where) {
         const QStringList faults = unreadableTexts(now, texts, palette, previous);
@@ -368,16 +389,32 @@ TEST(LiveLook, EveryScreenFollowsEachSwitchOfLookAndLanguage)
             const Palette now = buildAppTheme(look.dark, look.glass).palette;
             ASSERT_TRUE(clickUntil(display, shot, settingsLabel, settingsOpen)) << "no settings";
             for (const QPoint pick : look.picks) {
+                const QRect segment(pick.x() - 20, pick.y() - 8, 40, 16);
+                const QImage unpicked = screenshot(display, shot);
                 clickAt(display, pick);
-                rest();
-                settled();
+                if (pick == languagePill) {
+                    ASSERT_TRUE(shows(display, shot, inkAt(languageMenu))) << "no language menu";
+                } else if (!look.picks.contains(languagePill)) {
+                    // The picked segment is marked: the pick was taken.
+                    ASSERT_TRUE(shows(display, shot, changedAt(unpicked, segment))) << "the pick was not taken";
+                }
             }
+            rest();
+            // Wait for the switch itself: the page's words in the other language, its texts
+            // in the new look's inks (a slow frame may show the same picture twice midway).
+            if (look.picks.contains(languagePill)) {
+                EXPECT_TRUE(shows(display, shot, [&](const QImage &now) {
+                    return inkAt(russianLeadEnd)(now) == look.russian;
+                })) << "the settings' words never changed";
+            }
+            waitReadable(settingsTexts, now, &before);
             const QImage page = settled();
             keep(page, QStringLiteral("settings over %1 %2").arg(QLatin1String(screen.name), QLatin1String(look.name)));
             expectReadable(page, settingsTexts, now, &before, QStringLiteral("settings page, ") + where);
             pressKey(display, QStringLiteral("Escape"));
             ASSERT_TRUE(shows(display, shot, inkAt(sidebarHeading))) << "the settings never shut";
             rest();
+            waitReadable(texts, now, &before);
             const QImage shown = settled();
             keep(shown, QStringLiteral("%1 %2").arg(QLatin1String(screen.name), QLatin1String(look.name)));
             expectReadable(shown, texts, now, &before, where);
@@ -387,13 +424,20 @@ TEST(LiveLook, EveryScreenFollowsEachSwitchOfLookAndLanguage)
 
     for (const Screen &screen : screens) {
         SCOPED_TRACE(screen.name);
-        for (const QPoint click : screen.clicks)
-            clickAt(display, click);
+        for (const Click &click : screen.clicks) {
+            if (!click.ready.isEmpty()) {
+                ASSERT_TRUE(shows(display, shot, [&](const QImage &now) {
+                    return readInk(now, click.ready).contrast >= 4.5;
+                })) << "nothing to click yet";
+            }
+            clickAt(display, click.at);
+        }
         rest();
         ASSERT_TRUE(shows(display, shot, inkAt(screen.shown))) << screen.name << " never showed";
+        const QList<TextBox> texts = sidebarTexts + screen.texts;
+        waitReadable(texts, before, nullptr);
         const QImage first = settled();
         keep(first, QStringLiteral("%1 first").arg(QLatin1String(screen.name)));
-        const QList<TextBox> texts = sidebarTexts + screen.texts;
         expectReadable(first, texts, before, nullptr, QLatin1String(screen.name));
         switchOver(screen, looks);
         switchOver(screen, languages);
@@ -541,24 +585,29 @@ TEST(LiveLook, TheSettingsShutOnThePageTheUserWasOn)
     const QRect viewBar(286, 114, 215, 28);
     const QRect panelTools(955, 130, 290, 26);
     const QRect verdict(912, 339, 40, 17);
+    const auto reads = [](QRect box) { return [box](const QImage &now) { return readInk(now, box).contrast >= 4.5; }; };
     clickAt(display, QPoint(550, 26));
-    ASSERT_TRUE(shows(display, shot, inkAt(viewBar))) << "no keywords";
+    ASSERT_TRUE(shows(display, shot, reads(QRect(375, 281, 85, 16)))) << "no keywords";
     clickAt(display, QPoint(420, 297));
-    ASSERT_TRUE(shows(display, shot, inkAt(verdict))) << "no panel";
+    ASSERT_TRUE(shows(display, shot, reads(verdict))) << "no panel";
     clickAt(display, QPoint(413, 128));
     rest();
+    // The map's sweet spot is named once the map stands.
+    ASSERT_TRUE(shows(display, shot, reads(QRect(335, 290, 70, 14)))) << "no map";
     QImage before;
     ASSERT_TRUE(settles(display, shot, before));
     keep(before, QStringLiteral("before"));
     const auto sameView = [&](const QImage &now) {
         return now.copy(viewBar) == before.copy(viewBar) && now.copy(panelTools) == before.copy(panelTools);
     };
+    // Shut, the settings leave that view and panel again (waited for: under a slow build
+    // the page may still be drawing when the sidebar's heading shows).
     const auto shutSettings = [&] {
         pressKey(display, QStringLiteral("Escape"));
         EXPECT_TRUE(shows(display, shot, inkAt(sidebarHeading))) << "the settings never shut";
         rest();
         QImage now;
-        EXPECT_TRUE(settles(display, shot, now));
+        shows(display, shot, [&](const QImage &shown) { return (now = shown, sameView(shown)); });
         return now;
     };
 
@@ -568,12 +617,11 @@ TEST(LiveLook, TheSettingsShutOnThePageTheUserWasOn)
     EXPECT_TRUE(sameView(shut)) << "shut without a change, the settings left another page";
 
     ASSERT_TRUE(clickUntil(display, shot, settingsLabel, settingsOpen)) << "no settings";
-    for (const QPoint pick : {languagePill, russianEntry}) {
-        clickAt(display, pick);
-        rest();
-        QImage page;
-        EXPECT_TRUE(settles(display, shot, page));
-    }
+    clickAt(display, languagePill);
+    ASSERT_TRUE(shows(display, shot, inkAt(languageMenu))) << "no language menu";
+    clickAt(display, russianEntry);
+    rest();
+    EXPECT_TRUE(shows(display, shot, inkAt(russianLeadEnd))) << "the settings' words never changed";
     const QImage inRussian = shutSettings();
     keep(inRussian, QStringLiteral("in Russian"));
     EXPECT_TRUE(sameView(inRussian)) << "after the switch to Russian, the settings left another page";
@@ -583,7 +631,7 @@ TEST(LiveLook, TheSettingsShutOnThePageTheUserWasOn)
     program.emplace(display, QStringLiteral(QUORVEL_PROGRAM), home.path(), units.path());
     ASSERT_FALSE(placeWindow(display).isEmpty());
     ASSERT_TRUE(opensFirstApp(display, shot));
-    ASSERT_TRUE(shows(display, shot, inkAt(QRect(305, 178, 70, 16)))) << "no overview after the restart";
+    ASSERT_TRUE(shows(display, shot, reads(QRect(305, 178, 70, 16)))) << "no overview after the restart";
     rest();
     QImage restarted;
     ASSERT_TRUE(settles(display, shot, restarted));
