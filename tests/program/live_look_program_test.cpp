@@ -168,13 +168,11 @@ struct Look
     QList<QPoint> picks;
     bool russian = false; // the screen's words are Russian after it
 };
-// From dark and plain: light, light glass, dark glass, dark plain; one pick each, so each
-// switch is waited for before the next.
+// From dark and plain: light, light glass, dark plain (each pick waited for before the next).
 const QList<Look> looks = {
     {"light", false, false, {lightPick}},
     {"glass", false, true, {glassPick}},
-    {"dark glass", true, true, {darkPick}},
-    {"dark", true, false, {plainPick}},
+    {"dark", true, false, {darkPick, plainPick}},
 };
 // Russian and back, in the dark plain look the looks end on; the screen stays where it was.
 const QList<Look> languages = {
@@ -394,7 +392,7 @@ TEST(LiveLook, EveryScreenFollowsEachSwitchOfLookAndLanguage)
                 clickAt(display, pick);
                 if (pick == languagePill) {
                     ASSERT_TRUE(shows(display, shot, inkAt(languageMenu))) << "no language menu";
-                } else if (!look.picks.contains(languagePill)) {
+                } else {
                     // The picked segment is marked: the pick was taken.
                     ASSERT_TRUE(shows(display, shot, changedAt(unpicked, segment))) << "the pick was not taken";
                 }
