@@ -61,8 +61,9 @@ def expected(place, arrays, depth):
     if place == "a keyword":
         return {"lines": 1, "invalid": 1}  # no phrase
     if place == "the head of a table":
-        # Brackets and more after them are no JSON: a table of two lines without a head.
-        return {"lines": 2, "invalid": 1} if arrays else None
+        # Brackets and more after them are no JSON: a table of two lines without a head,
+        # whose one phrase goes into every market of the app, as no country is named.
+        return {"lines": 2, "invalid": 1, "us": 1} if arrays else None
     return {"lines": 1, "invalid": 0, "us": 1}
 
 
