@@ -51,6 +51,8 @@ nlohmann::ordered_json taskToJson(const TaskRecord &task)
                 json[key] = utf8(**value);
         if (task.refused)
             json["refused"] = true;
+        if (task.noKeywords)
+            json["noKeywords"] = true;
         const std::pair<const char *, const std::optional<QString> *> more[] = {{"aiTrouble", &task.aiTrouble},
                                                                                 {"moduleTrouble", &task.moduleTrouble},
                                                                                 {"ideaName", &task.ideaName},

@@ -19,7 +19,9 @@ QString kindLine(const TaskRecord &task, const texts::Translations &texts, const
         if (task.total > 0)
             return issues ? outcome.scanIssues({.count = task.issues, .error = issue})
                           : outcome.scanned({.count = task.count});
-        return task.keywordIds.isEmpty() ? outcome.nothingToScan() : outcome.keywordsFresh();
+        if (!task.keywordIds.isEmpty())
+            return outcome.keywordsFresh();
+        return scanNeedLine(task.noKeywords ? EScanNeed::noKeywords : EScanNeed::searchedToday, texts);
     case ETaskKind::charts:
         if (task.total == 0)
             return outcome.nothingToRead();
@@ -68,6 +70,21 @@ QString kindLine(const TaskRecord &task, const texts::Translations &texts, const
 }
 
 } // namespace
+
+QString scanNeedLine(EScanNeed need, const texts::Translations &texts)
+{
+    const auto &outcome = texts.tasks().outcome();
+    switch (need) {
+    case EScanNeed::something:
+        break;
+    case EScanNeed::searchedToday:
+        return outcome.nothingToScan();
+    case EScanNeed::noKeywords:
+        // "Already searched" only where there was something to search.
+        return outcome.noKeywords();
+    }
+    return QString();
+}
 
 QString taskOutcomeLine(const TaskRecord &task, const texts::Translations &texts, const CountryNameOf &countryName)
 {

@@ -5,6 +5,10 @@
 
 namespace quorvel {
 
+// Why a whole-app scan had nothing to search, in the texts' language; empty when it had
+// something.
+QString scanNeedLine(EScanNeed need, const texts::Translations &texts);
+
 // One sentence that says what a finished task did, in the texts' language; the
 // country of its first market from `countryName`.
 QString taskOutcomeLine(const TaskRecord &task, const texts::Translations &texts, const CountryNameOf &countryName);

@@ -36,6 +36,7 @@ TaskRecord copyTaskWith(const TaskRecord &record, const TaskChanges &changes)
     takeOptional(copy.issue, changes.issue);
     takeOptional(copy.error, changes.error);
     take(copy.refused, changes.refused);
+    take(copy.noKeywords, changes.noKeywords);
     takeOptional(copy.aiTrouble, changes.aiTrouble);
     takeOptional(copy.moduleTrouble, changes.moduleTrouble);
     takeOptional(copy.ideaName, changes.ideaName);

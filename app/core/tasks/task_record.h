@@ -56,6 +56,8 @@ struct TaskRecord
     std::optional<QString> issue;
     std::optional<QString> error;
     bool refused = false;
+    // A whole-app scan that found no keyword of its markets to search.
+    bool noKeywords = false;
     std::optional<QString> aiTrouble;
     std::optional<QString> moduleTrouble;
     std::optional<QString> ideaName;
@@ -89,6 +91,7 @@ struct TaskChanges
     std::optional<QString> issue;
     std::optional<QString> error;
     std::optional<bool> refused;
+    std::optional<bool> noKeywords;
     std::optional<QString> aiTrouble;
     std::optional<QString> moduleTrouble;
     std::optional<QString> ideaName;
@@ -108,6 +111,7 @@ struct TaskOutcome
     std::optional<QString> issue;
     std::optional<QString> error;
     bool refused = false;
+    bool noKeywords = false;
     std::optional<QString> aiTrouble;
     std::optional<QString> moduleTrouble;
     std::optional<QString> ideaName;

@@ -83,6 +83,7 @@ QCoro::Task<void> TaskQueue::runQueuedTask(TaskRecord started)
     ending.issues = outcome.issues;
     ending.issue = outcome.issue;
     ending.refused = outcome.refused;
+    ending.noKeywords = outcome.noKeywords;
     ending.aiTrouble = outcome.aiTrouble;
     ending.moduleTrouble = outcome.moduleTrouble;
     ending.ideaName = outcome.ideaName;

@@ -39,6 +39,9 @@ QUORVEL_ENUM(StoreFailure, limited, badKey, unusable, offline, notFound, unreada
 QUORVEL_ENUM(ETaskKind, scan, numbers, charts, checkKeywords, bringKeywords, findKeywords, meanings, directions,
              shapeIdea, draftListing, draftVariant, draftDescription)
 QUORVEL_ENUM(ETaskState, queued, running, done, failed, stopped)
+// What a whole-app scan would search now: something, nothing because all of it was
+// searched today, or nothing because the app has no keywords to scan.
+QUORVEL_ENUM(EScanNeed, something, searchedToday, noKeywords)
 QUORVEL_ENUM(EDraftGoal, reach, top, brand, free, own)
 QUORVEL_ENUM(EDraftReview, none, done, failed)
 QUORVEL_ENUM(ERemovedWhy, repeated, doubled, filler)

@@ -386,6 +386,12 @@ QCoro::Task<TaskOutcome> ScanEngine::runScan(TrackedApp app, TaskHandle handle, 
                 clearCardQueue(cardQueue);
             }
         }
+        // Nothing was left to search: tell an app without keywords from one searched
+        // already today.
+        if (!handle.isCancelled() && pending.empty() && !request.keywordIds) {
+            const std::vector<ScanPair> all = co_await scanPairsOfApp(app.id, request);
+            outcome.noKeywords = all.empty();
+        }
         if (!handle.isCancelled()) {
             QStringList limitedTo;
             if (request.keywordIds)
@@ -475,6 +481,19 @@ QCoro::Task<void> ScanEngine::probePhrases(std::vector<ScanPair> pairs, std::sha
     removeStop();
     if (escaped)
         std::rethrow_exception(escaped);
+}
+
+QCoro::Task<EScanNeed> ScanEngine::scanNeed(QString appId, std::optional<QStringList> markets)
+{
+    const Counted running(m_runs);
+    ScanRequest request;
+    request.markets = std::move(markets);
+    auto seen = std::make_shared<QSet<QString>>();
+    const std::vector<ScanPair> pending = co_await pendingScanPairs(appId, request, seen);
+    if (!pending.empty())
+        co_return EScanNeed::something;
+    const std::vector<ScanPair> all = co_await scanPairsOfApp(appId, request);
+    co_return all.empty() ? EScanNeed::noKeywords : EScanNeed::searchedToday;
 }
 
 TaskRecord ScanEngine::scanApp(const TrackedApp &app, std::optional<QStringList> markets, bool automatic, bool restart,

@@ -59,6 +59,10 @@ public:
     TaskRecord scanApp(const TrackedApp &app, std::optional<QStringList> markets = std::nullopt, bool automatic = false,
                        bool restart = false, std::optional<QString> waitsFor = std::nullopt,
                        std::optional<EActionOrigin> origin = std::nullopt);
+    // What a whole-app scan of the markets (none: all of the app's) would search now,
+    // read before one is queued so that a scan with nothing to do is not queued at all.
+    // Throws when the app is not tracked.
+    QCoro::Task<EScanNeed> scanNeed(QString appId, std::optional<QStringList> markets);
     // Queues a scan of the keywords not already in an active scan of the app; none when
     // none is left.
     std::optional<TaskRecord> scanKeywords(const TrackedApp &app, const std::vector<TrackedKeyword> &keywords,

@@ -26,7 +26,7 @@ struct SectionCount
 // The size of every section of the table, in the table's order.
 const SectionCount expectedSections[] = {
     {"common", 54},    {"units", 9},        {"fields", 7},     {"shell", 43},    {"menuBar", 16},   {"appMenu", 22},
-    {"notices", 6},    {"agent", 46},       {"console", 12},   {"tasks", 101},   {"workspace", 43}, {"markets", 9},
+    {"notices", 6},    {"agent", 46},       {"console", 12},   {"tasks", 102},   {"workspace", 43}, {"markets", 9},
     {"overview", 71},  {"keywords", 361},   {"sheet", 25},     {"verdicts", 29}, {"spots", 11},     {"reach", 3},
     {"hints", 20},     {"charts", 225},     {"rivals", 26},    {"listing", 54},  {"drafts", 182},   {"apps", 18},
     {"ideas", 67},     {"onboarding", 107}, {"settings", 494}, {"system", 5},    {"errors", 109},   {"countries", 177},

@@ -212,6 +212,58 @@ TEST(TaskOutcomeLine, RussianPicksEachPluralForm)
         EXPECT_EQ(lineOf(*ru, c), QString::fromUtf8(c.line)) << c.name;
 }
 
+// A scan that searched nothing says why: "already searched today" only where there was
+// something to search; the same words say why "Scan now" queues nothing.
+TEST(TaskOutcomeLine, AScanWithNothingToSearchSaysWhyInBothLanguages)
+{
+    const auto en = texts::makeTranslationTable(texts::AppLocale::en);
+    const auto ru = texts::makeTranslationTable(texts::AppLocale::ru);
+    ASSERT_TRUE(en);
+    ASSERT_TRUE(ru);
+    const auto scan = [](bool noKeywords, bool limited) {
+        return [noKeywords, limited](TaskRecord &t) {
+            t.noKeywords = noKeywords;
+            if (limited)
+                t.keywordIds = {"k"};
+        };
+    };
+    const struct
+    {
+        OutcomeCase c;
+        const texts::Translations &texts;
+        std::optional<EScanNeed> need; // the same case before a scan is queued
+    } cases[] = {
+        {{"no keywords", ETaskKind::scan, scan(true, false), "Nothing to search: the app has no keywords to scan yet"},
+         *en,
+         EScanNeed::noKeywords},
+        {{"searched today", ETaskKind::scan, scan(false, false), "Everything was already searched today"},
+         *en,
+         EScanNeed::searchedToday},
+        {{"chosen keywords fresh", ETaskKind::scan, scan(false, true),
+          "Already fresh: another scan found them while this one waited"},
+         *en,
+         std::nullopt},
+        {{"no keywords, in Russian", ETaskKind::scan, scan(true, false),
+          "Искать нечего: у приложения ещё нет ключевых слов для скана"},
+         *ru,
+         EScanNeed::noKeywords},
+        {{"searched today, in Russian", ETaskKind::scan, scan(false, false), "Сегодня всё уже искали"},
+         *ru,
+         EScanNeed::searchedToday},
+        {{"chosen keywords fresh, in Russian", ETaskKind::scan, scan(false, true),
+          "Уже свежие: пока задача ждала, их нашёл другой скан"},
+         *ru,
+         std::nullopt},
+    };
+    for (const auto &each : cases) {
+        EXPECT_EQ(lineOf(each.texts, each.c), QString::fromUtf8(each.c.line)) << each.c.name;
+        if (each.need) {
+            EXPECT_EQ(scanNeedLine(*each.need, each.texts), QString::fromUtf8(each.c.line)) << each.c.name;
+        }
+    }
+    EXPECT_EQ(scanNeedLine(EScanNeed::something, *en), QString());
+}
+
 TEST(TaskOutcomeLine, WhatWasAddedReadsInItsNumberInBothLanguages)
 {
     const auto en = texts::makeTranslationTable(texts::AppLocale::en);

@@ -1,4 +1,7 @@
 #include "tests/app/keywords/scans/scan_world.h"
+#include "app/core/tasks/task_outcome_line.h"
+#include "app/texts/translation_settings.h"
+#include "app/texts/translations.h"
 #include "tests/support/await_task.h"
 
 #include <QDirIterator>
@@ -89,6 +92,54 @@ TEST(ScanEngine, AMarketWithoutAResultsSourceEndsTheRunAtItsFirstPair)
     ASSERT_TRUE(task.error);
     EXPECT_TRUE(task.error->startsWith("Nothing does")) << task.error->toStdString();
     EXPECT_EQ(storedPhrases(world), (QStringList{"budget|us", "chess|us"}));
+}
+
+// A whole-app scan that finds nothing to search tells an app without keywords in its
+// markets from one whose keywords were all searched today, before it is queued and in
+// the finished task's line.
+TEST(ScanEngine, NothingToSearchTellsNoKeywordsFromSearchedToday)
+{
+    ScanWorld world;
+    const TrackedApp empty = world.addApp("a1", {"us"}, {});
+    const TrackedApp otherMarket = world.addApp("a2", {"us", "de"}, {});
+    TrackedKeyword german;
+    german.uid = "a2-de";
+    german.appId = "a2";
+    german.marketCode = "de";
+    german.phrase = "budget";
+    german.since = QDateTime::fromSecsSinceEpoch(1);
+    awaitTask(world.keywords.addKeywordRows({german}));
+    const TrackedApp searched = world.addApp("a3", {"us"}, {"chess"});
+    ASSERT_EQ(world.runTask(world.engine->scanApp(searched)).count, 1);
+
+    const struct
+    {
+        const char *name;
+        TrackedApp app;
+        std::optional<QStringList> markets;
+        EScanNeed need;
+        bool noKeywords;
+        const char *line;
+    } cases[] = {
+        {"no keywords at all", empty, std::nullopt, EScanNeed::noKeywords, true,
+         "Nothing to search: the app has no keywords to scan yet"},
+        {"keywords only in another market", otherMarket, QStringList{"us"}, EScanNeed::noKeywords, true,
+         "Nothing to search: the app has no keywords to scan yet"},
+        {"keywords of another market not yet searched", otherMarket, std::nullopt, EScanNeed::something, false,
+         "1 search made"},
+        {"every keyword searched today", searched, std::nullopt, EScanNeed::searchedToday, false,
+         "Everything was already searched today"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(awaitTask(world.engine->scanNeed(c.app.id, c.markets)), c.need);
+        const TaskRecord task = world.runTask(world.engine->scanApp(c.app, c.markets));
+        EXPECT_EQ(task.state, ETaskState::done);
+        EXPECT_EQ(task.noKeywords, c.noKeywords);
+        const auto &english = texts::TranslationSettings::instance().englishTable();
+        EXPECT_EQ(taskOutcomeLine(task, english, [](const QString &code) { return code; }), QString::fromUtf8(c.line));
+    }
+    EXPECT_THROW(awaitTask(world.engine->scanNeed("gone", std::nullopt)), std::exception);
 }
 
 TEST(ScanEngine, KeywordScansOfVanishedUidsFailAndKeywordsAddedDuringARunAreSearched)
