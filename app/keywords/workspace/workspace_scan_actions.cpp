@@ -69,6 +69,17 @@ std::optional<TaskRecord> WorkspaceScanActions::scanNow()
     return scanOpenApp(m_controller, m_services);
 }
 
+QCoro::Task<EScanNeed> WorkspaceScanActions::scanNowNeed()
+{
+    const std::optional<TrackedApp> app = m_controller.openApp.value();
+    if (!app || !m_services.scanNeed)
+        co_return EScanNeed::something;
+    // Named before the co_await: a temporary inside one corrupted memory under GCC 12.
+    const auto ask = m_services.scanNeed;
+    QCoro::Task<EScanNeed> asking = ask(*app, std::nullopt);
+    co_return co_await std::move(asking);
+}
+
 std::optional<TaskRecord> WorkspaceScanActions::scanAllAgain()
 {
     return scanOpenApp(m_controller, m_services, std::nullopt, true);

@@ -5,6 +5,8 @@
 #include "app/core/tasks/task_record.h"
 #include "app/keywords/workspace/workspace_tabs.h"
 
+#include <qcoro/qcorotask.h>
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -36,6 +38,9 @@ struct WorkspaceScanServices
     // Queues a whole-app scan of the markets (none: all of them); `anew` stops a running
     // one first and searches everything again. May throw the queue's refusal.
     std::function<TaskRecord(const TrackedApp &app, std::optional<QStringList> markets, bool anew)> scanApp;
+    // What a whole-app scan of the markets (none: all of them) would search now. Empty:
+    // "Scan now" queues its scan without asking.
+    std::function<QCoro::Task<EScanNeed>(const TrackedApp &app, std::optional<QStringList> markets)> scanNeed;
     std::function<void(const QString &taskId)> stopTask;
     // The number modules serving the store, in the modules' order.
     std::function<std::vector<ScanNumberModule>(EStore store)> numberModules;
@@ -82,6 +87,8 @@ public:
     WorkspaceScanActions(WorkspaceController &controller, WorkspaceScanServices services);
 
     std::optional<TaskRecord> scanNow();
+    // What "Scan now" would search: `something` without an open app or a way to ask.
+    QCoro::Task<EScanNeed> scanNowNeed();
     std::optional<TaskRecord> scanAllAgain();
     // None when no single market is current.
     std::optional<TaskRecord> scanMarketAgain();

@@ -109,10 +109,14 @@ std::vector<ServingNumberModule> numberModulesServing(const QPointer<ModuleManag
 // The open app's scans through the scan engine; the number modules the modules offer.
 void addScanControlServices(ServiceContainer &services, WorkspaceScanServices &scan)
 {
-    if (ScanEngine *engine = services.find<ScanEngine>())
+    if (ScanEngine *engine = services.find<ScanEngine>()) {
         scan.scanApp = [engine](const TrackedApp &app, std::optional<QStringList> markets, bool anew) {
             return engine->scanApp(app, std::move(markets), false, anew);
         };
+        scan.scanNeed = [engine](const TrackedApp &app, std::optional<QStringList> markets) {
+            return engine->scanNeed(app.id, std::move(markets));
+        };
+    }
     if (ModuleManager *modules = services.find<ModuleManager>()) {
         QPointer<ModuleManager> alive(modules);
         scan.numberModules = [alive](EStore store) {

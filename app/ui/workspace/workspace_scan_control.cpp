@@ -1,10 +1,13 @@
 #include "app/ui/workspace/workspace_scan_control.h"
 
 #include "app/core/settings/notice_service.h"
+#include "app/core/tasks/task_outcome_line.h"
 #include "app/keywords/workspace/workspace_controller.h"
 #include "app/texts/translation_settings.h"
 #include "app/texts/translations.h"
 #include "app/ui/controls/app_menu.h"
+#include "app/ui/core/app_fonts.h"
+#include "app/ui/core/theme_scope.h"
 #include "app/ui/keywords/keyword_row_services.h"
 #include "app/ui/keywords/page_pill.h"
 #include "app/ui/keywords/task_state_icon.h"
@@ -12,6 +15,7 @@
 #include "app/ui/marks/task_progress_row.h"
 
 #include <QHBoxLayout>
+#include <QPainter>
 
 namespace quorvel {
 
@@ -29,6 +33,38 @@ QString menuValue(const ScanMenuItem &item)
     }
     return {};
 }
+
+constexpr int noteWidth = 220;
+constexpr int noteFontPixels = 12;
+constexpr int noteGap = 8; // between the note and the button
+
+// Why "Scan now" queued nothing: up to two wrapped lines in the secondary text colour,
+// read from the theme when painted.
+class ScanNote : public QWidget
+{
+public:
+    ScanNote(QString text, QWidget *parent) : QWidget(parent), m_text(std::move(text))
+    {
+        setObjectName(QStringLiteral("scanNote"));
+        setFixedWidth(noteWidth);
+        setToolTip(m_text);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        // A whole pixel size: the font is drawn as it is, unscaled.
+        static const LogicalFont font(noteFontPixels, 500);
+        painter.setFont(font.font());
+        painter.setPen(paletteTextSecondary(this));
+        painter.drawText(rect().adjusted(0, 0, -noteGap, 0), Qt::AlignRight | Qt::AlignVCenter | Qt::TextWordWrap,
+                         m_text);
+    }
+
+private:
+    QString m_text;
+};
 
 } // namespace
 
@@ -54,11 +90,20 @@ WorkspaceScanControl::WorkspaceScanControl(WorkspaceController &controller, Work
     m_layout->setSpacing(2);
     connect(&controller.appScan, &SharedValueBase::changed, this, &WorkspaceScanControl::refresh);
     connect(&controller.openApp, &SharedValueBase::changed, this, &WorkspaceScanControl::refresh);
+    // The note holds for the app and while no scan of it runs; when the app's keywords
+    // are read again, it is asked again.
+    for (SharedValueBase *value : std::initializer_list<SharedValueBase *>{&controller.openApp, &controller.appScan})
+        connect(value, &SharedValueBase::changed, this, [this] { setNote(QString()); });
+    connect(&controller.loadedKeywords, &SharedValueBase::changed, this, [this] {
+        if (m_note)
+            askNoteAgain();
+    });
     refresh();
 }
 
 void WorkspaceScanControl::clear()
 {
+    setNote(QString());
     for (QWidget *old :
          {static_cast<QWidget *>(m_row), static_cast<QWidget *>(m_scanNow), static_cast<QWidget *>(m_menu)})
         if (old) {
@@ -144,7 +189,7 @@ void WorkspaceScanControl::showSplitButton()
     look.icon = AppIcon::refresh;
     look.expandMark = false;
     m_scanNow = new PagePill(
-        texts.now(), look, [this] { run([this] { m_actions.scanNow(); }); }, this);
+        texts.now(), look, [this] { pressScanNow(); }, this);
     m_scanNow->setObjectName(QStringLiteral("scanNow"));
     PagePillLook more;
     more.icon = AppIcon::dropDown;
@@ -204,6 +249,73 @@ void WorkspaceScanControl::recountNumbers(const QString &moduleId, const QString
             return;
         }
     }
+}
+
+QCoro::Task<void> WorkspaceScanControl::pressScanNow()
+{
+    if (m_asking)
+        co_return;
+    m_asking = true;
+    QPointer<WorkspaceScanControl> self(this);
+    EScanNeed need = EScanNeed::something;
+    QString failure;
+    try {
+        need = co_await m_actions.scanNowNeed();
+    } catch (const std::exception &error) {
+        failure = QString::fromUtf8(error.what());
+    }
+    if (!self)
+        co_return;
+    m_asking = false;
+    if (!failure.isEmpty()) {
+        if (m_notices)
+            m_notices->showErrorNotice(failure);
+        co_return;
+    }
+    if (need != EScanNeed::something) {
+        setNote(scanNeedLine(need, texts::currentTranslations()));
+        co_return;
+    }
+    setNote(QString());
+    run([this] { m_actions.scanNow(); });
+}
+
+QCoro::Task<void> WorkspaceScanControl::askNoteAgain()
+{
+    if (m_askingAgain)
+        co_return;
+    m_askingAgain = true;
+    QPointer<WorkspaceScanControl> self(this);
+    std::optional<EScanNeed> need;
+    try {
+        need = co_await m_actions.scanNowNeed();
+    } catch (const std::exception &) {
+        // Not asked for by the user: the note goes, the next press tells the failure.
+    }
+    if (!self)
+        co_return;
+    m_askingAgain = false;
+    // A press meanwhile has the last word.
+    if (m_asking || !m_note)
+        co_return;
+    setNote(need ? scanNeedLine(*need, texts::currentTranslations()) : QString());
+}
+
+void WorkspaceScanControl::setNote(const QString &text)
+{
+    if (text == m_noteText && (text.isEmpty() || m_note))
+        return;
+    m_noteText = text;
+    if (m_note) {
+        m_layout->removeWidget(m_note);
+        m_note->hide();
+        m_note->deleteLater();
+        m_note = nullptr;
+    }
+    if (text.isEmpty() || !m_scanNow)
+        return;
+    m_note = new ScanNote(text, this);
+    m_layout->insertWidget(m_layout->indexOf(m_scanNow), m_note);
 }
 
 void WorkspaceScanControl::run(const std::function<void()> &action)

@@ -7,6 +7,7 @@
 #include "app/core/db/local_database.h"
 #include "app/core/services/service_registration.h"
 #include "app/core/settings/notice_service.h"
+#include "app/core/settings/settings_store.h"
 #include "app/core/tasks/task_queue.h"
 #include "app/keywords/history/keyword_history_services.h"
 #include "app/keywords/numbers/number_services.h"
@@ -20,11 +21,13 @@
 #include "app/texts/translation_settings.h"
 #include "app/texts/translations.h"
 #include "app/ui/controls/app_menu.h"
+#include "app/ui/core/palette.h"
 #include "app/ui/marks/task_progress_row.h"
 #include "app/ui/workspace/workspace_page.h"
 #include "app/ui/workspace/workspace_scan_control.h"
 #include "tests/app/ui/adding/store_home.h"
 #include "tests/app/ui/controls/control_probes.h"
+#include "tests/app/ui/controls/window_input.h"
 #include "tests/support/await_task.h"
 #include "tests/support/test_support.h"
 
@@ -165,12 +168,12 @@ struct ScanWorld
         setAppClock(previousClock);
     }
 
-    bool open(const TrackedApp &app)
+    bool open(const TrackedApp &app, const QStringList &phrases = {"chess", "chess puzzles"})
     {
         awaitTask(container->resolve<AppsRepository>().addApp(app));
         std::vector<TrackedKeyword> keywords;
         for (const QString &market : app.markets)
-            for (const QString &phrase : {QStringLiteral("chess"), QStringLiteral("chess puzzles")}) {
+            for (const QString &phrase : phrases) {
                 TrackedKeyword keyword;
                 keyword.uid = app.id + ':' + phrase + ':' + market;
                 keyword.appId = app.id;
@@ -233,6 +236,32 @@ void clickCentre(QWidget *widget)
     QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
 }
 
+// The user's click on the window at the centre of the control, once the control is laid
+// out there; false when it never is.
+bool pressOnWindow(QWidget *window, QWidget *control)
+{
+    const auto under = [&] {
+        const QPoint centre = control->mapTo(window, control->rect().center());
+        QWidget *hit = window->childAt(centre);
+        return hit && (hit == control || control->isAncestorOf(hit));
+    };
+    if (!spinUntil(under))
+        return false;
+    clickInWindow(control);
+    return true;
+}
+
+// The pixels of the box drawn in about the colour.
+int pixelsNear(const QImage &shot, const QRect &box, QRgb colour, int tolerance)
+{
+    int count = 0;
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left(); x <= box.right(); ++x)
+            if (nearColour(shot.pixel(x, y), colour, tolerance))
+                ++count;
+    return count;
+}
+
 } // namespace
 
 TEST(ScanControl, FollowsTheOpenAppsScanFromTheQueueToItsEnd)
@@ -291,6 +320,67 @@ TEST(ScanControl, FollowsTheOpenAppsScanFromTheQueueToItsEnd)
     EXPECT_EQ(w.queue().findTaskById(runId)->state, ETaskState::done);
     EXPECT_EQ(w.sqlite("SELECT COUNT(DISTINCT phrase || '|' || market_code) FROM d_b_snapshot_items"), "4");
     EXPECT_TRUE(w.notices.isEmpty());
+}
+
+// "Scan now" pressed again and again on an app with nothing to search queues no task:
+// the control says why beside the button, in the finished scan's words, and the task
+// list stays empty. Once there is a keyword, the next press scans it.
+TEST(ScanControl, ScanNowWithNothingToSearchSaysWhyAndQueuesNoTask)
+{
+    ScanWorld w;
+    ASSERT_TRUE(w.home.store().isRunning());
+    // No daily scan meanwhile: only the presses queue work here.
+    SettingsStore &settings = w.container->resolve<SettingsStore>();
+    AppSettings quiet = settings.current();
+    quiet.autoScan = false;
+    awaitTask(settings.saveSettings(quiet));
+    ASSERT_TRUE(w.open(appOf({"us"}), {}));
+    ASSERT_NE(w.control->scanNowButton(), nullptr);
+    QWidget *window = w.window.widget();
+    for (int press = 1; press <= 3; ++press) {
+        SCOPED_TRACE(press);
+        ASSERT_TRUE(pressOnWindow(window, w.control->scanNowButton()));
+        ASSERT_TRUE(spinUntil([&] { return !w.control->isAsking() && w.control->noteBox(); }));
+        EXPECT_EQ(w.control->noteText(), "Nothing to search: the app has no keywords to scan yet");
+        EXPECT_TRUE(w.queue().currentTaskList().isEmpty()) << w.queue().currentTaskList().size() << " tasks";
+        EXPECT_EQ(w.control->form(), ScanControlForm::idle);
+    }
+    // The note stands beside the button, inside the window, and is drawn.
+    QWidget *note = w.control->noteBox();
+    const QRect noteBox(note->mapTo(window, QPoint()), note->size());
+    const QRect button(w.control->scanNowButton()->mapTo(window, QPoint()), w.control->scanNowButton()->size());
+    EXPECT_LE(noteBox.right(), button.left());
+    EXPECT_TRUE(window->rect().contains(noteBox));
+    EXPECT_TRUE(noteBox.top() < button.bottom() && button.top() < noteBox.bottom());
+    EXPECT_TRUE(note->isVisible());
+    const QImage shot = w.window.grab();
+    saveShot(shot, QStringLiteral("scan_control_nothing_to_search"));
+    const QRgb ink = Palette::lightPlain().rgba(PaletteRole::textSecondary);
+    EXPECT_GT(pixelsNear(shot, noteBox, ink, 24), 20) << "no text in the note's colour";
+    EXPECT_TRUE(w.notices.isEmpty());
+
+    // A keyword added: the note goes, and the next press scans it.
+    TrackedKeyword keyword;
+    keyword.uid = QStringLiteral("chess:chess:us");
+    keyword.appId = QStringLiteral("chess");
+    keyword.marketCode = QStringLiteral("us");
+    keyword.phrase = QStringLiteral("chess");
+    keyword.since = appOf({"us"}).since;
+    awaitTask(w.container->resolve<KeywordsStore>().addKeywordRows({keyword}));
+    ASSERT_TRUE(spinUntil([&] { return w.control->noteBox() == nullptr; }));
+    ASSERT_TRUE(pressOnWindow(window, w.control->scanNowButton()));
+    ASSERT_TRUE(spinUntil([&] { return w.queue().currentTaskList().size() == 1; }));
+    ASSERT_TRUE(spinUntil([&] { return w.queue().currentTaskList().first().isFinished(); }, std::chrono::seconds(60)));
+    EXPECT_EQ(w.queue().currentTaskList().first().state, ETaskState::done);
+    EXPECT_EQ(w.queue().currentTaskList().first().count, 1);
+
+    // Searched today: pressing again queues nothing and says so.
+    ASSERT_TRUE(w.formIs(ScanControlForm::idle));
+    ASSERT_NE(w.control->scanNowButton(), nullptr);
+    ASSERT_TRUE(pressOnWindow(window, w.control->scanNowButton()));
+    ASSERT_TRUE(spinUntil([&] { return !w.control->isAsking() && w.control->noteBox(); }));
+    EXPECT_EQ(w.control->noteText(), "Everything was already searched today");
+    EXPECT_EQ(w.queue().currentTaskList().size(), 1);
 }
 
 // The menu of the control: "Scan again" restarts the whole app, the market entry scans
