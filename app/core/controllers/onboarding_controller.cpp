@@ -41,8 +41,13 @@ OnboardingController::OnboardingController(OnboardingServices services, NoticeSe
     guideDone.set(read(onboardingGuidePreference));
     if (m_services.currentSettings)
         settings.set(m_services.currentSettings());
-    m_registry.registerReactiveFields(
-        {&introSeen, &guideDone, &introSlide, &guideStep, &settings, &noticePermission, &hasApps, &progress});
+    m_registry.registerReactiveFields({&introSeen, &guideDone, &introSlide, &guideStep, &settings, &noticePermission,
+                                       &scanJobRefusal, &hasApps, &progress});
+    if (m_services.scanJobRefusal) {
+        scanJobRefusal.set(m_services.scanJobRefusal());
+        if (m_services.watchScanJob)
+            m_services.watchScanJob(this, [this] { setUnlessDisposed(scanJobRefusal, m_services.scanJobRefusal()); });
+    }
     if (m_services.watchSettings)
         m_services.watchSettings(this, [this](const AppSettings &next) {
             setUnlessDisposed(settings, next);

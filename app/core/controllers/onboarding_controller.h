@@ -72,6 +72,11 @@ struct OnboardingServices
     std::function<QCoro::Task<std::optional<ENoticePermission>>()> readNoticePermission;
     std::function<QCoro::Task<std::optional<ENoticePermission>>()> requestNoticePermission;
     std::function<void()> openNoticeSettings;
+    // The system scheduler's refusal of the scan after quitting: its error text (empty when
+    // it gave none), none while no refusal stands; and a call back after each of the
+    // scheduler's answers while the context lives. Empty without the runner.
+    std::function<std::optional<QString>()> scanJobRefusal;
+    std::function<void(QObject *context, std::function<void()>)> watchScanJob;
     std::shared_ptr<OnboardingAiPort> ai;
 };
 
@@ -89,6 +94,9 @@ public:
     ReactiveValue<EGuideStep> guideStep{EGuideStep::ai};
     ReactiveValue<AppSettings> settings;
     ReactiveValue<std::optional<ENoticePermission>> noticePermission;
+    // Why the system's scheduler refused the scan after quitting (empty: it gave no
+    // reason); none while no refusal stands.
+    ReactiveValue<std::optional<QString>> scanJobRefusal;
     ReactiveValue<bool> hasApps{false};
     ReactiveValue<GuideProgress> progress;
 

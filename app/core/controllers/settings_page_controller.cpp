@@ -6,6 +6,15 @@
 
 namespace quorvel {
 
+std::optional<ScanJobShown> scanJobShownOf(const DailyScanJobSync &job)
+{
+    if (const std::optional<ScanJobOutcome> refusal = job.refusal())
+        return ScanJobShown{refusal->error, refusal->state, true};
+    if (const std::optional<ScanJobOutcome> last = job.lastOutcome())
+        return ScanJobShown{last->error, last->state, false};
+    return std::nullopt;
+}
+
 SettingsPageController::SettingsPageController(Services services, QObject *parent)
     : QObject(parent)
     , m_services(services)
@@ -17,10 +26,11 @@ SettingsPageController::SettingsPageController(Services services, QObject *paren
                                        &cliToolState, &sourcesRevision,      &numberSourceStats, &moduleStates});
     selectSettingsSection(*this, lastSettingsSection());
     if (DailyScanJobSync *job = m_services.scanJob) {
-        if (const std::optional<ScanJobOutcome> last = job->lastOutcome())
-            scanJobState.set(ScanJobShown{last->error, last->state});
-        m_registry.add(connect(job, &DailyScanJobSync::outcome, this, [this](const ScanJobOutcome &outcome) {
-            scanJobState.set(ScanJobShown{outcome.error, outcome.state});
+        scanJobState.set(scanJobShownOf(*job));
+        QPointer<DailyScanJobSync> live(job);
+        m_registry.add(connect(job, &DailyScanJobSync::outcome, this, [this, live](const ScanJobOutcome &) {
+            if (live)
+                scanJobState.set(scanJobShownOf(*live));
         }));
     }
     refreshNotificationPermission();

@@ -30,13 +30,18 @@ class DailyScanJobSync;
 class NoticeService;
 
 // The daily scan job as the scans section shows it: the detail of its last sync and
-// its state.
+// its state, or of the scheduler's refusal that turned the scan after quitting off.
 struct ScanJobShown
 {
     std::optional<QString> detail;
     std::optional<EScanJobState> state;
+    bool refused = false;
     bool operator==(const ScanJobShown &) const = default;
 };
+
+// What the section shows of the job now: its refusal while one stands, else its last
+// sync; none before the first answer.
+std::optional<ScanJobShown> scanJobShownOf(const DailyScanJobSync &job);
 
 // One line of a module's check as the sources section shows it.
 struct ModuleCheckLine

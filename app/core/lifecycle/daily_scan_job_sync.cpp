@@ -16,6 +16,7 @@ std::optional<int> wantedScanJobHour(const ScanJobSettings &settings)
 DailyScanJobSync::DailyScanJobSync(ScanJobSettingsSource *settings, DesktopShell *shell, QObject *parent)
     : QObject(parent)
     , m_shell(shell)
+    , m_settings(settings)
 {
     if (!settings)
         return;
@@ -77,9 +78,19 @@ QCoro::Task<void> DailyScanJobSync::drain()
             self->m_requestMade = false;
             logEvent("DailyScanJobSync", "The daily scan job could not be synced: " + result.error->toStdString());
         }
+        // A job asked for is on, or left off by the user (theirs to switch on); any other
+        // answer means the scheduler did not take it.
+        const bool refused = hour &&
+            (failed || !result.state || (*result.state != EScanJobState::on && *result.state != EScanJobState::denied));
+        if (hour)
+            self->m_refusal = refused ? std::optional<ScanJobOutcome>(result) : std::nullopt;
         if (!self->m_closed) {
             self->m_lastOutcome = result;
             emit self->outcome(result);
+        }
+        if (refused && !self->m_closed && self->m_settings) {
+            logEvent("DailyScanJobSync", "The scheduler refused the daily scan job; the scan after quitting is off");
+            self->m_settings->turnScanAfterQuitOff();
         }
     }
     if (self)

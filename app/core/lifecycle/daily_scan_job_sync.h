@@ -38,6 +38,9 @@ class ScanJobSettingsSource : public QObject
 public:
     using QObject::QObject;
     virtual ScanJobSettings currentScanJobSettings() const = 0;
+    // Stores the scan after quitting as off, after the system's scheduler refused the job:
+    // nothing stored may claim a scan after quitting that will never start.
+    virtual void turnScanAfterQuitOff() {}
 
 signals:
     void scanJobSettingsChanged(const quorvel::ScanJobSettings &settings);
@@ -64,6 +67,11 @@ public:
     void syncAgain();
 
     std::optional<ScanJobOutcome> lastOutcome() const { return m_lastOutcome; }
+    // The answer of the system's scheduler that refused the job last asked for (no state,
+    // or a state other than on or denied, with its error text when it gave one); none
+    // once a later job is taken. It outlives the sync without an hour that its turning
+    // off brings, so the switches can say why they are off.
+    std::optional<ScanJobOutcome> refusal() const { return m_refusal; }
     bool isIdle() const { return !m_draining && m_pending.empty(); }
     bool isClosed() const { return m_closed; }
 
@@ -78,6 +86,7 @@ private:
     QCoro::Task<void> drain();
 
     QPointer<DesktopShell> m_shell;
+    QPointer<ScanJobSettingsSource> m_settings;
     QMetaObject::Connection m_subscription;
     std::optional<int> m_wantedHour;
     bool m_requestMade = false;
@@ -85,6 +94,7 @@ private:
     std::deque<std::optional<int>> m_pending;
     bool m_draining = false;
     std::optional<ScanJobOutcome> m_lastOutcome;
+    std::optional<ScanJobOutcome> m_refusal;
     bool m_closed = false;
 };
 

@@ -22,6 +22,7 @@ class SettingsScanJobSource : public ScanJobSettingsSource
 public:
     explicit SettingsScanJobSource(SettingsStore &settings, QObject *parent = nullptr);
     ScanJobSettings currentScanJobSettings() const override;
+    void turnScanAfterQuitOff() override;
 
 private:
     QPointer<SettingsStore> m_settings;

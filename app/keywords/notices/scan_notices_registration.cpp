@@ -2,6 +2,7 @@
 
 #include "app/core/db/apps_repository.h"
 #include "app/core/db/keyword_stores.h"
+#include "app/core/lifecycle/daily_scan_job_sync.h"
 #include "app/core/lifecycle/desktop_shell.h"
 #include "app/core/lifecycle/error_notice.h"
 #include "app/core/prefs/preferences_access.h"
@@ -70,6 +71,21 @@ void registerTrayMenuController(ServiceContainer &c)
             PreferencesAccess *preferences = &c.resolve<PreferencesAccess>();
             services.lastDailyScan = [preferences] { return readDailyScanRecord(*preferences); };
             services.showError = &showErrorNotice;
+            if (c.kindOf<DailyScanJobSync>()) {
+                QPointer<DailyScanJobSync> job(&c.resolve<DailyScanJobSync>());
+                services.scanJobRefusal = [job]() -> std::optional<QString> {
+                    const std::optional<ScanJobOutcome> refusal = job ? job->refusal() : std::nullopt;
+                    if (!refusal)
+                        return std::nullopt;
+                    return refusal->error.value_or(QString());
+                };
+                services.watchScanJob = [job](QObject *context, std::function<void()> listener) {
+                    if (!job)
+                        return QMetaObject::Connection();
+                    return QObject::connect(job, &DailyScanJobSync::outcome, context,
+                                            [listener](const ScanJobOutcome &) { listener(); });
+                };
+            }
             return std::make_shared<TrayMenuController>(std::move(services), desktopShell());
         },
         [](TrayMenuController &controller) -> QCoro::Task<void> {

@@ -108,7 +108,8 @@ QString describeDailyScan(const AppSettings &settings, const std::optional<Daily
 }
 
 std::vector<TrayMenuEntry> trayMenuFromTasks(const QList<TaskRecord> &tasks, const AppSettings &settings,
-                                             const QString &dailyLine, const texts::Translations &texts)
+                                             const QString &dailyLine, const texts::Translations &texts,
+                                             const std::optional<QString> &afterQuitRefusal)
 {
     QList<TaskRecord> active;
     for (const TaskRecord &task : tasks)
@@ -138,7 +139,12 @@ std::vector<TrayMenuEntry> trayMenuFromTasks(const QList<TaskRecord> &tasks, con
     entries.push_back(TrayMenuCommand{QStringLiteral("stop"), menu.stop(), !active.isEmpty(), false, QString()});
     entries.push_back(TrayMenuSeparator{});
     entries.push_back(TrayMenuCommand{QStringLiteral("afterQuit"), menu.afterQuit(), settings.autoScan,
-                                      settings.scanAfterQuit, QString()});
+                                      settings.scanAfterQuit && !afterQuitRefusal, QString()});
+    if (afterQuitRefusal)
+        entries.push_back(TrayMenuLine{afterQuitRefusal->isEmpty()
+                                           ? menu.afterQuitFailed()
+                                           : menu.afterQuitRefused({.error = shortenForTray(*afterQuitRefusal)}),
+                                       false});
     entries.push_back(TrayMenuSeparator{});
     entries.push_back(TrayMenuCommand{QStringLiteral("quit"), menu.quit(), true, false, QStringLiteral("q")});
     return entries;
@@ -165,6 +171,8 @@ TrayMenuController::TrayMenuController(TrayMenuServices services, DesktopShell *
                                [this] { refreshCounted(); });
     if (m_services.watchDailyScans)
         m_subscriptions << m_services.watchDailyScans(this, [this] { refreshCounted(); });
+    if (m_services.watchScanJob)
+        m_subscriptions << m_services.watchScanJob(this, [this] { refreshCounted(); });
     m_subscriptions << connect(shell, &DesktopShell::menuPicked, this, [this](const QString &id) { pickCounted(id); });
 }
 
@@ -199,8 +207,10 @@ QCoro::Task<void> TrayMenuController::refreshTrayMenu()
         if (!m_shell)
             co_return;
         // Built whole before the send, so the last send always carries the latest state.
+        const std::optional<QString> refusal =
+            m_services.scanJobRefusal ? m_services.scanJobRefusal() : std::optional<QString>();
         const auto entries = trayMenuFromTasks(m_services.tasks->currentTaskList(), m_services.settings->current(),
-                                               dailyScanLine(), texts::currentTranslations());
+                                               dailyScanLine(), texts::currentTranslations(), refusal);
         auto sending = m_shell->call("setMenu", trayMenuArgument(entries));
         co_await sending;
     } catch (const std::exception &error) {

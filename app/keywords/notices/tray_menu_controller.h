@@ -60,9 +60,12 @@ QString relativeDaysText(const std::optional<QString> &day, const QString &today
 // The tray's line about the daily scan for the settings, the last record and the local time.
 QString describeDailyScan(const AppSettings &settings, const std::optional<DailyScanRecord> &record,
                           const QDateTime &now, const texts::Translations &texts);
-// The whole menu: the active tasks, the daily line and the commands.
+// The whole menu: the active tasks, the daily line and the commands. While the system's
+// scheduler refuses the scan after quitting (`afterQuitRefusal`: its error text, empty
+// when it gave none), that command is unchecked and a line under it says why.
 std::vector<TrayMenuEntry> trayMenuFromTasks(const QList<TaskRecord> &tasks, const AppSettings &settings,
-                                             const QString &dailyLine, const texts::Translations &texts);
+                                             const QString &dailyLine, const texts::Translations &texts,
+                                             const std::optional<QString> &afterQuitRefusal = std::nullopt);
 // The argument of "setMenu": one map per entry, in order.
 engine::EncodableValue trayMenuArgument(const std::vector<TrayMenuEntry> &entries);
 
@@ -76,6 +79,10 @@ struct TrayMenuServices
     // Calls the listener after each new daily scan record; empty when nothing records one.
     std::function<QMetaObject::Connection(QObject *context, std::function<void()> listener)> watchDailyScans;
     std::function<void(const QString &text)> showError;
+    // The scheduler's refusal of the scan after quitting (its error text, empty when it
+    // gave none), and a listener called after each of its answers; empty: never refused.
+    std::function<std::optional<QString>()> scanJobRefusal;
+    std::function<QMetaObject::Connection(QObject *context, std::function<void()> listener)> watchScanJob;
 };
 
 // Keeps the runner's tray menu in step with the tasks, the scan settings and the last

@@ -57,6 +57,8 @@ DailyScanStep::DailyScanStep(OnboardingController *controller, double scale, QWi
         m_settingsWatch = watchSharedValue(controller->settings, this, [this](const AppSettings &) { rebuild(); });
         m_permissionWatch = watchSharedValue(controller->noticePermission, this,
                                              [this](const std::optional<ENoticePermission> &) { rebuild(); });
+        m_refusalWatch =
+            watchSharedValue(controller->scanJobRefusal, this, [this](const std::optional<QString> &) { rebuild(); });
     }
     rebuild();
 }
@@ -65,6 +67,7 @@ DailyScanStep::~DailyScanStep()
 {
     m_settingsWatch.cancel();
     m_permissionWatch.cancel();
+    m_refusalWatch.cancel();
 }
 
 void DailyScanStep::rebuild()
@@ -109,12 +112,14 @@ void DailyScanStep::rebuild()
     column->addLayout(hourRow);
     column->addSpacing(px(16, m_scale));
 
-    const auto addRow = [&](const QString &title, const QString &note, QWidget *end, QLayout *endLayout) {
+    const auto addRow = [&](const QString &title, const QString &note, QWidget *end, QLayout *endLayout,
+                            OnboardingTone noteTone = OnboardingTone::muted) {
         auto *row = new QHBoxLayout;
         auto *texts = new QVBoxLayout;
         texts->setSpacing(px(2, m_scale));
         texts->addWidget(new OnboardingText(title, 13.5, 400, OnboardingTone::strong, m_scale, m_body));
-        texts->addWidget(new OnboardingText(note, 12, 400, OnboardingTone::muted, m_scale, m_body));
+        auto *noteText = new OnboardingText(note, 12, 400, noteTone, m_scale, m_body);
+        texts->addWidget(noteText);
         row->addLayout(texts, 1);
         row->addSpacing(px(12, m_scale));
         if (end)
@@ -122,16 +127,26 @@ void DailyScanStep::rebuild()
         if (endLayout)
             row->addLayout(endLayout);
         column->addLayout(row);
+        return noteText;
     };
+    // A job the system's scheduler refused is off, with the scheduler's reason.
+    const std::optional<QString> refusal = m_controller->scanJobRefusal.value();
+    const auto &scans = texts::uiTextsOf(this).settings().scans();
+    const QString refusalText = !refusal ? QString()
+        : refusal->isEmpty()             ? scans.afterQuitFailed()
+                                         : scans.afterQuitErrorLinux({.error = *refusal});
     m_afterQuit = new ToggleSwitch(
-        settings.scanAfterQuit,
+        settings.scanAfterQuit && !refusal,
         [self](bool value) {
             if (self)
                 self->setScanAfterQuit(value);
         },
         m_body);
     m_afterQuit->setObjectName(QStringLiteral("guide/daily/afterQuit"));
-    addRow(texts.afterQuit(), texts.afterQuitNote(), m_afterQuit, nullptr);
+    OnboardingText *afterQuitNote = refusal
+        ? addRow(texts.afterQuit(), refusalText, m_afterQuit, nullptr, OnboardingTone::warning)
+        : addRow(texts.afterQuit(), texts.afterQuitNote(), m_afterQuit, nullptr);
+    afterQuitNote->setObjectName(QStringLiteral("guide/daily/afterQuitNote"));
 
     m_noticesShown = false;
     // Without a system-notice service there is nothing to allow.

@@ -44,6 +44,7 @@ private:
     bool m_noticesShown = false;
     Subscription m_settingsWatch;
     Subscription m_permissionWatch;
+    Subscription m_refusalWatch;
 };
 
 } // namespace quorvel

@@ -3,6 +3,7 @@
 #include "app/ai/clients/ai_gateway.h"
 #include "app/ai/settings/ai_use_cases.h"
 #include "app/core/db/apps_repository.h"
+#include "app/core/lifecycle/daily_scan_job_sync.h"
 #include "app/core/lifecycle/desktop_use_cases.h"
 #include "app/core/prefs/preferences_access.h"
 #include "app/core/settings/notice_service.h"
@@ -36,6 +37,20 @@ OnboardingServices onboardingServicesOf(Container &c)
         services.allTrackedApps = [apps] { return apps->loadAllApps(); };
         services.watchApps = [apps](QObject *context, std::function<void()> changed) {
             QObject::connect(apps, &AppsRepository::changed, context, [changed](const AppChangeEvent &) { changed(); });
+        };
+    }
+    if (c.kindOf<DailyScanJobSync>()) {
+        QPointer<DailyScanJobSync> job(&c.resolve<DailyScanJobSync>());
+        services.scanJobRefusal = [job]() -> std::optional<QString> {
+            const std::optional<ScanJobOutcome> refusal = job ? job->refusal() : std::nullopt;
+            if (!refusal)
+                return std::nullopt;
+            return refusal->error.value_or(QString());
+        };
+        services.watchScanJob = [job](QObject *context, std::function<void()> answered) {
+            if (job)
+                QObject::connect(job, &DailyScanJobSync::outcome, context,
+                                 [answered](const ScanJobOutcome &) { answered(); });
         };
     }
     services.readNoticePermission = [] { return NoticePermissionRead{}.read(); };

@@ -53,10 +53,13 @@ QString shownOf(int value, const QList<std::pair<int, QString>> &choices, const 
 QString afterQuitDetail(const texts::SettingsScansTexts &scans, const AppSettings &settings,
                         const std::optional<ScanJobShown> &job)
 {
+    const std::optional<QString> error = job ? job->detail : std::nullopt;
+    // Off because the system's scheduler refused the job: say why.
+    if (job && job->refused)
+        return error ? scans.afterQuitErrorLinux({.error = *error}) : scans.afterQuitFailed();
     if (!settings.scanAfterQuit)
         return scans.afterQuitOff();
     const std::optional<EScanJobState> state = job ? job->state : std::nullopt;
-    const std::optional<QString> error = job ? job->detail : std::nullopt;
     if (state == EScanJobState::denied)
         return scans.afterQuitDeniedLinux();
     if (state == EScanJobState::missing)
@@ -111,9 +114,10 @@ SettingsGroup dailyGroup(const SettingsPageContext &context)
     if (!runner)
         return group;
 
-    const bool afterQuit = settings.scanAfterQuit;
     const std::optional<ScanJobShown> job =
         context.controller ? context.controller->scanJobState.value() : std::optional<ScanJobShown>();
+    // A job the scheduler refused is off, whatever the settings say until they are stored.
+    const bool afterQuit = settings.scanAfterQuit && !(job && job->refused);
     group.entries.push_back(settingsEntryOf(
         QStringLiteral("scans.afterQuit"), scans.afterQuit(), afterQuitDetail(scans, settings, job),
         [afterQuit, change] {

@@ -25,7 +25,7 @@ struct SectionCount
 
 // The size of every section of the table, in the table's order.
 const SectionCount expectedSections[] = {
-    {"common", 54},    {"units", 9},        {"fields", 7},     {"shell", 43},    {"menuBar", 16},   {"appMenu", 22},
+    {"common", 54},    {"units", 9},        {"fields", 7},     {"shell", 43},    {"menuBar", 18},   {"appMenu", 22},
     {"notices", 6},    {"agent", 46},       {"console", 12},   {"tasks", 102},   {"workspace", 43}, {"markets", 9},
     {"overview", 71},  {"keywords", 361},   {"sheet", 25},     {"verdicts", 29}, {"spots", 11},     {"reach", 3},
     {"hints", 20},     {"charts", 225},     {"rivals", 26},    {"listing", 54},  {"drafts", 182},   {"apps", 18},
@@ -53,7 +53,7 @@ TEST(EnglishTable, SplitsIntoTextsMessagesAndPlurals)
 {
     // Per section: messages among its keys.
     const std::map<std::string, int> messagesOf = {
-        {"common", 10},   {"units", 6},      {"fields", 0},     {"shell", 8},    {"menuBar", 10},   {"appMenu", 2},
+        {"common", 10},   {"units", 6},      {"fields", 0},     {"shell", 8},    {"menuBar", 11},   {"appMenu", 2},
         {"notices", 5},   {"agent", 33},     {"console", 0},    {"tasks", 56},   {"workspace", 10}, {"markets", 3},
         {"overview", 21}, {"keywords", 111}, {"sheet", 10},     {"verdicts", 0}, {"spots", 6},      {"reach", 0},
         {"hints", 13},    {"charts", 17},    {"rivals", 6},     {"listing", 33}, {"drafts", 63},    {"apps", 4},

@@ -56,7 +56,7 @@ TEST(RussianTable, SectionsInTheirOrderWithTheirCounts)
     };
     const Row rows[] = {
         {"common", 54, 44, 10, 4},    {"units", 9, 3, 6, 2},           {"fields", 7, 7, 0, 0},
-        {"shell", 43, 35, 8, 0},      {"menuBar", 16, 6, 10, 3},       {"appMenu", 22, 20, 2, 0},
+        {"shell", 43, 35, 8, 0},      {"menuBar", 18, 7, 11, 3},       {"appMenu", 22, 20, 2, 0},
         {"notices", 6, 1, 5, 0},      {"agent", 46, 13, 33, 0},        {"console", 12, 12, 0, 0},
         {"tasks", 102, 46, 56, 21},   {"workspace", 43, 33, 10, 0},    {"markets", 9, 6, 3, 0},
         {"overview", 71, 50, 21, 10}, {"keywords", 361, 250, 111, 28}, {"sheet", 25, 15, 10, 1},

@@ -24,7 +24,15 @@ public:
         current = settings;
         emit scanJobSettingsChanged(settings);
     }
+    void turnScanAfterQuitOff() override
+    {
+        ++turnedOff;
+        if (storesOff)
+            save({current.autoScan, current.autoScanHour, false});
+    }
     ScanJobSettings current;
+    int turnedOff = 0;
+    bool storesOff = false; // a turning off is saved, as the settings store does
 };
 
 EncodableValue jobAnswer(const char *state, const char *error = nullptr)
@@ -160,6 +168,55 @@ TEST_F(ScanJobSyncTest, SyncingAgainSendsTheSameHourAndPublishesTheNewState)
     EXPECT_EQ(outcomes[1].state, EScanJobState::on);
     EXPECT_EQ(sentHours(), (std::vector<int>{9, 9}));
     EXPECT_EQ(sync->lastOutcome()->state, EScanJobState::on);
+}
+
+// A job the scheduler does not take turns the scan after quitting off in the settings,
+// and its answer stays the refusal through the sync without an hour that follows, until
+// a job is taken. A job the user switched off in the system is theirs: no refusal.
+TEST_F(ScanJobSyncTest, ARefusedJobTurnsTheScanAfterQuittingOffAndKeepsItsReason)
+{
+    settings.storesOff = true;
+    runner.answer("syncScanJob", [](const MethodCall &call, MethodResult &result) {
+        result.success(call.arguments.isNull() ? jobAnswer("off") : jobAnswer(nullptr, "crontab: refused (1)"));
+    });
+    auto sync = makeSync();
+    ASSERT_TRUE(spinUntil([&] { return sync->isIdle() && outcomes.size() == 2; }));
+    EXPECT_EQ(sentHours(), (std::vector<int>{9, -1}));
+    EXPECT_EQ(settings.turnedOff, 1);
+    EXPECT_FALSE(settings.current.scanAfterQuit);
+    ASSERT_TRUE(sync->refusal());
+    EXPECT_EQ(sync->refusal()->error, QStringLiteral("crontab: refused (1)"));
+    EXPECT_FALSE(sync->refusal()->state);
+    EXPECT_EQ(sync->lastOutcome()->state, EScanJobState::off);
+
+    const struct
+    {
+        const char *name;
+        EncodableValue answer;
+        bool refused;
+    } cases[] = {
+        {"failed, no reason", jobAnswer("failed"), true},
+        {"taken", jobAnswer("on"), false},
+        {"missing", jobAnswer("missing"), true},
+        {"denied by the user", jobAnswer("denied"), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const EncodableValue answer = c.answer;
+        runner.answer("syncScanJob", [answer](const MethodCall &call, MethodResult &result) {
+            result.success(call.arguments.isNull() ? jobAnswer("off") : answer);
+        });
+        const int before = settings.turnedOff;
+        settings.save({true, 9, false});
+        settings.save({true, 9, true});
+        ASSERT_TRUE(spinUntil([&] { return sync->isIdle() && runner.count("syncScanJob") >= 1; }));
+        EXPECT_EQ(sync->refusal().has_value(), c.refused);
+        EXPECT_EQ(settings.turnedOff, before + (c.refused ? 1 : 0));
+        EXPECT_EQ(settings.current.scanAfterQuit, !c.refused);
+        if (c.refused) {
+            EXPECT_FALSE(sync->refusal()->error);
+        }
+    }
 }
 
 TEST_F(ScanJobSyncTest, WithoutTheRunnerNothingIsSentOrPublished)

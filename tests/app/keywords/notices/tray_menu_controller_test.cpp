@@ -2,6 +2,8 @@
 #include "app/core/lifecycle/settings_scan_job_source.h"
 #include "app/keywords/notices/tray_menu_controller.h"
 #include "app/texts/english_translations.h"
+#include "app/texts/translation_settings.h"
+#include "app/texts/translations.h"
 #include "platform/engine/engine.h"
 #include "tests/app/core/lifecycle/fake_runner.h"
 #include "tests/app/keywords/notices/notices_fixture.h"
@@ -179,6 +181,56 @@ TEST(TrayMenu, WithNoTasksTheRunnerGetsTheWholeMenu)
                            "[stop] Stop tasks (off)", "---", "[afterQuit] Scan after quitting (on)", "---",
                            "[quit] Quit Quorvel key q"}));
     EXPECT_TRUE(f.errors.isEmpty());
+}
+
+// While the system's scheduler refuses the scan after quitting, its command is unchecked
+// whatever the settings hold, and a line under it gives the reason, in both languages.
+TEST(TrayMenu, ARefusedScanAfterQuittingIsUncheckedWithItsReason)
+{
+    const auto en = texts::makeTranslationTable(texts::AppLocale::en);
+    const auto ru = texts::makeTranslationTable(texts::AppLocale::ru);
+    ASSERT_TRUE(en);
+    ASSERT_TRUE(ru);
+    const QString longReason = QStringLiteral("crontab: ") + QString(80, QLatin1Char('x'));
+    const struct
+    {
+        const char *name;
+        const texts::Translations &texts;
+        std::optional<QString> refusal;
+        QStringList shown; // the command and the entry after it
+    } cases[] = {
+        {"not refused", *en, std::nullopt, {"[afterQuit] Scan after quitting (on)", "---"}},
+        {"refused with a reason",
+         *en,
+         QStringLiteral("crontab: not allowed (1)"),
+         {"[afterQuit] Scan after quitting", "Refused by the system: crontab: not allowed (1)"}},
+        {"refused without one",
+         *en,
+         QString(),
+         {"[afterQuit] Scan after quitting", "The system did not take the scan after quitting"}},
+        {"a long reason is cut",
+         *en,
+         longReason,
+         {"[afterQuit] Scan after quitting", "Refused by the system: " + shortenForTray(longReason)}},
+        {"refused, in Russian",
+         *ru,
+         QStringLiteral("crontab: not allowed (1)"),
+         {"[afterQuit] Сканировать после выхода", "Отказ системы: crontab: not allowed (1)"}},
+        {"refused without one, in Russian",
+         *ru,
+         QString(),
+         {"[afterQuit] Сканировать после выхода", "Система не приняла скан после выхода"}},
+    };
+    AppSettings settings;
+    settings.scanAfterQuit = true;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QStringList menu =
+            readMenu(trayMenuArgument(trayMenuFromTasks({}, settings, "daily", c.texts, c.refusal)));
+        const qsizetype at = menu.indexOf(c.shown.first());
+        ASSERT_NE(at, -1) << menu.join(" | ").toStdString();
+        EXPECT_EQ(menu.mid(at, 2), c.shown);
+    }
 }
 
 TEST(TrayMenu, RunningTasksComeFirstAndTheRestAreCounted)

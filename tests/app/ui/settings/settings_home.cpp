@@ -25,11 +25,12 @@ QCoro::Task<std::optional<QString>> QueuedFolderChooser::pickFolder(QWidget *, Q
     co_return folder;
 }
 
-SettingsHome::SettingsHome(FileEdit edit)
+SettingsHome::SettingsHome(FileEdit edit, DesktopShell *shell, std::function<void(ServiceSeeds &)> addRows)
+    : m_withShell(shell != nullptr)
 {
     if (!m_store.isRunning())
         return;
-    setDesktopShell(nullptr);
+    setDesktopShell(shell);
     AppSettings settings;
     ModuleSetting storeUrl;
     storeUrl.key = "storeUrl";
@@ -48,6 +49,8 @@ SettingsHome::SettingsHome(FileEdit edit)
     addKeywordNumberRows(seeds); // the formula save and the forgetting of numbers
     addKeywordTableRows(seeds); // the formula editor's check
     seeds.areaRows[15] = [chooser = m_chooser](ServiceContainer &c) { c.add<FileChooserService>(chooser); };
+    if (addRows)
+        addRows(seeds);
     m_container = awaitTask(registerServices(std::move(seeds)));
 }
 
@@ -55,6 +58,8 @@ SettingsHome::~SettingsHome()
 {
     if (m_container && !m_container->isDisposed())
         awaitTask(m_container->disposeAll());
+    if (m_withShell)
+        setDesktopShell(nullptr);
 }
 
 QString SettingsHome::jq(const QString &filter) const

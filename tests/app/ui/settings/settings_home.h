@@ -14,6 +14,11 @@
 #include <deque>
 #include <memory>
 
+namespace quorvel {
+class DesktopShell;
+struct ServiceSeeds;
+} // namespace quorvel
+
 namespace quorvel::test {
 
 // The chooser of the tests: hands out the folders queued, then none (a cancel); counts
@@ -35,7 +40,10 @@ class SettingsHome
 public:
     // The settings file as written before the services start can be edited by hand.
     using FileEdit = std::function<void(nlohmann::ordered_json &settings)>;
-    explicit SettingsHome(FileEdit edit = {});
+    // With a shell the services run as under the desktop runner (the shell is the app's
+    // until the home goes); `addRows` adds more of the app's rows to the services.
+    explicit SettingsHome(FileEdit edit = {}, DesktopShell *shell = nullptr,
+                          std::function<void(ServiceSeeds &)> addRows = {});
     ~SettingsHome();
 
     bool isReady() const { return m_store.isRunning() && m_container; }
@@ -53,6 +61,7 @@ private:
     FakeStore m_store;
     std::shared_ptr<QueuedFolderChooser> m_chooser = std::make_shared<QueuedFolderChooser>();
     std::shared_ptr<ServiceContainer> m_container;
+    bool m_withShell = false;
 };
 
 } // namespace quorvel::test
