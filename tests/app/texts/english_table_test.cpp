@@ -45,8 +45,8 @@ TEST(EnglishTable, HoldsEveryKeyOfEverySectionInOrder)
         EXPECT_EQ(sectionSchema[s].firstKey, total);
         total += sectionSchema[s].keyCount;
     }
-    EXPECT_EQ(total, 2939);
-    EXPECT_EQ(textKeyCount, 2939);
+    EXPECT_EQ(total, 2942);
+    EXPECT_EQ(textKeyCount, 2942);
 }
 
 TEST(EnglishTable, SplitsIntoTextsMessagesAndPlurals)
@@ -73,8 +73,8 @@ TEST(EnglishTable, SplitsIntoTextsMessagesAndPlurals)
             ++texts;
         }
     }
-    EXPECT_EQ(texts, 2186);
-    EXPECT_EQ(allMessages, 753);
+    EXPECT_EQ(texts, 2188);
+    EXPECT_EQ(allMessages, 754);
     EXPECT_EQ(plurals, 123);
     for (const auto &[section, count] : messagesOf)
         EXPECT_EQ(messages[section], count) << section;

@@ -41,9 +41,9 @@ TEST(RussianTable, SameKeysKindsAndParametersAsEnglish)
             plural += ru.isPlural(key) ? 1 : 0;
         }
     }
-    EXPECT_EQ(textKeyCount, 2939);
-    EXPECT_EQ(texts, 2186);
-    EXPECT_EQ(messages, 753);
+    EXPECT_EQ(textKeyCount, 2942);
+    EXPECT_EQ(texts, 2188);
+    EXPECT_EQ(messages, 754);
     EXPECT_EQ(plural, 123);
 }
 
