@@ -129,6 +129,12 @@ bool AddPopover::eventFilter(QObject *watched, QEvent *event)
 {
     if (!isOpen())
         return false;
+    // The content laid itself out anew (the add line put its buttons under its field):
+    // the drop-down takes its new height.
+    if (watched == m_drop && event->type() == QEvent::LayoutRequest) {
+        placeDropDown();
+        return false;
+    }
     // Input reaches the window before its widgets; it may also be sent to a widget straight
     // away. Closing twice does nothing more, so both are watched.
     auto *seenAt = qobject_cast<QWindow *>(watched);

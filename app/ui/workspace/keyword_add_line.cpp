@@ -13,7 +13,7 @@
 #include "app/ui/keywords/market_label.h"
 #include "app/ui/store_widgets/market_multi_select_dialog.h"
 
-#include <QHBoxLayout>
+#include <QGridLayout>
 #include <QPainter>
 #include <QPointer>
 #include <QShowEvent>
@@ -52,6 +52,14 @@ protected:
     }
 };
 
+// The width at which the field shows its hint whole: the text, its margins and the two
+// pixels a line edit keeps on either side of its text.
+int widthForWholeHint(const QLineEdit *field)
+{
+    const QMargins margins = field->textMargins();
+    return field->fontMetrics().horizontalAdvance(field->placeholderText()) + margins.left() + margins.right() + 2 * 2;
+}
+
 } // namespace
 
 KeywordAddLine::KeywordAddLine(KeywordAddInputs inputs, KeywordTargetState *targets, bool autofocus, QWidget *parent)
@@ -62,13 +70,13 @@ KeywordAddLine::KeywordAddLine(KeywordAddInputs inputs, KeywordTargetState *targ
 {
     setObjectName(QStringLiteral("keywordAddLine"));
     const auto &texts = texts::currentTranslations();
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(8);
+    m_grid = new QGridLayout(this);
+    m_grid->setContentsMargins(0, 0, 0, 0);
+    m_grid->setSpacing(8);
+    m_grid->setColumnStretch(0, 1);
     m_field = new PhraseField(this);
     m_field->setPlaceholderText(texts.keywords().add().hint());
     m_field->setMinimumHeight(40);
-    row->addWidget(m_field, 1);
     connect(m_field, &QLineEdit::returnPressed, this, [this] { pastePhrasesFromField(); });
 
     const std::optional<TrackedApp> app = m_inputs.app ? m_inputs.app() : std::nullopt;
@@ -78,7 +86,6 @@ KeywordAddLine::KeywordAddLine(KeywordAddInputs inputs, KeywordTargetState *targ
         m_target = new PillButton(
             QString(), [this] { openTargetMenu(); }, options, this);
         m_target->setObjectName(QStringLiteral("addTarget"));
-        row->addWidget(m_target);
         updateTargetLabel();
     }
     PillButtonOptions addOptions;
@@ -86,7 +93,39 @@ KeywordAddLine::KeywordAddLine(KeywordAddInputs inputs, KeywordTargetState *targ
     m_add = new PillButton(
         texts.common().add(), [this] { pastePhrasesFromField(); }, addOptions, this);
     m_add->setObjectName(QStringLiteral("addButton"));
-    row->addWidget(m_add);
+    placeButtons(false);
+}
+
+void KeywordAddLine::placeButtons(bool below)
+{
+    m_buttonsBelow = below;
+    const QList<QWidget *> buttons = {m_target, m_add};
+    m_grid->removeWidget(m_field);
+    for (QWidget *button : buttons)
+        if (button)
+            m_grid->removeWidget(button);
+    m_grid->addWidget(m_field, 0, 0, 1, below ? 3 : 1);
+    int column = 1;
+    for (QWidget *button : buttons)
+        if (button)
+            m_grid->addWidget(button, below ? 1 : 0, column++);
+}
+
+void KeywordAddLine::followWidth()
+{
+    updateTargetLabel();
+    int buttons = 0;
+    for (const QWidget *button : {static_cast<QWidget *>(m_target), static_cast<QWidget *>(m_add)})
+        if (button)
+            buttons += button->sizeHint().width() + m_grid->horizontalSpacing();
+    // The hint says how phrases are typed: where the buttons beside the field would cut
+    // it, they go to a line of their own under it.
+    const bool below = width() - buttons < widthForWholeHint(m_field);
+    if (below != m_buttonsBelow) {
+        placeButtons(below);
+        updateTargetLabel();
+        updateGeometry();
+    }
 }
 
 QStringList KeywordAddLine::targetMarkets() const
@@ -111,7 +150,7 @@ void KeywordAddLine::updateTargetLabel()
     const std::optional<TrackedApp> app = m_inputs.app();
     const QString current = m_inputs.marketCode();
     const QString label = targetChoiceLabel(m_targets->choice, current, app->markets, m_targets->chosen);
-    const int most = std::clamp(width() - 400, 80, 190);
+    const int most = m_buttonsBelow ? 190 : std::clamp(width() - 400, 80, 190);
     m_target->setText(fontMetrics().elidedText(label, Qt::ElideRight, most));
 }
 
@@ -204,7 +243,7 @@ void KeywordAddLine::showEvent(QShowEvent *event)
 void KeywordAddLine::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    updateTargetLabel();
+    followWidth();
 }
 
 } // namespace quorvel

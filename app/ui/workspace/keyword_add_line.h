@@ -1,7 +1,8 @@
 #pragma once
 // The add line of the keywords page: the phrase field, the choice of markets the phrases
-// go to (when the app has more than one) and the Add button. Enter or Add adds the
-// field's phrases; a failed add puts the text back while the field is still empty.
+// go to (when the app has more than one) and the Add button, beside the field or, where
+// they would cut its hint, under it. Enter or Add adds the field's phrases; a failed add
+// puts the text back while the field is still empty.
 #include "app/core/records/domain_records.h"
 #include "app/ui/workspace/keyword_targets.h"
 #include "app/ui/workspace/typed_phrases.h"
@@ -12,6 +13,7 @@
 #include <functional>
 #include <optional>
 
+class QGridLayout;
 class QLineEdit;
 
 namespace quorvel {
@@ -67,10 +69,15 @@ protected:
 private:
     QCoro::Task<void> openTargetMenu();
     void updateTargetLabel();
+    // Puts the buttons beside the field or on a line under it.
+    void placeButtons(bool below);
+    void followWidth();
 
     KeywordAddInputs m_inputs;
     KeywordTargetState *m_targets;
     bool m_autofocus = false;
+    QGridLayout *m_grid = nullptr;
+    bool m_buttonsBelow = false;
     QLineEdit *m_field = nullptr;
     PillButton *m_target = nullptr;
     PillButton *m_add = nullptr;

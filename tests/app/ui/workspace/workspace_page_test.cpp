@@ -309,6 +309,64 @@ TEST(WorkspacePage, AnEmptyAppShowsTheAddLineOverNoKeywordsAndTurnsFullOnAnAdd)
     EXPECT_EQ(page->table()->entries().entries.size(), 2u);
 }
 
+// The field's hint tells how phrases are typed, so it stays whole at every width the
+// page takes: on the empty page and in the popover, with and without the market choice.
+TEST(WorkspacePage, TheAddLinesHintStaysWholeWithItsButtonsInReach)
+{
+    struct Case
+    {
+        const char *what;
+        QSize window;
+        QStringList markets;
+        bool tracked; // keywords tracked: the line opens in the popover
+    };
+    const QList<Case> cases = {
+        {"empty page, wide, one market", QSize(1200, 700), {"us"}, false},
+        {"empty page, wide, two markets", QSize(1200, 700), {"us", "de"}, false},
+        {"empty page, narrow, two markets", QSize(640, 480), {"us", "de"}, false},
+        {"empty page, narrow, one market", QSize(640, 480), {"us"}, false},
+        {"popover, two markets", QSize(1200, 700), {"us", "de"}, true},
+        {"popover, one market", QSize(1200, 700), {"us"}, true},
+    };
+    for (const Case &c : cases) {
+        Page p;
+        const TrackedApp app = p.w.addApp("a", c.markets);
+        if (c.tracked)
+            p.w.track("a", "us", {"chess"});
+        ASSERT_TRUE(p.open(app, c.window)) << c.what;
+        KeywordsPage *page = p.keywords();
+        KeywordAddLine *line = page->addLine();
+        if (c.tracked) {
+            p.click(page->addPopover()->button());
+            line = qobject_cast<KeywordAddLine *>(page->addPopover()->content());
+        }
+        ASSERT_NE(line, nullptr) << c.what;
+        QCoreApplication::processEvents();
+        const QLineEdit *field = line->field();
+        const QMargins margins = field->textMargins();
+        const int room = field->width() - margins.left() - margins.right() - 4;
+        EXPECT_GE(room, field->fontMetrics().horizontalAdvance(field->placeholderText()))
+            << c.what << ": the field is " << field->width() << " px wide";
+        // The buttons stay inside the line, clear of the field and of each other.
+        const QRect fieldBox = field->geometry();
+        QList<QWidget *> buttons = {line->addButton()};
+        if (line->targetButton())
+            buttons.prepend(line->targetButton());
+        EXPECT_EQ(line->targetButton() != nullptr, c.markets.size() > 1) << c.what;
+        for (qsizetype i = 0; i < buttons.size(); ++i) {
+            const QRect box = buttons[i]->geometry();
+            EXPECT_TRUE(line->rect().contains(box)) << c.what;
+            EXPECT_FALSE(box.intersects(fieldBox)) << c.what;
+            EXPECT_GE(box.width(), buttons[i]->minimumSizeHint().width()) << c.what;
+            if (i > 0)
+                EXPECT_FALSE(box.intersects(buttons[i - 1]->geometry())) << c.what;
+        }
+        // And the line is inside the window, where it can be clicked.
+        const QRect onWindow(line->mapTo(p.window.widget(), QPoint(0, 0)), line->size());
+        EXPECT_TRUE(p.window.widget()->rect().contains(onWindow)) << c.what;
+    }
+}
+
 TEST(WorkspacePage, DetailPanelAndToolbarFollowThePagesWidth)
 {
     Page p;
