@@ -104,4 +104,25 @@ QCoro::Task<void> DailyScanJobSync::dispose()
     co_return;
 }
 
+std::function<std::optional<QString>()> scanJobRefusalText(DailyScanJobSync *job)
+{
+    return [job = QPointer<DailyScanJobSync>(job)]() -> std::optional<QString> {
+        const std::optional<ScanJobOutcome> refusal = job ? job->refusal() : std::nullopt;
+        if (!refusal)
+            return std::nullopt;
+        return refusal->error.value_or(QString());
+    };
+}
+
+std::function<QMetaObject::Connection(QObject *context, std::function<void()> listener)>
+scanJobOutcomeWatch(DailyScanJobSync *job)
+{
+    return [job = QPointer<DailyScanJobSync>(job)](QObject *context, std::function<void()> listener) {
+        if (!job)
+            return QMetaObject::Connection();
+        return QObject::connect(job, &DailyScanJobSync::outcome, context,
+                                [listener](const ScanJobOutcome &) { listener(); });
+    };
+}
+
 } // namespace quorvel

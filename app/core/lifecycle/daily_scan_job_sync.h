@@ -12,6 +12,7 @@
 #include <QPointer>
 
 #include <deque>
+#include <functional>
 #include <optional>
 
 namespace quorvel {
@@ -97,5 +98,12 @@ private:
     std::optional<ScanJobOutcome> m_refusal;
     bool m_closed = false;
 };
+
+// What a switch of the scan after quitting reads and watches of the sync, which may go
+// before the switch does: the refusal's text (empty when the scheduler gave none) and a
+// listener called on each outcome.
+std::function<std::optional<QString>()> scanJobRefusalText(DailyScanJobSync *job);
+std::function<QMetaObject::Connection(QObject *context, std::function<void()> listener)>
+scanJobOutcomeWatch(DailyScanJobSync *job);
 
 } // namespace quorvel

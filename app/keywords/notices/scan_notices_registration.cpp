@@ -72,19 +72,9 @@ void registerTrayMenuController(ServiceContainer &c)
             services.lastDailyScan = [preferences] { return readDailyScanRecord(*preferences); };
             services.showError = &showErrorNotice;
             if (c.kindOf<DailyScanJobSync>()) {
-                QPointer<DailyScanJobSync> job(&c.resolve<DailyScanJobSync>());
-                services.scanJobRefusal = [job]() -> std::optional<QString> {
-                    const std::optional<ScanJobOutcome> refusal = job ? job->refusal() : std::nullopt;
-                    if (!refusal)
-                        return std::nullopt;
-                    return refusal->error.value_or(QString());
-                };
-                services.watchScanJob = [job](QObject *context, std::function<void()> listener) {
-                    if (!job)
-                        return QMetaObject::Connection();
-                    return QObject::connect(job, &DailyScanJobSync::outcome, context,
-                                            [listener](const ScanJobOutcome &) { listener(); });
-                };
+                DailyScanJobSync *job = &c.resolve<DailyScanJobSync>();
+                services.scanJobRefusal = scanJobRefusalText(job);
+                services.watchScanJob = scanJobOutcomeWatch(job);
             }
             return std::make_shared<TrayMenuController>(std::move(services), desktopShell());
         },

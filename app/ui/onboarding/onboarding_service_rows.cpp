@@ -40,18 +40,9 @@ OnboardingServices onboardingServicesOf(Container &c)
         };
     }
     if (c.kindOf<DailyScanJobSync>()) {
-        QPointer<DailyScanJobSync> job(&c.resolve<DailyScanJobSync>());
-        services.scanJobRefusal = [job]() -> std::optional<QString> {
-            const std::optional<ScanJobOutcome> refusal = job ? job->refusal() : std::nullopt;
-            if (!refusal)
-                return std::nullopt;
-            return refusal->error.value_or(QString());
-        };
-        services.watchScanJob = [job](QObject *context, std::function<void()> answered) {
-            if (job)
-                QObject::connect(job, &DailyScanJobSync::outcome, context,
-                                 [answered](const ScanJobOutcome &) { answered(); });
-        };
+        DailyScanJobSync *job = &c.resolve<DailyScanJobSync>();
+        services.scanJobRefusal = scanJobRefusalText(job);
+        services.watchScanJob = scanJobOutcomeWatch(job);
     }
     services.readNoticePermission = [] { return NoticePermissionRead{}.read(); };
     services.requestNoticePermission = [] { return NoticePermissionAsk{}.ask(); };
