@@ -8,6 +8,7 @@
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/glass/frosted_glass.h"
 #include "app/ui/glass/text_field.h"
+#include "app/ui/shared/translation_provider.h"
 
 #include <QAccessibleWidget>
 #include <QApplication>
@@ -152,6 +153,11 @@ DialogLayer::DialogLayer(QWidget *opener, AppDialog *dialog, QMargins insets)
     m_dialog->setParent(this);
     takeBackdrop();
     relayout();
+    // A switch of language makes the content the dialog was opened from anew: it goes as cancelled.
+    if (auto *provider =
+            qobject_cast<texts::TranslationProvider *>(property(textsProviderProperty).value<QObject *>())) {
+        connect(provider, &texts::TranslationProvider::translationsChanged, this, [this] { finish(std::nullopt); });
+    }
 }
 
 DialogLayer::~DialogLayer()

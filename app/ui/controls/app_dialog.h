@@ -1,9 +1,11 @@
 #pragma once
 // The frame of every dialog, drawn in the window's overlay: the window's page behind it
 // blurred, a frosted panel with the title, the body (scrolling when it has no height of
-// its own and outgrows the window) and a row of actions at the end. A dialog closes only
+// its own and outgrows the window) and a row of actions at the end. A dialog closes
 // through its own actions or Escape: a click beside it or a change of window size or
-// theme keeps the panel and what was typed in it.
+// theme keeps the panel and what was typed in it. A switch of language makes the window's
+// content anew, the place the dialog was opened from with it: the dialog then closes as
+// cancelled, since its words are the old language's and its links lead into the old content.
 #include "app/ui/core/animation.h"
 #include "app/ui/core/overlay.h"
 #include "app/ui/core/pending_result.h"

@@ -1,13 +1,16 @@
 // The add-app dialog drawn offscreen over the real services, the Python store module and
 // the fake store, driven with real keys and clicks: its size, focus and Enter, the rows'
-// fill, badge and pick, the error line's colour, and the states of its body as a table.
+// fill, badge and pick, the error line's colour, and the states of its body as a table;
+// with the idea dialog, what a switch of language under them does.
 #include "app/core/controllers/find_app_form_controller.h"
 #include "app/core/settings/settings_store.h"
 #include "app/ui/adding/add_app_dialog.h"
 #include "app/ui/adding/found_app_row.h"
+#include "app/ui/adding/idea_dialog.h"
 #include "app/ui/adding/market_flag_picker.h"
 #include "app/ui/adding/store_source_notices.h"
 #include "app/ui/controls/app_dialog.h"
+#include "app/ui/controls/app_menu.h"
 #include "app/ui/controls/pill_button.h"
 #include "app/ui/controls/segmented_choice.h"
 #include "app/ui/core/service_lookups.h"
@@ -15,12 +18,17 @@
 #include "app/ui/core/value_builder.h"
 #include "app/ui/glass/text_field.h"
 #include "app/ui/marks/busy_spinner.h"
+#include "app/ui/settings/general_section.h"
+#include "app/ui/settings_page/settings_row.h"
 #include "app/ui/shell/settings_opener.h"
 #include "app/ui/shared/translation_provider.h"
+#include "app/texts/translation_settings.h"
+#include "app/texts/translations.h"
 #include "platform/desktop/launch/child_job.h"
 
 #include "tests/app/ui/adding/store_home.h"
 #include "tests/app/ui/controls/control_probes.h"
+#include "tests/app/ui/controls/window_input.h"
 #include "tests/support/await_task.h"
 
 #include <QApplication>
@@ -376,6 +384,197 @@ TEST_F(AddAppDialogStates, ResultsShowProgressOtherStoresAndTheMarketInForce)
     EXPECT_EQ(open.field()->text(), "sudoku") << "the text stays across market changes";
     m_home.changeSettings([&](AppSettings &settings) { settings.sourceRoles = all; });
 }
+
+// The dialogs that show the notice of a store without sources, each opened from a page of
+// the window; the flag says whether it closed with an answer.
+struct SourcelessDialog
+{
+    const char *name;
+    std::function<std::shared_ptr<std::optional<bool>>(QWidget *page)> open;
+};
+
+void PrintTo(const SourcelessDialog &dialog, std::ostream *out)
+{
+    *out << dialog.name;
+}
+
+template <typename T>
+std::shared_ptr<std::optional<bool>> answered(QCoro::Task<std::optional<T>> task)
+{
+    auto out = std::make_shared<std::optional<bool>>();
+    [](QCoro::Task<std::optional<T>> inner, std::shared_ptr<std::optional<bool>> into) -> QCoro::Task<void> {
+        const std::optional<T> value = co_await std::move(inner);
+        *into = value.has_value();
+    }(std::move(task), out);
+    return out;
+}
+
+const SourcelessDialog sourcelessDialogs[] = {
+    {"addApp", [](QWidget *page) { return answered(showAddAppDialog(page, windowOptions())); }},
+    {"idea",
+     [](QWidget *page) { return answered(openIdeaDialog(page, IdeaDialogPresets{}, ideaDialogServicesOf(page))); }},
+};
+
+// A window over the home's services whose content its language provider makes anew at each
+// switch of language, as the app's window does.
+struct LanguageWindow
+{
+    explicit LanguageWindow(StoreHome &home) : window(true, false)
+    {
+        ServiceScope::install(window.widget(), home.sharedContainer());
+        auto *provider = new texts::TranslationProvider(window.widget());
+        provider->setContentBuilder([this](const texts::Translations &) { return page = new QWidget; });
+        auto *layout = new QVBoxLayout(window.widget());
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(provider);
+    }
+    QWidget *widget() { return window.widget(); }
+    SettingsPageLayer *settingsPage() { return widget()->findChild<SettingsPageLayer *>(); }
+    // The notice's "Data sources" button of the dialog open now, once it shows.
+    PillButton *sourcesButton()
+    {
+        PillButton *button = nullptr;
+        spinUntil([&] {
+            DialogLayer *layer = DialogLayer::openIn(widget());
+            auto *notice = layer ? layer->findChild<NoSourcesNotice *>() : nullptr;
+            button = notice && notice->isVisible() ? notice->sourcesButton() : nullptr;
+            return button && button->isVisible();
+        });
+        return button;
+    }
+    // Presses the button as the user does and waits for the settings page it opens.
+    SettingsPageLayer *openSettingsWith(PillButton *button)
+    {
+        clickInWindow(button);
+        spinUntil([&] { return settingsPage() && settingsPage()->isVisible(); });
+        return settingsPage();
+    }
+    bool closeSettings()
+    {
+        SettingsPageLayer *open = settingsPage();
+        auto *close = open ? open->findChild<QWidget *>(QStringLiteral("closeSettingsButton")) : nullptr;
+        if (!close)
+            return false;
+        clickInWindow(close);
+        return spinUntil([&] { return !settingsPage(); });
+    }
+    // General, the language box, then Russian from its menu, each clicked where it shows.
+    bool pickRussian()
+    {
+        auto *general = shownChild<QWidget>(settingsPage(), QStringLiteral("section/general"));
+        if (!general)
+            return false;
+        clickInWindow(general);
+        auto *language = shownChild<SettingsRow>(settingsPage(), QStringLiteral("languageBox"));
+        if (!language)
+            return false;
+        clickInWindow(language);
+        MenuEntryRow *russian = nullptr;
+        spinUntil([&] {
+            for (MenuEntryRow *row : widget()->findChildren<MenuEntryRow *>())
+                if (row->isVisible() && row->entry().value.toString() == QStringLiteral("ru"))
+                    russian = row;
+            return russian != nullptr;
+        });
+        if (!russian)
+            return false;
+        clickInWindow(russian);
+        return true;
+    }
+    // The first shown widget of the type and name under `in`, once there is one.
+    template <typename W>
+    static W *shownChild(QWidget *in, const QString &name)
+    {
+        W *found = nullptr;
+        spinUntil([&] {
+            for (W *widget : in->findChildren<W *>(name))
+                if (widget->isVisible())
+                    found = widget;
+            return found != nullptr;
+        });
+        return found;
+    }
+
+    ThemedWindow window;
+    QPointer<QWidget> page;
+};
+
+class DialogOverALanguageSwitch : public ::testing::TestWithParam<SourcelessDialog>
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_home.isReady());
+        m_home.changeSettings([](AppSettings &settings) { settings.sourceRoles.clear(); });
+        // The language is picked on the general section of the settings the notice opens.
+        settingsSectionRegistry().registerSection(ESettingsSection::general, &generalSection);
+    }
+    // The language is the process's: the next test starts in English again.
+    void TearDown() override { texts::TranslationSettings::instance().reset(); }
+    StoreHome m_home;
+};
+
+// Russian picked in the settings the dialog's notice opened makes the window's content anew:
+// the dialog, whose words and links belong to the content before, closes as cancelled and
+// leaves the page bare; one opened from the new content speaks Russian and its notice opens
+// the settings again.
+TEST_P(DialogOverALanguageSwitch, ClosesAsCancelledAndOpensAgainInTheNewLanguage)
+{
+    LanguageWindow window(m_home);
+    ASSERT_TRUE(window.window.show(QSize(900, 720)));
+    const QImage bare = window.window.grab();
+    const QPointer<QWidget> oldPage(window.page);
+    const std::shared_ptr<std::optional<bool>> first = GetParam().open(window.page);
+    const QPointer<DialogLayer> firstLayer(DialogLayer::openIn(window.widget()));
+    ASSERT_FALSE(firstLayer.isNull());
+    PillButton *sources = window.sourcesButton();
+    ASSERT_NE(sources, nullptr);
+    const QPoint panelCentre = firstLayer->panelRect().center();
+    ASSERT_NE(window.window.grab().pixel(panelCentre), bare.pixel(panelCentre)) << "the panel shows";
+
+    ASSERT_NE(window.openSettingsWith(sources), nullptr);
+    ASSERT_TRUE(window.pickRussian());
+    const auto madeAnew = [&] {
+        return texts::TranslationSettings::instance().currentLanguage() == texts::AppLocale::ru && !oldPage &&
+            window.page;
+    };
+    ASSERT_TRUE(spinUntil(madeAnew)) << "the switch never made the content anew";
+    ASSERT_TRUE(window.closeSettings());
+
+    ASSERT_TRUE(spinUntil([&] { return first->has_value(); })) << "the dialog of the old content stayed open";
+    EXPECT_FALSE(first->value()) << "nothing was chosen";
+    EXPECT_TRUE(spinUntil([&] { return firstLayer.isNull(); }));
+    EXPECT_EQ(DialogLayer::openIn(window.widget()), nullptr);
+    const QRgb shown = window.window.grab().pixel(panelCentre);
+    EXPECT_TRUE(nearColour(shown, bare.pixel(panelCentre)))
+        << "the page shows bare: " << colourText(shown).toStdString() << " vs "
+        << colourText(bare.pixel(panelCentre)).toStdString();
+
+    const texts::Translations &russian = texts::uiTextsOf(window.page);
+    const texts::Translations &english = texts::TranslationSettings::instance().englishTable();
+    ASSERT_NE(&russian, &english);
+    const std::shared_ptr<std::optional<bool>> second = GetParam().open(window.page);
+    DialogLayer *secondLayer = DialogLayer::openIn(window.widget());
+    ASSERT_NE(secondLayer, nullptr);
+    auto *cancel = secondLayer->findChild<PillButton *>(QStringLiteral("cancelButton"));
+    ASSERT_NE(cancel, nullptr);
+    EXPECT_EQ(cancel->text(), russian.common().cancel());
+    EXPECT_NE(cancel->text(), english.common().cancel());
+    PillButton *again = window.sourcesButton();
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->text(), russian.settings().sections().sources());
+    SettingsPageLayer *reopened = window.openSettingsWith(again);
+    ASSERT_NE(reopened, nullptr) << "the notice's button opens nothing";
+    EXPECT_EQ(reopened->section(), ESettingsSection::sources);
+    ASSERT_TRUE(window.closeSettings());
+    ASSERT_TRUE(spinUntil([&] { return cancel->isVisible(); }));
+    clickInWindow(cancel);
+    ASSERT_TRUE(spinUntil([&] { return second->has_value(); }));
+    EXPECT_FALSE(second->value());
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialogs, DialogOverALanguageSwitch, ::testing::ValuesIn(sourcelessDialogs),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST(AddAppDialogHeld, ClosingMidSearchStopsTheCallAndDropsTheAnswer)
 {
