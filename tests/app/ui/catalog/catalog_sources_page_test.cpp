@@ -19,6 +19,7 @@
 
 #include "tests/app/sources/fake_store.h"
 #include "tests/app/ui/catalog/catalog_home.h"
+#include "tests/app/ui/settings/settings_page_window.h"
 #include "tests/app/ui/controls/control_probes.h"
 #include "tests/support/await_task.h"
 
@@ -34,17 +35,10 @@ using namespace quorvel::test;
 
 namespace {
 
-struct SourcesPage
+struct SourcesPage : SettingsPageWindow
 {
-    explicit SourcesPage(CatalogHome &home) : window(true, false)
+    explicit SourcesPage(CatalogHome &home) : SettingsPageWindow(home)
     {
-        auto *provider = new texts::TranslationProvider(window.widget());
-        ServiceScope::install(provider, home.sharedContainer());
-        provider->setContentBuilder([this](const texts::Translations &) { return page = new QWidget; });
-        auto *layout = new QVBoxLayout(window.widget());
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(provider);
-        window.show(QSize(1200, 820));
         previousOpener = urlOpener();
         urlOpener() = [this](const QUrl &url) {
             opened.append(url);
@@ -53,19 +47,8 @@ struct SourcesPage
         layer = openSettingsAt(page, ESettingsSection::sources);
     }
     ~SourcesPage() { urlOpener() = previousOpener; }
-    template <typename W>
-    W *shownIn(QWidget *root, const QString &name)
-    {
-        for (W *widget : root->findChildren<W *>(name))
-            if (widget->isVisible())
-                return widget;
-        return nullptr;
-    }
-    void click(QWidget *widget) { QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center()); }
     DialogLayer *topDialog() { return qobject_cast<DialogLayer *>(AppOverlay::of(window.widget())->topModalLayer()); }
 
-    ThemedWindow window;
-    QPointer<QWidget> page;
     QPointer<SettingsPageLayer> layer;
     UrlOpener previousOpener;
     QList<QUrl> opened;

@@ -16,6 +16,7 @@
 
 #include "tests/app/ui/controls/control_probes.h"
 #include "tests/app/ui/settings/settings_home.h"
+#include "tests/app/ui/settings/settings_page_window.h"
 #include "tests/support/await_task.h"
 
 #include <QLabel>
@@ -31,42 +32,15 @@ using namespace quorvel::test;
 namespace {
 
 // The settings page's window over the home's services.
-struct EditorWindow
+struct EditorWindow : SettingsPageWindow
 {
-    explicit EditorWindow(SettingsHome &home) : window(true, false)
-    {
-        auto *provider = new texts::TranslationProvider(window.widget());
-        ServiceScope::install(provider, home.sharedContainer());
-        provider->setContentBuilder([this](const texts::Translations &) { return page = new QWidget; });
-        auto *layout = new QVBoxLayout(window.widget());
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(provider);
-        window.show(QSize(1200, 820));
-        QObject::connect(&home.container().resolve<NoticeService>(), &NoticeService::noticeRequested,
-                         [this](const Notice &notice) { notices.push_back(notice); });
-    }
+    using SettingsPageWindow::SettingsPageWindow;
 
-    // A press of the window where the control is shown; false when something else is
-    // drawn there.
-    bool pressAt(QWidget *control)
-    {
-        QWidget *top = window.widget();
-        const QPoint at = control->mapTo(top, control->rect().center());
-        QWidget *hit = top->childAt(at);
-        if (!hit || (hit != control && !control->isAncestorOf(hit)))
-            return false;
-        QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, at);
-        return true;
-    }
     void type(const QString &text)
     {
         for (const QChar letter : text)
             QTest::keyClick(window.widget()->windowHandle(), letter.toLatin1());
     }
-
-    ThemedWindow window;
-    QPointer<QWidget> page;
-    std::vector<Notice> notices;
 };
 
 TrackedApp boardApp()

@@ -23,7 +23,9 @@ namespace quorvel::test {
 
 struct SettingsPageWindow
 {
-    explicit SettingsPageWindow(SettingsHome &home, QSize size = QSize(1200, 820)) : window(true, false)
+    // HOME holds the services: a SettingsHome, or another home with sharedContainer().
+    template <typename Home>
+    explicit SettingsPageWindow(Home &home, QSize size = QSize(1200, 820)) : window(true, false)
     {
         auto *provider = new texts::TranslationProvider(window.widget());
         ServiceScope::install(provider, home.sharedContainer());
@@ -32,8 +34,9 @@ struct SettingsPageWindow
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(provider);
         window.show(size);
-        QObject::connect(&home.container().resolve<NoticeService>(), &NoticeService::noticeRequested,
-                         [this](const Notice &notice) { notices.push_back(notice); });
+        if (auto *noticeService = home.sharedContainer()->template find<NoticeService>())
+            QObject::connect(noticeService, &NoticeService::noticeRequested,
+                             [this](const Notice &notice) { notices.push_back(notice); });
     }
     template <typename W>
     W *shownIn(QWidget *root, const QString &name)
@@ -44,6 +47,18 @@ struct SettingsPageWindow
         return nullptr;
     }
     void click(QWidget *widget) { QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center()); }
+    // A press of the window where the control is shown; false when something else is
+    // drawn there.
+    bool pressAt(QWidget *control)
+    {
+        QWidget *top = window.widget();
+        const QPoint at = control->mapTo(top, control->rect().center());
+        QWidget *hit = top->childAt(at);
+        if (!hit || (hit != control && !control->isAncestorOf(hit)))
+            return false;
+        QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, at);
+        return true;
+    }
 
     ThemedWindow window;
     QPointer<QWidget> page;

@@ -38,6 +38,7 @@
 
 #include "tests/app/ui/controls/control_probes.h"
 #include "tests/app/ui/settings/settings_home.h"
+#include "tests/app/ui/settings/settings_page_window.h"
 
 #include <QLabel>
 #include <QTemporaryDir>
@@ -58,49 +59,14 @@ namespace {
 
 // A themed window with a page under the language provider, the home's services held at
 // the provider as the app's root holds them: the layers over the window stand outside.
-struct HomeWindow
+struct HomeWindow : SettingsPageWindow
 {
-    explicit HomeWindow(SettingsHome &home) : window(true, false)
-    {
-        auto *provider = new texts::TranslationProvider(window.widget());
-        ServiceScope::install(provider, home.sharedContainer());
-        provider->setContentBuilder([this](const texts::Translations &) { return page = new QWidget; });
-        auto *layout = new QVBoxLayout(window.widget());
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(provider);
-        window.show(QSize(1200, 820));
-        QObject::connect(&home.container().resolve<NoticeService>(), &NoticeService::noticeRequested,
-                         [this](const Notice &notice) { notices.push_back(notice); });
-    }
+    using SettingsPageWindow::SettingsPageWindow;
+
     SettingsPageLayer *settingsLayer()
     {
         return qobject_cast<SettingsPageLayer *>(AppOverlay::of(window.widget())->topModalLayer());
     }
-    template <typename W>
-    W *shownIn(QWidget *root, const QString &name)
-    {
-        for (W *widget : root->findChildren<W *>(name))
-            if (widget->isVisible())
-                return widget;
-        return nullptr;
-    }
-    void click(QWidget *widget) { QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center()); }
-    // A press of the window where the control is shown; false when something else is
-    // drawn there.
-    bool pressAt(QWidget *control)
-    {
-        QWidget *top = window.widget();
-        const QPoint at = control->mapTo(top, control->rect().center());
-        QWidget *hit = top->childAt(at);
-        if (!hit || (hit != control && !control->isAncestorOf(hit)))
-            return false;
-        QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, at);
-        return true;
-    }
-
-    ThemedWindow window;
-    QPointer<QWidget> page;
-    std::vector<Notice> notices;
 };
 
 } // namespace
