@@ -2,6 +2,8 @@
 // The pointer as a user moves it: a press, release or move given to the top-level window
 // at a control's place, so the window finds the widget under it (a widget that lets the
 // pointer through, or hides its children from it, is passed over as on screen).
+#include "tests/support/test_support.h"
+
 #include <QTest>
 #include <QWidget>
 #include <QWindow>
@@ -24,6 +26,20 @@ inline void clickInWindow(const QWidget *control, std::optional<QPoint> at = std
     // The pointer comes to the point first, as a hand's does.
     QTest::mouseMove(window, point);
     QTest::mouseClick(window, button, modifiers, point);
+}
+
+// The user's click at the centre of the control, once the control is laid out there and
+// nothing else is drawn over it; false when it never is.
+inline bool clickInWindowOnceShown(const QWidget *control)
+{
+    const auto under = [control] {
+        QWidget *hit = control->window()->childAt(windowPointOf(control));
+        return hit && (hit == control || control->isAncestorOf(hit));
+    };
+    if (!spinUntil(under))
+        return false;
+    clickInWindow(control);
+    return true;
 }
 
 inline void moveInWindow(const QWidget *control, std::optional<QPoint> at = std::nullopt)

@@ -120,21 +120,6 @@ TrayAfterQuit trayAfterQuit(const FakeRunner &runner)
     return shown;
 }
 
-// The user's click on the window at the centre of the control, once the control is laid
-// out there; false when it never is.
-bool pressOnWindow(QWidget *window, QWidget *control)
-{
-    const auto under = [&] {
-        const QPoint centre = control->mapTo(window, control->rect().center());
-        QWidget *hit = window->childAt(centre);
-        return hit && (hit == control || control->isAncestorOf(hit));
-    };
-    if (!spinUntil(under))
-        return false;
-    clickInWindow(control);
-    return true;
-}
-
 QString detailOf(SettingsFrame *frame, const QString &id)
 {
     auto *row = qobject_cast<SettingsEntryRow *>(frame->entryRow(id));
@@ -231,7 +216,7 @@ TEST(AfterQuitRefusal, ARefusedJobIsOffWithItsReasonInTheSettingsTheGuideAndTheT
 
     // Switched on while the scheduler still refuses: off again, with the reason.
     const int syncs = runner.count("syncScanJob");
-    ASSERT_TRUE(pressOnWindow(shown.window.widget(), toggle));
+    ASSERT_TRUE(clickInWindowOnceShown(toggle));
     ASSERT_TRUE(spinUntil([&] { return runner.count("syncScanJob") >= syncs + 2 && sync.isIdle(); }));
     ASSERT_TRUE(spinUntil([&] { return home.jq(".scanAfterQuit") == "false"; }));
     ASSERT_TRUE(spinUntil([&] {
@@ -245,7 +230,7 @@ TEST(AfterQuitRefusal, ARefusedJobIsOffWithItsReasonInTheSettingsTheGuideAndTheT
     QFile allow(scheduler.filePath(QStringLiteral("allow")));
     ASSERT_TRUE(allow.open(QIODevice::WriteOnly));
     allow.close();
-    ASSERT_TRUE(pressOnWindow(shown.window.widget(), shown.shownIn<ToggleSwitch>(frame, "afterQuitToggle")));
+    ASSERT_TRUE(clickInWindowOnceShown(shown.shownIn<ToggleSwitch>(frame, "afterQuitToggle")));
     ASSERT_TRUE(spinUntil([&] { return home.jq(".scanAfterQuit") == "true" && sync.isIdle() && !sync.refusal(); }));
     ASSERT_TRUE(spinUntil([&] {
         auto *again = shown.shownIn<ToggleSwitch>(frame, "afterQuitToggle");

@@ -236,21 +236,6 @@ void clickCentre(QWidget *widget)
     QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
 }
 
-// The user's click on the window at the centre of the control, once the control is laid
-// out there; false when it never is.
-bool pressOnWindow(QWidget *window, QWidget *control)
-{
-    const auto under = [&] {
-        const QPoint centre = control->mapTo(window, control->rect().center());
-        QWidget *hit = window->childAt(centre);
-        return hit && (hit == control || control->isAncestorOf(hit));
-    };
-    if (!spinUntil(under))
-        return false;
-    clickInWindow(control);
-    return true;
-}
-
 // The pixels of the box drawn in about the colour.
 int pixelsNear(const QImage &shot, const QRect &box, QRgb colour, int tolerance)
 {
@@ -339,7 +324,7 @@ TEST(ScanControl, ScanNowWithNothingToSearchSaysWhyAndQueuesNoTask)
     QWidget *window = w.window.widget();
     for (int press = 1; press <= 3; ++press) {
         SCOPED_TRACE(press);
-        ASSERT_TRUE(pressOnWindow(window, w.control->scanNowButton()));
+        ASSERT_TRUE(clickInWindowOnceShown(w.control->scanNowButton()));
         ASSERT_TRUE(spinUntil([&] { return !w.control->isAsking() && w.control->noteBox(); }));
         EXPECT_EQ(w.control->noteText(), "Nothing to search: the app has no keywords to scan yet");
         EXPECT_TRUE(w.queue().currentTaskList().isEmpty()) << w.queue().currentTaskList().size() << " tasks";
@@ -368,7 +353,7 @@ TEST(ScanControl, ScanNowWithNothingToSearchSaysWhyAndQueuesNoTask)
     keyword.since = appOf({"us"}).since;
     awaitTask(w.container->resolve<KeywordsStore>().addKeywordRows({keyword}));
     ASSERT_TRUE(spinUntil([&] { return w.control->noteBox() == nullptr; }));
-    ASSERT_TRUE(pressOnWindow(window, w.control->scanNowButton()));
+    ASSERT_TRUE(clickInWindowOnceShown(w.control->scanNowButton()));
     ASSERT_TRUE(spinUntil([&] { return w.queue().currentTaskList().size() == 1; }));
     ASSERT_TRUE(spinUntil([&] { return w.queue().currentTaskList().first().isFinished(); }, std::chrono::seconds(60)));
     EXPECT_EQ(w.queue().currentTaskList().first().state, ETaskState::done);
@@ -377,7 +362,7 @@ TEST(ScanControl, ScanNowWithNothingToSearchSaysWhyAndQueuesNoTask)
     // Searched today: pressing again queues nothing and says so.
     ASSERT_TRUE(w.formIs(ScanControlForm::idle));
     ASSERT_NE(w.control->scanNowButton(), nullptr);
-    ASSERT_TRUE(pressOnWindow(window, w.control->scanNowButton()));
+    ASSERT_TRUE(clickInWindowOnceShown(w.control->scanNowButton()));
     ASSERT_TRUE(spinUntil([&] { return !w.control->isAsking() && w.control->noteBox(); }));
     EXPECT_EQ(w.control->noteText(), "Everything was already searched today");
     EXPECT_EQ(w.queue().currentTaskList().size(), 1);
