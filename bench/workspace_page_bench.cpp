@@ -504,6 +504,9 @@ struct Figures
     std::vector<double> oursHistoryRead, referenceHistoryRead, historyHeapPerDay;
     std::vector<double> historyHeap, historyDays;
     std::vector<double> oursMappedRead, referenceMappedRead; // both connections with mmap_size
+    // The process right after the history reads and with the five pages open: the heap above
+    // misses the blocks glibc serves by mmap, the resident set and its peak do not.
+    bench::MemoryFigures afterHistoryReads, withPagesOpen;
 };
 
 // A sort of ours beside the reference's column of the same meaning.
@@ -708,6 +711,7 @@ int main(int argc, char **argv)
                 readReferencePlaces(file, keywords, *app->storeId, historyDayKeys(today), fileBytes);
             record(figures.referenceMappedRead, double(watch.nsecsElapsed()) / 1e6);
         }
+        figures.afterHistoryReads = bench::memoryNow();
         test::awaitTask(container->disposeAll());
     }
 
@@ -936,6 +940,7 @@ int main(int argc, char **argv)
         QCoreApplication::processEvents();
         pageHeap.push_back(double(heapInUse()) - double(before));
     }
+    figures.withPagesOpen = bench::memoryNow();
     for (OurPage &page : pages)
         page.close();
     test::awaitTask(container->disposeAll());
@@ -968,6 +973,7 @@ int main(int argc, char **argv)
         std::printf("(d) the last page beside the first: %+.1f %% (goal within 10 %%: %s)\n", drift * 100,
                     std::abs(drift) <= 0.10 ? "met" : "MISSED");
     }
+    std::printf("(d) the process with the pages open: %s\n", bench::describe(figures.withPagesOpen).c_str());
     for (const std::string &name : figures.sortOrder)
         printRatio(("(e) sort by " + name + " to the next painted frame").c_str(), figures.oursSort[name],
                    figures.referenceSort[name], 2.0);
@@ -986,6 +992,7 @@ int main(int argc, char **argv)
     std::printf("(h) the read history's heap: %s MiB, per day of it %s MiB (goal <= 0.2 MiB: %s)\n",
                 spread(figures.historyHeap).c_str(), spread(figures.historyHeapPerDay).c_str(),
                 !figures.historyHeapPerDay.empty() && median(figures.historyHeapPerDay) <= 0.2 ? "met" : "MISSED");
+    std::printf("(h) the process after the reads: %s\n", bench::describe(figures.afterHistoryReads).c_str());
     for (const auto &[what, count] : figures.missedPaints)
         std::printf("%s: no paint within the limit %d times (left out)\n", what.c_str(), count);
     // Ours reads and builds its rows on worker threads and the reference does not.
