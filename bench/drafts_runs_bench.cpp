@@ -213,14 +213,16 @@ struct RunFixture
         };
         const char *field =
             "expense,report,spending,journal,savings,goal,bill,reminder,debt,payoff,income,log,receipt,scanner";
-        world->answer("draft_scout", {Json{{"phrases", scoutPhrases}, {"ownBrand", {"buddy"}}}});
+        world->answer("draft_scout",
+                      {Json{{"phrases", scoutPhrases}, {"ownBrand", {"buddy"}}, {"otherNames", Json::array()}}});
         world->answer("listing_variants",
                       {Json{{"variants",
                              {variant("reach", "Budget Planner: Budget Buddy", "Money Tracker, Monthly Budget", field),
                               variant("top", "Budget Planner - Budget Buddy", "Monthly Budget, Money Tracker", field),
                               variant("brand", "Budget Buddy", "Budget Planner, Money Tracker",
                                       "monthly,expense,report,spending,journal,savings,goal,bill,reminder,debt,"
-                                      "payoff,income,log")}}}});
+                                      "payoff,income,log")}},
+                            {"critique", ""}}});
         world->answer("listing_review", {Json{{"variants", Json::array()}}});
     }
 
