@@ -3,6 +3,8 @@
 // the results rebuilt and the body rendered; beside the same findApps call through the
 // source calls alone, awaited. Both ask the same module of the same store, so the
 // difference is what the form, the rows and the paint add.
+// The form works on worker threads and the call alone on one, so the pair runs again with the
+// process pinned to one processor and prints its second ratio.
 
 #include "app/core/controllers/find_app_form_controller.h"
 #include "app/core/controllers/settings_controller.h"
@@ -164,11 +166,12 @@ int main(int argc, char **argv)
                 "the same findApps call through the source calls alone, %d searches a run "
                 "(goal: within 1.1x, at most 16 ms added):\n",
                 searches);
-    const int exitCode = quorvel::bench::runPairs(
-        argc, argv,
-        {
-            {"typed name to ten rows", "BM_Ours_TypedNameToRows", "BM_Reference_FindAppsCall", Ratio::Time},
-        });
+    const int exitCode =
+        quorvel::bench::runPairs(argc, argv,
+                                 {
+                                     {"typed name to ten rows", "BM_Ours_TypedNameToRows", "BM_Reference_FindAppsCall",
+                                      Ratio::Time, quorvel::bench::Cores::AlsoPinned},
+                                 });
     sharedHome().reset();
     return exitCode;
 }

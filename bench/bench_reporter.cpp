@@ -5,14 +5,9 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <atomic>
-#include <chrono>
-#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <map>
-#include <mutex>
-#include <thread>
 
 namespace quorvel::bench {
 
@@ -34,99 +29,93 @@ double median(std::vector<double> values)
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-// The most threads the process had since the last look, sampled every 10 ms by a thread of
-// its own (not counted): what a benchmark used, pools and workers included.
-class ThreadWatch
-{
-public:
-    ThreadWatch() : m_sampler([this] { sample(); }) {}
-    ~ThreadWatch()
-    {
-        {
-            std::lock_guard lock(m_mutex);
-            m_stopping = true;
-        }
-        m_wake.notify_one();
-        m_sampler.join();
-    }
-
-    // The most since the last call; the count starts again from the threads there are now.
-    int takeMost() { return m_most.exchange(threadsNow() - 1); }
-
-private:
-    void sample()
-    {
-        std::unique_lock lock(m_mutex);
-        while (!m_wake.wait_for(lock, std::chrono::milliseconds(10), [this] { return m_stopping; })) {
-            const int now = threadsNow() - 1;
-            int most = m_most.load();
-            while (now > most && !m_most.compare_exchange_weak(most, now)) {
-            }
-        }
-    }
-
-    std::atomic<int> m_most{0};
-    std::mutex m_mutex;
-    std::condition_variable m_wake;
-    bool m_stopping = false;
-    std::thread m_sampler;
-};
-
-// Keeps the time of every repetition (in milliseconds) and the threads each benchmark used
-// while the console table is printed.
+// Keeps the time of every repetition (in milliseconds), the processors the process had and
+// the threads each benchmark ran on while the console table is printed. The threads printed
+// are the median of the repetitions': the first of a benchmark carries the fixtures' setup.
 class PairReporter : public benchmark::ConsoleReporter
 {
 public:
     void ReportRuns(const std::vector<Run> &runs) override
     {
-        const int threads = m_threadWatch.takeMost();
+        const int threads = m_busyThreads.sinceLastLook();
+        const int processors = processorsAvailable();
         for (const Run &run : runs) {
             if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-                m_times[pairName(run)].push_back(run.GetAdjustedRealTime() *
-                                                 benchmark::GetTimeUnitMultiplier(benchmark::kMillisecond) /
-                                                 benchmark::GetTimeUnitMultiplier(run.time_unit));
-                int &most = m_threads[pairName(run)];
-                most = std::max(most, threads);
+                const std::string name = pairName(run);
+                m_times[name].push_back(run.GetAdjustedRealTime() *
+                                        benchmark::GetTimeUnitMultiplier(benchmark::kMillisecond) /
+                                        benchmark::GetTimeUnitMultiplier(run.time_unit));
+                m_threads[name].push_back(threads);
+                m_processors[name] = processors;
             }
         }
         ConsoleReporter::ReportRuns(runs);
     }
 
-    void printPairs(const std::vector<Pair> &pairs) const
+    bool ran(const Pair &pair) const { return m_times.count(pair.ours) && m_times.count(pair.reference); }
+
+    void printPairs(const std::vector<Pair> &pairs, const char *heading) const
     {
-        std::printf("\nProcessors: %d (this process's affinity). Threads: the most the process had while "
-                    "each ran.\n",
-                    processorsAvailable());
-        std::printf("\nMedians of the repetitions (ms, min-max in brackets):\n");
-        std::printf("%-28s %10s [min-max] %10s [min-max] %8s %14s\n", "pair", "ours", "reference", "ratio",
-                    "threads o/r");
+        std::printf("\n%s\n", heading);
+        std::printf("Medians of the repetitions (ms, min-max in brackets); cpus: this process's affinity; threads: "
+                    "those that ran, ours/reference:\n");
+        std::printf("%-28s %10s [min-max] %10s [min-max] %8s %24s\n", "pair", "ours", "reference", "ratio",
+                    "cpus · threads o/r");
         for (const Pair &pair : pairs) {
-            const auto ours = m_times.find(pair.ours);
-            const auto reference = m_times.find(pair.reference);
-            if (ours == m_times.end() || reference == m_times.end())
+            if (!ran(pair))
                 continue;
-            const double o = median(ours->second), r = median(reference->second);
+            const std::vector<double> &ours = m_times.at(pair.ours), &reference = m_times.at(pair.reference);
+            const double o = median(ours), r = median(reference);
             const double ratio = pair.ratio == Ratio::Speed ? r / o : o / r;
-            std::printf("%-28s %10.3f [%.3f-%.3f] %10.3f [%.3f-%.3f] %8.3f %-5s %6d/%d\n", pair.label.c_str(), o,
-                        *std::min_element(ours->second.begin(), ours->second.end()),
-                        *std::max_element(ours->second.begin(), ours->second.end()), r,
-                        *std::min_element(reference->second.begin(), reference->second.end()),
-                        *std::max_element(reference->second.begin(), reference->second.end()), ratio,
-                        pair.ratio == Ratio::Speed ? "speed" : "time", threadsOf(pair.ours), threadsOf(pair.reference));
+            std::printf("%-28s %10.3f [%.3f-%.3f] %10.3f [%.3f-%.3f] %8.3f %-5s %s\n", pair.label.c_str(), o,
+                        *std::min_element(ours.begin(), ours.end()), *std::max_element(ours.begin(), ours.end()), r,
+                        *std::min_element(reference.begin(), reference.end()),
+                        *std::max_element(reference.begin(), reference.end()), ratio,
+                        pair.ratio == Ratio::Speed ? "speed" : "time",
+                        describeCoresAndThreads(std::min(processorsOf(pair.ours), processorsOf(pair.reference)),
+                                                threadsOf(pair.ours), threadsOf(pair.reference))
+                            .c_str());
         }
     }
 
 private:
+    static int of(const std::map<std::string, int> &figures, const std::string &name)
+    {
+        const auto found = figures.find(name);
+        return found == figures.end() ? 0 : found->second;
+    }
+    int processorsOf(const std::string &name) const { return of(m_processors, name); }
     int threadsOf(const std::string &name) const
     {
         const auto found = m_threads.find(name);
-        return found == m_threads.end() ? 0 : found->second;
+        if (found == m_threads.end())
+            return 0;
+        std::vector<double> counts(found->second.begin(), found->second.end());
+        return int(median(counts) + 0.5);
     }
 
-    ThreadWatch m_threadWatch;
+    BusyThreads m_busyThreads;
     std::map<std::string, std::vector<double>> m_times;
-    std::map<std::string, int> m_threads;
+    std::map<std::string, std::vector<int>> m_threads;
+    std::map<std::string, int> m_processors;
 };
+
+// A benchmark filter that runs exactly the named benchmarks, whatever options their full
+// names carry after the arguments ("/iterations:1", "/repeats:20", "/manual_time").
+std::string filterOf(const std::vector<std::string> &names)
+{
+    std::string filter = "^(";
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (i)
+            filter += '|';
+        for (const char c : names[i]) {
+            if (std::strchr(".[]{}()*+?^$|\\", c))
+                filter += '\\';
+            filter += c;
+        }
+    }
+    return filter + ")(/[a-z_].*)?$";
+}
 
 bool hasFlag(int argc, char **argv, const char *flag)
 {
@@ -154,7 +143,26 @@ int runPairs(int argc, char **argv, const std::vector<Pair> &pairs)
         return 1;
     PairReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printPairs(pairs);
+    reporter.printPairs(pairs, "On the processors this process may run on:");
+
+    std::vector<Pair> pinned;
+    std::vector<std::string> names;
+    for (const Pair &pair : pairs) {
+        if (pair.cores == Cores::AlsoPinned && reporter.ran(pair)) {
+            pinned.push_back(pair);
+            names.push_back(pair.ours);
+            names.push_back(pair.reference);
+        }
+    }
+    if (!pinned.empty()) {
+        const PinnedToOneProcessor one;
+        std::printf("\nThe pairs that use workers, again with the process pinned to cpu %d:\n", one.processor());
+        PairReporter pinnedReporter;
+        benchmark::RunSpecifiedBenchmarks(&pinnedReporter, filterOf(names));
+        char heading[64];
+        std::snprintf(heading, sizeof heading, "Pinned to one processor (cpu %d):", one.processor());
+        pinnedReporter.printPairs(pinned, heading);
+    }
     benchmark::Shutdown();
     return 0;
 }

@@ -10,6 +10,8 @@
 //     lines, beside one plain loop over the same rows;
 // (c) the heap's growth (mallinfo2) of the open tab beside the reference's model and view.
 // Goals: (a) within 1.5x, (b) and (d) within 2x, (c) at most 1.5x.
+// The tab reads on worker threads and the reference on one, so (a) runs again with the process
+// pinned to one processor and prints its second ratio.
 #include "app/ai/actions/chart_queries.h"
 #include "app/core/db/rivals_store.h"
 #include "app/core/util/clock.h"
@@ -427,7 +429,7 @@ int main(int argc, char **argv)
     return bench::runPairs(
         argc, argv,
         {{"(a) charts tab to its frame with rows vs sqlite3 into a QTableView", "BM_OpenChartsTab", "BM_OpenPlainTable",
-          bench::Ratio::Time},
+          bench::Ratio::Time, bench::Cores::AlsoPinned},
          {"(b) standings and board vs one plain loop", "BM_StandingsAndBoard", "BM_PlainLoop", bench::Ratio::Time},
          {"(d) chart groups against 10 competitors and the 30-day lines vs one plain loop",
           "BM_RivalGroupsAndDaySeries", "BM_PlainRivalLoop", bench::Ratio::Time},

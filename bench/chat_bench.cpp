@@ -3,7 +3,8 @@
 // QStandardItemModel of the same texts read by plain sqlite3 (and the heap each adds,
 // mallinfo2); the three rounds' requests of an answer that made 5 reads of 12,000 characters
 // beside joining the same texts into one QString; a keystroke in the composer to the next frame beside a bare
-// QPlainTextEdit.
+// QPlainTextEdit. Our keystroke runs on worker threads too and the bare field on one, so that
+// pair runs again with the process pinned to one processor and prints its second ratio.
 
 #include "app/ai/chat/chat_queries.h"
 #include "app/ai/chat/chat_round_request.h"
@@ -368,5 +369,5 @@ int main(int argc, char **argv)
         {{"open the chat vs a QListView of its texts", "BM_OpenChat", "BM_ListViewOfTheTexts", Ratio::Time},
          {"three rounds, five reads vs joining", "BM_RoundRequests", "BM_JoinTheTexts", Ratio::Time},
          {"a keystroke vs a bare QPlainTextEdit", "BM_KeystrokeInTheComposer", "BM_KeystrokeInAPlainTextEdit",
-          Ratio::Time}});
+          Ratio::Time, quorvel::bench::Cores::AlsoPinned}});
 }

@@ -2,15 +2,19 @@
 // and an answer of 20 variants read, noted and scored, beside nlohmann dumping the same
 // lines and parsing the same answer; and a whole listing draft run against the AI
 // stand-in answering at once and the fake store, beside the same three requests and the
-// measuring sent in a plain loop of askAiJson and probePhrases.
+// measuring sent in a plain loop of askAiJson and probePhrases. The reference matches the plan's
+// phrases against the variants with plain word sets; before timing, both sides' matches are
+// counted once and must agree.
 // Goals: the requests and answers within 3x of the reference, the run within 1.3x.
 #include "app/ai/clients/ai_gateway.h"
 #include "app/core/db/local_database.h"
 #include "app/core/db/sqlite_session.h"
+#include "app/keywords/drafts/draft_records.h"
 #include "app/keywords/drafts/draft_run_rows.h"
 #include "app/keywords/drafts/variant_notes.h"
 #include "app/keywords/drafts/variant_writing.h"
 #include "app/keywords/drafts/variants_answer.h"
+#include "app/keywords/matching/phrase_matching.h"
 #include "app/keywords/scans/scan_engine.h"
 #include "app/sources/markets/market_tables.h"
 #include "tests/app/keywords/drafts/draft_run_world.h"
@@ -25,6 +29,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -127,6 +132,40 @@ RequestsFixture &requestsFixture()
     return fixture;
 }
 
+// The matching ours does to score, counted: the plan's phrases each variant's listing text holds
+// every word of, through the phrase matcher.
+int oursMatches(const RequestsFixture &f)
+{
+    PhraseMatchCache cache;
+    int held = 0;
+    for (const DraftVariant &variant : f.written) {
+        const QString text = listingSearchText(listingForCoverage(variant, f.draft.appId, f.draft.marketCode));
+        for (const PhrasePlanRow &phrase : f.draft.evidence)
+            held += phrase.volume.value_or(0) >= 1 && textHasAllWords(text, phrase.phrase, cache);
+    }
+    return held;
+}
+
+// The reference's matching: which of the plan's phrases each variant's fields hold, every word
+// of a phrase among the fields' words, with plain sets of lowercased words.
+int referenceMatches(const std::vector<DraftVariant> &variants, const std::vector<PhrasePlanRow> &plan)
+{
+    static const QRegularExpression notWord(QStringLiteral("[^\\w]+"));
+    int held = 0;
+    for (const DraftVariant &variant : variants) {
+        const QString fields =
+            (variant.name + QLatin1Char(' ') + variant.subtitle + QLatin1Char(' ') + variant.keywords).toLower();
+        const QStringList split = fields.split(notWord, Qt::SkipEmptyParts);
+        const QSet<QString> fieldWords(split.begin(), split.end());
+        for (const PhrasePlanRow &phrase : plan) {
+            const QStringList phraseWords = phrase.phrase.toLower().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            held += std::all_of(phraseWords.begin(), phraseWords.end(),
+                                [&](const QString &word) { return fieldWords.contains(word); });
+        }
+    }
+    return held;
+}
+
 void BM_Requests_Ours(benchmark::State &state)
 {
     RequestsFixture &f = requestsFixture();
@@ -156,29 +195,13 @@ void BM_Requests_Reference(benchmark::State &state)
     for (const AiJsonRequest *request : {&variants, &review})
         for (const QString &line : (request->systemText + QLatin1Char('\n') + request->userText).split('\n'))
             lines.push_back(line.toStdString());
-    const QRegularExpression notWord(QStringLiteral("[^\\w]+"));
     for (auto _ : state) {
         benchmark::DoNotOptimize(lines.dump());
         benchmark::DoNotOptimize(variants.schema.dump());
         benchmark::DoNotOptimize(review.schema.dump());
         benchmark::DoNotOptimize(Json::parse(f.answer));
-        // The matching ours does to score: which of the plan's phrases each variant's
-        // fields hold, every word of a phrase among the fields' words.
-        int held = 0;
-        for (const DraftVariant &variant : f.written) {
-            const QString fields =
-                (variant.name + QLatin1Char(' ') + variant.subtitle + QLatin1Char(' ') + variant.keywords).toLower();
-            const QStringList split = fields.split(notWord, Qt::SkipEmptyParts);
-            const QSet<QString> fieldWords(split.begin(), split.end());
-            for (const PhrasePlanRow &phrase : f.context.plan) {
-                const QStringList phraseWords = phrase.phrase.toLower().split(QLatin1Char(' '), Qt::SkipEmptyParts);
-                held += std::all_of(phraseWords.begin(), phraseWords.end(),
-                                    [&](const QString &word) { return fieldWords.contains(word); });
-            }
-        }
-        if (held == 0)
-            state.SkipWithError("the reference matched no phrase: it would compare different work");
-        benchmark::DoNotOptimize(held);
+        // The matching ours does to score (main checks once that both find the same matches).
+        benchmark::DoNotOptimize(referenceMatches(f.written, f.context.plan));
     }
 }
 
@@ -213,14 +236,16 @@ struct RunFixture
         };
         const char *field =
             "expense,report,spending,journal,savings,goal,bill,reminder,debt,payoff,income,log,receipt,scanner";
-        world->answer("draft_scout", {Json{{"phrases", scoutPhrases}, {"ownBrand", {"buddy"}}}});
+        world->answer("draft_scout",
+                      {Json{{"phrases", scoutPhrases}, {"ownBrand", {"buddy"}}, {"otherNames", Json::array()}}});
         world->answer("listing_variants",
                       {Json{{"variants",
                              {variant("reach", "Budget Planner: Budget Buddy", "Money Tracker, Monthly Budget", field),
                               variant("top", "Budget Planner - Budget Buddy", "Monthly Budget, Money Tracker", field),
                               variant("brand", "Budget Buddy", "Budget Planner, Money Tracker",
                                       "monthly,expense,report,spending,journal,savings,goal,bill,reminder,debt,"
-                                      "payoff,income,log")}}}});
+                                      "payoff,income,log")}},
+                            {"critique", ""}}});
         world->answer("listing_review", {Json{{"variants", Json::array()}}});
     }
 
@@ -310,6 +335,16 @@ int main(int argc, char **argv)
         {"a whole listing draft run beside its requests and measuring in a loop (goal <= 1.3)", "BM_Run_Ours",
          "BM_Run_Reference", Ratio::Time},
     };
+    // The reference must match what ours matches, or the first pair compares different work.
+    const int ours = oursMatches(requestsFixture());
+    const int reference = referenceMatches(requestsFixture().written, requestsFixture().context.plan);
+    std::printf("Phrases the %zu variants hold: ours %d, the reference %d\n", requestsFixture().written.size(), ours,
+                reference);
+    if (ours != reference || ours == 0) {
+        std::fprintf(stderr, "the reference's matching finds %d matches where ours finds %d: fix its phrases\n",
+                     reference, ours);
+        return 1;
+    }
     // Ours and the reference in turn, 15 times each, unless the command line says otherwise.
     std::vector<char *> args(argv, argv + argc);
     std::string repetitions = "--benchmark_repetitions=15";

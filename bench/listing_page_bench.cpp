@@ -4,7 +4,8 @@
 // follows textChanged; (b) the listing check of that listing with its measured phrases
 // beside one phrase-spot pass over the same phrases.
 // Goals: (a) within 3x of its reference; (b) printed with its ratio, its median at most
-// half of (a)'s.
+// half of (a)'s. Our keystroke runs on worker threads too and the plain editor on one, so (a)
+// runs again with the process pinned to one processor and prints its second ratio.
 #include "app/keywords/listings/listing_check.h"
 #include "app/keywords/listings/listing_page_controller.h"
 #include "app/keywords/matching/phrase_matching.h"
@@ -195,7 +196,7 @@ int main(int argc, char **argv)
     return bench::runPairs(
         argc, argv,
         {{"(a) keystroke to frame, listing page vs plain editor", "BM_KeystrokeListingPage", "BM_KeystrokePlainEditor",
-          bench::Ratio::Time},
+          bench::Ratio::Time, bench::Cores::AlsoPinned},
          {"(b) listing check vs one phrase-spot pass", "BM_CheckListing", "BM_PhraseSpotPass", bench::Ratio::Time},
          {"(b) listing check vs (a) keystroke to frame", "BM_CheckListing", "BM_KeystrokeListingPage",
           bench::Ratio::Time}});

@@ -3,7 +3,7 @@
 // (b) a full repaint of a glass page beside the same page plain, and a repaint after one
 //     hover change beside the full one (with the blurs it ran, which should be none);
 // (c) map label measurements that hit the cache beside ones that miss it.
-// Medians of the repetitions and their ratios are printed at the end.
+// Medians of the repetitions and their ratios are printed at the end, by the shared reporter.
 
 #include "app/ui/core/app_fonts.h"
 #include "app/ui/core/blur.h"
@@ -13,6 +13,7 @@
 #include "app/ui/glass/glass_surface.h"
 #include "app/ui/glass/surface_panel.h"
 #include "app/ui/plots/plot_label.h"
+#include "bench/bench_reporter.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -22,8 +23,9 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <map>
 #include <random>
+#include <string>
+#include <vector>
 
 using namespace quorvel;
 
@@ -232,28 +234,6 @@ void BM_MapLabelMiss(benchmark::State &state)
 }
 BENCHMARK(BM_MapLabelMiss)->Unit(benchmark::kMicrosecond);
 
-// Keeps the medians so the ratios can be printed after the run.
-class MedianReporter : public benchmark::ConsoleReporter
-{
-public:
-    std::map<std::string, double> medians;
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &run : runs)
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                medians[run.run_name.str()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
-void printRatio(const MedianReporter &r, const char *what, const std::string &ours, const std::string &reference)
-{
-    const auto a = r.medians.find(ours), b = r.medians.find(reference);
-    if (a == r.medians.end() || b == r.medians.end())
-        return;
-    std::printf("%-44s %10.3f / %10.3f = %.3f\n", what, a->second, b->second, a->second / b->second);
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -261,24 +241,18 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     registerAppFonts();
-    std::vector<char *> args(argv, argv + argc);
-    std::string repetitions = "--benchmark_repetitions=5";
-    args.push_back(repetitions.data());
-    int count = int(args.size());
-    benchmark::Initialize(&count, args.data());
-    MedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\nmedians, ours / reference (time ratio):\n");
+    using quorvel::bench::Ratio;
+    std::vector<quorvel::bench::Pair> pairs;
     for (const char *sigma : {"4", "6", "10"})
-        printRatio(reporter, (std::string("blur+saturation sigma ") + sigma + " vs exact").c_str(),
-                   std::string("BM_OurBlurWithSaturation/") + sigma, std::string("BM_ReferenceExactGaussian/") + sigma);
-    printRatio(reporter, "glass page vs plain page, full repaint", "BM_FullRepaintGlassPage",
-               "BM_FullRepaintPlainPage");
-    printRatio(reporter, "glass page, kept backdrops, vs plain page", "BM_FullRepaintGlassPageKeptBackdrops",
-               "BM_FullRepaintPlainPage");
-    printRatio(reporter, "hover repaint vs full repaint (glass)", "BM_HoverRepaintGlassPage",
-               "BM_FullRepaintGlassPage");
-    printRatio(reporter, "map label hit vs miss", "BM_MapLabelHit", "BM_MapLabelMiss");
-    benchmark::Shutdown();
-    return 0;
+        pairs.push_back({std::string("blur+saturation sigma ") + sigma + " vs exact",
+                         std::string("BM_OurBlurWithSaturation/") + sigma,
+                         std::string("BM_ReferenceExactGaussian/") + sigma, Ratio::Time});
+    pairs.push_back(
+        {"glass page vs plain page, full repaint", "BM_FullRepaintGlassPage", "BM_FullRepaintPlainPage", Ratio::Time});
+    pairs.push_back({"glass page, kept backdrops, vs plain page", "BM_FullRepaintGlassPageKeptBackdrops",
+                     "BM_FullRepaintPlainPage", Ratio::Time});
+    pairs.push_back(
+        {"hover repaint vs full repaint (glass)", "BM_HoverRepaintGlassPage", "BM_FullRepaintGlassPage", Ratio::Time});
+    pairs.push_back({"map label hit vs miss", "BM_MapLabelHit", "BM_MapLabelMiss", Ratio::Time});
+    return quorvel::bench::runPairs(argc, argv, pairs);
 }

@@ -10,6 +10,9 @@
 //       cards within 0.5x of the overview's show;
 //   (c) the heap growth (mallinfo2) of an open overview at most 0.5x that of the keywords
 //       page.
+// Beside each timed ratio: the processors the process had and the threads each side ran on.
+// No pair here has ours on a worker beside a reference on one thread (the recompute and its
+// reports both run on the main thread; both shown tabs are ours), so none runs pinned.
 //
 //   overview_page_bench [--rounds N] [--days N]
 // The file is written once per size next to the program and reused.
@@ -266,7 +269,11 @@ double timeReports(const WorkspaceController &workspace, int period, const Verdi
     return took;
 }
 
-// The medians, their ratio against the goal, and the range of each side.
+// The threads each timed series ran on, for its printed line.
+bench::SeriesThreads seriesThreads;
+
+// The medians, their ratio against the goal, and the range of each side; for timed series, the
+// processors and the threads each side ran on.
 void printRatio(const char *what, const std::vector<double> &ours, const std::vector<double> &reference, double goal,
                 double unit = 1)
 {
@@ -281,8 +288,13 @@ void printRatio(const char *what, const std::vector<double> &ours, const std::ve
     const double ratio = b > 0 ? a / b : 0;
     const auto [oursLow, oursHigh] = range(ours);
     const auto [referenceLow, referenceHigh] = range(reference);
-    std::printf("%-58s ours %9.2f (%.2f-%.2f)  reference %9.2f (%.2f-%.2f)  ratio %5.2fx  goal <= %.2fx  %s\n", what, a,
-                oursLow, oursHigh, b, referenceLow, referenceHigh, ratio, goal, ratio <= goal ? "met" : "MISSED");
+    const int oursThreads = seriesThreads.of(ours), referenceThreads = seriesThreads.of(reference);
+    const std::string cores = oursThreads || referenceThreads
+        ? "  " + bench::describeCoresAndThreads(bench::processorsAvailable(), oursThreads, referenceThreads)
+        : std::string();
+    std::printf("%-58s ours %9.2f (%.2f-%.2f)  reference %9.2f (%.2f-%.2f)  ratio %5.2fx  goal <= %.2fx  %s%s\n", what,
+                a, oursLow, oursHigh, b, referenceLow, referenceHigh, ratio, goal, ratio <= goal ? "met" : "MISSED",
+                cores.c_str());
 }
 
 } // namespace
@@ -344,12 +356,15 @@ int main(int argc, char **argv)
             std::shared_ptr<ServiceContainer> own = makeContainer();
             const double heapBefore = heapInUse();
             paints.arm(isRowLine);
+            seriesThreads.look();
             const double start = nowMs(clock);
             OpenPage page = openPage(*own, *app, &window, false);
-            if (const std::optional<double> painted = paints.wait())
+            if (const std::optional<double> painted = paints.wait()) {
                 keywordsShow.push_back(*painted - start);
-            else
+                seriesThreads.note(keywordsShow);
+            } else {
                 ++missed;
+            }
             waitForLoads(*page.controller);
             QCoreApplication::processEvents();
             keywordsHeap.push_back(heapInUse() - heapBefore);
@@ -361,12 +376,15 @@ int main(int argc, char **argv)
         // The overview tab of the same app, to its first painted cards.
         const double heapBefore = heapInUse();
         paints.arm(isOverviewCard);
+        seriesThreads.look();
         const double start = nowMs(clock);
         OpenPage page = openPage(*container, *app, &window, true);
-        if (const std::optional<double> painted = paints.wait())
+        if (const std::optional<double> painted = paints.wait()) {
             oursShow.push_back(*painted - start);
-        else
+            seriesThreads.note(oursShow);
+        } else {
             ++missed;
+        }
         waitForLoads(*page.controller);
         OverviewPage *overview = page.overview();
         if (!overview) {
@@ -384,10 +402,12 @@ int main(int argc, char **argv)
         paints.arm([overview, builds](QWidget *widget) {
             return overview->buildCount() > builds && widget->objectName() == QLatin1String("card/dropped");
         });
+        seriesThreads.look();
         const double switched = nowMs(clock);
         overview->controller().setOverviewPeriod(7); // a fresh page starts at 0
         if (const std::optional<double> painted = paints.wait(60000)) {
             periodSwitch.push_back(*painted - switched);
+            seriesThreads.note(periodSwitch);
         } else {
             ++missed;
             std::printf("round %d: no frame after the period switch\n", round + 1);
@@ -409,12 +429,19 @@ int main(int argc, char **argv)
                         page.controller->selectMarket(QStringLiteral("us"));
                 });
             const int period = overview->controller().overviewPeriod.value() == 7 ? 30 : 7;
+            std::vector<double> &oursSeries = everyMarket ? oursAllMarkets : oursOneMarket;
+            std::vector<double> &referenceSeries = everyMarket ? referenceAllMarkets : referenceOneMarket;
+            seriesThreads.look();
             const std::optional<double> ours =
                 timeRecompute(overview->controller(), clock, [&] { overview->controller().setOverviewPeriod(period); });
+            if (ours)
+                seriesThreads.note(oursSeries);
+            seriesThreads.look();
             const double reference = timeReports(*page.controller, period, rules, clock);
+            seriesThreads.note(referenceSeries);
             if (ours) {
-                (everyMarket ? oursAllMarkets : oursOneMarket).push_back(*ours);
-                (everyMarket ? referenceAllMarkets : referenceOneMarket).push_back(reference);
+                oursSeries.push_back(*ours);
+                referenceSeries.push_back(reference);
             } else {
                 std::printf("round %d: no recompute after the period change\n", round + 1);
                 ++missed;

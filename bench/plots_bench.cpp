@@ -10,7 +10,8 @@
 // (b) one pointer move over the 7,500-point map, the hit test alone, beside a plain linear
 //     scan of the clusters written here (goal at most 1.2×);
 // (c) one paint of the 1,500-point map beside QPainter filling the same circles and drawing
-//     the same label texts plainly (goal at most 3×);
+//     the same label texts plainly (goal at most 3×); our paint runs on worker threads too
+//     and the plain one on one, so (c) runs again with the process pinned to one processor;
 // (d) a 90-day, 8-series rank history beside drawPolyline of the same points with the same
 //     pens (goal at most 3×).
 
@@ -335,7 +336,8 @@ int main(int argc, char **argv)
              Ratio::Time},
             {"layout 200 / layout 1500", "BM_LayoutKeywordMap/200", "BM_LayoutKeywordMap/1500", Ratio::Time},
             {"hit test 7500 / plain scan", "BM_HitTestKeywordMap", "BM_PlainLinearScan", Ratio::Time},
-            {"map paint / plain circles", "BM_PaintKeywordMap", "BM_PlainCirclesAndTexts", Ratio::Time},
+            {"map paint / plain circles", "BM_PaintKeywordMap", "BM_PlainCirclesAndTexts", Ratio::Time,
+             quorvel::bench::Cores::AlsoPinned},
             {"history 90x8 / polylines", "BM_PaintRankHistory", "BM_PlainPolylines", Ratio::Time},
         });
 }

@@ -4,6 +4,8 @@
 // the same texts; opening the page at the AI section to its first frame, beside a
 // QScrollArea of as many plain QLabel rows; and what 50 openings and closings leave behind:
 // the live QObjects and the heap in use beside after one.
+// Our keystroke runs on worker threads too and the list view on one, so the keystroke pair runs
+// again with the process pinned to one processor and prints its second ratio.
 
 #include "app/core/services/service_container.h"
 #include "app/core/settings/settings_sections.h"
@@ -319,7 +321,7 @@ int main(int argc, char **argv)
         argc, argv,
         {
             {"search keystroke to the frame vs a filtered QListView", "BM_SearchKeystroke", "BM_ProxyListKeystroke",
-             Ratio::Time},
+             Ratio::Time, quorvel::bench::Cores::AlsoPinned},
             {"open at AI to the first frame vs QLabel rows", "BM_OpenAtAi", "BM_OpenLabelRows", Ratio::Time},
         });
     printWhatOpeningsLeave();

@@ -5,6 +5,8 @@
 // reference moves the row in its model); our drop is a mouse drag on the shown list. The database is a real SQLite file seeded through the repositories; the
 // sidebar is the real panel over the real shell controller. Only the keystroke or drop and the
 // frame after it are timed; the saving, reloading and deleting that follow settle untimed.
+// Our drop works on worker threads and the reference on one, so the drop runs again with the
+// process pinned to one processor and prints its second ratio.
 
 #include "app/core/db/apps_repository.h"
 #include "app/core/db/folders_repository.h"
@@ -521,7 +523,8 @@ int main(int argc, char **argv)
         {
             Pair{"search: type a key", "BM_Ours_SearchTypeKey", "BM_Reference_SearchTypeKey", Ratio::Time},
             Pair{"search: erase the key", "BM_Ours_SearchEraseKey", "BM_Reference_SearchEraseKey", Ratio::Time},
-            Pair{"drop on a folder", "BM_Ours_DropOnFolder", "BM_Reference_DropOnFolder", Ratio::Time},
+            Pair{"drop on a folder", "BM_Ours_DropOnFolder", "BM_Reference_DropOnFolder", Ratio::Time,
+                 quorvel::bench::Cores::AlsoPinned},
         });
     printGoals({{"BM_Ours_SearchTypeKey", "BM_Reference_SearchTypeKey"},
                 {"BM_Ours_SearchEraseKey", "BM_Reference_SearchEraseKey"},

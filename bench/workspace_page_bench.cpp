@@ -34,6 +34,10 @@
 //       connections mapped; and the heap the read history holds per day of it: at most
 //       0.2 MiB.
 //
+// Beside each timed ratio: the processors the process had and the threads each side ran on.
+// Ours reads and builds its rows on worker threads and the reference does not, so when the
+// rounds are done the program runs itself again pinned to one processor and prints it all again.
+//
 // Each "painted frame" is the end of the window's painting pass that paints the awaited
 // widget (for ours a line of rows, for the reference its table's viewport): every widget of
 // the frame painted. --to-first-paint times the awaited widget's own paint event instead.
@@ -500,6 +504,9 @@ struct Figures
     std::vector<double> oursHistoryRead, referenceHistoryRead, historyHeapPerDay;
     std::vector<double> historyHeap, historyDays;
     std::vector<double> oursMappedRead, referenceMappedRead; // both connections with mmap_size
+    // The process right after the history reads and with the five pages open: the heap above
+    // misses the blocks glibc serves by mmap, the resident set and its peak do not.
+    bench::MemoryFigures afterHistoryReads, withPagesOpen;
 };
 
 // A sort of ours beside the reference's column of the same meaning.
@@ -526,14 +533,29 @@ QAbstractScrollArea *bodyOf(KeywordTableView *table)
 }
 
 // Ours and the reference's figures as "median [min-max]", the ratio of the medians and the goal.
+// The threads each timed series ran on, for its printed line.
+bench::SeriesThreads seriesThreads;
+
+// A timed figure into its series, with the threads that ran since the measurement's look.
+void record(std::vector<double> &series, double ms)
+{
+    seriesThreads.note(series);
+    series.push_back(ms);
+}
+
+// For timed series, the processors and the threads each side ran on follow the goal.
 void printRatio(const char *what, const std::vector<double> &ours, const std::vector<double> &reference, double goal,
                 bool below = true)
 {
     const double reference50 = median(reference);
     const double ratio = reference50 > 0 ? median(ours) / reference50 : 0;
     const bool met = below ? ratio <= goal : ratio >= goal;
-    std::printf("%-54s ours %-26s reference %-26s ratio %5.2fx  goal %s%.2fx  %s\n", what, spread(ours).c_str(),
-                spread(reference).c_str(), ratio, below ? "<= " : ">= ", goal, met ? "met" : "MISSED");
+    const int oursThreads = seriesThreads.of(ours), referenceThreads = seriesThreads.of(reference);
+    const std::string cores = oursThreads || referenceThreads
+        ? "  " + bench::describeCoresAndThreads(bench::processorsAvailable(), oursThreads, referenceThreads)
+        : std::string();
+    std::printf("%-54s ours %-26s reference %-26s ratio %5.2fx  goal %s%.2fx  %s%s\n", what, spread(ours).c_str(),
+                spread(reference).c_str(), ratio, below ? "<= " : ">= ", goal, met ? "met" : "MISSED", cores.c_str());
 }
 
 } // namespace
@@ -643,9 +665,10 @@ int main(int argc, char **argv)
         LocalDatabase &database = container->resolve<LocalDatabase>();
         for (int round = 0; round < rounds; ++round) {
             QElapsedTimer watch;
+            seriesThreads.look();
             watch.start();
             KeywordHistory history = test::awaitTask(readKeywordHistory(database, *app, keywords, today));
-            figures.oursHistoryRead.push_back(double(watch.nsecsElapsed()) / 1e6);
+            record(figures.oursHistoryRead, double(watch.nsecsElapsed()) / 1e6);
             // What the history holds: the heap with it beside the heap once it is let go, with
             // the awaited futures' watchers (each holds a copy until its deferred delete).
             const double with = double(heapInUse());
@@ -660,10 +683,11 @@ int main(int argc, char **argv)
             if (daysHeld > 0)
                 figures.historyHeapPerDay.push_back(held / 1048576.0 / double(daysHeld));
 
+            seriesThreads.look();
             watch.restart();
             const std::vector<ReferencePlace> places =
                 readReferencePlaces(file, keywords, *app->storeId, historyDayKeys(today));
-            figures.referenceHistoryRead.push_back(double(watch.nsecsElapsed()) / 1e6);
+            record(figures.referenceHistoryRead, double(watch.nsecsElapsed()) / 1e6);
             if (round == 0)
                 std::printf("(h) the history read holds %lld keywords on %lld days; the reference %zu places\n",
                             keywordsHeld, qint64(figures.historyDays.back()), places.size());
@@ -677,14 +701,17 @@ int main(int argc, char **argv)
             .waitForFinished();
         for (int round = 0; round < rounds; ++round) {
             QElapsedTimer watch;
+            seriesThreads.look();
             watch.start();
             const KeywordHistory history = test::awaitTask(readKeywordHistory(database, *app, keywords, today));
-            figures.oursMappedRead.push_back(double(watch.nsecsElapsed()) / 1e6);
+            record(figures.oursMappedRead, double(watch.nsecsElapsed()) / 1e6);
+            seriesThreads.look();
             watch.restart();
             const std::vector<ReferencePlace> places =
                 readReferencePlaces(file, keywords, *app->storeId, historyDayKeys(today), fileBytes);
-            figures.referenceMappedRead.push_back(double(watch.nsecsElapsed()) / 1e6);
+            record(figures.referenceMappedRead, double(watch.nsecsElapsed()) / 1e6);
         }
+        figures.afterHistoryReads = bench::memoryNow();
         test::awaitTask(container->disposeAll());
     }
 
@@ -701,10 +728,12 @@ int main(int argc, char **argv)
             LatenessWatch lateness;
             paints.arm(isRowLine);
             lateness.start();
+            seriesThreads.look();
             const double start = nowMs(clock);
             std::optional<double> historyAt;
             OurPage page = openOurs(*container, *app, &window, [&] { historyAt = nowMs(clock); });
             const std::optional<double> painted = paints.wait();
+            seriesThreads.note(figures.oursOpen);
             figures.latenessToPaint.push_back(lateness.worst());
             waitForLoads(*page.controller);
             figures.worstLateness.push_back(lateness.stop());
@@ -718,10 +747,11 @@ int main(int argc, char **argv)
 
             // Again from the loaders' memory.
             paints.arm(isRowLine);
+            seriesThreads.look();
             const double again = nowMs(clock);
             page = openOurs(*container, *app, &window);
             if (const std::optional<double> shown = paints.wait())
-                figures.reopen.push_back(*shown - again);
+                record(figures.reopen, *shown - again);
             else
                 ++figures.missedPaints["our reopen"];
             waitForLoads(*page.controller);
@@ -741,10 +771,11 @@ int main(int argc, char **argv)
                     KeywordTableView *table = keywords->table();
                     return rowsChanged && table && table->isAncestorOf(widget);
                 });
+                seriesThreads.look();
                 const double typed = nowMs(clock);
                 search->setText(text);
                 if (const std::optional<double> shown = paints.wait(10000)) {
-                    figures.oursKey.push_back(*shown - typed);
+                    record(figures.oursKey, *shown - typed);
                     figures.oursKeyRows.push_back(changedAt - typed);
                 } else
                     ++figures.missedPaints["our keystroke \"" + text.toStdString() + "\""];
@@ -775,13 +806,14 @@ int main(int argc, char **argv)
                         KeywordTableView *table = keywords->table();
                         return table && isRowLine(widget) && table->isAncestorOf(widget);
                     });
+                    seriesThreads.look();
                     const double pressed = nowMs(clock);
                     if (step.column)
                         workspace.setKeywordSort(*step.column);
                     else
                         workspace.setSourceSort(sourceColumn->sourceId, sourceColumn->kind);
                     if (const std::optional<double> shown = paints.wait(10000))
-                        figures.oursSort[name].push_back(*shown - pressed);
+                        record(figures.oursSort[name], *shown - pressed);
                     else
                         ++figures.missedPaints["our sort by " + name];
                 }
@@ -795,12 +827,13 @@ int main(int argc, char **argv)
                 for (int i = 1; i <= scrollSteps; ++i) {
                     paints.arm([body](QWidget *widget) { return isRowLine(widget) && body->isAncestorOf(widget); });
                     const int from = bar->value();
+                    seriesThreads.look();
                     const double moved = nowMs(clock);
                     bar->setValue(bar->maximum() * i / scrollSteps);
                     if (bar->value() == from)
                         continue; // nothing moved, nothing to paint
                     if (const std::optional<double> shown = paints.wait(10000))
-                        figures.oursScroll.push_back(*shown - moved);
+                        record(figures.oursScroll, *shown - moved);
                     else
                         ++figures.missedPaints["our scroll step"];
                 }
@@ -816,21 +849,23 @@ int main(int argc, char **argv)
         // The reference: its read to its first paint, then its filter.
         {
             paints.arm([](QWidget *widget) { return qobject_cast<QTableView *>(widget->parentWidget()); });
+            seriesThreads.look();
             const double start = nowMs(clock);
             ReferencePage page = openReference(file, seed::seededAppId(0), rules, &window);
             if (const std::optional<double> painted = paints.wait())
-                figures.referenceOpen.push_back(*painted - start);
+                record(figures.referenceOpen, *painted - start);
             else
                 ++figures.missedPaints["reference open"];
             for (const QString &text : searchSteps) {
                 QWidget *viewport = page.view->viewport();
                 paints.arm([viewport](QWidget *widget) { return widget == viewport; });
+                seriesThreads.look();
                 const double typed = nowMs(clock);
                 page.proxy->setFilterFixedString(text);
                 // The same rows as before repaint nothing by themselves; ours builds its table again.
                 page.view->viewport()->update();
                 if (const std::optional<double> shown = paints.wait(10000))
-                    figures.referenceKey.push_back(*shown - typed);
+                    record(figures.referenceKey, *shown - typed);
                 else
                     ++figures.missedPaints["reference keystroke \"" + text.toStdString() + "\""];
             }
@@ -841,11 +876,12 @@ int main(int argc, char **argv)
                     QWidget *viewport = page.view->viewport();
                     paints.arm([viewport](QWidget *widget) { return widget == viewport; });
                     const bool ascending = step.column ? defaultSortAscending(*step.column) != flipped : flipped;
+                    seriesThreads.look();
                     const double pressed = nowMs(clock);
                     page.proxy->sort(step.referenceColumn, ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
                     page.view->viewport()->update();
                     if (const std::optional<double> shown = paints.wait(10000))
-                        figures.referenceSort[name].push_back(*shown - pressed);
+                        record(figures.referenceSort[name], *shown - pressed);
                     else
                         ++figures.missedPaints["reference sort by " + name];
                 }
@@ -859,12 +895,13 @@ int main(int argc, char **argv)
                 for (int i = 1; i <= scrollSteps; ++i) {
                     paints.arm([viewport](QWidget *widget) { return widget == viewport; });
                     const int from = bar->value();
+                    seriesThreads.look();
                     const double moved = nowMs(clock);
                     bar->setValue(bar->maximum() * i / scrollSteps);
                     if (bar->value() == from)
                         continue;
                     if (const std::optional<double> shown = paints.wait(10000))
-                        figures.referenceScroll.push_back(*shown - moved);
+                        record(figures.referenceScroll, *shown - moved);
                     else
                         ++figures.missedPaints["reference scroll step"];
                 }
@@ -903,6 +940,7 @@ int main(int argc, char **argv)
         QCoreApplication::processEvents();
         pageHeap.push_back(double(heapInUse()) - double(before));
     }
+    figures.withPagesOpen = bench::memoryNow();
     for (OurPage &page : pages)
         page.close();
     test::awaitTask(container->disposeAll());
@@ -935,6 +973,7 @@ int main(int argc, char **argv)
         std::printf("(d) the last page beside the first: %+.1f %% (goal within 10 %%: %s)\n", drift * 100,
                     std::abs(drift) <= 0.10 ? "met" : "MISSED");
     }
+    std::printf("(d) the process with the pages open: %s\n", bench::describe(figures.withPagesOpen).c_str());
     for (const std::string &name : figures.sortOrder)
         printRatio(("(e) sort by " + name + " to the next painted frame").c_str(), figures.oursSort[name],
                    figures.referenceSort[name], 2.0);
@@ -953,7 +992,10 @@ int main(int argc, char **argv)
     std::printf("(h) the read history's heap: %s MiB, per day of it %s MiB (goal <= 0.2 MiB: %s)\n",
                 spread(figures.historyHeap).c_str(), spread(figures.historyHeapPerDay).c_str(),
                 !figures.historyHeapPerDay.empty() && median(figures.historyHeapPerDay) <= 0.2 ? "met" : "MISSED");
+    std::printf("(h) the process after the reads: %s\n", bench::describe(figures.afterHistoryReads).c_str());
     for (const auto &[what, count] : figures.missedPaints)
         std::printf("%s: no paint within the limit %d times (left out)\n", what.c_str(), count);
-    return 0;
+    // Ours reads and builds its rows on worker threads and the reference does not.
+    std::fflush(stdout);
+    return bench::isRunAgainPinned() ? 0 : bench::runAgainPinned(argv);
 }
