@@ -2,10 +2,11 @@
 // loopback, with the Python numbers module of the fixtures leading the App Store's volume
 // and difficulty (a phrase's volume is its length × 100 on a scale to 1000): one App Store
 // app ("Budget Buddy", the store's 1006) whose phrase "budget" was searched yesterday.
-// Phrases typed into the keyword page's add line and searched by "Scan now" get the
-// module's numbers without being asked: a quiet numbers task runs, the file holds the
-// numbers (read by sqlite3) and the list's volume cells show them in colour where a phrase
-// without numbers shows a grey dash. Driven by xdotool at the controls' places; ImageMagick's import takes the screens
+// Phrases typed into the keyword page's add line and searched by "Scan now", and the
+// phrases a new idea's "Find without AI" finds, each get the module's numbers without
+// being asked: a quiet numbers task runs, the file holds the numbers (read by sqlite3) and
+// the list's volume cells show them in colour where a phrase without numbers shows a grey
+// dash. Driven by xdotool at the controls' places; ImageMagick's import takes the screens
 // (into QUORVEL_SHOT_DIR when set), waited on shot by shot, never by time.
 #include "app/core/db/apps_repository.h"
 #include "app/core/db/keyword_stores.h"
@@ -178,6 +179,21 @@ QRect volumeCell(int line)
 // The sidebar's Activity and the state mark of its dialog's first row (the next 56 lower).
 const QPoint activityButton(72, 726);
 const QRect activityRowMark(880, 230, 25, 20);
+// The sidebar's Add, its menu's "New idea…", the idea dialog's text and Create, the
+// no-AI dialog's "Find without AI".
+const QPoint sidebarAdd(222, 79);
+const QPoint newIdeaItem(264, 163);
+const QRect ideaText(420, 273, 440, 130);
+const QPoint createIdea(822, 566);
+const QRect noAiButtons(550, 440, 290, 40);
+const QPoint findWithoutAi(762, 458);
+// The idea's market chips over its list, Russia the first.
+const QPoint russiaChip(692, 73);
+// In one market the idea's list stands under the chips: its lines start lower.
+QRect ideaVolumeCell(int line)
+{
+    return volumeCell(line).translated(0, 38);
+}
 
 } // namespace
 
@@ -240,4 +256,82 @@ TEST(KeywordNumbersProgram, TypedPhrasesGetTheModulesNumbersAfterScanNow)
     QImage activity;
     ASSERT_TRUE(settles(display, shot, activity));
     run.keep(activity, QStringLiteral("typed activity"));
+}
+
+// A new idea made from the sidebar's Add without an AI: "Find without AI" finds phrases
+// by the store's suggestions for the words of its description (the find looks at the
+// first of them in the store before it adds them), then scans them. Every keyword the
+// idea got, in each of its four countries, gets the module's numbers.
+TEST(KeywordNumbersProgram, ANewIdeasFindWithoutAiGetsNumbersForEveryPhraseItFound)
+{
+    NumbersProgram run;
+    startProgram(run);
+    if (HasFatalFailure())
+        return;
+    const XDisplay &display = run.display;
+    const QString &shot = run.shot;
+    QImage shell;
+    ASSERT_TRUE(settles(display, shot, shell));
+
+    clickAt(display, sidebarAdd);
+    ASSERT_TRUE(shows(display, shot, changedAt(shell, QRect(190, 100, 140, 120)))) << "no add menu";
+    QImage menu;
+    ASSERT_TRUE(settles(display, shot, menu));
+    clickAt(display, newIdeaItem);
+    ASSERT_TRUE(shows(display, shot, changedAt(menu, ideaText))) << "no idea dialog";
+    QImage dialog;
+    ASSERT_TRUE(settles(display, shot, dialog));
+    typeSlowly(display, QStringLiteral("Chess and sudoku for kids"));
+    ASSERT_TRUE(shows(display, shot, changedAt(dialog, ideaText))) << "the description was not typed";
+    QImage described;
+    ASSERT_TRUE(settles(display, shot, described));
+    run.keep(described, QStringLiteral("idea"));
+    clickAt(display, createIdea);
+    ASSERT_TRUE(shows(display, shot, changedAt(described, noAiButtons))) << "no question about the AI";
+    QImage asked;
+    ASSERT_TRUE(settles(display, shot, asked));
+    run.keep(asked, QStringLiteral("no ai"));
+    clickAt(display, findWithoutAi);
+    moveMouse(display, rest);
+
+    const QString ideaKeywords = QStringLiteral("FROM d_b_keyword_items k WHERE app_id <> 'a1'");
+    const QString unnumbered =
+        QStringLiteral(
+            "SELECT group_concat(market_code || ':' || phrase, ',') FROM (SELECT * %1 AND NOT EXISTS (SELECT 1 FROM "
+            "d_b_phrase_number_items n WHERE n.phrase = k.phrase AND n.market_code = k.market_code AND n.source = "
+            "'python-numbers') ORDER BY phrase, market_code)")
+            .arg(ideaKeywords);
+    const QString count = QStringLiteral("SELECT count(*) %1").arg(ideaKeywords);
+    // The find adds all its keywords before the scan that waits for it starts, and the
+    // numbers come after that scan: none can be missing only once all are in.
+    EXPECT_TRUE(spinUntil([&] { return run.query(count).toInt() > 0 && run.query(unnumbered).isEmpty(); },
+                          std::chrono::seconds(120)))
+        << "without numbers: " << run.query(unnumbered).toStdString();
+    EXPECT_EQ(run.query(QStringLiteral("SELECT group_concat(phrase, ',') FROM (SELECT DISTINCT phrase %1 ORDER BY "
+                                       "phrase)")
+                            .arg(ideaKeywords)),
+              QStringLiteral("chess,chess clock,chess puzzles,sudoku,sudoku zen"));
+    EXPECT_EQ(run.query(QStringLiteral("SELECT group_concat(market_code, ',') FROM (SELECT DISTINCT market_code %1 "
+                                       "ORDER BY market_code)")
+                            .arg(ideaKeywords)),
+              QStringLiteral("by,kz,ru,us"));
+    EXPECT_EQ(run.query(QStringLiteral("SELECT group_concat(phrase || ' ' || volume, ',') FROM (SELECT DISTINCT "
+                                       "phrase, volume FROM d_b_phrase_number_items ORDER BY phrase)")),
+              QStringLiteral("chess 50,chess clock 100,chess puzzles 100,sudoku 60,sudoku zen 100"));
+
+    // Russia alone: each of the five lines shows its volume.
+    QImage found;
+    ASSERT_TRUE(settles(display, shot, found));
+    run.keep(found, QStringLiteral("idea found"));
+    clickAt(display, russiaChip);
+    moveMouse(display, rest);
+    EXPECT_TRUE(shows(display, shot, [](const QImage &now) {
+        for (int line = 0; line < 5; ++line)
+            if (!colouredAt(now, ideaVolumeCell(line)))
+                return false;
+        return true;
+    })) << "a line of Russia has no volume";
+    QImage russia;
+    ASSERT_TRUE(settles(display, shot, russia));
+    run.keep(russia, QStringLiteral("idea russia"));
 }
