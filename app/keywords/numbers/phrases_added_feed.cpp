@@ -9,21 +9,8 @@ namespace quorvel {
 
 namespace {
 
-void reportKeywords(PhrasesAddedFeed &feed, const TrackedApp &app, const std::vector<TrackedKeyword> &keywords)
-{
-    QStringList phrases;
-    QStringList ids;
-    for (const TrackedKeyword &keyword : keywords) {
-        ids << keyword.uid;
-        if (!phrases.contains(keyword.phrase))
-            phrases << keyword.phrase;
-    }
-    if (!ids.isEmpty())
-        feed.report(app, phrases, ids);
-}
-
 QCoro::Task<void> reportScanned(QPointer<PhrasesAddedFeed> feed, KeywordsStore *keywords, TrackedApp app,
-                                QStringList keywordIds)
+                                QStringList keywordIds, QString today)
 {
     const std::vector<TrackedKeyword> all = co_await keywords->loadAppKeywords(app.id);
     if (!feed)
@@ -32,22 +19,22 @@ QCoro::Task<void> reportScanned(QPointer<PhrasesAddedFeed> feed, KeywordsStore *
     for (const TrackedKeyword &keyword : all)
         if (keywordIds.contains(keyword.uid))
             chosen.push_back(keyword);
-    reportKeywords(*feed, app, chosen);
+    feed->reportOnDay(app, chosen, today);
 }
 
-// The keywords of the searched pairs that have no reading before today: the scan gave
-// them their first one.
-QCoro::Task<void> reportFirstSearched(QPointer<PhrasesAddedFeed> feed, KeywordsStore *keywords,
-                                      SnapshotsStore *snapshots, TrackedApp app, QStringList searchedKeys,
-                                      QString today)
+// The keywords shown that have no reading before today and were not reported today:
+// the scan, or a find's look at the store just before it, gave them their first one.
+QCoro::Task<void> reportFirstMeasured(QPointer<PhrasesAddedFeed> feed, KeywordsStore *keywords,
+                                      SnapshotsStore *snapshots, TrackedApp app, QString today)
 {
-    const QSet<QString> searched(searchedKeys.cbegin(), searchedKeys.cend());
     const std::vector<TrackedKeyword> all = co_await keywords->loadAppKeywords(app.id);
+    if (!feed)
+        co_return;
     std::vector<TrackedKeyword> candidates;
     QStringList phrases;
     QStringList markets;
     for (const TrackedKeyword &keyword : all)
-        if (searched.contains(keyword.phrase + QLatin1Char('|') + keyword.marketCode)) {
+        if (!keyword.muted && !feed->wasReported(keyword.uid, today)) {
             candidates.push_back(keyword);
             phrases << keyword.phrase;
             markets << keyword.marketCode;
@@ -59,12 +46,32 @@ QCoro::Task<void> reportFirstSearched(QPointer<PhrasesAddedFeed> feed, KeywordsS
         co_return;
     std::vector<TrackedKeyword> first;
     for (const TrackedKeyword &keyword : candidates)
-        if (firstDays.value(keyword.phrase + QLatin1Char('|') + keyword.marketCode) == today)
+        if (firstDays.value(keyword.phrase + QLatin1Char('|') + keyword.marketCode) == today &&
+            !feed->wasReported(keyword.uid, today))
             first.push_back(keyword);
-    reportKeywords(*feed, app, first);
+    feed->reportOnDay(app, first, today);
 }
 
 } // namespace
+
+void PhrasesAddedFeed::reportOnDay(const TrackedApp &app, const std::vector<TrackedKeyword> &keywords,
+                                   const QString &day)
+{
+    if (day != m_reportedDay) {
+        m_reportedDay = day;
+        m_reportedIds.clear();
+    }
+    QStringList phrases;
+    QStringList ids;
+    for (const TrackedKeyword &keyword : keywords) {
+        ids << keyword.uid;
+        m_reportedIds.insert(keyword.uid);
+        if (!phrases.contains(keyword.phrase))
+            phrases << keyword.phrase;
+    }
+    if (!ids.isEmpty())
+        report(app, phrases, ids);
+}
 
 void PhrasesAddedFeed::followScans(ScanEngine &engine, KeywordsStore &keywords, SnapshotsStore &snapshots)
 {
@@ -72,10 +79,9 @@ void PhrasesAddedFeed::followScans(ScanEngine &engine, KeywordsStore &keywords, 
             [this, engine = &engine, store = &keywords, readings = &snapshots](
                 const TrackedApp &app, const QStringList &keywordIds, const QStringList &searchedKeys) {
                 if (!keywordIds.isEmpty())
-                    reportScanned(QPointer<PhrasesAddedFeed>(this), store, app, keywordIds);
+                    reportScanned(QPointer<PhrasesAddedFeed>(this), store, app, keywordIds, engine->todayKey());
                 else if (!searchedKeys.isEmpty())
-                    reportFirstSearched(QPointer<PhrasesAddedFeed>(this), store, readings, app, searchedKeys,
-                                        engine->todayKey());
+                    reportFirstMeasured(QPointer<PhrasesAddedFeed>(this), store, readings, app, engine->todayKey());
             });
 }
 

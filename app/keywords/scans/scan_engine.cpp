@@ -253,6 +253,7 @@ QCoro::Task<TaskOutcome> ScanEngine::runScan(TrackedApp app, TaskHandle handle, 
         // before anything that reads the counts or ends the run.
         std::optional<QCoro::Task<std::optional<QString>>> committing;
         bool endedEarly = false;
+        bool rereadAfterWait = false;
         while (!handle.isCancelled()) {
             if (index >= pending.size()) {
                 bool reread = true;
@@ -280,8 +281,15 @@ QCoro::Task<TaskOutcome> ScanEngine::runScan(TrackedApp app, TaskHandle handle, 
                 if (!request.waitsFor)
                     break;
                 const std::optional<TaskRecord> other = m_queue.findTaskById(*request.waitsFor);
-                if (!other || !other->isActive())
-                    break;
+                if (!other || !other->isActive()) {
+                    // The task waited for can end, its keywords written, while the
+                    // reread above is under way: once it has ended, one more reread
+                    // leaves none of them out.
+                    if (rereadAfterWait)
+                        break;
+                    rereadAfterWait = true;
+                    continue;
+                }
                 handle.update(stepChange(moduleText("tasks.scan.waiting")));
                 co_await waitForTaskOrKeywords(app.id, *request.waitsFor, handle.token());
                 continue;

@@ -1,7 +1,7 @@
 // The numbers tasks' rows in the app's services, started as the app starts: a scan of
 // phrases just added ends, and the loaded number module gets a quiet task for them; a
-// whole-app scan through the fake store that searches phrases for the first time does
-// the same for those phrases.
+// whole-app scan through the fake store after which phrases have their first reading
+// today (its own, or a find's just before it) does the same for those phrases.
 #include "app/core/db/keyword_stores.h"
 #include "app/core/secrets/credential_store.h"
 #include "app/core/services/service_registration.h"
@@ -68,14 +68,22 @@ TrackedKeyword keywordOf(const TrackedApp &app, const QString &phrase)
     return keyword;
 }
 
-// Adds its phrases to the app, as a find without AI does, and ends.
+// Adds its phrases to the app, as a find without AI does, and ends. With the scan engine
+// given, it first looks at its first phrase in the store, as a find does for the apps
+// that lead it: that phrase is read today before it is a keyword.
 struct AddingFinder : KeywordFinder
 {
     KeywordsStore *keywords = nullptr;
+    ScanEngine *looksFirst = nullptr;
     QStringList phrases;
 
     QCoro::Task<TaskOutcome> findKeywords(TaskHandle, TrackedApp app, QStringList, FindKeywordsOptions) override
     {
+        if (looksFirst) {
+            std::vector<ScanPair> pairs{ScanPair{app.markets.front(), phrases.front()}};
+            auto probing = looksFirst->probePhrases(std::move(pairs));
+            co_await probing;
+        }
         std::vector<TrackedKeyword> found;
         for (const QString &phrase : phrases)
             found.push_back(keywordOf(app, phrase));
@@ -159,16 +167,19 @@ TEST(NumberTaskRows, AScanOfAddedPhrasesStartsAQuietNumbersTaskAtStartUp)
 
 // The fake store answers the searches, the Python store module reads it, the Python
 // numbers module gives numbers. Each case ends with one quiet numbers task for exactly
-// the phrases the scan searched for the first time ("budget" was searched yesterday),
-// and their numbers stored.
-TEST(NumberTaskRows, AWholeAppScanOfFirstSearchedPhrasesStartsANumbersTask)
+// the phrases first read today ("budget" was searched yesterday), and their numbers
+// stored; a phrase typed after it and another scan the same day get a task of their own,
+// without the phrases already asked.
+TEST(NumberTaskRows, AWholeAppScanOfPhrasesFirstReadTodayStartsANumbersTask)
 {
     struct Case
     {
         const char *name;
         bool idea; // a new idea whose phrases a find adds before the scan
+        bool looksFirst; // the find reads its first phrase before it adds them
     };
-    for (const Case &c : {Case{"typed phrases, then Scan now", false}, Case{"a new idea's find", true}}) {
+    for (const Case &c : {Case{"typed phrases, then Scan now", false, false}, Case{"a new idea's find", true, false},
+                          Case{"a new idea's find that looks at a phrase first", true, true}}) {
         SCOPED_TRACE(c.name);
         ScopedHome home;
         FakeStore store;
@@ -228,6 +239,7 @@ TEST(NumberTaskRows, AWholeAppScanOfFirstSearchedPhrasesStartsANumbersTask)
         if (c.idea) {
             auto finder = std::make_shared<AddingFinder>();
             finder->keywords = &keywords;
+            finder->looksFirst = c.looksFirst ? &engine : nullptr;
             finder->phrases = phrases;
             KeywordsAndScanRequest request;
             request.app = app;
@@ -266,6 +278,26 @@ TEST(NumberTaskRows, AWholeAppScanOfFirstSearchedPhrasesStartsANumbersTask)
                                    QStringLiteral("SELECT phrase || ' ' || volume FROM d_b_phrase_number_items "
                                                   "ORDER BY phrase")),
                   (QStringList{"chess 50", "sudoku 60"}));
+
+        const QString first = tasks.front().id;
+        awaitTask(keywords.addKeywordRows({keywordOf(app, QStringLiteral("dice"))}));
+        const TaskRecord again = engine.scanApp(app);
+        const auto later = [&] {
+            std::optional<TaskRecord> found;
+            for (const TaskRecord &task : numbersTasks())
+                if (task.id != first)
+                    found = task;
+            return found;
+        };
+        ASSERT_TRUE(spinUntil([&] {
+            return !queue.findTaskById(again.id)->isActive() && later() && !later()->isActive();
+        })) << numbersTasks().size();
+        EXPECT_EQ(numbersTasks().size(), 2);
+        EXPECT_EQ(later()->keywordIds, QStringList{QStringLiteral("k-dice")});
+        EXPECT_EQ(sqliteShellLines(LocalDatabase::defaultFilePath(),
+                                   QStringLiteral("SELECT phrase || ' ' || volume FROM d_b_phrase_number_items "
+                                                  "ORDER BY phrase")),
+                  (QStringList{"chess 50", "dice 40", "sudoku 60"}));
         awaitTask(queue.drainTaskQueue());
         awaitTask(services->disposeAll());
     }
