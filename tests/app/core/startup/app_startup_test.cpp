@@ -27,6 +27,9 @@ using Names = std::vector<std::string>;
 TEST_F(StartupTest, AWindowStartRunsEveryStepInOrder)
 {
     runner.answerValue("launchMode", EncodableValue("window"));
+    // The scheduler takes the daily job: a refused one would turn the scan after quitting
+    // off, and so write the settings file too.
+    runner.answerValue("syncScanJob", EncodableValue(EncodableMap{{EncodableValue("state"), EncodableValue("on")}}));
     auto server = std::make_shared<FakeActionServer>();
     StartupOptions options = testOptions();
     options.seeds.actionServer = server;
