@@ -31,6 +31,9 @@ const runnersDay = {
 const databaseName = 'quorvel_app_db.sqlite';
 const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'quorvel-mcp-golden-'));
 after(() => fs.rmSync(scratch, { recursive: true, force: true }));
+// The daily scan job goes to a folder of units here, so the scheduler takes it on any
+// machine: one it refused would turn the scan after quitting off in the settings read.
+const units = path.join(scratch, 'units');
 
 const catalogue = new Map(JSON.parse(fs.readFileSync(path.join(fixtures, 'catalogue.json'), 'utf8'))
     .map((entry) => [entry.name, entry]));
@@ -127,7 +130,13 @@ async function connect(home) {
     const transport = new StdioClientTransport({
         command: tool,
         args: ['mcp'],
-        env: { ...getDefaultEnvironment(), ...runnersDay, QUORVEL_HOME: home, QT_QPA_PLATFORM: 'offscreen' },
+        env: {
+            ...getDefaultEnvironment(),
+            ...runnersDay,
+            QUORVEL_HOME: home,
+            QUORVEL_SYSTEMD_USER_DIR: units,
+            QT_QPA_PLATFORM: 'offscreen',
+        },
         stderr: 'pipe',
     });
     const client = new Client({ name: 'golden-sdk-test', version: '1.0.0' });
