@@ -17,11 +17,11 @@ QueuedJobs::~QueuedJobs()
 
 void QueuedJobs::post(std::function<void()> job)
 {
-    {
-        std::lock_guard<std::mutex> lock(m_lock);
-        m_jobs.push_back(std::move(job));
-    }
-    // By name: the queued call carries no data of its own, only the wake-up.
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_jobs.push_back(std::move(job));
+    // By name: the queued call carries no data of its own, only the wake-up. Posted under
+    // the lock, so that posts from several threads reach Qt's event queue in an order
+    // ThreadSanitizer sees: that queue's own lock is inside Qt, where it cannot look.
     QMetaObject::invokeMethod(this, "runOldest", Qt::QueuedConnection);
 }
 
