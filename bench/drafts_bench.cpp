@@ -3,11 +3,19 @@
 // tests called one by one; the coverages with one match cache beside a fresh cache per
 // listing; the stored document written and read beside nlohmann dumping and parsing the
 // same object; 200 chained store updates on a real file beside 200 raw sqlite3 upserts of
-// the same payloads; and the heap after 100 evaluations beside after a warm-up.
+// the same payloads into a file of the same schema with the same journal and sync
+// settings, both files in one folder; and the heap after 100 evaluations beside after a
+// warm-up.
+// The folder is one kept in memory (/dev/shm) where there is one, or the one
+// QUORVEL_BENCH_DB_FOLDER names: on a disk shared with other work the time of a sync
+// varies by tens of times from one run to the next and decides both sides' times, which
+// hides the work each side does. The syncs each update asked for are printed beside the
+// times, so a side that syncs more than the other shows even where a sync costs nothing.
 // Goals: evaluation within 1.3x of its reference, the fresh caches at least 1.3x slower,
 // 20 variants within 8x of 3, the document within 2x, the updates within 1.5x, the heap
 // within 5 %.
 #include "app/core/db/local_database.h"
+#include "app/core/db/sqlite_session.h"
 #include "app/keywords/drafts/draft_evaluation.h"
 #include "app/keywords/drafts/draft_json.h"
 #include "app/keywords/drafts/draft_store.h"
@@ -17,15 +25,19 @@
 
 #include <QCoreApplication>
 #include <QCoroTask>
+#include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include "bench/bench_reporter.h"
 #include "bench/process_figures.h"
 #include "bench/raw_sqlite.h"
+#include "bench/sync_counting_vfs.h"
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <sqlite3.h>
+#include <sys/vfs.h>
 
 #include <cstdio>
 #include <memory>
@@ -204,15 +216,81 @@ void BM_Document_Reference(benchmark::State &state)
     }
 }
 
+// The folder both sides' files are made in: see the head of the file.
+QString databaseFolderBase()
+{
+    const QString named = qEnvironmentVariable("QUORVEL_BENCH_DB_FOLDER");
+    if (!named.isEmpty())
+        return named;
+    const QFileInfo memory(QStringLiteral("/dev/shm"));
+    return memory.isDir() && memory.isWritable() ? memory.filePath() : QDir::tempPath();
+}
+
+// One folder for the run, so both sides write to the same file system.
+QTemporaryDir &databaseFolder()
+{
+    static QTemporaryDir folder(databaseFolderBase() + QStringLiteral("/quorvel-drafts-bench-XXXXXX"));
+    if (!folder.isValid()) {
+        std::fprintf(stderr, "cannot make a folder under %s\n", qPrintable(databaseFolderBase()));
+        std::abort();
+    }
+    return folder;
+}
+
+// Whether the folder is kept in memory, where a sync costs nothing.
+bool folderInMemory()
+{
+    struct statfs system
+    {};
+    constexpr long tmpfsMagic = 0x01021994;
+    return statfs(QFile::encodeName(databaseFolder().path()).constData(), &system) == 0 && system.f_type == tmpfsMagic;
+}
+
+// The journal and sync settings our database runs with, read from its connection.
+struct JournalSettings
+{
+    QString journalMode;
+    qint64 synchronous = -1;
+};
+
+JournalSettings journalSettingsOf(LocalDatabase &database)
+{
+    return database
+        .run([](SqliteSession &s) {
+            JournalSettings settings;
+            const ResultSet mode = s.query(QStringLiteral("PRAGMA journal_mode;"));
+            const ResultSet sync = s.query(QStringLiteral("PRAGMA synchronous;"));
+            settings.journalMode = std::get<QString>(mode.rows.at(0).at(0));
+            settings.synchronous = std::get<qint64>(sync.rows.at(0).at(0));
+            return settings;
+        })
+        .result();
+}
+
+JournalSettings oursSettings;
+JournalSettings referenceSettings;
+double oursSyncsPerUpdate = 0;
+double referenceSyncsPerUpdate = 0;
+
+// The syncs the benchmark's updates asked for, per update.
+double syncsPerUpdate(long long syncsBefore, const benchmark::State &state)
+{
+    const double updates = double(state.iterations()) * chainLength;
+    return updates > 0 ? double(bench::syncsSoFar() - syncsBefore) / updates : 0;
+}
+
 // 200 changes of one stored draft, each chained after the one before, on a real file.
 void BM_ChainedUpdates_Ours(benchmark::State &state)
 {
-    QTemporaryDir folder;
-    LocalDatabase database(folder.filePath(QStringLiteral("drafts.sqlite")));
+    const QString path = databaseFolder().filePath(QStringLiteral("drafts.sqlite"));
+    QFile::remove(path);
+    LocalDatabase database(path);
     DraftStore store(database);
+    oursSettings = journalSettingsOf(database);
     const ListingDraft draft = benchDraft(10, 2);
     QCoro::waitFor(store.saveDraft(draft));
     int round = 0;
+    const long long syncsBefore = bench::syncsSoFar();
     for (auto _ : state) {
         ++round;
         std::vector<QCoro::Task<ListingDraft>> updates;
@@ -227,22 +305,53 @@ void BM_ChainedUpdates_Ours(benchmark::State &state)
         for (auto &update : updates)
             benchmark::DoNotOptimize(QCoro::waitFor(std::move(update)));
     }
+    oursSyncsPerUpdate = syncsPerUpdate(syncsBefore, state);
 }
 
-// The payloads the chain writes, upserted one by one through the C API.
+// The same 200 changes, each awaited before the next is asked for: nothing to fold, each
+// reads, reads back and writes the whole draft. No goal: it shows what one change costs.
+void BM_AwaitedUpdates_Ours(benchmark::State &state)
+{
+    const QString path = databaseFolder().filePath(QStringLiteral("awaited.sqlite"));
+    QFile::remove(path);
+    LocalDatabase database(path);
+    DraftStore store(database);
+    const ListingDraft draft = benchDraft(10, 2);
+    QCoro::waitFor(store.saveDraft(draft));
+    int round = 0;
+    for (auto _ : state) {
+        ++round;
+        for (int i = 0; i < chainLength; ++i) {
+            benchmark::DoNotOptimize(QCoro::waitFor(store.updateStoredDraft(
+                draft.appId, draft.marketCode, [i, round](const std::optional<ListingDraft> &stored) {
+                    ListingDraft next = *stored;
+                    next.critique = QStringLiteral("round %1 change %2").arg(round).arg(i);
+                    return next;
+                })));
+        }
+    }
+}
+
+// The payloads the chain writes, upserted one by one through the C API into a file our
+// database made (its schema), with the journal and sync settings it runs with.
 void BM_ChainedUpdates_Reference(benchmark::State &state)
 {
     using bench::bindText;
     using bench::check;
-    QTemporaryDir folder;
+    const QString path = databaseFolder().filePath(QStringLiteral("raw.sqlite"));
+    QFile::remove(path);
+    {
+        LocalDatabase made(path);
+        referenceSettings = journalSettingsOf(made);
+        made.closeDatabase().waitForFinished();
+    }
     sqlite3 *db = nullptr;
-    check(sqlite3_open(folder.filePath(QStringLiteral("raw.sqlite")).toUtf8().constData(), &db), db);
-    check(sqlite3_exec(db,
-                       "CREATE TABLE d_b_proposal_items (app_id TEXT NOT NULL, listing TEXT NOT NULL, market_code "
-                       "TEXT NOT NULL, payload TEXT NOT NULL, created_at INTEGER NOT NULL, PRIMARY KEY (app_id, "
-                       "listing));",
-                       nullptr, nullptr, nullptr),
-          db);
+    check(sqlite3_open(path.toUtf8().constData(), &db), db);
+    const QByteArray pragmas = QStringLiteral("PRAGMA journal_mode = %1; PRAGMA synchronous = %2;")
+                                   .arg(referenceSettings.journalMode)
+                                   .arg(referenceSettings.synchronous)
+                                   .toUtf8();
+    check(sqlite3_exec(db, pragmas.constData(), nullptr, nullptr, nullptr), db);
     sqlite3_stmt *upsert = nullptr;
     check(sqlite3_prepare_v2(db,
                              "INSERT INTO d_b_proposal_items VALUES (?, ?, ?, ?, ?) ON CONFLICT (app_id, listing) "
@@ -256,6 +365,7 @@ void BM_ChainedUpdates_Reference(benchmark::State &state)
         draft.critique = QStringLiteral("round 1 change %1").arg(i);
         payloads.push_back(draftPayloadText(draft));
     }
+    const long long syncsBefore = bench::syncsSoFar();
     for (auto _ : state) {
         for (const QString &payload : payloads) {
             sqlite3_reset(upsert);
@@ -267,6 +377,7 @@ void BM_ChainedUpdates_Reference(benchmark::State &state)
             check(sqlite3_step(upsert), db);
         }
     }
+    referenceSyncsPerUpdate = syncsPerUpdate(syncsBefore, state);
     sqlite3_finalize(upsert);
     sqlite3_close(db);
 }
@@ -311,9 +422,11 @@ BENCHMARK(BM_Document_Ours)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Document_Reference)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ChainedUpdates_Ours)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ChainedUpdates_Reference)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_AwaitedUpdates_Ours)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char **argv)
 {
+    bench::installSyncCounting();
     QCoreApplication app(argc, argv);
     printHeapGrowth();
     using bench::Pair;
@@ -337,6 +450,8 @@ int main(int argc, char **argv)
                      "BM_Document_Reference", Ratio::Time});
     pairs.push_back({"200 chained updates on a file (goal <= 1.5)", "BM_ChainedUpdates_Ours",
                      "BM_ChainedUpdates_Reference", Ratio::Time});
+    pairs.push_back({"200 updates each awaited before the next (no goal)", "BM_AwaitedUpdates_Ours",
+                     "BM_ChainedUpdates_Reference", Ratio::Time});
     // Ours and the reference in turn, 15 times each, unless the command line says otherwise.
     std::vector<char *> args(argv, argv + argc);
     std::string repetitions = "--benchmark_repetitions=15";
@@ -345,5 +460,15 @@ int main(int argc, char **argv)
         given = given || std::string(argv[i]).rfind("--benchmark_repetitions", 0) == 0;
     if (!given)
         args.push_back(repetitions.data());
-    return bench::runPairs(int(args.size()), args.data(), pairs);
+    const int code = bench::runPairs(int(args.size()), args.data(), pairs);
+    if (!oursSettings.journalMode.isEmpty() || !referenceSettings.journalMode.isEmpty()) {
+        std::printf("chained updates: files in %s (%s); journal %s, synchronous %lld (ours) and %s, %lld "
+                    "(reference); file syncs per update: ours %.2f, reference %.2f\n",
+                    qPrintable(databaseFolder().path()),
+                    folderInMemory() ? "kept in memory: a sync costs nothing" : "on a disk: the syncs weigh",
+                    qPrintable(oursSettings.journalMode), oursSettings.synchronous,
+                    qPrintable(referenceSettings.journalMode), referenceSettings.synchronous, oursSyncsPerUpdate,
+                    referenceSyncsPerUpdate);
+    }
+    return code;
 }

@@ -5,6 +5,7 @@
 #include "app/core/db/sql_condition.h"
 #include "app/core/db/sqlite_session.h"
 #include "app/core/records/domain_records.h"
+#include "app/core/records/field_value.h"
 #include "app/keywords/drafts/draft_json.h"
 
 #include <QCoroFuture>
@@ -51,7 +52,30 @@ struct ChainLink
     ChainLink &operator=(const ChainLink &) = delete;
 };
 
+// The draft as reading its row gives it back: the row keeps whole seconds.
+ListingDraft asReadBack(ListingDraft draft)
+{
+    draft.createdAt = dateTimeFromStoredSeconds(storedSecondsOf(draft.createdAt));
+    return draft;
+}
+
 } // namespace
+
+struct DraftStore::QueuedUpdate
+{
+    QString appId;
+    QString marketCode;
+    QString listingKey;
+    DraftChangeFn change;
+    bool done = false;
+    std::optional<ListingDraft> result;
+    std::exception_ptr failure;
+
+    bool isOfRow(const QString &otherApp, const QString &otherKey) const
+    {
+        return appId == otherApp && listingKey == otherKey;
+    }
+};
 
 DraftStore::DraftStore(LocalDatabase &database, QObject *parent)
     : QObject(parent)
@@ -78,9 +102,14 @@ QCoro::Task<std::optional<ListingDraft>> DraftStore::readSavedDraft(QString appI
 
 QCoro::Task<void> DraftStore::saveDraft(ListingDraft draft)
 {
-    auto writing = m_database.run([row = draftRowOf(draft)](SqliteSession &s) { s.upsertRow(row); });
-    co_await writing;
+    co_await writeRow(draftRowOf(draft));
     emit draftSaved(draft);
+}
+
+QCoro::Task<void> DraftStore::writeRow(DBProposalItem row)
+{
+    auto writing = m_database.run([row = std::move(row)](SqliteSession &s) { s.upsertRow(row); });
+    co_await writing;
 }
 
 QCoro::Task<std::vector<DBProposalItem>> DraftStore::readDraftRowsOfApp(QString appId)
@@ -103,14 +132,77 @@ QCoro::Task<std::vector<ListingDraft>> DraftStore::readAppDrafts(QString appId)
 
 QCoro::Task<ListingDraft> DraftStore::updateStoredDraft(QString appId, QString marketCode, DraftChangeFn change)
 {
+    auto update = std::make_shared<QueuedUpdate>();
+    update->appId = appId;
+    update->marketCode = marketCode;
+    update->listingKey = listingKeyOfMarket(marketCode);
+    update->change = std::move(change);
+    m_queued.push_back(update);
     const QFuture<void> before = m_tail;
     ChainLink link;
     m_tail = link.promise->future();
     co_await before; // the tail never fails: each link only ends
-    const std::optional<ListingDraft> stored = co_await readSavedDraft(appId, marketCode);
-    ListingDraft next = change(stored);
-    co_await saveDraft(next);
-    co_return next;
+    // Every update before this one has ended: it is the oldest waiting, unless the run
+    // of one before it took it along.
+    if (!update->done)
+        co_await runQueuedUpdates();
+    if (update->failure)
+        std::rethrow_exception(update->failure);
+    co_return std::move(*update->result);
+}
+
+QCoro::Task<void> DraftStore::runQueuedUpdates()
+{
+    const std::shared_ptr<QueuedUpdate> first = m_queued.front();
+    m_queued.pop_front();
+    std::optional<ListingDraft> current;
+    try {
+        current = co_await readSavedDraft(first->appId, first->marketCode);
+    } catch (...) {
+        // The next update reads the row again.
+        first->failure = std::current_exception();
+        first->done = true;
+        co_return;
+    }
+    // Those of the row asked for by now join in: each would read what the one before wrote.
+    std::vector<std::shared_ptr<QueuedUpdate>> group{first};
+    while (!m_queued.empty() && m_queued.front()->isOfRow(first->appId, first->listingKey)) {
+        group.push_back(m_queued.front());
+        m_queued.pop_front();
+    }
+    std::optional<ListingDraft> written; // what the row is to hold
+    std::vector<std::shared_ptr<QueuedUpdate>> carried; // the updates whose change it holds
+    for (const std::shared_ptr<QueuedUpdate> &update : group) {
+        update->done = true;
+        try {
+            ListingDraft next = update->change(current);
+            if (next.appId != first->appId || listingKeyOfMarket(next.marketCode) != first->listingKey) {
+                // A draft of another row is written as it comes; this row stays as it was.
+                co_await saveDraft(next);
+                update->result = std::move(next);
+                continue;
+            }
+            current = asReadBack(next);
+            written = next;
+            update->result = std::move(next);
+            carried.push_back(update);
+        } catch (...) {
+            update->failure = std::current_exception();
+        }
+    }
+    if (!written)
+        co_return;
+    try {
+        co_await writeRow(draftRowOf(*written));
+    } catch (...) {
+        for (const std::shared_ptr<QueuedUpdate> &update : carried) {
+            update->failure = std::current_exception();
+            update->result.reset();
+        }
+        co_return;
+    }
+    for (const std::shared_ptr<QueuedUpdate> &update : carried)
+        emit draftSaved(*update->result);
 }
 
 } // namespace quorvel

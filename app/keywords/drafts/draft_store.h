@@ -9,7 +9,10 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <deque>
+#include <exception>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -24,7 +27,9 @@ ListingDraft draftFromRow(const DBProposalItem &row);
 
 // The stored listing drafts, one row per app and listing language. Every change of a
 // stored draft goes through updateStoredDraft, which runs the changes strictly one after
-// another: each reads the row, changes the draft and writes it before the next begins.
+// another, each on the draft the one before left. Changes of one row asked for while one
+// runs are folded: the row is read once, they run in order on it, and what the last left
+// is written once; each caller then has its own result.
 class DraftStore : public QObject
 {
     Q_OBJECT
@@ -44,9 +49,9 @@ public:
     // Every stored draft of the app; one row that does not read fails the whole read.
     QCoro::Task<std::vector<ListingDraft>> readAppDrafts(QString appId);
 
-    // Runs after every update asked for before it has ended, whatever its outcome; its
-    // own failure (of the read, the change or the save) reaches only this caller, and
-    // nothing is saved after a failure.
+    // Runs after every update asked for before it has ended, whatever its outcome; the
+    // failure of its read or change reaches only this caller, and nothing of a failed
+    // change is saved. A failed write fails every update whose change it carried.
     QCoro::Task<ListingDraft> updateStoredDraft(QString appId, QString marketCode, DraftChangeFn change);
 
 signals:
@@ -54,8 +59,14 @@ signals:
     void draftSaved(const quorvel::ListingDraft &draft);
 
 private:
+    struct QueuedUpdate;
+    // Runs the oldest update waiting and those waiting right after it for the same row.
+    QCoro::Task<void> runQueuedUpdates();
+    QCoro::Task<void> writeRow(DBProposalItem row);
+
     LocalDatabase &m_database;
     QFuture<void> m_tail; // ends when the last update asked for has ended
+    std::deque<std::shared_ptr<QueuedUpdate>> m_queued; // asked for and not yet run, in order
 };
 
 } // namespace quorvel

@@ -8,7 +8,7 @@ namespace {
 
 // A text longer than this is never handed to the label whole while it is bounded:
 // measuring or drawing it would lay all of it out, however little of it shows. Until its
-// width is known it shows as cut at the first width.
+// width is known it asks for the first width.
 constexpr qsizetype longText = 400;
 constexpr int firstWidth = 400;
 
@@ -33,7 +33,10 @@ CutTextLabel::CutTextLabel(const QString &text, int lines, QWidget *parent)
 {
     setTextFormat(Qt::PlainText);
     setWordWrap(true);
-    setText(isLong() ? shownAt(firstWidth).text.shown : text);
+    // A long text is cut once the label has its width and font (a row sets its own font
+    // after making it): cutting it here would lay it out for nothing.
+    if (!isLong())
+        setText(text);
     if (drawnAsDocumentOnly(text))
         makeSelectable();
 }
@@ -71,6 +74,8 @@ CutTextLabel::Shown &CutTextLabel::shownAt(int width) const
     for (Shown &known : m_shown)
         if (known.width == width)
             return known;
+    if (m_shown.isEmpty())
+        m_measuredFont = font();
     TextInLines shown{m_whole, false, 0};
     // One line that fits needs no layout; a text that may not fit is laid out only as far
     // as the lines go.
@@ -138,7 +143,8 @@ void CutTextLabel::resizeEvent(QResizeEvent *event)
 
 void CutTextLabel::changeEvent(QEvent *event)
 {
-    if (event->type() == QEvent::FontChange) {
+    // Polishing and reparenting announce a font that may be the one measured with.
+    if (event->type() == QEvent::FontChange && font() != m_measuredFont) {
         m_shown.clear();
         m_unwrapped.reset();
     }

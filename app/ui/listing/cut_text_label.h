@@ -58,6 +58,7 @@ private:
     QString m_whole;
     std::optional<int> m_lines; // none once the whole text shows
     mutable QList<Shown> m_shown;
+    mutable QFont m_measuredFont; // of what m_shown and m_unwrapped hold
     mutable std::optional<int> m_unwrapped;
     mutable PlainLabelMeasures m_plain;
 };

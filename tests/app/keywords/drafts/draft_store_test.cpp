@@ -18,7 +18,9 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include <atomic>
 #include <functional>
+#include <stdexcept>
 
 namespace quorvel {
 namespace {
@@ -83,6 +85,90 @@ TEST(DraftStore, UpdatesAskedInARowRunInOrderAndTheSecondSeesTheFirst)
     EXPECT_EQ(last.critique, draft.critique + QStringLiteral("+a+b"));
     EXPECT_EQ(seen, (QStringList{draft.critique, draft.critique + QStringLiteral("+a")}));
     EXPECT_EQ(awaitTask(world.drafts.readSavedDraft(draft.appId, draft.marketCode)), last);
+}
+
+// Changes of one row asked for together: each runs on what the one before left (a
+// refused one leaves nothing), each caller has its own result and its own failure, and
+// the row is written far fewer times than there were changes.
+TEST(DraftStore, UpdatesAskedTogetherRunInTurnAndTheRowIsWrittenOnceForMany)
+{
+    DraftStoreWorld world;
+    const ListingDraft draft = savedGolden(world);
+    std::atomic<int> writes = 0;
+    world.database.setStatementObserver([&writes](const QString &sql) {
+        if (sql.contains(QLatin1String("INSERT")) && sql.contains(QLatin1String("d_b_proposal_items")))
+            ++writes;
+    });
+    QList<ListingDraft> announced;
+    QObject::connect(&world.drafts, &DraftStore::draftSaved,
+                     [&announced](const ListingDraft &saved) { announced.append(saved); });
+    const QStringList words{QStringLiteral("+a"), QStringLiteral("!"),  QStringLiteral("+b"), QStringLiteral("+c"),
+                            QStringLiteral("!"),  QStringLiteral("+d"), QStringLiteral("+e"), QStringLiteral("+f")};
+    QStringList seen;
+    std::vector<QCoro::Task<ListingDraft>> updates;
+    for (const QString &word : words) {
+        updates.push_back(world.drafts.updateStoredDraft(draft.appId, draft.marketCode,
+                                                         [&seen, word](const std::optional<ListingDraft> &stored) {
+                                                             seen.append(stored->critique);
+                                                             if (word == QLatin1String("!"))
+                                                                 throw std::runtime_error("change refused");
+                                                             ListingDraft next = *stored;
+                                                             next.critique += word;
+                                                             return next;
+                                                         }));
+    }
+    QString expected = draft.critique;
+    QStringList expectedSeen;
+    QList<ListingDraft> expectedAnnounced;
+    for (size_t i = 0; i < updates.size(); ++i) {
+        SCOPED_TRACE(words[qsizetype(i)].toStdString() + " at " + std::to_string(i));
+        expectedSeen.append(expected);
+        if (words[qsizetype(i)] == QLatin1String("!")) {
+            EXPECT_THROW(awaitTask(std::move(updates[i])), std::runtime_error);
+            continue;
+        }
+        expected += words[qsizetype(i)];
+        const ListingDraft result = awaitTask(std::move(updates[i]));
+        EXPECT_EQ(result.critique, expected);
+        expectedAnnounced.append(result);
+    }
+    world.database.setStatementObserver({});
+    EXPECT_EQ(seen, expectedSeen);
+    EXPECT_EQ(announced, expectedAnnounced);
+    EXPECT_EQ(awaitTask(world.drafts.readSavedDraft(draft.appId, draft.marketCode))->critique, expected);
+    EXPECT_GE(writes.load(), 1);
+    EXPECT_LE(writes.load(), 2);
+}
+
+// A change that gives a draft of another row among changes asked for together writes
+// that row; the next change still runs on its own row as the change before it left it.
+TEST(DraftStore, AChangeGivingAnotherRowAmongUpdatesAskedTogetherWritesThatRow)
+{
+    DraftStoreWorld world;
+    const ListingDraft draft = savedGolden(world);
+    const auto appended = [](QString word) {
+        return [word](const std::optional<ListingDraft> &stored) {
+            ListingDraft next = *stored;
+            next.critique += word;
+            return next;
+        };
+    };
+    auto first = world.drafts.updateStoredDraft(draft.appId, draft.marketCode, appended(QStringLiteral("+a")));
+    auto elsewhere =
+        world.drafts.updateStoredDraft(draft.appId, draft.marketCode, [](const std::optional<ListingDraft> &stored) {
+            ListingDraft moved = *stored;
+            moved.marketCode = QStringLiteral("gp-de");
+            moved.critique = QStringLiteral("moved");
+            return moved;
+        });
+    auto last = world.drafts.updateStoredDraft(draft.appId, draft.marketCode, appended(QStringLiteral("+b")));
+    EXPECT_EQ(awaitTask(std::move(first)).critique, draft.critique + QStringLiteral("+a"));
+    EXPECT_EQ(awaitTask(std::move(elsewhere)).marketCode, QStringLiteral("gp-de"));
+    EXPECT_EQ(awaitTask(std::move(last)).critique, draft.critique + QStringLiteral("+a+b"));
+    EXPECT_EQ(awaitTask(world.drafts.readSavedDraft(draft.appId, draft.marketCode))->critique,
+              draft.critique + QStringLiteral("+a+b"));
+    EXPECT_EQ(awaitTask(world.drafts.readSavedDraft(draft.appId, QStringLiteral("gp-de")))->critique,
+              QStringLiteral("moved"));
 }
 
 TEST(DraftStore, AThrowingChangeLeavesTheFileAsItWasAndTheNextUpdateRuns)
