@@ -168,11 +168,13 @@ struct Look
     QList<QPoint> picks;
     bool russian = false; // the screen's words are Russian after it
 };
-// From dark and plain: light, light glass, dark plain (each pick waited for before the next).
+// From dark and plain: light, light glass, dark glass, dark plain; one pick each, so each
+// switch is waited for before the next.
 const QList<Look> looks = {
     {"light", false, false, {lightPick}},
     {"glass", false, true, {glassPick}},
-    {"dark", true, false, {darkPick, plainPick}},
+    {"dark glass", true, true, {darkPick}},
+    {"dark", true, false, {plainPick}},
 };
 // Russian and back, in the dark plain look the looks end on; the screen stays where it was.
 const QList<Look> languages = {

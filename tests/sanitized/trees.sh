@@ -16,12 +16,8 @@ asan_leak_folders="tests/platform/dava;tests/platform/worker;tests/platform/mcp;
 # control it aims at is there (the own variant's Delete, the chosen badge). And the killed
 # restore: it kills a child at ever later points until the child's restore ends, so the
 # sanitizer's slower starts only add kills (a minute and more); the restore's code runs
-# sanitized in the other backup tests. And the live look's walk over every screen: it
-# waits for each switch and click itself now, not for two like pictures in a row (a slow
-# frame showed one half-switched picture twice), but under the sanitizers a switch from
-# light glass to dark leaves the workspace's glass ground grey, the light look's, for
-# minutes.
-asan_excluded="^((DraftsProgram|KilledRestore)\\.|LiveLook\\.EveryScreenFollowsEachSwitchOfLookAndLanguage$)"
+# sanitized in the other backup tests.
+asan_excluded="^(DraftsProgram|KilledRestore)\\."
 
 # ThreadSanitizer: the worker threads (ports, jobs, kills) and the script language they run.
 # The database worker, the exchange, the formula and module workers and the scan engine

@@ -1,5 +1,7 @@
 #include "app/ui/glass/shadow_layer.h"
 
+#include "app/ui/core/queued_once.h"
+
 #include <QAbstractScrollArea>
 #include <QEvent>
 #include <QPainter>
@@ -74,7 +76,21 @@ void ShadowLayer::setShadows(const OuterShadowPainter &shadows)
         return;
     m_shadows = shadows;
     m_reach = int(std::ceil(m_shadows.reach()));
-    follow();
+    // New shadows come with a new palette, while Qt is still handing it down the tree: it
+    // walks each widget's children by their index, so a layer that left its host or moved
+    // among the host's children now would make the walk pass over the host's next child,
+    // which would keep the old palette with all it holds. The layer moves on the next turn;
+    // until then it only takes its new size, or hides when it must go elsewhere.
+    const Place place = placeNow();
+    if (liesIn(place) || (!place.host && parentWidget() == m_caster.data())) {
+        follow();
+    } else {
+        if (place.host && parentWidget() == place.host)
+            fitAround(place.host);
+        else
+            hide();
+        runOnceQueued(this, m_movePending, [this] { follow(); });
+    }
     update();
 }
 
@@ -91,6 +107,26 @@ void ShadowLayer::watch(const QList<QWidget *> &widgets)
     }
 }
 
+ShadowLayer::Place ShadowLayer::placeNow() const
+{
+    Place place;
+    QWidget *caster = m_caster;
+    if (!caster)
+        return place;
+    place.host = m_reach > 0 ? shadowHostOf(caster, m_reach) : nullptr;
+    for (QWidget *widget = caster; widget && widget != place.host; widget = widget->parentWidget())
+        place.path.append(widget);
+    if (place.host)
+        place.path.append(place.host);
+    return place;
+}
+
+bool ShadowLayer::liesIn(const Place &place) const
+{
+    // The path's next to last widget is the host's child that holds the caster.
+    return place.host && parentWidget() == place.host && liesJustUnder(this, place.path.at(place.path.size() - 2));
+}
+
 void ShadowLayer::follow()
 {
     // Moving the layer itself raises no event on the widgets it watches; this only guards
@@ -101,13 +137,9 @@ void ShadowLayer::follow()
     QWidget *caster = m_caster;
     if (!caster)
         return;
-    QWidget *host = m_reach > 0 ? shadowHostOf(caster, m_reach) : nullptr;
-    QList<QWidget *> path;
-    for (QWidget *widget = caster; widget && widget != host; widget = widget->parentWidget())
-        path.append(widget);
-    if (host)
-        path.append(host);
-    watch(path);
+    const Place place = placeNow();
+    QWidget *host = place.host;
+    watch(place.path);
     if (!host) {
         hide();
         if (parentWidget() != caster)
@@ -116,12 +148,17 @@ void ShadowLayer::follow()
     }
     if (parentWidget() != host)
         setParent(host);
-    const QRect inHost(caster->mapTo(host, QPoint(0, 0)), caster->size());
-    setGeometry(inHost.marginsAdded(QMargins(m_reach, m_reach, m_reach, m_reach)));
-    QWidget *branch = path.at(path.size() - 2); // the host's child that holds the caster
+    QWidget *branch = place.path.at(place.path.size() - 2);
     if (!liesJustUnder(this, branch))
         stackUnder(branch);
-    setVisible(caster->isVisibleTo(host) && !caster->size().isEmpty());
+    fitAround(host);
+}
+
+void ShadowLayer::fitAround(QWidget *host)
+{
+    const QRect inHost(m_caster->mapTo(host, QPoint(0, 0)), m_caster->size());
+    setGeometry(inHost.marginsAdded(QMargins(m_reach, m_reach, m_reach, m_reach)));
+    setVisible(m_caster->isVisibleTo(host) && !m_caster->size().isEmpty());
 }
 
 bool ShadowLayer::eventFilter(QObject *watched, QEvent *event)

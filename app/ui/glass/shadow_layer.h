@@ -25,7 +25,9 @@ public:
 
     QWidget *caster() const { return m_caster; }
     const OuterShadowPainter &shadows() const { return m_shadows; }
-    // The shape and shadows, cast around the caster's whole rectangle.
+    // The shape and shadows, cast around the caster's whole rectangle. When they take the
+    // layer to another host or place among the host's children, it moves there on the next
+    // turn of the event loop.
     void setShadows(const OuterShadowPainter &shadows);
     // How far past the caster the shadows reach, in whole pixels.
     int reach() const { return m_reach; }
@@ -35,13 +37,26 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // Where the layer belongs: its host (null for none) and the widgets from the caster up
+    // to the host.
+    struct Place
+    {
+        QWidget *host = nullptr;
+        QList<QWidget *> path;
+    };
+    Place placeNow() const;
+    // Whether the layer already lies in the place's host, just under the caster's branch.
+    bool liesIn(const Place &place) const;
     void follow();
+    // Lays the layer around the caster, in the host it already lies in.
+    void fitAround(QWidget *host);
     void watch(const QList<QWidget *> &widgets);
 
     QPointer<QWidget> m_caster;
     OuterShadowPainter m_shadows;
     int m_reach = 0;
     bool m_following = false;
+    bool m_movePending = false;
     // The caster, the ancestors between it and the host, and the host: a move, a resize or
     // a new parent of any of them moves the shadows or finds them another host.
     QList<QPointer<QWidget>> m_watched;

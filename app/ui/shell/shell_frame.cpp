@@ -1,6 +1,7 @@
 #include "app/ui/shell/shell_frame.h"
 
 #include "app/ui/core/overlay.h"
+#include "app/ui/core/text_colour.h"
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/glass/surface_panel.h"
 #include "app/ui/shell/border_strip.h"
@@ -51,10 +52,7 @@ public:
         , m_close(std::move(close))
         , m_holder(new QWidget(this))
     {
-        m_holder->setAutoFillBackground(true);
-        QPalette palette = m_holder->palette();
-        palette.setColor(QPalette::Window, paletteBackground(parent));
-        m_holder->setPalette(palette);
+        followFillColour(m_holder, PaletteRole::background);
     }
 
     QWidget *holder() const { return m_holder; }

@@ -11,6 +11,7 @@
 #include "app/core/tasks/task_queue.h"
 #include "app/texts/translations.h"
 #include "app/ui/controls/square_icon_button.h"
+#include "app/ui/core/theme_scope.h"
 #include "app/ui/marks/hover_hint.h"
 #include "app/ui/shared/translation_provider.h"
 #include "app/ui/shell/shell_controller.h"
@@ -149,6 +150,30 @@ TEST(NarrowWindow, TheOpenAppsStripStartsWithTheDrawerButtonBelow1024)
         QTest::mouseClick(drawer, Qt::LeftButton, {}, QPoint(600, 400));
         EXPECT_FALSE(s.page->drawerOpen());
     }
+}
+
+TEST(NarrowWindow, TheOpenDrawerTakesTheGroundOfANewTheme)
+{
+    NarrowShell s;
+    s.w.addApp("a", {"us", "de"});
+    s.w.track("a", "us", {"chess"});
+    ASSERT_TRUE(s.window.show(QSize(900, 700)));
+    ASSERT_TRUE(test::spinUntil([&] { return s.header() != nullptr && s.area()->drawerButton() != nullptr; }));
+    auto *button = qobject_cast<SquareIconButton *>(s.area()->drawerButton());
+    ASSERT_NE(button, nullptr);
+    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    ASSERT_TRUE(s.page->drawerOpen());
+
+    // Low in the drawer, below its rows and above its footer: only its ground shows there.
+    const QPoint ground(132, 450);
+    const auto shown = [&] { return s.window.grab().pixel(ground); };
+    const QRgb dark = paletteBackground(s.window.widget()).rgb();
+    ASSERT_TRUE(test::nearColour(shown(), dark, 3)) << test::colourText(shown()).toStdString();
+    ThemeScope::install(s.window.widget(), buildAppTheme(false, false));
+    const QRgb light = paletteBackground(s.window.widget()).rgb();
+    ASSERT_FALSE(test::nearColour(light, dark, 24));
+    EXPECT_TRUE(test::spinUntil([&] { return test::nearColour(shown(), light, 3); }))
+        << "the drawer's ground stays " << test::colourText(shown()).toStdString() << " in the light theme";
 }
 
 } // namespace
