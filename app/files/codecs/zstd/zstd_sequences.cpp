@@ -270,17 +270,6 @@ inline void copyMatch(uint8_t *dst, int64_t offset, int64_t length)
         if (ofBits + mlBits + llBits >= reloadAbove)
             refill();
         const uint64_t ll = llCell->baseline + peek(consumed, llBits);
-        // The states advance after the last sequence too, which has no state bits: the
-        // bits read for it are given back below. Each next state stays inside its table
-        // whatever the bits.
-        const uint64_t llStateBits = llCell->stateBits, mlStateBits = mlCell->stateBits;
-        const uint64_t ofStateBits = ofCell->stateBits;
-        const uint64_t statesAt = consumed + llBits;
-        llState = uint32_t(llCell->nextBase) + uint32_t(peek(statesAt, llStateBits));
-        mlState = uint32_t(mlCell->nextBase) + uint32_t(peek(statesAt + llStateBits, mlStateBits));
-        ofState = uint32_t(ofCell->nextBase) + uint32_t(peek(statesAt + (llStateBits + mlStateBits), ofStateBits));
-        lastStateBits = llStateBits + mlStateBits + ofStateBits;
-        consumed = statesAt + lastStateBits;
         uint64_t offset;
         // offset codes of two or more extra bits are new offsets; deciding on the code
         // and not on its value lets the branch resolve before the bits are read
@@ -321,6 +310,19 @@ inline void copyMatch(uint8_t *dst, int64_t offset, int64_t length)
                 rep0 = offset;
             }
         }
+        // The states advance after the last sequence too, which has no state bits: the
+        // bits read for it are given back below. Each next state stays inside its table
+        // whatever the bits. They advance only once the offset is settled: the offset's
+        // value and the repeat offsets are then done with, and the loop's values fit
+        // the registers.
+        const uint64_t llStateBits = llCell->stateBits, mlStateBits = mlCell->stateBits;
+        const uint64_t ofStateBits = ofCell->stateBits;
+        const uint64_t statesAt = consumed + llBits;
+        llState = uint32_t(llCell->nextBase) + uint32_t(peek(statesAt, llStateBits));
+        mlState = uint32_t(mlCell->nextBase) + uint32_t(peek(statesAt + llStateBits, mlStateBits));
+        ofState = uint32_t(ofCell->nextBase) + uint32_t(peek(statesAt + (llStateBits + mlStateBits), ofStateBits));
+        lastStateBits = llStateBits + mlStateBits + ofStateBits;
+        consumed = statesAt + lastStateBits;
         // the match's source is fetched while the literals are copied (the address is
         // only a hint: a damaged offset makes it point anywhere)
         __builtin_prefetch(reinterpret_cast<const void *>(uintptr_t(op) + uintptr_t(ll) - offset));
