@@ -649,16 +649,37 @@ void buildHuffmanDecodingTable(HuffmanDecodingTable &table, const uint8_t *weigh
         next += rankCells[w];
     }
     // Each symbol's cells at tableLog bits, widened to the 11 looked up: a code of
-    // weight w covers 2^(w-1) cells of tableLog bits.
+    // weight w covers 2^(w-1) cells of tableLog bits. The symbols go weight by weight,
+    // each in the order of its symbols, so that every run of one weight has the same
+    // length and the filling loop takes the same turns for all of them.
     const int widen = HuffmanDecodingTable::lookupBits - tableLog;
-    for (int i = 0; i < symbols; ++i) {
-        const int w = weights[i];
-        if (w == 0)
-            continue;
-        const uint16_t cell = uint16_t((tableLog + 1 - w) | i << 8);
-        const uint32_t n = 1u << (w - 1);
-        std::fill_n(table.cells + (rankStart[w] << widen), n << widen, cell);
-        rankStart[w] += n;
+    uint8_t byWeight[256];
+    uint32_t weightStart[13] = {};
+    for (int i = 0; i < symbols; ++i)
+        ++weightStart[weights[i]];
+    for (int w = 12, at = symbols; w >= 0; --w) {
+        at -= int(weightStart[w]);
+        weightStart[w] = uint32_t(at);
+    }
+    uint32_t placed[13];
+    std::copy_n(weightStart, 13, placed);
+    for (int i = 0; i < symbols; ++i)
+        byWeight[placed[weights[i]]++] = uint8_t(i);
+    for (int w = 1; w <= 12; ++w) {
+        const uint32_t length = (1u << (w - 1)) << widen;
+        uint16_t *cells = table.cells + (rankStart[w] << widen);
+        for (uint32_t k = weightStart[w]; k < placed[w]; ++k) {
+            const uint16_t cell = uint16_t((tableLog + 1 - w) | byWeight[k] << 8);
+            if (length >= 4) {
+                const uint64_t four = cell * 0x0001000100010001ULL;
+                for (uint32_t j = 0; j < length; j += 4)
+                    std::memcpy(cells + j, &four, 8);
+            } else {
+                for (uint32_t j = 0; j < length; ++j)
+                    cells[j] = cell;
+            }
+            cells += length;
+        }
     }
     table.tableLog = tableLog;
 }
