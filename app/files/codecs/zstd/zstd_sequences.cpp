@@ -71,7 +71,7 @@ void buildSequenceFseTable(ZstdSequenceTables &t, int start, int kind, const int
         const uint32_t n = next[s]++;
         const uint32_t bits = uint32_t(log - floorLog2(n));
         const uint64_t word =
-            symbolCells[s] | uint64_t(uint16_t(start + int(n << bits) - size)) | (uint64_t(bits) << 16);
+            symbolCells[s] | uint64_t(uint16_t(int16_t(int(n << bits) - size - j))) | (uint64_t(bits) << 16);
         std::memcpy(static_cast<void *>(&cells[j]), &word, 8);
     }
 }
@@ -104,7 +104,7 @@ int64_t readSequenceTable(ZstdSequenceTables &t, const uint8_t *content, int64_t
         if (symbol > k.lastCode)
             sequencesError("RLE table symbol " + std::to_string(symbol) + " is too large");
         t.cells[k.ownCells] = fieldCell(kind, symbol);
-        t.cells[k.ownCells].nextBase = uint16_t(k.ownCells);
+        t.cells[k.ownCells].nextOffset = 0;
         t.tableStart[kind] = k.ownCells;
         t.accuracyLog[kind] = 0;
         t.tableState[kind] = 2;
@@ -244,10 +244,12 @@ inline void copyMatch(uint8_t *dst, int64_t offset, int64_t length)
     const uint8_t *const litEnd = lit + literals.literalCount;
     const int64_t history = window.history;
     const ZstdSequenceCell *cells = t.cells;
-    uint32_t llState = uint32_t(t.tableStart[0] + int64_t(read(t.accuracyLog[0])));
+    // the states as their cells: each cell finds the next from itself, so the loop
+    // needs no register for the tables' start
+    const ZstdSequenceCell *llCell = cells + t.tableStart[0] + read(t.accuracyLog[0]);
     refill();
-    uint32_t ofState = uint32_t(t.tableStart[1] + int64_t(read(t.accuracyLog[1])));
-    uint32_t mlState = uint32_t(t.tableStart[2] + int64_t(read(t.accuracyLog[2])));
+    const ZstdSequenceCell *ofCell = cells + t.tableStart[1] + read(t.accuracyLog[1]);
+    const ZstdSequenceCell *mlCell = cells + t.tableStart[2] + read(t.accuracyLog[2]);
     // extra bits beyond this leave too few loaded for the literal length and the states
     const uint64_t reloadAbove = uint64_t(57 - (t.accuracyLog[0] + t.accuracyLog[1] + t.accuracyLog[2]));
     uint64_t rep0 = repeatOffsets[0], rep1 = repeatOffsets[1], rep2 = repeatOffsets[2];
@@ -255,9 +257,6 @@ inline void copyMatch(uint8_t *dst, int64_t offset, int64_t length)
     uint64_t lastStateBits = 0;
     for (int64_t left = count; left > 0; --left) {
         refill();
-        const ZstdSequenceCell *const ofCell = cells + ofState;
-        const ZstdSequenceCell *const mlCell = cells + mlState;
-        const ZstdSequenceCell *const llCell = cells + llState;
         const uint64_t ofBits = ofCell->extraBits;
         const uint64_t mlBits = mlCell->extraBits;
         const uint64_t llBits = llCell->extraBits;
@@ -318,9 +317,9 @@ inline void copyMatch(uint8_t *dst, int64_t offset, int64_t length)
         const uint64_t llStateBits = llCell->stateBits, mlStateBits = mlCell->stateBits;
         const uint64_t ofStateBits = ofCell->stateBits;
         const uint64_t statesAt = consumed + llBits;
-        llState = uint32_t(llCell->nextBase) + uint32_t(peek(statesAt, llStateBits));
-        mlState = uint32_t(mlCell->nextBase) + uint32_t(peek(statesAt + llStateBits, mlStateBits));
-        ofState = uint32_t(ofCell->nextBase) + uint32_t(peek(statesAt + (llStateBits + mlStateBits), ofStateBits));
+        llCell += llCell->nextOffset + int64_t(peek(statesAt, llStateBits));
+        mlCell += mlCell->nextOffset + int64_t(peek(statesAt + llStateBits, mlStateBits));
+        ofCell += ofCell->nextOffset + int64_t(peek(statesAt + (llStateBits + mlStateBits), ofStateBits));
         lastStateBits = llStateBits + mlStateBits + ofStateBits;
         consumed = statesAt + lastStateBits;
         // the match's source is fetched while the literals are copied (the address is
