@@ -81,9 +81,14 @@ inline uint32_t forwardBits(const uint8_t *content, int64_t position, int64_t en
 {
     const int64_t byte = position + (bitPosition >> 3);
     uint32_t v = 0;
-    for (int i = 0; i < 3; ++i)
-        if (byte + i < end)
-            v |= uint32_t(content[byte + i]) << (8 * i);
+    if (byte + 4 <= end) {
+        // all of a word inside: one load instead of three checked bytes
+        v = loadLe32(content + byte);
+    } else {
+        for (int i = 0; i < 3; ++i)
+            if (byte + i < end)
+                v |= uint32_t(content[byte + i]) << (8 * i);
+    }
     return (v >> (bitPosition & 7)) & ((1u << n) - 1);
 }
 
