@@ -65,6 +65,13 @@ void BM_DecodeOurs(benchmark::State &state)
 {
     const Bytes &frame = decodeFrame(int(state.range(0)));
     archive::ByteOutput out(int64_t(corpus().size()) + 64); // reused, as the reference's buffer is
+    // One decode before the timing: the output then has the room the decoder asks for
+    // and its pages are mapped, as the reference's buffer's are once it is zero-filled.
+    // Otherwise each repetition's first pass grows the output and takes its page faults.
+    {
+        archive::ByteInput in(archive::ByteSpan(frame.data(), frame.size()));
+        codecs::runZstdDecoding(codecs::ZstdDecoderSettings{}, in, out);
+    }
     for (auto _ : state) {
         out.clear();
         archive::ByteInput in(archive::ByteSpan(frame.data(), frame.size()));

@@ -413,19 +413,38 @@ void LzmaDecoder::decodeSymbols(int64_t target)
                     offset &= matchBit ^ (b - 1);
                 }
             } else {
-                // Eight bits, written out: the count is fixed.
-                uint32_t b;
-#define RC_LITERAL_BIT()                                                                                               \
-    RC_BIT_FLAT(lit + symbol, b);                                                                                      \
-    symbol = (symbol << 1) | b;
-                RC_LITERAL_BIT()
-                RC_LITERAL_BIT()
-                RC_LITERAL_BIT()
-                RC_LITERAL_BIT()
-                RC_LITERAL_BIT()
-                RC_LITERAL_BIT()
-                RC_LITERAL_BIT()
-                RC_LITERAL_BIT()
+                // Eight bits, written out: the count is fixed. Each bit's probability
+                // comes from the pair of its node's children, fetched (one load: they lie
+                // side by side) while the node's own bit is still being decoded, so that
+                // no load waits on the bit before it. The bit then shifts its child down
+                // (on little-endian hosts, as everywhere in these codecs); a select of
+                // two separate loads compiles to a branch and is far slower.
+                uint32_t prob = lit[1];
+                uint32_t children;
+#define RC_LITERAL_BIT(fetch)                                                                                          \
+    {                                                                                                                  \
+        RC_NORMALIZE();                                                                                                \
+        if (fetch)                                                                                                     \
+            std::memcpy(&children, lit + 2 * symbol, 4);                                                               \
+        const uint32_t bound_ = (range >> 11) * prob;                                                                  \
+        const uint32_t b_ = uint32_t(code >= bound_);                                                                  \
+        const uint32_t mask_ = 0u - b_;                                                                                \
+        range = b_ ? range - bound_ : bound_;                                                                          \
+        code -= bound_ & mask_;                                                                                        \
+        const int32_t goal_ = int32_t(kBitModelTotal - (mask_ & (kBitModelTotal - 31)));                               \
+        lit[symbol] = uint16_t(int32_t(prob) + ((goal_ - int32_t(prob)) >> kMoveBits));                                \
+        symbol = (symbol << 1) | b_;                                                                                   \
+        if (fetch)                                                                                                     \
+            prob = (children >> (b_ << 4)) & 0xFFFF;                                                                   \
+    }
+                RC_LITERAL_BIT(true)
+                RC_LITERAL_BIT(true)
+                RC_LITERAL_BIT(true)
+                RC_LITERAL_BIT(true)
+                RC_LITERAL_BIT(true)
+                RC_LITERAL_BIT(true)
+                RC_LITERAL_BIT(true)
+                RC_LITERAL_BIT(false)
 #undef RC_LITERAL_BIT
             }
             win[pos++] = uint8_t(symbol);

@@ -73,7 +73,10 @@ void spreadFseSymbols(const int16_t *normalized, int largestSymbol, int tableSiz
     int position = 0;
     if (high >= 0 && tableSize <= 512) {
         // Lay the symbols out in order first, then place them: no branch per symbol.
-        uint8_t inOrder[512];
+        // Each symbol's run is written 8 bytes at a time (the 8 bytes of slack take
+        // the last run's overshoot): most runs are short, and a call per run would
+        // cost more than its bytes.
+        uint8_t inOrder[512 + 8];
         int filled = 0;
         for (int s = 0; s <= largestSymbol; ++s) {
             const int n = normalized[s];
@@ -81,7 +84,9 @@ void spreadFseSymbols(const int16_t *normalized, int largestSymbol, int tableSiz
                 continue;
             if (filled + n > tableSize)
                 throw ZstdFseException("Table spread did not return to its start");
-            std::memset(inOrder + filled, s, size_t(n));
+            const uint64_t run = uint64_t(s) * 0x0101010101010101ULL;
+            for (int k = 0; k < n; k += 8)
+                std::memcpy(inOrder + filled + k, &run, 8);
             filled += n;
         }
         if (high == mask) {

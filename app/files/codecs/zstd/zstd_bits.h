@@ -32,10 +32,11 @@ inline uint64_t peekBits(uint64_t container, int consumed, int n)
     return consumed < 64 ? v : 0;
 }
 
-// The same when consumed is known to be below 64.
+// The same when consumed is known to be below 64. For n in 0..63, 63 - n is ~n in the
+// six bits a shift by a variable count looks at: one instruction instead of two.
 inline uint64_t peekBitsFast(uint64_t container, int consumed, int n)
 {
-    return ((container << consumed) >> 1) >> (63 - n);
+    return ((container << consumed) >> 1) >> (~n & 63);
 }
 
 // Reader of a backward bitstream: read from its last byte towards its first, the

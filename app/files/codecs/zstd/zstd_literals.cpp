@@ -273,9 +273,8 @@ void decodeFourStreamsFast(const uint16_t *cells, const uint8_t *content, FastSt
 // then run apart, each with its own output, and a round writes up to 10 bytes to each:
 // the runs stop while each stream has that room left in its own part.
 [[gnu::always_inline]] inline void decodeFourStreamsPairsBody(const uint32_t *pairs, const uint8_t *content,
-                                                              FastStream *st, uint8_t *const *ends)
+                                                              FastStream *st, uint8_t *const *ends, int lookupShift)
 {
-    constexpr int lookupShift = 64 - HuffmanDecodingTable::lookupBits;
     constexpr int perRound = 5;
     constexpr int mostPerRound = 2 * perRound;
     constexpr int maximumBack = 7;
@@ -285,7 +284,7 @@ void decodeFourStreamsFast(const uint16_t *cells, const uint8_t *content, FastSt
         l -= used >> 3;
         c = start(l, (used & 7) + 1);
     };
-    auto take = [pairs](uint64_t &c, uint8_t *&out) {
+    auto take = [pairs, lookupShift](uint64_t &c, uint8_t *&out) {
         const uint32_t cell = pairs[c >> lookupShift];
         const uint16_t symbols = uint16_t(cell);
         std::memcpy(out, &symbols, 2);
@@ -312,6 +311,8 @@ void decodeFourStreamsFast(const uint16_t *cells, const uint8_t *content, FastSt
         const uint8_t *l0 = load[0], *l1 = load[1], *l2 = load[2], *l3 = load[3];
         uint8_t *d0 = d[0], *d1 = d[1], *d2 = d[2], *d3 = d[3];
         for (; rounds > 0; --rounds) {
+            // written out: a counted loop here costs a counter and a register
+#pragma GCC unroll 5
             for (int r = 0; r < perRound; ++r) {
                 take(c0, d0);
                 take(c1, d1);
@@ -356,19 +357,31 @@ void decodeFourStreamsFast(const uint16_t *cells, const uint8_t *content, FastSt
 
 void decodeFourStreamsPairsPlain(const uint32_t *pairs, const uint8_t *content, FastStream *st, uint8_t *const *ends)
 {
-    decodeFourStreamsPairsBody(pairs, content, st, ends);
+    decodeFourStreamsPairsBody(pairs, content, st, ends, 64 - HuffmanDecodingTable::lookupBits);
 }
 
-[[gnu::target("bmi2")]] void decodeFourStreamsPairsBmi2(const uint32_t *pairs, const uint8_t *content, FastStream *st,
-                                                        uint8_t *const *ends)
+// The look-ups' shift comes as an argument the compiler does not see through (GCC's
+// noipa keeps it from making a copy for the one value passed; clang, which builds only
+// the fuzz targets here, has no such attribute): each look-up then takes its index with
+// one BMI2 shift by a register, which leaves the container in place, rather than with
+// a copy and a shift by a constant.
+#if defined(__clang__)
+#define QUORVEL_ARGUMENTS_KEPT
+#else
+#define QUORVEL_ARGUMENTS_KEPT [[gnu::noipa]]
+#endif
+QUORVEL_ARGUMENTS_KEPT [[gnu::target("bmi2")]] void decodeFourStreamsPairsBmi2(const uint32_t *pairs,
+                                                                               const uint8_t *content, FastStream *st,
+                                                                               uint8_t *const *ends, int lookupShift)
 {
-    decodeFourStreamsPairsBody(pairs, content, st, ends);
+    decodeFourStreamsPairsBody(pairs, content, st, ends, lookupShift);
 }
+#undef QUORVEL_ARGUMENTS_KEPT
 
 void decodeFourStreamsPairs(const uint32_t *pairs, const uint8_t *content, FastStream *st, uint8_t *const *ends)
 {
     if (zstdUsesBmi2())
-        decodeFourStreamsPairsBmi2(pairs, content, st, ends);
+        decodeFourStreamsPairsBmi2(pairs, content, st, ends, 64 - HuffmanDecodingTable::lookupBits);
     else
         decodeFourStreamsPairsPlain(pairs, content, st, ends);
 }
@@ -649,16 +662,37 @@ void buildHuffmanDecodingTable(HuffmanDecodingTable &table, const uint8_t *weigh
         next += rankCells[w];
     }
     // Each symbol's cells at tableLog bits, widened to the 11 looked up: a code of
-    // weight w covers 2^(w-1) cells of tableLog bits.
+    // weight w covers 2^(w-1) cells of tableLog bits. The symbols go weight by weight,
+    // each in the order of its symbols, so that every run of one weight has the same
+    // length and the filling loop takes the same turns for all of them.
     const int widen = HuffmanDecodingTable::lookupBits - tableLog;
-    for (int i = 0; i < symbols; ++i) {
-        const int w = weights[i];
-        if (w == 0)
-            continue;
-        const uint16_t cell = uint16_t((tableLog + 1 - w) | i << 8);
-        const uint32_t n = 1u << (w - 1);
-        std::fill_n(table.cells + (rankStart[w] << widen), n << widen, cell);
-        rankStart[w] += n;
+    uint8_t byWeight[256];
+    uint32_t weightStart[13] = {};
+    for (int i = 0; i < symbols; ++i)
+        ++weightStart[weights[i]];
+    for (int w = 12, at = symbols; w >= 0; --w) {
+        at -= int(weightStart[w]);
+        weightStart[w] = uint32_t(at);
+    }
+    uint32_t placed[13];
+    std::copy_n(weightStart, 13, placed);
+    for (int i = 0; i < symbols; ++i)
+        byWeight[placed[weights[i]]++] = uint8_t(i);
+    for (int w = 1; w <= 12; ++w) {
+        const uint32_t length = (1u << (w - 1)) << widen;
+        uint16_t *cells = table.cells + (rankStart[w] << widen);
+        for (uint32_t k = weightStart[w]; k < placed[w]; ++k) {
+            const uint16_t cell = uint16_t((tableLog + 1 - w) | byWeight[k] << 8);
+            if (length >= 4) {
+                const uint64_t four = cell * 0x0001000100010001ULL;
+                for (uint32_t j = 0; j < length; j += 4)
+                    std::memcpy(cells + j, &four, 8);
+            } else {
+                for (uint32_t j = 0; j < length; ++j)
+                    cells[j] = cell;
+            }
+            cells += length;
+        }
     }
     table.tableLog = tableLog;
 }

@@ -71,7 +71,7 @@ void buildSequenceFseTable(ZstdSequenceTables &t, int start, int kind, const int
         const uint32_t n = next[s]++;
         const uint32_t bits = uint32_t(log - floorLog2(n));
         const uint64_t word =
-            symbolCells[s] | uint64_t(uint16_t(start + int(n << bits) - size)) | (uint64_t(bits) << 16);
+            symbolCells[s] | uint64_t(uint16_t(int16_t(int(n << bits) - size - j))) | (uint64_t(bits) << 16);
         std::memcpy(static_cast<void *>(&cells[j]), &word, 8);
     }
 }
@@ -81,9 +81,14 @@ inline uint32_t forwardBits(const uint8_t *content, int64_t position, int64_t en
 {
     const int64_t byte = position + (bitPosition >> 3);
     uint32_t v = 0;
-    for (int i = 0; i < 3; ++i)
-        if (byte + i < end)
-            v |= uint32_t(content[byte + i]) << (8 * i);
+    if (byte + 4 <= end) {
+        // all of a word inside: one load instead of three checked bytes
+        v = loadLe32(content + byte);
+    } else {
+        for (int i = 0; i < 3; ++i)
+            if (byte + i < end)
+                v |= uint32_t(content[byte + i]) << (8 * i);
+    }
     return (v >> (bitPosition & 7)) & ((1u << n) - 1);
 }
 
@@ -104,7 +109,7 @@ int64_t readSequenceTable(ZstdSequenceTables &t, const uint8_t *content, int64_t
         if (symbol > k.lastCode)
             sequencesError("RLE table symbol " + std::to_string(symbol) + " is too large");
         t.cells[k.ownCells] = fieldCell(kind, symbol);
-        t.cells[k.ownCells].nextBase = uint16_t(k.ownCells);
+        t.cells[k.ownCells].nextOffset = 0;
         t.tableStart[kind] = k.ownCells;
         t.accuracyLog[kind] = 0;
         t.tableState[kind] = 2;
@@ -204,28 +209,34 @@ inline void copyMatch(uint8_t *dst, int64_t offset, int64_t length)
     // they give stays inside its table or is checked below, and the end check then
     // finds the stream overrun.
     uint64_t container = r.container;
-    int consumed = r.consumed;
+    // 64 bits wide, so that the positions need no widening; a shift takes its count
+    // modulo 64 by itself
+    uint64_t consumed = uint64_t(r.consumed);
     const uint8_t *const streamBegin = r.input + r.streamStart;
+    // a load at or above this can move back by a whole word and stay in the stream
+    const uint8_t *const wholeWordsUntil = streamBegin + 8;
     const uint8_t *loadAt = r.input + r.loadPosition;
     // past the stream's start the position runs beyond the container: the reads wrap
     // (the bits are meaningless then, as above) and the end check finds the overrun
-    auto peek = [&container](int at, int n) { return peekBitsFast(container, at & 63, n); };
+    auto peek = [&container](uint64_t at, uint64_t n) { return peekBitsFast(container, int(at & 63), int(n)); };
     auto read = [&](int n) {
-        const uint64_t v = peekBitsFast(container, consumed & 63, n);
-        consumed += n;
+        const uint64_t v = peek(consumed, uint64_t(n));
+        consumed += uint64_t(n);
         return v;
     };
+    // Between refills at most 64 bits are read (see reloadAbove), so a refill moves
+    // back at most 8 bytes.
     auto refill = [&] {
-        const int64_t move = consumed >> 3;
-        if (loadAt - streamBegin > move) [[likely]] {
+        if (loadAt >= wholeWordsUntil) [[likely]] {
+            loadAt -= consumed >> 3;
             consumed &= 7;
-            loadAt -= move;
             container = loadLe64(loadAt);
         } else if (loadAt != streamBegin) {
-            // the last load: from the stream's first byte on; a stream shorter than
-            // a word was loaded whole at the start and is never loaded again
-            consumed -= int(8 * (loadAt - streamBegin));
-            loadAt = streamBegin;
+            // the last loads: no further back than the stream's first byte; a stream
+            // shorter than a word was loaded whole at the start and is never loaded again
+            const uint64_t move = std::min<uint64_t>(consumed >> 3, uint64_t(loadAt - streamBegin));
+            loadAt -= move;
+            consumed -= 8 * move;
             container = loadLe64(loadAt);
         }
     };
@@ -238,40 +249,31 @@ inline void copyMatch(uint8_t *dst, int64_t offset, int64_t length)
     const uint8_t *const litEnd = lit + literals.literalCount;
     const int64_t history = window.history;
     const ZstdSequenceCell *cells = t.cells;
-    uint32_t llState = uint32_t(t.tableStart[0] + int64_t(read(t.accuracyLog[0])));
+    // the states as their cells: each cell finds the next from itself, so the loop
+    // needs no register for the tables' start
+    const ZstdSequenceCell *llCell = cells + t.tableStart[0] + read(t.accuracyLog[0]);
     refill();
-    uint32_t ofState = uint32_t(t.tableStart[1] + int64_t(read(t.accuracyLog[1])));
-    uint32_t mlState = uint32_t(t.tableStart[2] + int64_t(read(t.accuracyLog[2])));
+    const ZstdSequenceCell *ofCell = cells + t.tableStart[1] + read(t.accuracyLog[1]);
+    const ZstdSequenceCell *mlCell = cells + t.tableStart[2] + read(t.accuracyLog[2]);
     // extra bits beyond this leave too few loaded for the literal length and the states
-    const int reloadAbove = 57 - (t.accuracyLog[0] + t.accuracyLog[1] + t.accuracyLog[2]);
-    uint32_t rep0 = repeatOffsets[0], rep1 = repeatOffsets[1], rep2 = repeatOffsets[2];
-    const ZstdSequenceCell *ofCell = cells, *mlCell = cells, *llCell = cells;
+    const uint64_t reloadAbove = uint64_t(57 - (t.accuracyLog[0] + t.accuracyLog[1] + t.accuracyLog[2]));
+    uint64_t rep0 = repeatOffsets[0], rep1 = repeatOffsets[1], rep2 = repeatOffsets[2];
+    // the state bits the last sequence read, which has none: given back after the loop
+    uint64_t lastStateBits = 0;
     for (int64_t left = count; left > 0; --left) {
         refill();
-        ofCell = cells + ofState;
-        mlCell = cells + mlState;
-        llCell = cells + llState;
-        const int ofBits = ofCell->extraBits;
-        const int mlBits = mlCell->extraBits;
-        const int llBits = llCell->extraBits;
+        const uint64_t ofBits = ofCell->extraBits;
+        const uint64_t mlBits = mlCell->extraBits;
+        const uint64_t llBits = llCell->extraBits;
         // Each read's position is summed from the position the sequence starts at, not
         // from the read before it, so the next states wait for fewer additions.
         const uint64_t ov = ofCell->baseline + peek(consumed, ofBits);
-        const int64_t ml = int64_t(mlCell->baseline + peek(consumed + ofBits, mlBits));
+        // at least 3 whatever the bits: every match length baseline is
+        const uint64_t ml = mlCell->baseline + peek(consumed + ofBits, mlBits);
         consumed += ofBits + mlBits;
         if (ofBits + mlBits + llBits >= reloadAbove)
             refill();
-        const int64_t ll = int64_t(llCell->baseline + peek(consumed, llBits));
-        // The states advance after the last sequence too, which has no state bits: the
-        // bits read for it are given back below. Each next state stays inside its table
-        // whatever the bits.
-        const int llStateBits = llCell->stateBits, mlStateBits = mlCell->stateBits;
-        const int ofStateBits = ofCell->stateBits;
-        const int statesAt = consumed + llBits;
-        llState = uint32_t(llCell->nextBase) + uint32_t(peek(statesAt, llStateBits));
-        mlState = uint32_t(mlCell->nextBase) + uint32_t(peek(statesAt + llStateBits, mlStateBits));
-        ofState = uint32_t(ofCell->nextBase) + uint32_t(peek(statesAt + (llStateBits + mlStateBits), ofStateBits));
-        consumed = statesAt + (llStateBits + mlStateBits + ofStateBits);
+        const uint64_t ll = llCell->baseline + peek(consumed, llBits);
         uint64_t offset;
         // offset codes of two or more extra bits are new offsets; deciding on the code
         // and not on its value lets the branch resolve before the bits are read
@@ -279,49 +281,61 @@ inline void copyMatch(uint8_t *dst, int64_t offset, int64_t length)
             offset = ov - 3;
             rep2 = rep1;
             rep1 = rep0;
-            rep0 = uint32_t(offset);
+            rep0 = offset;
         } else if (ll > 0) {
             if (ov == 1) {
                 offset = rep0;
             } else if (ov == 2) {
                 offset = rep1;
                 rep1 = rep0;
-                rep0 = uint32_t(offset);
+                rep0 = offset;
             } else {
                 offset = rep2;
                 rep2 = rep1;
                 rep1 = rep0;
-                rep0 = uint32_t(offset);
+                rep0 = offset;
             }
         } else {
             if (ov == 1) {
                 offset = rep1;
                 rep1 = rep0;
-                rep0 = uint32_t(offset);
+                rep0 = offset;
             } else if (ov == 2) {
                 offset = rep2;
                 rep2 = rep1;
                 rep1 = rep0;
-                rep0 = uint32_t(offset);
+                rep0 = offset;
             } else {
                 if (rep0 == 1)
                     sequencesError("Repeat offset underflows");
                 offset = rep0 - 1;
                 rep2 = rep1;
                 rep1 = rep0;
-                rep0 = uint32_t(offset);
+                rep0 = offset;
             }
         }
-        // the match's source is fetched while the literals are copied, and the output
-        // a few sequences ahead is made ready for writing (the addresses are only hints:
-        // a damaged offset or the block's end make them point anywhere)
+        // The states advance after the last sequence too, which has no state bits: the
+        // bits read for it are given back below. Each next state stays inside its table
+        // whatever the bits. They advance only once the offset is settled: the offset's
+        // value and the repeat offsets are then done with, and the loop's values fit
+        // the registers.
+        const uint64_t llStateBits = llCell->stateBits, mlStateBits = mlCell->stateBits;
+        const uint64_t ofStateBits = ofCell->stateBits;
+        const uint64_t statesAt = consumed + llBits;
+        llCell += llCell->nextOffset + int64_t(peek(statesAt, llStateBits));
+        mlCell += mlCell->nextOffset + int64_t(peek(statesAt + llStateBits, mlStateBits));
+        ofCell += ofCell->nextOffset + int64_t(peek(statesAt + (llStateBits + mlStateBits), ofStateBits));
+        lastStateBits = llStateBits + mlStateBits + ofStateBits;
+        consumed = statesAt + lastStateBits;
+        // the match's source is fetched while the literals are copied (the address is
+        // only a hint: a damaged offset makes it point anywhere)
         __builtin_prefetch(reinterpret_cast<const void *>(uintptr_t(op) + uintptr_t(ll) - offset));
-        __builtin_prefetch(reinterpret_cast<const void *>(uintptr_t(op) + 512), 1);
-        if (ll + ml > oend - op)
+        // compared as addresses: no length the bits give comes near wrapping them
+        if (uintptr_t(op) + ll + ml > uintptr_t(oend))
             sequencesError("Sequences ran past the block");
         // no test for no literals: 16 bytes land in room the match or the block's
         // slack takes
-        copyLiterals(op, lit, ll);
+        copyLiterals(op, lit, int64_t(ll));
         lit += ll;
         op += ll;
         const int64_t off = int64_t(offset);
@@ -332,33 +346,33 @@ inline void copyMatch(uint8_t *dst, int64_t offset, int64_t length)
             const int64_t src = history + pos - off;
             if (history == 0 || src <= pos)
                 sequencesError("Match offset " + std::to_string(off) + " reaches before the start of the output");
-            const int64_t tail = std::min<int64_t>(ml, history - src);
+            const int64_t tail = std::min<int64_t>(int64_t(ml), history - src);
             if (src - pos >= 16) {
                 for (int64_t i = 0; i < tail; i += 16)
                     std::memcpy(op + i, base + src + i, 16);
             } else {
                 std::memmove(op, base + src, size_t(tail));
             }
-            if (ml > tail)
-                copyMatch(op + tail, pos + tail, ml - tail);
-        } else if (ml > 0) {
-            copyMatch(op, off, ml);
+            if (int64_t(ml) > tail)
+                copyMatch(op + tail, pos + tail, int64_t(ml) - tail);
+        } else {
+            copyMatch(op, off, int64_t(ml));
         }
         op += ml;
     }
-    consumed -= int(llCell->stateBits) + int(mlCell->stateBits) + int(ofCell->stateBits);
+    consumed -= lastStateBits;
     if (lit > litEnd)
         sequencesError("Sequences ran past the block");
-    if (!(loadAt == streamBegin && consumed == r.bitLimit))
+    if (!(loadAt == streamBegin && consumed == uint64_t(r.bitLimit)))
         sequencesError("Sequence bitstream was not fully consumed");
     const int64_t rest = litEnd - lit;
     if (rest > oend - op)
         sequencesError("Block output is larger than a block");
     std::memcpy(op, lit, size_t(rest));
     op += rest;
-    repeatOffsets[0] = rep0;
-    repeatOffsets[1] = rep1;
-    repeatOffsets[2] = rep2;
+    repeatOffsets[0] = uint32_t(rep0);
+    repeatOffsets[1] = uint32_t(rep1);
+    repeatOffsets[2] = uint32_t(rep2);
     window.position = op - base;
 }
 

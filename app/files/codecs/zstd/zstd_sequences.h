@@ -23,7 +23,7 @@ FseTableDescription readFseTableDescription(const uint8_t *content, int64_t posi
 // loads, so the bit counts that the next reads wait for come without unpacking.
 struct ZstdSequenceCell
 {
-    uint16_t nextBase = 0; // the next state, before its bits are added
+    int16_t nextOffset = 0; // the next state, before its bits are added, in cells from this one
     uint8_t stateBits = 0; // bits read for the next state
     uint8_t extraBits = 0; // bits read for the field's value
     uint32_t baseline = 0; // the field's value before its extra bits
