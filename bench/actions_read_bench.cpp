@@ -157,7 +157,17 @@ ActionAnswer runWithTimer(const char *name, ToolArgs args)
 void BM_OursFullPage(benchmark::State &state)
 {
     const std::string app = seed::seededAppId(0).toStdString();
+    const QString uid = seed::seededKeywordUid(0, QStringLiteral("de"), 1);
     for (auto _ : state) {
+        // A write that leaves the row as it was: the table is built anew, not served from memory.
+        state.PauseTiming();
+        listSide()
+            .services->resolve<LocalDatabase>()
+            .run([uid](SqliteSession &s) {
+                s.execute(QStringLiteral("UPDATE d_b_keyword_items SET note = note WHERE uid = ?"), {uid});
+            })
+            .waitForFinished();
+        state.ResumeTiming();
         ToolArgs args{{"app", app}, {"fields", "all"}, {"limit", pageSize}, {"hidden", true}};
         const ActionAnswer answer = runWithTimer("keywords_list", std::move(args));
         // Ours must have made the whole page, or the ratio means nothing.

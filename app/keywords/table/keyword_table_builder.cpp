@@ -64,11 +64,17 @@ KeywordTableBuilder::KeywordTableBuilder(KeywordTableSources sources) : m_source
 QCoro::Task<KeywordTable> KeywordTableBuilder::buildKeywordTable(QString appId, std::optional<QStringList> markets,
                                                                  QStringList extraPhrases)
 {
+    const bool isDefault = !markets && extraPhrases.isEmpty();
+    // Taken before anything is read: a write while the table is built makes it stale at once.
+    std::optional<BuildStamp> stamp;
+    if (isDefault) {
+        auto stamping = takeStamp();
+        stamp = co_await stamping;
+    }
     auto finding = m_sources.apps->findAppById(appId);
     const std::optional<TrackedApp> app = co_await finding;
     if (!app)
         throw OperationError(EActionFailure::notFound, appGoneText());
-    const bool isDefault = !markets && extraPhrases.isEmpty();
     const QStringList tableMarkets = markets ? *markets : app->markets;
 
     KeywordTableInputs inputs;
@@ -150,11 +156,38 @@ QCoro::Task<KeywordTable> KeywordTableBuilder::buildKeywordTable(QString appId, 
     } else {
         table = std::move(*built);
     }
+    // A table of formulas is not served again: their results are not part of the stamp.
     if (keepOnWorker)
-        remember(std::move(*kept));
+        remember(std::move(*kept), std::move(stamp));
     else if (isDefault)
-        remember(table);
+        remember(table, std::nullopt);
     co_return table;
+}
+
+QCoro::Task<std::shared_ptr<const KeywordTable>> KeywordTableBuilder::currentKeywordTable(QString appId)
+{
+    auto stamping = takeStamp();
+    const std::optional<BuildStamp> stamp = co_await stamping;
+    if (stamp)
+        for (const Remembered &kept : m_remembered)
+            if (kept.table->app.id == appId && kept.stamp == stamp)
+                co_return kept.table;
+    auto building = buildKeywordTable(appId);
+    co_return std::make_shared<const KeywordTable>(co_await building);
+}
+
+QCoro::Task<std::optional<KeywordTableBuilder::BuildStamp>> KeywordTableBuilder::takeStamp() const
+{
+    if (!m_sources.databaseStamp)
+        co_return std::nullopt;
+    BuildStamp stamp;
+    auto reading = m_sources.databaseStamp();
+    stamp.database = co_await reading;
+    stamp.settings = m_sources.settings ? m_sources.settings() : defaultSettings();
+    stamp.rules = m_sources.rules();
+    if (m_sources.numberModules)
+        stamp.modules = m_sources.numberModules();
+    co_return stamp;
 }
 
 QCoro::Task<KeywordTable> KeywordTableBuilder::applyNumberSources(KeywordTable table)
@@ -180,25 +213,29 @@ QCoro::Task<KeywordTable> KeywordTableBuilder::applyNumberSources(KeywordTable t
 
 std::optional<KeywordTable> KeywordTableBuilder::rememberedTable(const QString &appId) const
 {
-    for (const KeywordTable &table : m_remembered)
-        if (table.app.id == appId)
-            return table;
+    for (const Remembered &kept : m_remembered)
+        if (kept.table->app.id == appId)
+            return *kept.table;
     return std::nullopt;
 }
 
-void KeywordTableBuilder::remember(KeywordTable table)
+void KeywordTableBuilder::remember(KeywordTable table, std::optional<BuildStamp> stamp)
 {
-    std::list<KeywordTable> evicted;
+    std::list<Remembered> evicted;
     for (auto kept = m_remembered.begin(); kept != m_remembered.end();) {
         const auto next = std::next(kept);
-        if (kept->app.id == table.app.id)
+        if (kept->table->app.id == table.app.id)
             evicted.splice(evicted.end(), m_remembered, kept);
         kept = next;
     }
-    m_remembered.push_back(std::move(table));
+    m_remembered.push_back(Remembered{std::make_shared<const KeywordTable>(std::move(table)), std::move(stamp)});
     while (m_remembered.size() > rememberedApps)
         evicted.splice(evicted.end(), m_remembered, m_remembered.begin());
-    releaseKeywordTables(std::move(evicted));
+    if (evicted.empty())
+        return;
+    // A table a caller still holds goes with that caller's last copy instead.
+    auto held = std::make_shared<std::list<Remembered>>(std::move(evicted));
+    QThreadPool::globalInstance()->start([held]() mutable { held.reset(); });
 }
 
 } // namespace quorvel

@@ -15,6 +15,14 @@
 
 namespace quorvel {
 
+// Two readings of it differ after any write to the database in between.
+struct DatabaseStamp
+{
+    qint64 ownChanges = 0; // rows the app's connection changed
+    qint64 othersVersion = 0; // moves when another connection writes
+    bool operator==(const DatabaseStamp &) const = default;
+};
+
 // What the table builder reads: the stores, and the settings, rules, modules and
 // formula library in force at each call.
 struct KeywordTableSources
@@ -31,6 +39,9 @@ struct KeywordTableSources
     std::function<BuiltInFormula()> builtInFormula;
     FormulaRunner *runner = nullptr; // needed only when the settings hold formulas
     std::function<QDateTime()> now;
+    // Tells whether the database changed, by this app or anyone else; without it no table
+    // is served again from memory.
+    std::function<QCoro::Task<DatabaseStamp>()> databaseStamp;
 };
 
 // Builds the keyword table of an app and remembers the default tables of the five
@@ -49,14 +60,36 @@ public:
                                                 QStringList extraPhrases = QStringList());
     // Every row judged again with the chosen number sources and formulas.
     QCoro::Task<KeywordTable> applyNumberSources(KeywordTable table);
+    // The app's table of all its markets as buildKeywordTable makes it: the remembered one
+    // while nothing it was built from has changed since (the database, the settings, the
+    // verdict rules, the number modules), a new one otherwise. Tables with formulas are
+    // always built anew.
+    QCoro::Task<std::shared_ptr<const KeywordTable>> currentKeywordTable(QString appId);
     // The last default table of the app, if it is among the remembered ones.
     std::optional<KeywordTable> rememberedTable(const QString &appId) const;
 
 private:
-    void remember(KeywordTable table);
+    // Everything a table is built from.
+    struct BuildStamp
+    {
+        DatabaseStamp database;
+        AppSettings settings;
+        VerdictRules rules;
+        std::vector<std::shared_ptr<const ModuleManifest>> modules;
+        bool operator==(const BuildStamp &) const = default;
+    };
+    struct Remembered
+    {
+        std::shared_ptr<const KeywordTable> table;
+        std::optional<BuildStamp> stamp; // none: never served again
+    };
+
+    // None without a way to read the database's stamp.
+    QCoro::Task<std::optional<BuildStamp>> takeStamp() const;
+    void remember(KeywordTable table, std::optional<BuildStamp> stamp);
 
     KeywordTableSources m_sources;
-    std::list<KeywordTable> m_remembered; // oldest first
+    std::list<Remembered> m_remembered; // oldest first
 };
 
 // Lets the tables go on a pool thread. Freeing the memory a pass built on its worker can

@@ -1,8 +1,12 @@
 #include "app/keywords/table/keyword_table_services.h"
 
+#include "app/core/db/local_database.h"
+#include "app/core/records/field_value.h"
 #include "app/core/settings/settings_store.h"
 #include "app/keywords/numbers/number_services.h"
 #include "app/keywords/table/keyword_workspace_services.h"
+
+#include <QCoroFuture>
 
 namespace quorvel {
 
@@ -16,6 +20,19 @@ struct BuilderSlot
     std::weak_ptr<KeywordsStore> keywords;
     std::shared_ptr<KeywordTableBuilder> builder;
 };
+
+// The connection's own changed rows and the version other connections' writes move.
+QCoro::Task<DatabaseStamp> databaseStampOf(LocalDatabase &database)
+{
+    auto reading = database.run([](SqliteSession &s) {
+        const auto result = s.query(QStringLiteral("SELECT total_changes(), data_version FROM pragma_data_version"));
+        DatabaseStamp stamp;
+        stamp.ownChanges = std::get<qint64>(fieldFromSql(ValueKind::integer, result.rows.at(0).at(0)));
+        stamp.othersVersion = std::get<qint64>(fieldFromSql(ValueKind::integer, result.rows.at(0).at(1)));
+        return stamp;
+    });
+    co_return co_await reading;
+}
 
 std::shared_ptr<KeywordTableBuilder> makeBuilder(ServiceContainer &c)
 {
@@ -32,6 +49,7 @@ std::shared_ptr<KeywordTableBuilder> makeBuilder(ServiceContainer &c)
     sources.numberSources = [list = c.make<NumberSourceListUseCase>()] { return (*list)(); };
     sources.builtInFormula = [] { return readShippedBuiltInKit().formula; };
     sources.runner = &c.resolve<FormulaRunner>();
+    sources.databaseStamp = [database = &c.resolve<LocalDatabase>()]() { return databaseStampOf(*database); };
     return std::make_shared<KeywordTableBuilder>(std::move(sources));
 }
 

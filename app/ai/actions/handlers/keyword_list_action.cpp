@@ -1,6 +1,7 @@
 #include "app/ai/actions/handlers/keyword_list_action.h"
 
 #include "app/ai/actions/handlers/chart_actions.h"
+#include "app/ai/actions/handlers/keyword_page_orders.h"
 #include "app/ai/actions/handlers/store_read_actions.h"
 #include "app/core/util/operation_error.h"
 #include "app/keywords/numbers/number_results.h"
@@ -144,7 +145,50 @@ bool keeps(const RowFilters &filters, const KeywordRow &row)
     return true;
 }
 
+// What tells the kept rows and their order apart in the remembered orders.
+QString orderKey(const RowFilters &filters, const QString &sort, const QStringList &appMarkets)
+{
+    const auto number = [](const std::optional<qint64> &value) { return value ? QString::number(*value) : QString(); };
+    const QStringList parts = {sort,
+                               appMarkets.join(QLatin1Char(',')),
+                               filters.verdict ? QString::number(int(*filters.verdict)) : QString(),
+                               number(filters.rankFrom),
+                               number(filters.rankTo),
+                               filters.move,
+                               filters.starred ? QString::number(int(*filters.starred)) : QString(),
+                               QString::number(int(filters.hidden)),
+                               filters.text};
+    return parts.join(QChar(0));
+}
+
+KeywordPageOrders::Rows keptInOrder(const KeywordTable &table, const RowFilters &filters, const KeywordRowOrder &order)
+{
+    KeywordPageOrders::Rows kept;
+    for (const KeywordRow &row : table.rows)
+        if (keeps(filters, row))
+            kept.push_back(&row);
+    std::stable_sort(kept.begin(), kept.end(),
+                     [&order](const KeywordRow *a, const KeywordRow *b) { return order(*a, *b); });
+    return kept;
+}
+
+// The lists asked for lately: the next page of one is cut from the same sort.
+KeywordPageOrders &pageOrders()
+{
+    static KeywordPageOrders orders;
+    return orders;
+}
+
 } // namespace
+
+QCoro::Task<std::shared_ptr<const KeywordTable>> currentAppKeywordTable(const ActionRegistry &registry, TrackedApp app)
+{
+    const auto services = registry.servicesHandle();
+    const std::shared_ptr<KeywordTableBuildUseCase> tables = services->make<KeywordTableBuildUseCase>();
+    // Held by the coroutine: the use case may go before the table arrives.
+    const std::shared_ptr<KeywordTableBuilder> builder = tables->builder;
+    co_return co_await builder->currentKeywordTable(app.id);
+}
 
 QCoro::Task<KeywordTable> readAppKeywordTable(const ActionRegistry &registry, TrackedApp app,
                                               std::optional<QString> marketCode)
@@ -217,19 +261,27 @@ QCoro::Task<ActionAnswer> keywordsListAction(const ActionRegistry &registry, Too
         filters.starred = toolArgBool(args, QStringLiteral("starred"), false);
     filters.hidden = toolArgBool(args, QStringLiteral("hidden"), false);
     filters.text = toolArgOptionalText(args, QStringLiteral("text")).value_or(QString()).toLower();
-    const KeywordRowOrder order =
-        keywordSortOrder(toolArgOptionalText(args, QStringLiteral("sort")).value_or(QString()), app.markets);
+    const QString sort = toolArgOptionalText(args, QStringLiteral("sort")).value_or(QString());
+    const KeywordRowOrder order = keywordSortOrder(sort, app.markets);
     const bool full = toolArgOptionalText(args, QStringLiteral("fields")) == QStringLiteral("all");
     const qint64 limit = toolArgInt(args, QStringLiteral("limit"), 1, 500).value_or(100);
     const qint64 offset = toolArgInt(args, QStringLiteral("offset"), 0).value_or(0);
 
-    const KeywordTable table = co_await readAppKeywordTable(registry, app, market);
-    std::vector<const KeywordRow *> kept;
-    for (const KeywordRow &row : table.rows)
-        if (keeps(filters, row))
-            kept.push_back(&row);
-    std::stable_sort(kept.begin(), kept.end(),
-                     [&order](const KeywordRow *a, const KeywordRow *b) { return order(*a, *b); });
+    // A table of one market is built for the call; the app's whole table is served from
+    // memory while nothing it was built from changed, and so is the order of a list.
+    std::shared_ptr<const KeywordTable> table;
+    std::shared_ptr<const KeywordPageOrders::Rows> keptRows;
+    if (market) {
+        auto reading = readAppKeywordTable(registry, app, market);
+        table = std::make_shared<const KeywordTable>(co_await reading);
+        keptRows = std::make_shared<const KeywordPageOrders::Rows>(keptInOrder(*table, filters, order));
+    } else {
+        auto reading = currentAppKeywordTable(registry, app);
+        table = co_await reading;
+        keptRows = pageOrders().rowsOf(table, orderKey(filters, sort, app.markets),
+                                       [&] { return keptInOrder(*table, filters, order); });
+    }
+    const KeywordPageOrders::Rows &kept = *keptRows;
 
     std::vector<KeywordRow> page;
     for (qint64 i = offset; i < qint64(kept.size()) && qint64(page.size()) < limit; ++i)

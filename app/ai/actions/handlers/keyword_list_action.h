@@ -5,6 +5,7 @@
 #include "app/keywords/table/keyword_table.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace quorvel {
@@ -12,6 +13,8 @@ namespace quorvel {
 // The app's keyword table for one market, or for all of its markets.
 QCoro::Task<KeywordTable> readAppKeywordTable(const ActionRegistry &registry, TrackedApp app,
                                               std::optional<QString> marketCode);
+// The app's keyword table of all its markets, the remembered one while it is current.
+QCoro::Task<std::shared_ptr<const KeywordTable>> currentAppKeywordTable(const ActionRegistry &registry, TrackedApp app);
 
 // The extra number columns of the rows and the labels of the chosen volume and
 // difficulty sources of the app's store (none while the built-in numbers lead).
