@@ -266,4 +266,11 @@ bool paintIconFromCache(QPainter &painter, AppIcon icon, const QRectF &box, cons
     return true;
 }
 
+bool paintIconFromCacheWhereWhole(QPainter &painter, AppIcon icon, const QRectF &box, const QColor &colour)
+{
+    if (box == QRectF(box.toRect()) && paintIconFromCache(painter, icon, box, colour))
+        return true;
+    return paintIcon(painter, icon, box, colour);
+}
+
 } // namespace quorvel

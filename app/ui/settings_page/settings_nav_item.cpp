@@ -99,7 +99,7 @@ void SettingsNavItem::paintEvent(QPaintEvent *)
     const QPainterPath shape = boxShape().path(boxRect());
     painter.fillPath(shape, QColor::fromRgba(m_fill.current()));
     paintHoverLayers(painter, shape);
-    paintIcon(painter, m_icon, iconRect(), foreground());
+    paintIconFromCacheWhereWhole(painter, m_icon, iconRect(), foreground());
 
     // The label wraps to two lines at most, the second cut with an ellipsis.
     const QRectF box = boxRect();

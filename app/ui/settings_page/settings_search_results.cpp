@@ -30,7 +30,7 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        paintIcon(painter, m_icon, QRectF(rect()), paletteTextSecondary(this));
+        paintIconFromCacheWhereWhole(painter, m_icon, QRectF(rect()), paletteTextSecondary(this));
     }
 
 private:

@@ -248,7 +248,8 @@ int WrappedLabel::heightForWidth(int width) const
         const double lines = inner >= naturalWidth() ? m_oneLineHeight : layOut(inner);
         height = int(std::ceil(lines)) + margins.top() + margins.bottom();
     } else {
-        height = QLabel::heightForWidth(width);
+        const std::optional<int> plain = m_plain.heightForWidth(this, width);
+        height = plain ? *plain : QLabel::heightForWidth(width);
     }
     m_heights.insert(width, height);
     return height;
@@ -256,8 +257,10 @@ int WrappedLabel::heightForWidth(int width) const
 
 QSize WrappedLabel::sizeHint() const
 {
-    if (!m_ownText)
-        return QLabel::sizeHint();
+    if (!m_ownText) {
+        const std::optional<QSize> plain = m_plain.sizeHint(this);
+        return plain ? *plain : QLabel::sizeHint();
+    }
     // As the label beneath does: the whole text on one line, but not wider than about 80
     // characters or the greatest width.
     const QMargins margins = contentsMargins();
@@ -271,8 +274,10 @@ QSize WrappedLabel::sizeHint() const
 
 QSize WrappedLabel::minimumSizeHint() const
 {
-    if (!m_ownText)
-        return QLabel::minimumSizeHint();
+    if (!m_ownText) {
+        const std::optional<QSize> plain = m_plain.minimumSizeHint(this);
+        return plain ? *plain : QLabel::minimumSizeHint();
+    }
     if (m_minimum && m_heightsText == text())
         return *m_minimum;
     const QMargins margins = contentsMargins();

@@ -8,6 +8,7 @@
 // scaled down, as LogicalFont says). A text with markup is left to the rich text of the
 // label beneath, in the nearest whole pixel size.
 
+#include "app/ui/core/label_metrics.h"
 #include "app/ui/core/palette.h"
 #include "app/ui/settings_page/match_marks.h"
 
@@ -87,6 +88,9 @@ private:
     mutable QMargins m_heightsMargins;
     mutable std::optional<QSize> m_minimum;
     mutable QHash<int, int> m_heights;
+    // A plain text set with setText is drawn by the label beneath; it is measured to the
+    // same sizes with fewer layouts of its text.
+    mutable PlainLabelMeasures m_plain;
 };
 
 } // namespace quorvel

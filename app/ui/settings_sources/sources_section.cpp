@@ -147,6 +147,7 @@ QWidget *noStorePanel(const texts::Translations &texts, std::function<void()> fr
     layout->setSpacing(6);
     layout->addWidget(new StateMark(sources.emptyTitle(), MarkState::bad, 14, panel));
     auto *note = new WrappedLabel(12, 400, PaletteRole::textSecondary, 1.45, panel);
+    note->setTextFormat(Qt::PlainText);
     note->setText(sources.emptyNote());
     layout->addWidget(note);
     layout->addSpacing(6);

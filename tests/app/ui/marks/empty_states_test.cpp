@@ -36,6 +36,32 @@ TEST(AppIcons, CachedPictureMatchesTheDrawnIcon)
     }
 }
 
+// On whole pixels the icon comes from the cache; a box between pixels is drawn where it lies,
+// not at the whole pixels the cached picture would take.
+TEST(AppIcons, CachedWhereTheBoxIsWholeAndDrawnWhereItLies)
+{
+    const auto drawnWith = [](auto paint, const QRectF &box, const QColor &colour) {
+        QImage image(40, 40, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        EXPECT_TRUE(paint(painter, AppIcon::chevronRight, box, colour));
+        painter.end();
+        return image;
+    };
+    const auto direct = [](QPainter &painter, AppIcon icon, const QRectF &box, const QColor &colour) {
+        return paintIcon(painter, icon, box, colour);
+    };
+    const auto whereWhole = [](QPainter &painter, AppIcon icon, const QRectF &box, const QColor &colour) {
+        return paintIconFromCacheWhereWhole(painter, icon, box, colour);
+    };
+    for (const QColor colour : {QColor(0x20, 0x40, 0xC0), QColor(0xFF, 0x5F, 0x5F, 0x80)})
+        for (const QRectF box : {QRectF(4, 6, 16, 16), QRectF(4.5, 6.25, 16, 16), QRectF(3, 3, 17.5, 17.5)}) {
+            SCOPED_TRACE(std::to_string(box.x()) + "," + std::to_string(box.y()) + " " + std::to_string(box.width()));
+            EXPECT_EQ(drawnWith(whereWhole, box, colour), drawnWith(direct, box, colour));
+        }
+}
+
 TEST(AppIcons, EveryRoleHasItsFileAndDrawsInTheColour)
 {
     for (int i = 0; i <= int(lastAppIcon); ++i)

@@ -295,6 +295,45 @@ TEST(WrappedLabel, DrawsPlainTextAsTypedAndKeepsHeightsOnlyForTheTextTheyWereFor
     EXPECT_EQ(label->heightForWidth(120), narrow);
 }
 
+// A plain text handed to the label beneath (setText) asks for what a QLabel of the same
+// font and text asks for, at every width, and a new text or font is measured anew.
+TEST(WrappedLabel, MeasuresAPlainTextOfTheLabelBeneathAsAQLabelDoes)
+{
+    ThemedWindow window(false, false);
+    auto *label = new WrappedLabel(12, 400, PaletteRole::textSecondary, 1.35);
+    label->setTextFormat(Qt::PlainText);
+    auto *layout = new QVBoxLayout(window.widget());
+    layout->addWidget(label);
+    layout->addStretch();
+    ASSERT_TRUE(window.show(QSize(600, 300)));
+    const QString texts[] = {
+        QStringLiteral("Without a module the app reads nothing. Add one from the catalog or from a folder."),
+        QStringLiteral("Short"),
+        QStringLiteral("Two paragraphs, the first of them long enough to wrap at a narrow width.\n\nAnd a second."),
+        QStringLiteral("averyveryverylongwordwithoutanyplacetobreakitat and more"),
+    };
+    for (const bool bold : {false, true}) {
+        if (bold) {
+            QFont font = label->font();
+            font.setBold(true);
+            label->setFont(font);
+        }
+        for (const QString &text : texts) {
+            SCOPED_TRACE(text.toStdString() + (bold ? " (bold)" : ""));
+            label->setText(text);
+            ASSERT_FALSE(label->drawsItself());
+            QLabel reference(text);
+            reference.setTextFormat(Qt::PlainText);
+            reference.setWordWrap(true);
+            reference.setFont(label->font());
+            EXPECT_EQ(label->sizeHint(), reference.sizeHint());
+            EXPECT_EQ(label->minimumSizeHint(), reference.minimumSizeHint());
+            for (const int width : {0, 40, 120, 250, 400, 900})
+                EXPECT_EQ(label->heightForWidth(width), reference.heightForWidth(width)) << "at " << width;
+        }
+    }
+}
+
 namespace {
 // The rows and columns of the label's area that hold ink: pixels far from the ground.
 QRect inkBox(const QImage &shot, QRect area, QRgb ground)
