@@ -53,6 +53,8 @@ void CutTextLabel::showWhole()
         return;
     m_lines.reset();
     m_shown.clear();
+    m_lastHeight.reset();
+    m_answeredUnmeasured.clear();
     setToolTip(QString());
     setText(m_whole);
 }
@@ -115,6 +117,28 @@ QSize CutTextLabel::minimumSizeHint() const
 
 int CutTextLabel::heightForWidth(int width) const
 {
+    // Layouts ask a long text its height at many widths while a card is made, most of them
+    // never given to it (the hints of the layouts above it), and laying it out is dear. It
+    // is laid out at the first width asked and at each width it is given; at another it
+    // answers the height it took last, and has the layouts ask again if its lines at that
+    // width prove higher or lower (resizeEvent).
+    if (isLong() && m_lastHeight && width != this->width()) {
+        for (const Shown &known : std::as_const(m_shown))
+            if (known.width == width && known.height)
+                return *known.height;
+        if (m_answeredUnmeasured.size() >= 8)
+            m_answeredUnmeasured.removeFirst();
+        m_answeredUnmeasured.append({width, *m_lastHeight});
+        return *m_lastHeight;
+    }
+    const int height = measuredHeight(width);
+    if (isLong())
+        m_lastHeight = height;
+    return height;
+}
+
+int CutTextLabel::measuredHeight(int width) const
+{
     Shown &shown = shownAt(width);
     if (measuresItself() || shown.text.shown != text()) {
         // A cut text is as high as its lines were laid out; another, as the label measures
@@ -139,6 +163,18 @@ void CutTextLabel::resizeEvent(QResizeEvent *event)
         setText(shown.shown);
     setToolTip(shown.cut ? m_whole : QString());
     QLabel::resizeEvent(event);
+    if (isLong()) {
+        const int measured = heightForWidth(width());
+        bool answeredOtherwise = false;
+        for (qsizetype i = m_answeredUnmeasured.size() - 1; i >= 0; --i) {
+            if (m_answeredUnmeasured[i].first == width()) {
+                answeredOtherwise = answeredOtherwise || m_answeredUnmeasured[i].second != measured;
+                m_answeredUnmeasured.removeAt(i);
+            }
+        }
+        if (answeredOtherwise)
+            updateGeometry();
+    }
 }
 
 void CutTextLabel::changeEvent(QEvent *event)
@@ -147,6 +183,8 @@ void CutTextLabel::changeEvent(QEvent *event)
     if (event->type() == QEvent::FontChange && font() != m_measuredFont) {
         m_shown.clear();
         m_unwrapped.reset();
+        m_lastHeight.reset();
+        m_answeredUnmeasured.clear();
     }
     QLabel::changeEvent(event);
 }

@@ -49,6 +49,7 @@ private:
         std::optional<int> height;
     };
     Shown &shownAt(int width) const;
+    int measuredHeight(int width) const;
     // Whether the label shows a cut text or may at some width: it is then measured from
     // what it shows, never as the label would measure it.
     bool measuresItself() const;
@@ -61,6 +62,9 @@ private:
     mutable QFont m_measuredFont; // of what m_shown and m_unwrapped hold
     mutable std::optional<int> m_unwrapped;
     mutable PlainLabelMeasures m_plain;
+    // A long text's height as last laid out, and the widths it was answered for unmeasured.
+    mutable std::optional<int> m_lastHeight;
+    mutable QList<std::pair<int, int>> m_answeredUnmeasured; // width, height
 };
 
 } // namespace quorvel

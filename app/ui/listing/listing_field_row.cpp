@@ -308,8 +308,8 @@ const ListingFieldRow::Arrangement &ListingFieldRow::arranged(int width) const
     arrangement.width = width;
     const int valueLeft = labelWidth + columnGap;
     const int valueWide = valueWidth(width);
-    int top = std::max(
-        {sizes.label.height(), m_value->heightForWidth(valueWide), sizes.counter.height(), sizes.copy.height()});
+    arrangement.valueHeight = m_value->heightForWidth(valueWide);
+    int top = std::max({sizes.label.height(), arrangement.valueHeight, sizes.counter.height(), sizes.copy.height()});
     arrangement.label = QRect(0, 0, labelWidth, top);
     arrangement.value = QRect(valueLeft, 0, valueWide, top);
     if (m_counter)
@@ -398,6 +398,15 @@ void ListingFieldRow::place()
     // A copy: placing the children may ask the row for other widths.
     const Arrangement arrangement = arranged(width());
     m_value->setGeometry(QStyle::visualRect(layoutDirection(), rect(), arrangement.value));
+    // A long value answers a width it does not have with the height it took last; given
+    // the width, it may take another, and the row is arranged again.
+    if (m_value->heightForWidth(arrangement.value.width()) != arrangement.valueHeight) {
+        m_arrangements.clear();
+        m_hint.reset();
+        updateGeometry();
+        m_value->setGeometry(QStyle::visualRect(layoutDirection(), rect(), arranged(width()).value));
+        update();
+    }
 }
 
 QColor ListingFieldRow::labelColour() const

@@ -115,6 +115,7 @@ private:
         int width = -1;
         QRect label;
         QRect value;
+        int valueHeight = 0; // as the value answered for its width
         QRect counter;
         QRect copy;
         QList<QRect> findings; // the whole line: sign and wording

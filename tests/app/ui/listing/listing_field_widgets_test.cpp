@@ -15,11 +15,13 @@
 #include "app/ui/core/label_metrics.h"
 #include "app/ui/core/theme.h"
 #include "app/ui/core/theme_scope.h"
+#include "app/ui/listing/cut_text_label.h"
 #include "app/ui/listing/listing_field_row.h"
 #include "app/ui/listing/text_in_lines.h"
 #include "app/ui/listing/listing_now_preview.h"
 #include "tests/app/keywords/listings/listing_page_world.h"
 #include "tests/support/await_task.h"
+#include "tests/support/test_support.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -437,6 +439,82 @@ TEST(ListingFieldRow, PaintsAsItsGridOfLabelsDid)
                 EXPECT_EQ(differingPixels(former, row), 0);
             }
         }
+    }
+}
+
+TEST(CutTextLabel, ALongTextTakesTheHeightOfItsLinesAtEachWidthItIsGiven)
+{
+    // Long enough to be cut only at its width, short enough to need fewer lines when wide:
+    // a height answered for another width must not stay once the label has this one, even
+    // where it shows the same text at both.
+    QString text;
+    while (text.size() <= 520)
+        text += QStringLiteral("habit tracker daily planner ");
+    const auto newRow = [&](QWidget *parent) {
+        return new ListingFieldRow(QStringLiteral("Description"), text, std::nullopt, {}, EStore::appStore, nullptr,
+                                   parent);
+    };
+    const struct
+    {
+        const char *name;
+        // The label and the widget whose height follows it, in the window's column.
+        std::function<std::pair<CutTextLabel *, QWidget *>(QWidget *)> make;
+        // That widget's height at a width, as one made afresh measures it.
+        std::function<int(QWidget *shown, int width)> measured;
+    } cases[] = {
+        {"a label in a column",
+         [&](QWidget *window) {
+             auto *label = new CutTextLabel(text, 3, window);
+             return std::pair<CutTextLabel *, QWidget *>(label, label);
+         },
+         [&](QWidget *shown, int width) {
+             CutTextLabel fresh(text, 3);
+             fresh.setFont(shown->font());
+             return fresh.heightForWidth(width);
+         }},
+        {"a field row's value",
+         [&](QWidget *window) {
+             ListingFieldRow *row = newRow(window);
+             return std::pair<CutTextLabel *, QWidget *>(static_cast<CutTextLabel *>(row->value()), row);
+         },
+         [&](QWidget *, int width) {
+             std::unique_ptr<ListingFieldRow> fresh(newRow(nullptr));
+             return fresh->heightForWidth(width);
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget window;
+        auto *column = new QVBoxLayout(&window);
+        column->setContentsMargins(0, 0, 0, 0);
+        const auto [label, shown] = c.make(&window);
+        column->addWidget(shown);
+        column->addStretch(1);
+        const auto takesItsLines = [&, shown = shown] { return shown->height() == c.measured(shown, shown->width()); };
+        window.resize(360, 600);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        ASSERT_TRUE(spinUntil(takesItsLines, std::chrono::seconds(5)));
+        EXPECT_TRUE(label->isCut());
+        // Widths where the label's text runs whole over three lines, two and one.
+        const int beside = window.width() - label->width();
+        const int advance = label->fontMetrics().horizontalAdvance(text);
+        const int three = beside + advance * 45 / 100;
+        const int two = beside + advance * 70 / 100;
+        const int one = beside + advance * 130 / 100;
+        QMap<int, int> heights{{360, shown->height()}};
+        for (int width : {three, two, one, two, 360, three}) {
+            SCOPED_TRACE(width);
+            window.resize(width, 600);
+            EXPECT_TRUE(spinUntil([&] { return window.width() == width && takesItsLines(); }, std::chrono::seconds(5)))
+                << shown->height() << " at " << shown->width() << ", measured afresh "
+                << c.measured(shown, shown->width());
+            EXPECT_EQ(label->isCut(), width == 360);
+            heights.insert(width, shown->height());
+        }
+        EXPECT_GT(heights[360], heights[two]);
+        EXPECT_GT(heights[three], heights[two]);
+        EXPECT_GE(heights[two], heights[one]);
     }
 }
 
