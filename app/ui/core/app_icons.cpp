@@ -236,19 +236,33 @@ bool paintIcon(QPainter &painter, AppIcon icon, const QRectF &box, const QColor 
     return true;
 }
 
+namespace {
+
+struct PictureKey
+{
+    AppIcon icon;
+    QRgb colour;
+    QSize size;
+    qreal ratio;
+    bool operator==(const PictureKey &) const = default;
+};
+
+size_t qHash(const PictureKey &key, size_t seed = 0)
+{
+    return qHashMulti(seed, int(key.icon), key.colour, key.size.width(), key.size.height(), key.ratio);
+}
+
+} // namespace
+
 bool paintIconFromCache(QPainter &painter, AppIcon icon, const QRectF &box, const QColor &colour)
 {
     const QRect whole = box.toAlignedRect();
     if (whole.isEmpty())
         return false;
     const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
-    const QString key = QStringLiteral("%1 %2 %3x%4 %5")
-                            .arg(int(icon))
-                            .arg(colour.rgba(), 0, 16)
-                            .arg(whole.width())
-                            .arg(whole.height())
-                            .arg(ratio);
-    static QHash<QString, QPixmap> pictures;
+    // Looked up for every icon of every painted row: a plain key, no text made for it.
+    const PictureKey key{icon, colour.rgba(), whole.size(), ratio};
+    static QHash<PictureKey, QPixmap> pictures;
     auto found = pictures.constFind(key);
     if (found == pictures.constEnd()) {
         QPixmap picture(whole.size() * ratio);

@@ -45,6 +45,9 @@ SidebarList::SidebarList(ShellController *shell, QWidget *parent)
             m_scrollWait->start(std::chrono::milliseconds(scrollStepTime));
     });
     m_set = makeSidebarRowSet({});
+    // The rows stand from the top down: the list growing or shrinking (the empty groups a
+    // drag shows coming and going) paints only what it uncovers, not every row in view.
+    setAttribute(Qt::WA_StaticContents);
 }
 
 SidebarList::~SidebarList()
@@ -133,12 +136,8 @@ void SidebarList::showRows(std::shared_ptr<const SidebarRowSet> rows, const QStr
     }
     if (!fitHeight())
         placeRows(); // else the resize placed them
-    if (m_mark && indexOf(m_mark->key) < 0) {
-        m_mark.reset();
-        update();
-    } else if (m_mark) {
-        update(); // the marked row may have moved
-    }
+    if (m_mark)
+        setMark(indexOf(m_mark->key) < 0 ? std::nullopt : m_mark); // the marked row may have moved
 }
 
 void SidebarList::setRows(const std::vector<SidebarRow> &rows, const QList<QWidget *> &pieces)

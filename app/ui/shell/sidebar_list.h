@@ -130,6 +130,9 @@ private:
     QString keyAt(const QPoint &point) const;
     void startDrag();
     void updateMark(const QPoint &point);
+    // Shows the mark (or none), painting again only the boxes it leaves and takes.
+    void setMark(const std::optional<Mark> &mark);
+    QRect markBox() const;
     void endDrag(bool drop);
     // Puts the drag label and its layer at the pointer.
     void moveDragLabel(const QPoint &globalPointer);
@@ -150,6 +153,7 @@ private:
     QString m_pressKey;
     std::optional<SidebarItem> m_dragged;
     std::optional<Mark> m_mark;
+    QRect m_markBox; // where the mark was painted last
     QPointer<OverlayLayer> m_feedback;
     QPointer<DragLabel> m_label;
     std::optional<QPoint> m_pointerInView; // in the scroll area's viewport

@@ -189,10 +189,23 @@ void SidebarList::updateMark(const QPoint &point)
     const bool same = (!mark && !m_mark) ||
         (mark && m_mark && mark->key == m_mark->key && mark->position == m_mark->position &&
          mark->lowerHalf == m_mark->lowerHalf);
-    if (!same) {
-        m_mark = mark;
-        update();
-    }
+    if (!same)
+        setMark(mark);
+}
+
+void SidebarList::setMark(const std::optional<Mark> &mark)
+{
+    // Only the boxes the mark leaves and takes are painted again, not every row in view.
+    update(m_markBox);
+    m_mark = mark;
+    m_markBox = markBox();
+    update(m_markBox);
+}
+
+QRect SidebarList::markBox() const
+{
+    const int index = m_mark ? indexOf(m_mark->key) : -1;
+    return index < 0 ? QRect() : boxAt(index);
 }
 
 void SidebarList::endDrag(bool drop)
@@ -202,7 +215,7 @@ void SidebarList::endDrag(bool drop)
     // Taken before the drag ends: the empty groups shown for it go with it.
     const std::optional<SidebarRow> target = drop && mark ? rowOf(mark->key) : std::nullopt;
     m_dragged.reset();
-    m_mark.reset();
+    setMark(std::nullopt);
     m_pointerInView.reset();
     m_scrollWait->stop();
     delete m_feedback.data();
@@ -213,7 +226,6 @@ void SidebarList::endDrag(bool drop)
     for (const QPointer<QWidget> &piece : std::as_const(m_pieces))
         if (piece && piece->graphicsEffect())
             piece->setGraphicsEffect(nullptr);
-    update();
     if (target && dragged)
         m_shell->dropChangesOnRow(*dragged, *target, mark->lowerHalf);
 }

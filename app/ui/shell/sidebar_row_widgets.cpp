@@ -170,11 +170,20 @@ void SidebarAppRow::setApp(const TrackedApp &app, bool inFolder)
     if (app == m_app && inFolder == m_inFolder)
         return;
     const bool newIcon = app.iconUrl != m_app.iconUrl;
+    // A change the row does not show (its place in the folder, after a drop above it)
+    // paints nothing again.
+    const bool sameLook = !newIcon && inFolder == m_inFolder && app.name == m_app.name && app.store == m_app.store;
+    std::optional<QString> line;
+    if (sameLook)
+        line = appStoreLine(texts::uiTextsOf(this), app, inFolder);
+    const bool repaint = !sameLook || *line != storeLine();
     m_app = app;
     m_inFolder = inFolder;
-    m_storeLine.reset();
+    m_storeLine = std::move(line);
     if (newIcon)
         takeIcon();
+    if (!repaint)
+        return;
     m_busyMark->setGeometry(busyMarkBox());
     update();
 }

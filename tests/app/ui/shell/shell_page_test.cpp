@@ -39,6 +39,7 @@
 #include "tests/app/ui/shell/shell_page_session.h"
 #include "tests/support/test_support.h"
 
+#include <QHash>
 #include <QLabel>
 #include <QProcess>
 #include <QScrollArea>
@@ -326,6 +327,75 @@ TEST(ShellPage, AfterEachDropTheListReadsAsItsRowsMadeAnew)
         ASSERT_TRUE(session.settle()) << c.what;
         EXPECT_EQ(shownRowsAgainstFresh(session.panel(), shell), "") << c.what << ", after the reload";
     }
+}
+
+// Counts the paint events of the widgets it watches.
+class PaintCounter : public QObject
+{
+public:
+    void watch(QWidget *widget) { widget->installEventFilter(this); }
+    int paints(QObject *widget) const { return m_paints.value(widget); }
+    void clear() { m_paints.clear(); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++m_paints[watched];
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QHash<QObject *, int> m_paints;
+};
+
+// A drop paints again the box its mark leaves and the rows it moves; the rows that stay
+// where they were, above and below, are not painted again (nor when the empty groups
+// shown for the drag go and the list grows shorter).
+TEST(ShellPage, ADropPaintsOnlyTheMarkedBoxAndTheRowsItMoves)
+{
+    test::Home home;
+    home.seed();
+    Session session(home);
+    ASSERT_TRUE(session.show(1400));
+    ShellController &shell = session.page->shell();
+    QString folder2;
+    for (const FolderRecord &folder : shell.folders.value())
+        if (folder.name == QStringLiteral("Folder 2"))
+            folder2 = QStringLiteral("folder ") + folder.id;
+    ASSERT_FALSE(folder2.isEmpty());
+    SidebarPanel *panel = session.panel();
+    PaintCounter counter;
+    const QStringList still = {"app a01", "app a02", "app a10", "app a11"};
+    const QStringList moved = {"app a05", "app a06"}; // one row up: a04 leaves the row above
+    for (const QString &key : still + moved) {
+        QWidget *row = panel->rowOf(key);
+        ASSERT_NE(row, nullptr) << key.toStdString();
+        ASSERT_TRUE(row->isVisible()) << key.toStdString();
+        counter.watch(row);
+    }
+    counter.watch(panel->list());
+
+    // The last app of folder 1 into folder 2: it goes to folder 2's end.
+    SidebarList *list = panel->list();
+    QWidget *source = panel->rowOf(QStringLiteral("app a04"));
+    QTest::mousePress(list, Qt::LeftButton, {}, source->geometry().center());
+    QTest::mouseMove(list, source->geometry().center() + QPoint(0, 12));
+    const QPoint onto = panel->rowOf(folder2)->geometry().center();
+    QTest::mouseMove(list, onto);
+    ASSERT_EQ(list->markedKey(), folder2);
+    ASSERT_TRUE(session.settle());
+    counter.clear();
+    QTest::mouseRelease(list, Qt::LeftButton, {}, onto);
+    ASSERT_TRUE(spinUntil([&] { return counter.paints(list) > 0 && counter.paints(panel->rowOf(moved[0])) > 0; }));
+    ASSERT_TRUE(session.settle());
+
+    const QStringList keys = panel->shownKeys();
+    EXPECT_EQ(keys.indexOf(QStringLiteral("app a04")), keys.indexOf(QStringLiteral("app a08")) + 1);
+    for (const QString &key : moved)
+        EXPECT_GT(counter.paints(panel->rowOf(key)), 0) << key.toStdString() << " moved and was not painted";
+    for (const QString &key : still)
+        EXPECT_EQ(counter.paints(panel->rowOf(key)), 0) << key.toStdString() << " stayed and was painted again";
 }
 
 TEST(ShellPage, RefusedSaveOfADropLeavesEveryRowAndShowsOneNotice)
