@@ -25,6 +25,7 @@
 #include "app/sources/routing/source_service_rows.h"
 #include "bench/bench_reporter.h"
 #include "bench/raw_sqlite.h"
+#include "tests/app/ai/actions/keyword_action_seeds.h"
 #include "tests/support/await_task.h"
 #include "tests/support/test_support.h"
 
@@ -59,32 +60,6 @@ QString seededFilePath()
                       .arg(sizes.days));
 }
 
-ServiceSeeds actionSeeds()
-{
-    ServiceSeeds seeds;
-    addKeywordServiceRows(seeds);
-    addKeywordNumberRows(seeds);
-    addKeywordTableRows(seeds);
-    addKeywordHistoryRows(seeds);
-    addSourceSeeds(seeds);
-    addTrackedAppRows(seeds);
-    // The rivals store is the scans' row; the scan engine is no part of the run.
-    constexpr int rivalsStoreRow = 131;
-    seeds.areaRows[rivalsStoreRow] = [](ServiceContainer &c) {
-        c.registerSingleton<RivalsStore>(
-            [](ServiceContainer &c) { return std::make_shared<RivalsStore>(c.resolve<LocalDatabase>()); });
-    };
-    // The keyring is no part of the run.
-    seeds.makeCredentialStore = [] {
-        CredentialEntryOps ops;
-        ops.read = [](const QString &) { return std::optional<CredentialEntryOps::Entry>(); };
-        ops.write = [](const QString &, const QByteArray &, const QString &) {};
-        ops.remove = [](const QString &) { return false; };
-        return std::make_shared<CredentialStore>(ops);
-    };
-    return seeds;
-}
-
 // The services over a copy of the seeded file in a home of their own, made once.
 struct Side
 {
@@ -106,7 +81,7 @@ Side &side()
             std::fprintf(stderr, "cannot copy the seeded file to %s\n", qPrintable(path));
             std::abort();
         }
-        made->services = test::awaitTask(registerServices(actionSeeds()));
+        made->services = test::awaitTask(registerServices(test::keywordActionSeeds()));
         made->registry = std::make_unique<ActionRegistry>(made->services);
     }
     return *made;

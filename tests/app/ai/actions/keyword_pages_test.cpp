@@ -12,6 +12,7 @@
 #include "app/keywords/ops/keyword_service_rows.h"
 #include "app/keywords/table/keyword_table_services.h"
 #include "app/sources/routing/source_service_rows.h"
+#include "tests/app/ai/actions/keyword_action_seeds.h"
 #include "tests/support/await_task.h"
 #include "tests/support/test_support.h"
 
@@ -46,29 +47,6 @@ seed::HeavyUserSizes pageSizes()
     return sizes;
 }
 
-ServiceSeeds pageSeeds()
-{
-    ServiceSeeds seeds;
-    addKeywordServiceRows(seeds);
-    addKeywordNumberRows(seeds);
-    addKeywordTableRows(seeds);
-    addKeywordHistoryRows(seeds);
-    addSourceSeeds(seeds);
-    addTrackedAppRows(seeds);
-    seeds.areaRows[rivalsStoreRow] = [](ServiceContainer &c) {
-        c.registerSingleton<RivalsStore>(
-            [](ServiceContainer &c) { return std::make_shared<RivalsStore>(c.resolve<LocalDatabase>()); });
-    };
-    seeds.makeCredentialStore = [] {
-        CredentialEntryOps ops;
-        ops.read = [](const QString &) { return std::optional<CredentialEntryOps::Entry>(); };
-        ops.write = [](const QString &, const QByteArray &, const QString &) {};
-        ops.remove = [](const QString &) { return false; };
-        return std::make_shared<CredentialStore>(ops);
-    };
-    return seeds;
-}
-
 class KeywordPages : public ::testing::Test
 {
 protected:
@@ -77,7 +55,7 @@ protected:
         const QString path = LocalDatabase::defaultFilePath();
         QDir().mkpath(QFileInfo(path).absolutePath());
         seed::writeHeavyUser(path, pageSizes());
-        m_services = awaitTask(registerServices(pageSeeds()));
+        m_services = awaitTask(registerServices(test::keywordActionSeeds()));
         m_registry = std::make_unique<ActionRegistry>(m_services);
         // The second app tracks nothing.
         execute(QStringLiteral("DELETE FROM d_b_keyword_items WHERE app_id = '%1'").arg(seed::seededAppId(1)));

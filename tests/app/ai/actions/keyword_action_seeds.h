@@ -1,0 +1,47 @@
+#pragma once
+// The services the keyword actions read, over a home's database: the keyword, numbers,
+// table, history, source and app rows, the rivals store without the scans, and a keyring
+// that holds nothing. For tests and benchmarks that run those actions on a seeded file.
+
+#include "app/core/db/local_database.h"
+#include "app/core/db/rivals_store.h"
+#include "app/core/secrets/credential_store.h"
+#include "app/core/services/service_registration.h"
+#include "app/keywords/apps/tracked_app_rows.h"
+#include "app/keywords/history/keyword_history_services.h"
+#include "app/keywords/numbers/number_services.h"
+#include "app/keywords/ops/keyword_service_rows.h"
+#include "app/keywords/table/keyword_table_services.h"
+#include "app/sources/routing/source_service_rows.h"
+
+#include <memory>
+#include <optional>
+
+namespace quorvel::test {
+
+inline ServiceSeeds keywordActionSeeds()
+{
+    ServiceSeeds seeds;
+    addKeywordServiceRows(seeds);
+    addKeywordNumberRows(seeds);
+    addKeywordTableRows(seeds);
+    addKeywordHistoryRows(seeds);
+    addSourceSeeds(seeds);
+    addTrackedAppRows(seeds);
+    // The rivals store is the scans' row; the scan engine is no part of the run.
+    constexpr int rivalsStoreRow = 131;
+    seeds.areaRows[rivalsStoreRow] = [](ServiceContainer &c) {
+        c.registerSingleton<RivalsStore>(
+            [](ServiceContainer &c) { return std::make_shared<RivalsStore>(c.resolve<LocalDatabase>()); });
+    };
+    seeds.makeCredentialStore = [] {
+        CredentialEntryOps ops;
+        ops.read = [](const QString &) { return std::optional<CredentialEntryOps::Entry>(); };
+        ops.write = [](const QString &, const QByteArray &, const QString &) {};
+        ops.remove = [](const QString &) { return false; };
+        return std::make_shared<CredentialStore>(ops);
+    };
+    return seeds;
+}
+
+} // namespace quorvel::test
