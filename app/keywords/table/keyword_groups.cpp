@@ -113,14 +113,13 @@ void summarizeFacts(const KeywordSort &sort, KeywordGroup &group)
 }
 
 // Negative, zero or positive by the sorted column alone; the keyword column compares the
-// phrases' texts, or their places when `byPlace`.
-int compareSortedColumn(const KeywordSort &sort, const KeywordGroup &a, const KeywordGroup &b, bool byPlace)
+// phrases' texts.
+int compareSortedColumn(const KeywordSort &sort, const KeywordGroup &a, const KeywordGroup &b)
 {
     const bool up = sort.sortAscending;
     switch (sort.sortKey) {
     case KeywordColumn::keyword:
-        return byPlace ? compareNullsLast<int>(a.phrasePlace, b.phrasePlace, up)
-                       : compareTextsInOrder(a.phrase, b.phrase, up);
+        return compareTextsInOrder(a.phrase, b.phrase, up);
     case KeywordColumn::market:
         return compareNullsLast<qint64>(qint64(a.rows.size()), qint64(b.rows.size()), up);
     case KeywordColumn::change:
@@ -135,6 +134,59 @@ int compareSortedColumn(const KeywordSort &sort, const KeywordGroup &a, const Ke
     default:
         return comparePairs(rangeOf(a, sort.sortKey), rangeOf(b, sort.sortKey), up);
     }
+}
+
+// What orders a group under the sort, read once per group rather than in every comparison:
+// the sorted column's value (for a range, the end that leads in the direction, then the
+// other), as compareSortedColumn compares them.
+struct GroupSortKey
+{
+    bool favorite = false;
+    bool valued = false;
+    double first = 0;
+    double second = 0;
+    int phrasePlace = 0;
+};
+
+template <typename T>
+void setSortValue(GroupSortKey &key, const std::optional<T> &value)
+{
+    key.valued = value.has_value();
+    key.first = value ? double(*value) : 0;
+}
+
+GroupSortKey groupSortKeyOf(const KeywordSort &sort, const KeywordGroup &group)
+{
+    GroupSortKey key;
+    key.favorite = group.favorites > 0;
+    key.phrasePlace = group.phrasePlace;
+    switch (sort.sortKey) {
+    case KeywordColumn::keyword:
+        setSortValue(key, std::optional<int>(group.phrasePlace));
+        break;
+    case KeywordColumn::market:
+        setSortValue(key, std::optional<qint64>(qint64(group.rows.size())));
+        break;
+    case KeywordColumn::change:
+        setSortValue(key, group.change);
+        break;
+    case KeywordColumn::verdict:
+        setSortValue(key, group.bestVerdict ? std::optional<int>(int(*group.bestVerdict)) : std::nullopt);
+        break;
+    case KeywordColumn::period:
+        setSortValue(key, group.periodChange);
+        break;
+    case KeywordColumn::rival:
+        setSortValue(key, group.rivalRank);
+        break;
+    default:
+        if (const std::optional<ValueRange> range = rangeOf(group, sort.sortKey)) {
+            key.valued = true;
+            key.first = sort.sortAscending ? range->second : range->first;
+            key.second = sort.sortAscending ? range->first : range->second;
+        }
+    }
+    return key;
 }
 
 // Puts the phrases' places in the groups: their order by text, worked out once per grouping
@@ -167,11 +219,25 @@ void summarizeAndOrder(const KeywordSort &sort, std::vector<KeywordGroup> &group
     std::vector<size_t> order(groups.size());
     for (size_t i = 0; i < order.size(); ++i)
         order[i] = i;
+    std::vector<GroupSortKey> keys;
+    keys.reserve(groups.size());
+    for (const KeywordGroup &group : groups)
+        keys.push_back(groupSortKeyOf(sort, group));
+    const bool up = sort.sortAscending;
     std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-        if (sort.favoritesFirst && (groups[a].favorites > 0) != (groups[b].favorites > 0))
-            return groups[a].favorites > 0;
-        const int byColumn = compareSortedColumn(sort, groups[a], groups[b], true);
-        return byColumn != 0 ? byColumn < 0 : groups[a].phrasePlace < groups[b].phrasePlace;
+        const GroupSortKey &x = keys[a];
+        const GroupSortKey &y = keys[b];
+        if (sort.favoritesFirst && x.favorite != y.favorite)
+            return x.favorite;
+        if (x.valued != y.valued)
+            return x.valued; // empty values last in both directions
+        if (x.valued) {
+            if (x.first != y.first)
+                return (x.first < y.first) == up;
+            if (x.second != y.second)
+                return (x.second < y.second) == up;
+        }
+        return x.phrasePlace < y.phrasePlace;
     });
     std::vector<KeywordGroup> ordered;
     ordered.reserve(order.size());
@@ -199,7 +265,7 @@ std::optional<qint64> groupPeriodChange(const std::vector<KeywordRow> &rows,
 
 int compareKeywordGroups(const KeywordSort &sort, const KeywordGroup &a, const KeywordGroup &b)
 {
-    const int order = compareSortedColumn(sort, a, b, false);
+    const int order = compareSortedColumn(sort, a, b);
     return order != 0 ? order : compareTextsInOrder(a.phrase, b.phrase, true);
 }
 

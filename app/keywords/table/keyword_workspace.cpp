@@ -191,7 +191,7 @@ void KeywordWorkspace::recomputeParts(const std::set<RowPart> &stale)
             std::vector<const KeywordRow *> order =
                 m_filters.showHidden ? m_shownOrder : orderKeywordRows(m_sort, m_shownOrder, *m_ties);
             std::vector<size_t> groupOfRow;
-            m_shown = rowsInOrder(order, groupOfRow);
+            reorderShownRows(order, groupOfRow);
             regroupKeywordRows(m_sort, m_shown, groupOfRow, m_groups, !m_groupFactsStale);
             m_shownOrder = std::move(order);
         } else {
@@ -222,23 +222,37 @@ void KeywordWorkspace::recomputeParts(const std::set<RowPart> &stale)
     }
 }
 
-std::vector<KeywordRow> KeywordWorkspace::rowsInOrder(const std::vector<const KeywordRow *> &order,
-                                                      std::vector<size_t> &groupOfRow)
+void KeywordWorkspace::reorderShownRows(const std::vector<const KeywordRow *> &order, std::vector<size_t> &groupOfRow)
 {
-    // The shown copies move into the new order, each found by the table row it copies.
+    // Each place's row comes from the copy of the table row it shows. The copies are moved
+    // along the cycles of that permutation in place: a new list of 7,500 rows cost more in
+    // fresh pages than the sort itself.
     std::vector<size_t> copyOf(m_table.rows.size());
     for (size_t i = 0; i < m_shownOrder.size(); ++i)
         copyOf[size_t(m_shownOrder[i] - m_table.rows.data())] = i;
-    std::vector<KeywordRow> rows;
-    rows.reserve(order.size());
+    std::vector<size_t> source(order.size());
     groupOfRow.clear();
     groupOfRow.reserve(order.size());
-    for (const KeywordRow *row : order) {
-        const size_t copy = copyOf[size_t(row - m_table.rows.data())];
-        rows.push_back(std::move(m_shown[copy]));
-        groupOfRow.push_back(m_groupOfShown[copy]);
+    for (size_t i = 0; i < order.size(); ++i) {
+        source[i] = copyOf[size_t(order[i] - m_table.rows.data())];
+        groupOfRow.push_back(m_groupOfShown[source[i]]);
     }
-    return rows;
+    std::vector<bool> placed(order.size(), false);
+    for (size_t start = 0; start < order.size(); ++start) {
+        if (placed[start] || source[start] == start) {
+            placed[start] = true;
+            continue;
+        }
+        KeywordRow held = std::move(m_shown[start]);
+        size_t at = start;
+        while (source[at] != start) {
+            m_shown[at] = std::move(m_shown[source[at]]);
+            placed[at] = true;
+            at = source[at];
+        }
+        m_shown[at] = std::move(held);
+        placed[at] = true;
+    }
 }
 
 bool KeywordWorkspace::prunePickedRows()

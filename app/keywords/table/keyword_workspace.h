@@ -111,8 +111,8 @@ private:
     // days and period starts and the shown rows each take tens of ms over a large table.
     void recomputeNextStage();
     void recomputeParts(const std::set<RowPart> &stale);
-    // The shown rows in another order, and each one's group.
-    std::vector<KeywordRow> rowsInOrder(const std::vector<const KeywordRow *> &order, std::vector<size_t> &groupOfRow);
+    // The shown rows put in another order in place, and each one's group.
+    void reorderShownRows(const std::vector<const KeywordRow *> &order, std::vector<size_t> &groupOfRow);
     // Drops the picks that are no longer shown; true when any went.
     bool prunePickedRows();
     void applyKeywordFocus();

@@ -226,6 +226,58 @@ TEST(KeywordGroups, MarketCountsAndChangesBothWaysWithFavoritesFirst)
     }
 }
 
+// Every column, both ways, with and without favorites first: the groups come in the order
+// compareKeywordGroups gives them, over ranges that share one end, empty values and ties.
+TEST(KeywordGroups, EveryColumnOrdersAsTheGroupComparison)
+{
+    std::vector<KeywordRow> rows{rowOf("alpha", "us", 4),
+                                 rowOf("alpha", "jp", 9),
+                                 rowOf("beta", "us", 4),
+                                 rowOf("beta", "jp", 7),
+                                 rowOf("gamma", "us", std::nullopt),
+                                 rowOf("delta", "us", 4),
+                                 rowOf("eps", "us", 2, false),
+                                 rowOf("zeta", "us", 9),
+                                 rowOf("theta", "us", 1),
+                                 rowOf("theta", "jp", 20)};
+    const std::optional<int> volumes[] = {100, 300, 300, std::nullopt, 50, 300, std::nullopt, 100, 20, 900};
+    for (size_t i = 0; i < rows.size(); ++i) {
+        rows[i].builtIn.volume = volumes[i];
+        rows[i].verdict = i % 3 == 0 ? EStance::target : EStance::unchecked;
+        if (i % 2 == 0) {
+            rows[i].dayBefore = "2026-12-29";
+            rows[i].rankBefore = i == 4 ? std::nullopt : std::optional<int>(int(i) + 3);
+        }
+    }
+    rows[5].keyword.favorite = true;
+    for (const KeywordColumn column :
+         {KeywordColumn::keyword, KeywordColumn::market, KeywordColumn::rank, KeywordColumn::change,
+          KeywordColumn::volume, KeywordColumn::verdict, KeywordColumn::period}) {
+        for (const bool ascending : {true, false}) {
+            for (const bool favoritesFirst : {true, false}) {
+                KeywordSort sort;
+                sort.sortKey = column;
+                sort.sortAscending = ascending;
+                sort.favoritesFirst = favoritesFirst;
+                sort.periodBaseRanks = {{"alpha@us", 6}, {"beta@jp", std::nullopt}, {"zeta@us", 9}};
+                std::vector<KeywordGroup> groups = groupKeywordRows(sort, rows, rows);
+                QStringList got;
+                for (const KeywordGroup &group : groups)
+                    got << group.phrase;
+                std::sort(groups.begin(), groups.end(), [&](const KeywordGroup &a, const KeywordGroup &b) {
+                    if (favoritesFirst && (a.favorites > 0) != (b.favorites > 0))
+                        return a.favorites > 0;
+                    return compareKeywordGroups(sort, a, b) < 0;
+                });
+                QStringList wanted;
+                for (const KeywordGroup &group : groups)
+                    wanted << group.phrase;
+                EXPECT_EQ(got, wanted) << enumName(column).toStdString() << " " << ascending << " " << favoritesFirst;
+            }
+        }
+    }
+}
+
 KeywordTable tableOf(std::vector<KeywordRow> rows)
 {
     KeywordTable table;
