@@ -14,8 +14,8 @@ clone=$(mktemp -d "${TMPDIR:-/tmp}/quorvel-run.XXXXXX")
 git clone --quiet "$root" "$clone/main"
 mkdir "$clone/home"
 
-display=:$((200 + RANDOM % 500))
-Xvfb "$display" -screen 0 1600x1000x24 -nolisten tcp > /dev/null 2>&1 &
+# Xvfb picks a free display itself and writes its number once it accepts clients.
+Xvfb -displayfd 1 -screen 0 1600x1000x24 -nolisten tcp > "$clone/display" 2> /dev/null &
 xvfb=$!
 program=""
 cleanup() {
@@ -24,14 +24,25 @@ cleanup() {
   rm -rf "$clone/main" "$clone/home"
 }
 trap cleanup EXIT
-for _ in $(seq 50); do DISPLAY=$display xdpyinfo > /dev/null 2>&1 && break; sleep 0.1; done
+for _ in $(seq 100); do [[ -s "$clone/display" ]] && break; sleep 0.1; done
+[[ -s "$clone/display" ]] || { echo "Xvfb did not start" >&2; exit 1; }
+display=:$(head -1 "$clone/display")
 
 load_before=$(cut -d' ' -f1 /proc/loadavg)
 start=$(date +%s.%N)
-DISPLAY=$display QUORVEL_HOME="$clone/home" DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent \
+# The window goes to this Xvfb whatever platform the calling shell chose (a shell that
+# runs the benches offscreen would otherwise start the program with no window at all).
+env -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb DISPLAY=$display QUORVEL_HOME="$clone/home" \
+  DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent \
   "$clone/main/scripts/run.sh" > "$clone/run.log" 2>&1 &
 program=$!
-DISPLAY=$display xdotool search --sync --onlyvisible --name Quorvel > /dev/null
+until DISPLAY=$display xdotool search --onlyvisible --name Quorvel > /dev/null 2>&1; do
+  if ! kill -0 "$program" 2> /dev/null; then
+    echo "scripts/run.sh ended without a window; log: $clone/run.log" >&2
+    exit 1
+  fi
+  sleep 0.2
+done
 end=$(date +%s.%N)
 DISPLAY=$display import -window root "$clone/window.png" 2> /dev/null || true
 
