@@ -7,12 +7,9 @@
 // their areas change from what they showed before it, and the file holds the readings
 // (read by sqlite3). Driven by xdotool at the controls' places; ImageMagick's import takes
 // the screens (into QUORVEL_SHOT_DIR when set), waited on shot by shot, never by time.
-#include "app/core/db/apps_repository.h"
-#include "app/core/db/keyword_stores.h"
-#include "app/core/db/local_database.h"
 #include "app/core/records/domain_records.h"
-#include "tests/app/core/db/db_test_support.h"
 #include "tests/app/ui/adding/store_home.h"
+#include "tests/program/budget_buddy_home.h"
 #include "tests/program/screen_driver.h"
 #include "tests/program/x_display.h"
 #include "tests/support/test_support.h"
@@ -66,54 +63,18 @@ QJsonObject answersWithPlaces(int budget, int money)
 // place 20 + (days back % 3) for "budget" and 30 for "money"; the plain light look.
 void seedHome(const QString &home, const QString &source)
 {
-    const QByteArray previous = qgetenv("QUORVEL_HOME");
-    qputenv("QUORVEL_HOME", home.toUtf8());
-    {
-        LocalDatabase db(LocalDatabase::defaultFilePath());
-        AppsRepository apps(db);
-        KeywordsStore keywords(db);
-        SnapshotsStore snapshots(db);
-        TrackedApp app;
-        app.id = QStringLiteral("a1");
-        app.storeId = QStringLiteral("1006");
-        app.name = QStringLiteral("Budget Buddy");
-        app.developer = QStringLiteral("Money Mind");
-        app.markets = {QStringLiteral("us")};
-        app.since = QDateTime::currentDateTimeUtc().addDays(-40);
-        await(apps.addApp(app));
-        std::vector<TrackedKeyword> rows;
-        for (int i = 0; i < phrases.size(); ++i) {
-            TrackedKeyword keyword;
-            keyword.uid = QStringLiteral("k%1").arg(i + 1);
-            keyword.appId = app.id;
-            keyword.marketCode = QStringLiteral("us");
-            keyword.phrase = phrases[i];
-            keyword.since = app.since;
-            rows.push_back(keyword);
+    std::vector<BudgetBuddyReading> readings;
+    const QDate today = QDate::currentDate();
+    for (int back = 29; back >= 1; --back)
+        for (const QString &phrase : phrases) {
+            const int place = phrase == phrases[0] ? 20 + back % 3 : 30;
+            QStringList ranking;
+            for (int i = 1; i < place; ++i)
+                ranking << QStringLiteral("x%1").arg(i);
+            ranking << QStringLiteral("1006");
+            readings.push_back({phrase, today.addDays(-back), ranking, source});
         }
-        await(keywords.addKeywordRows(std::move(rows)));
-        const QDate today = QDate::currentDate();
-        for (int back = 29; back >= 1; --back) {
-            const QDate day = today.addDays(-back);
-            for (const QString &phrase : phrases) {
-                const int place = phrase == phrases[0] ? 20 + back % 3 : 30;
-                QStringList ranking;
-                for (int i = 1; i < place; ++i)
-                    ranking << QStringLiteral("x%1").arg(i);
-                ranking << QStringLiteral("1006");
-                DBSnapshotItem row;
-                row.phrase = phrase;
-                row.marketCode = QStringLiteral("us");
-                row.day = day.toString(Qt::ISODate);
-                row.source = source;
-                row.ranking = stringListToJson(ranking);
-                row.leaders = QStringLiteral("[]");
-                row.takenAt = QDateTime(day, QTime(9, 0));
-                await(snapshots.storeSnapshotRow(row));
-            }
-        }
-    }
-    qputenv("QUORVEL_HOME", previous);
+    seedBudgetBuddy(home, phrases, readings);
     const std::string settingsPath = QDir(home).filePath(QStringLiteral("settings.json")).toStdString();
     nlohmann::json settings = nlohmann::json::parse(std::ifstream(settingsPath));
     settings["themeMode"] = "light";

@@ -8,13 +8,10 @@
 // the list's volume cells show them in colour where a phrase without numbers shows a grey
 // dash. Driven by xdotool at the controls' places; ImageMagick's import takes the screens
 // (into QUORVEL_SHOT_DIR when set), waited on shot by shot, never by time.
-#include "app/core/db/apps_repository.h"
-#include "app/core/db/keyword_stores.h"
-#include "app/core/db/local_database.h"
-#include "app/core/records/domain_records.h"
 #include "app/core/settings/settings_json.h"
 #include "tests/app/core/db/db_test_support.h"
 #include "tests/app/ui/adding/store_home.h"
+#include "tests/program/budget_buddy_home.h"
 #include "tests/program/screen_driver.h"
 #include "tests/program/x_display.h"
 #include "tests/support/test_support.h"
@@ -48,40 +45,12 @@ namespace {
 // leading both numbers of the App Store, the plain light look.
 void seedHome(const QString &home)
 {
-    const QByteArray previous = qgetenv("QUORVEL_HOME");
-    qputenv("QUORVEL_HOME", home.toUtf8());
-    {
-        LocalDatabase db(LocalDatabase::defaultFilePath());
-        AppsRepository apps(db);
-        KeywordsStore keywords(db);
-        SnapshotsStore snapshots(db);
-        TrackedApp app;
-        app.id = QStringLiteral("a1");
-        app.storeId = QStringLiteral("1006");
-        app.name = QStringLiteral("Budget Buddy");
-        app.developer = QStringLiteral("Money Mind");
-        app.markets = {QStringLiteral("us")};
-        app.since = QDateTime::currentDateTimeUtc().addDays(-40);
-        await(apps.addApp(app));
-        TrackedKeyword keyword;
-        keyword.uid = QStringLiteral("k1");
-        keyword.appId = app.id;
-        keyword.marketCode = QStringLiteral("us");
-        keyword.phrase = QStringLiteral("budget");
-        keyword.since = app.since;
-        await(keywords.addKeywordRows({keyword}));
-        const QDate yesterday = QDate::currentDate().addDays(-1);
-        DBSnapshotItem row;
-        row.phrase = keyword.phrase;
-        row.marketCode = keyword.marketCode;
-        row.day = yesterday.toString(Qt::ISODate);
-        row.source = QStringLiteral("python-store");
-        row.ranking = QStringLiteral("[\"1009\", \"1006\"]");
-        row.leaders = QStringLiteral("[]");
-        row.takenAt = QDateTime(yesterday, QTime(9, 0));
-        await(snapshots.storeSnapshotRow(row));
-    }
-    qputenv("QUORVEL_HOME", previous);
+    const QDate yesterday = QDate::currentDate().addDays(-1);
+    seedBudgetBuddy(home, {QStringLiteral("budget")},
+                    {{QStringLiteral("budget"),
+                      yesterday,
+                      {QStringLiteral("1009"), QStringLiteral("1006")},
+                      QStringLiteral("python-store")}});
     const QString numbers = QDir(home).filePath(QStringLiteral("python-numbers"));
     QDir().mkpath(numbers);
     const QDir fixture(fixtureModule(QStringLiteral("python-numbers")));
