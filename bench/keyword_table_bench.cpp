@@ -29,6 +29,7 @@
 #include "app/keywords/table/keyword_workspace.h"
 
 #include "bench/bench_reporter.h"
+#include "bench/heavy_user_file.h"
 #include "bench/process_figures.h"
 #include "bench/raw_sqlite.h"
 #include "bench/reference_keyword_rows.h"
@@ -59,11 +60,7 @@ seed::HeavyUserSizes sizes;
 
 QString databasePath()
 {
-    return QDir(QCoreApplication::applicationDirPath())
-        .filePath(QStringLiteral("keyword_table_bench-%1x%2x%3.sqlite")
-                      .arg(sizes.phrases)
-                      .arg(sizes.markets.size())
-                      .arg(sizes.days));
+    return bench::heavyUserFilePath(QStringLiteral("keyword_table_bench"), sizes);
 }
 
 VerdictRules benchRules()
@@ -631,21 +628,6 @@ double bytesPerRow(Build build)
     return double(after > before ? after - before : 0) / double(std::max<size_t>(built.size(), 1));
 }
 
-// Strips this program's own options from the command line.
-void takeSizeOptions(int &argc, char **argv)
-{
-    int kept = 1;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strncmp(argv[i], "--seed_days=", 12) == 0)
-            sizes.days = std::max(2, std::atoi(argv[i] + 12));
-        else if (std::strncmp(argv[i], "--seed_phrases=", 15) == 0)
-            sizes.phrases = std::max(1, std::atoi(argv[i] + 15));
-        else
-            argv[kept++] = argv[i];
-    }
-    argc = kept;
-}
-
 } // namespace
 
 BENCHMARK(BM_A_BuildTable_Ours)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -664,15 +646,8 @@ BENCHMARK(BM_F_RowsCachePerRow_Reference)->Unit(benchmark::kMillisecond)->Iterat
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    takeSizeOptions(argc, argv);
-    if (!QFileInfo::exists(databasePath())) {
-        std::printf("Writing the heavy user's file (%lld searches; once per size)...\n",
-                    seed::seededSnapshotCount(sizes));
-        std::fflush(stdout);
-        const QString part = databasePath() + QStringLiteral(".part");
-        seed::writeHeavyUser(part, sizes);
-        QFile::rename(part, databasePath());
-    }
+    bench::takeHeavyUserSizeOptions(argc, argv, sizes);
+    bench::writeHeavyUserOnce(databasePath(), sizes);
     if (!resultsAgree())
         return 1;
     const double ourBytes =

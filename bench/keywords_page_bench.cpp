@@ -24,6 +24,7 @@
 #include "app/keywords/table/keyword_table_services.h"
 #include "app/sources/routing/source_service_rows.h"
 #include "bench/bench_reporter.h"
+#include "bench/heavy_user_file.h"
 #include "bench/raw_sqlite.h"
 #include "tests/app/ai/actions/keyword_action_seeds.h"
 #include "tests/support/await_task.h"
@@ -53,11 +54,7 @@ seed::HeavyUserSizes sizes;
 
 QString seededFilePath()
 {
-    return QDir(QCoreApplication::applicationDirPath())
-        .filePath(QStringLiteral("keywords_page_bench-%1x%2x%3.sqlite")
-                      .arg(sizes.phrases)
-                      .arg(sizes.markets.size())
-                      .arg(sizes.days));
+    return bench::heavyUserFilePath(QStringLiteral("keywords_page_bench"), sizes);
 }
 
 // The services over a copy of the seeded file in a home of their own, made once.
@@ -339,21 +336,6 @@ void BM_C_PageAfterWrite_Reference(benchmark::State &state)
     referencePage(state, {}, 0);
 }
 
-// Strips this program's own options from the command line.
-void takeSizeOptions(int &argc, char **argv)
-{
-    int kept = 1;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strncmp(argv[i], "--seed_days=", 12) == 0)
-            sizes.days = std::max(2, std::atoi(argv[i] + 12));
-        else if (std::strncmp(argv[i], "--seed_phrases=", 15) == 0)
-            sizes.phrases = std::max(1, std::atoi(argv[i] + 15));
-        else
-            argv[kept++] = argv[i];
-    }
-    argc = kept;
-}
-
 } // namespace
 
 BENCHMARK(BM_A_DefaultPage_Ours)->Unit(benchmark::kMillisecond);
@@ -366,15 +348,8 @@ BENCHMARK(BM_C_PageAfterWrite_Reference)->Unit(benchmark::kMillisecond);
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    takeSizeOptions(argc, argv);
-    if (!QFileInfo::exists(seededFilePath())) {
-        std::printf("Writing the heavy user's file (%lld searches; once per size)...\n",
-                    seed::seededSnapshotCount(sizes));
-        std::fflush(stdout);
-        const QString part = seededFilePath() + QStringLiteral(".part");
-        seed::writeHeavyUser(part, sizes);
-        QFile::rename(part, seededFilePath());
-    }
+    bench::takeHeavyUserSizeOptions(argc, argv, sizes);
+    bench::writeHeavyUserOnce(seededFilePath(), sizes);
     side();
     const int code =
         bench::runPairs(argc, argv,
