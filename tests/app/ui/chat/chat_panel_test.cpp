@@ -667,27 +667,44 @@ TEST(ChatPanel, ABusyServiceAndATimeOutShowTheirFailureAndRetryAnswers)
 }
 
 // Links of an answer are drawn in the theme's target colour, dark and light.
-TEST(ChatPanel, AnswerLinksAreDrawnInTheTargetColour)
+// A web link is drawn in the target colour and opens on a click; a link that would open
+// nothing (a script, a file, a relative address, a mail address) is drawn as the text
+// around it and a click on it opens nothing.
+TEST(ChatPanel, OnlyWebLinksAreDrawnAsLinks)
 {
-    for (const bool dark : {true, false}) {
-        SCOPED_TRACE(dark ? "dark" : "light");
-        ThemedWindow window(dark, false);
-        auto *view = new AnswerMarkdown({}, window.widget());
-        auto *layout = new QVBoxLayout(window.widget());
-        layout->addWidget(view);
-        view->setAnswer(QStringLiteral("See [**████████**](https://example.com) here"));
-        ASSERT_TRUE(window.show(QSize(420, 120)));
-        const QColor target = paletteTarget(view);
-        QTextCursor cursor(view->document());
-        cursor.setPosition(6); // inside the link's text
-        EXPECT_EQ(cursor.charFormat().foreground().color(), target);
-        // The block characters fill their cell: the middle of the link is the colour.
-        const QRect rect = view->cursorRect(cursor);
-        const QPoint middle = view->viewport()->mapTo(view, rect.center());
-        const QRgb drawn = window.pixelOf(view, QPointF(middle.x() + 0.5, middle.y() + 0.5));
-        EXPECT_TRUE(nearColour(drawn, target.rgb(), 24))
-            << colourText(drawn).toStdString() << " vs " << colourText(target.rgb()).toStdString();
-    }
+    const struct
+    {
+        const char *href;
+        bool live;
+    } cases[] = {
+        {"https://example.com", true},       {"http://example.com/a", true}, {"javascript:alert(1)", false},
+        {"file:///etc/passwd", false},       {"relative/page.html", false},  {"../up", false},
+        {"mailto:owner@example.com", false},
+    };
+    for (const bool dark : {true, false})
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(dark ? "dark " : "light ") + c.href);
+            ThemedWindow window(dark, false);
+            QList<QUrl> opened;
+            auto *view = new AnswerMarkdown([&opened](const QUrl &url) { opened << url; }, window.widget());
+            auto *layout = new QVBoxLayout(window.widget());
+            layout->addWidget(view);
+            view->setAnswer(QStringLiteral("See [**████████**](") + QLatin1String(c.href) + QStringLiteral(") here"));
+            ASSERT_TRUE(window.show(QSize(420, 120)));
+            const QColor expected = c.live ? paletteTarget(view) : paletteText(view);
+            QTextCursor cursor(view->document());
+            cursor.setPosition(6); // inside the link's text
+            EXPECT_EQ(cursor.charFormat().isAnchor(), c.live);
+            // The block characters fill their cell: the middle of the words is their colour.
+            const QRect rect = view->cursorRect(cursor);
+            const QPoint middle = view->viewport()->mapTo(view, rect.center());
+            const QRgb drawn = window.pixelOf(view, QPointF(middle.x() + 0.5, middle.y() + 0.5));
+            EXPECT_TRUE(nearColour(drawn, expected.rgb(), 24))
+                << colourText(drawn).toStdString() << " vs " << colourText(expected.rgb()).toStdString();
+            clickInWindow(view, middle);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(opened.size(), c.live ? 1 : 0);
+        }
 }
 
 // The wheel up at the top brings the earlier page in, also when the page is too short
