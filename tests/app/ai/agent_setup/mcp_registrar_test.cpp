@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 
 #include <csignal>
+#include <optional>
 
 #include <nlohmann/json.hpp>
 
@@ -29,10 +30,22 @@ protected:
     void SetUp() override
     {
         previousHome = qgetenv("HOME");
+        previousConfig = qEnvironmentVariableIsSet("XDG_CONFIG_HOME")
+            ? std::optional<QByteArray>(qgetenv("XDG_CONFIG_HOME"))
+            : std::nullopt;
         qputenv("HOME", QFile::encodeName(home.path()));
+        // The agents' settings under the home's own, whatever the caller's environment names.
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral(".config"))));
         qputenv("FAKE_AGENT_LOG", QFile::encodeName(log()));
     }
-    void TearDown() override { qputenv("HOME", previousHome); }
+    void TearDown() override
+    {
+        qputenv("HOME", previousHome);
+        if (previousConfig)
+            qputenv("XDG_CONFIG_HOME", *previousConfig);
+        else
+            qunsetenv("XDG_CONFIG_HOME");
+    }
 
     QString log() const { return scratch.filePath(QStringLiteral("runs.jsonl")); }
     std::vector<QStringList> runs() const
@@ -72,6 +85,7 @@ protected:
     QTemporaryDir home;
     QTemporaryDir scratch;
     QByteArray previousHome;
+    std::optional<QByteArray> previousConfig;
 };
 
 } // namespace
