@@ -44,7 +44,8 @@ std::optional<AgentKind> agentKindOf(const AgentFound &found)
 CliToolState cliToolStateOf(const ConsoleToolState &state)
 {
     // The server command follows from the tool path (serverCommandOf); the note stays empty.
-    return {state.toolExists, state.toolPath, state.onUserPath, state.pathCommand, QString()};
+    return {state.toolExists, state.toolPath, state.onUserPath,       state.pathCommand,
+            QString(),        state.linked,   state.linkFolderOnPath, state.profile};
 }
 
 QCoro::Task<void> refreshAgentSetup(QPointer<SettingsPageController> controller, AgentSetupUseCases setup)
