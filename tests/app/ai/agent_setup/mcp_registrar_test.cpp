@@ -289,9 +289,47 @@ TEST(ConsoleTool, TheTerminalsPathComesFromTheShell)
     EXPECT_EQ(terminalPathVariable(QString(), QStringLiteral("/fallback")), QStringLiteral("/fallback"));
 }
 
+// The real claude of the pinned npm package (its native program for Linux) adds the
+// server offline into the temporary home's ~/.claude.json; the status reads it back as
+// connected, a second registration leaves one entry, and what its own file holds is the
+// tool's command, unsplit at its blanks.
+TEST_F(RegistrarTest, TheRealClaudeAddsTheServer)
+{
+    const QString claude = QStringLiteral(REAL_CLAUDE);
+    ASSERT_TRUE(QFileInfo(claude).isExecutable()) << "scripts/deps.sh installs " << claude.toStdString();
+    const std::optional<QByteArray> previousDir = qEnvironmentVariableIsSet("CLAUDE_CONFIG_DIR")
+        ? std::optional<QByteArray>(qgetenv("CLAUDE_CONFIG_DIR"))
+        : std::nullopt;
+    qunsetenv("CLAUDE_CONFIG_DIR"); // its settings in the home, where the status reads them
+    const QString tool = QStringLiteral("/opt/it's Quorvel/bin/quorvel");
+    const McpRegistrar registering(
+        [claude](const QString &name) -> std::optional<QString> {
+            return name == QStringLiteral("claude") ? std::optional<QString>(claude) : std::nullopt;
+        },
+        [](QString program, QStringList arguments) -> QCoro::Task<AgentRunResult> {
+            const AiTempFolder folder;
+            auto running = runAgentProgram(program, arguments, folder.path(), nullptr, QString(), 120);
+            co_return co_await running;
+        },
+        tool);
+    for (int round = 0; round < 2; ++round)
+        EXPECT_EQ(awaitTask(registering.registerMcpServer(AgentKind::claudeCode)),
+                  (AgentStatus{AgentKind::claudeCode, true, std::nullopt}))
+            << round;
+    QFile file(home.filePath(QStringLiteral(".claude.json")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const nlohmann::json written = nlohmann::json::parse(file.readAll().toStdString());
+    ASSERT_TRUE(written.contains("mcpServers"));
+    EXPECT_EQ(written["mcpServers"].size(), 1u);
+    const nlohmann::json &entry = written["mcpServers"]["quorvel"];
+    EXPECT_EQ(entry.value("command", std::string()), tool.toStdString());
+    EXPECT_EQ(entry.value("args", nlohmann::json()), nlohmann::json::array({"mcp"}));
+    if (previousDir)
+        qputenv("CLAUDE_CONFIG_DIR", *previousDir);
+}
+
 // The real codex of the pinned npm package adds the server offline; the status reads it
-// back as connected. (The pinned claude ships without its native program here; the
-// python3 stand-in above speaks its command line.)
+// back as connected.
 TEST_F(RegistrarTest, TheRealCodexAddsTheServer)
 {
     const QString codex = QStringLiteral(REAL_CODEX);
