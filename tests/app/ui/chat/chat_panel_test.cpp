@@ -561,6 +561,35 @@ TEST(ChatPanel, BadStoredOrUnwritableMessagesAreANoticeAndLoseNothing)
     w.chat->stopChatAnswer();
 }
 
+// The owner's own question can be selected by dragging over it, as a pointer does: first
+// over the text, then pressed and drawn across it.
+TEST(ChatPanel, AQuestionsTextSelectsByADragAcrossIt)
+{
+    PanelWorld w;
+    const ChatMessage question = awaitTask(
+        AddUserMessageUseCase{&w.store}(std::nullopt, QStringLiteral("Which keywords moved up?"), Json::object()));
+    w.chat->openChat(question.chatId);
+    Screen screen(w.chat.get(), true);
+    ASSERT_TRUE(screen.show());
+    ChatText *text = nullptr;
+    ASSERT_TRUE(spinUntil([&] {
+        auto *bubble = screen.panel->findChild<OwnerMessageBubble *>();
+        text = bubble ? bubble->findChild<ChatText *>(QStringLiteral("chatBubbleText")) : nullptr;
+        return text && text->isVisible() && text->width() > 20;
+    }));
+    QWindow *window = text->window()->windowHandle();
+    const int middle = text->height() / 2;
+    const QPoint from = windowPointOf(text, QPoint(1, middle));
+    const QPoint to = windowPointOf(text, QPoint(text->width() - 1, middle));
+    QTest::mouseMove(window, from);
+    QTest::mousePress(window, Qt::LeftButton, {}, from);
+    for (int x = from.x(); x <= to.x(); x += 8)
+        QTest::mouseMove(window, QPoint(x, from.y()));
+    QTest::mouseMove(window, to);
+    QTest::mouseRelease(window, Qt::LeftButton, {}, to);
+    EXPECT_EQ(text->selectedText(), QStringLiteral("Which keywords moved up?"));
+}
+
 TEST(ChatPanel, AnAppliedCardListsTheTasksItStartedWhileTheyRun)
 {
     PanelWorld w;
