@@ -5,6 +5,8 @@
 #include "app/texts/translations.h"
 
 #include <QGuiApplication>
+#include <QtConcurrent/QtConcurrentRun>
+#include <qcoro/qcorofuture.h>
 
 namespace quorvel {
 
@@ -52,7 +54,10 @@ QCoro::Task<void> refreshAgentSetup(QPointer<SettingsPageController> controller,
 {
     std::exception_ptr failure;
     try {
-        const ConsoleToolState tool = setup.consoleToolState();
+        // The terminal's PATH comes from a run of the user's shell, which may take seconds:
+        // it runs off the window's thread.
+        auto reading = QtConcurrent::run(setup.consoleToolState);
+        const ConsoleToolState tool = co_await reading;
         if (controller && !controller->isDisposed())
             controller->cliToolState.set(cliToolStateOf(tool));
         auto listing = setup.listAgents();

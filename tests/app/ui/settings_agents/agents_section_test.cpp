@@ -23,11 +23,13 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QVBoxLayout>
 #include <qcoro/qcorofuture.h>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <map>
 
 using namespace quorvel;
@@ -257,6 +259,24 @@ TEST_P(AgentsSectionTest, CopyButtonsAndTheConsoleEntry)
     EXPECT_EQ(keys().filter(QStringLiteral("agents.")), QStringList({"agents.none", "agents.console"}));
     EXPECT_EQ(descriptionOf(QStringLiteral("agents.console")),
               texts::currentTranslations().settings().agents().notBuilt());
+}
+
+// The console tool's state asks the user's shell for its PATH, which can take seconds: the
+// window's thread never waits for it, and the entry shows it once it is read.
+TEST_P(AgentsSectionTest, TheConsoleToolIsLookedAtOffTheWindowsThread)
+{
+    ASSERT_TRUE(window.show(QSize(900, 700)));
+    AgentSetupUseCases setup = held.useCases();
+    std::atomic<QThread *> readOn = nullptr;
+    setup.consoleToolState = [this, &readOn] {
+        readOn = QThread::currentThread();
+        return held.tool;
+    };
+    refreshAgentSetup(&controller, setup);
+    ASSERT_TRUE(spinUntil([this] { return controller.cliToolState.value().has_value(); }));
+    EXPECT_NE(readOn.load(), nullptr);
+    EXPECT_NE(readOn.load(), QThread::currentThread());
+    EXPECT_EQ(*controller.cliToolState.value(), cliToolStateOf(held.tool));
 }
 
 // The console entry over the states a home can be in: ready only when the PATH leads to
