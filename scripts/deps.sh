@@ -113,6 +113,6 @@ install_npm "$root" "the app's fonts and icons"
 # whose --cli mode runs on Node.js 20), the MCP project's reference server, the AI services'
 # official SDKs (openai, @anthropic-ai/sdk, @google/genai, ollama) with eventsource-parser and
 # ajv, which tests/ai/sdk drives against the AI stand-in, and the agent programs the
-# agent-connection tests ask (claude-code, codex, and opencode's linux-x64 package, whose
-# wrapper package needs an install script).
+# agent-connection tests ask (claude-code, codex, and the linux-x64 packages of opencode and
+# of claude-code, whose wrapper packages only link their native programs by install scripts).
 [[ $scope == program ]] || install_npm "$root/tests" "the tests' SDKs, agent programs and MCP peers"

@@ -4,6 +4,7 @@
 #include "app/core/tasks/unique_id.h"
 #include "app/core/util/clock.h"
 
+#include <QHash>
 #include <QTimer>
 
 namespace quorvel {
@@ -44,6 +45,14 @@ QCoro::Task<std::optional<ChatWithMessages>> ChatWithMessagesUseCase::operator()
     loaded.messages = co_await messages;
     auto proposals = store->proposalsOf(chatId);
     loaded.proposals = co_await proposals;
+    // A proposal names its message: the message's own id text, not a copy of it.
+    QHash<QString, qsizetype> messageAt;
+    messageAt.reserve(qsizetype(loaded.messages.size()));
+    for (std::size_t i = 0; i < loaded.messages.size(); ++i)
+        messageAt.insert(loaded.messages[i].id, qsizetype(i));
+    for (ChatProposal &proposal : loaded.proposals)
+        if (const auto found = messageAt.constFind(proposal.messageId); found != messageAt.constEnd())
+            proposal.messageId = loaded.messages[std::size_t(found.value())].id;
     co_return loaded;
 }
 

@@ -7,6 +7,7 @@
 #include "app/ai/chat/chat_readiness.h"
 #include "app/ai/chat/listing_preview.h"
 #include "app/ai/chat/paid_stores.h"
+#include "app/sources/routing/source_use_cases.h"
 #include "app/sources/runtime/module_manager.h"
 #include "app/ai/chat/proposal_apply.h"
 #include "app/core/db/apps_repository.h"
@@ -106,6 +107,18 @@ void addChatRows(ServiceSeeds &seeds)
                 if (!container->kindOf<ModuleManager>())
                     return std::set<EStore>{};
                 return paidSourceStoresOf(container->resolve<ModuleManager>(), settings->current());
+            };
+            calls->servedStores = [container = &c, settings] {
+                if (!container->kindOf<ModuleManager>())
+                    return std::set<EStore>{};
+                const QList<EStore> stores =
+                    StoresWithRoutedSource(*settings, container->resolve<ModuleManager>()).stores();
+                return std::set<EStore>(stores.begin(), stores.end());
+            };
+            calls->watchSources = [container = &c](QObject *context, std::function<void()> changed) {
+                if (container->kindOf<ModuleManager>())
+                    QObject::connect(&container->resolve<ModuleManager>(), &ModuleManager::changed, context,
+                                     [changed] { changed(); });
             };
             calls->readiness = [settings] { return computeChatReadiness(settings->current()); };
             // The cost is worked out for the apps last loaded; a change of them counts as a

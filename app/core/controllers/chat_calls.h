@@ -112,6 +112,12 @@ struct ChatCalls
     std::function<ModeCost()> modeCost;
     // The stores whose chosen data source, in some market, is a module of a paid service.
     std::function<std::set<EStore>()> paidSourceStores;
+    // The stores with at least one data kind routed to a module that loaded and is ready
+    // (App Store, Google Play, RuStore); empty while no module is.
+    std::function<std::set<EStore>()> servedStores;
+    // Calls back on every change of the modules' state (loaded, failed, reloaded, removed)
+    // while the context lives.
+    std::function<void(QObject *context, std::function<void()> changed)> watchSources;
     // Calls back on every settings change while the context lives.
     std::function<void(QObject *context, std::function<void()> changed)> watchSettings;
     // The task queue's tasks now, and a call back with the list after each change.

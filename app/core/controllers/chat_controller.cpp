@@ -109,7 +109,8 @@ ChatController::ChatController(Services services, QObject *parent) : QObject(par
 {
     m_registry.registerReactiveFields({&panelOpen, &panelWidth, &openChatId, &unreadChats, &answeringChatId,
                                        &answerProgress, &chats, &chatMode, &screenContext, &messages, &proposals,
-                                       &readiness, &applyingProposals, &appsById, &modeCost, &listingChecks});
+                                       &readiness, &applyingProposals, &appsById, &modeCost, &listingChecks,
+                                       &servedStores});
     if (!m_services.calls || !m_services.calls->readiness)
         readiness.set(ChatReadiness{QString(), EChatReadiness::ready});
     if (m_services.preferences) {
@@ -120,12 +121,19 @@ ChatController::ChatController(Services services, QObject *parent) : QObject(par
     }
     refreshChatMode();
     refreshReadiness();
+    refreshServedStores();
     if (m_services.calls && m_services.calls->watchSettings)
         m_services.calls->watchSettings(this, [this] {
             if (isDisposed())
                 return;
             refreshChatMode();
             refreshReadiness();
+            refreshServedStores();
+        });
+    if (m_services.calls && m_services.calls->watchSources)
+        m_services.calls->watchSources(this, [this] {
+            if (!isDisposed())
+                refreshServedStores();
         });
     if (m_services.calls && m_services.calls->watchApps)
         m_services.calls->watchApps(this, [this] {
@@ -338,6 +346,17 @@ void ChatController::refreshReadiness()
             modeCost.set(m_services.calls->modeCost());
         if (m_services.calls->paidSourceStores)
             paidSourceStores.set(m_services.calls->paidSourceStores());
+    } catch (const std::exception &error) {
+        showFailure(QString::fromUtf8(error.what()));
+    }
+}
+
+void ChatController::refreshServedStores()
+{
+    if (!m_services.calls || !m_services.calls->servedStores)
+        return;
+    try {
+        servedStores.set(m_services.calls->servedStores());
     } catch (const std::exception &error) {
         showFailure(QString::fromUtf8(error.what()));
     }

@@ -84,6 +84,9 @@ public:
     ReactiveValue<QList<TaskRecord>> tasks;
     // The stores whose chosen data source is a module of a paid service.
     ReactiveValue<std::set<EStore>> paidSourceStores;
+    // The stores a ready data source serves: recomputed on the modules' and the settings'
+    // changes.
+    ReactiveValue<std::set<EStore>> servedStores;
     // The store rules' checks of the open chat's "listing_save" proposals that are neither
     // applied nor invalid, by proposal id.
     ReactiveValue<QMap<QString, ListingCheckOutcome>> listingChecks;
@@ -100,6 +103,7 @@ public:
     void flipTools() { setChatMode(ChatMode{chatMode.value().expert, !chatMode.value().tools}); }
     // Reads the readiness and the modes' cost again (at start and on settings changes).
     void refreshReadiness();
+    void refreshServedStores();
     QCoro::Task<void> reloadApps();
     // Checks the proposed listings of the open chat again, one after another; a newer
     // refresh or another chat drops this one, a failure is an error notice.

@@ -70,6 +70,11 @@ struct CliToolState
     bool onPath = false;
     QString pathLine;
     QString note;
+    // What the line does: link the tool into ~/.local/bin, add that folder to the PATH in
+    // the profile, or both.
+    bool linked = false;
+    bool linkFolderOnPath = false;
+    QString profile;
     bool operator==(const CliToolState &) const = default;
 };
 

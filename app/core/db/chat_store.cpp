@@ -5,6 +5,7 @@
 #include "app/core/records/field_value.h"
 
 #include <QCoroFuture>
+#include <QSet>
 
 namespace quorvel {
 
@@ -149,10 +150,15 @@ QCoro::Task<std::optional<Chat>> ChatStore::chatById(QString id)
 QCoro::Task<std::vector<ChatMessage>> ChatStore::messagesOf(QString chatId)
 {
     auto pending = m_database.run([chatId](SqliteSession &s) {
+        const auto rows = s.selectRows<DBChatMessageItem>(columnEquals(QStringLiteral("chat_id"), chatId),
+                                                          QStringLiteral("\"position\" ASC"));
         std::vector<ChatMessage> messages;
-        for (const auto &row : s.selectRows<DBChatMessageItem>(columnEquals(QStringLiteral("chat_id"), chatId),
-                                                               QStringLiteral("\"position\" ASC")))
+        messages.reserve(rows.size());
+        for (const auto &row : rows) {
             messages.push_back(convertStoredRow(row, chatMessageFromRow));
+            // Every row names the chat asked for: one shared text instead of a copy per row.
+            messages.back().chatId = chatId;
+        }
         return messages;
     });
     co_return co_await pending;
@@ -161,10 +167,18 @@ QCoro::Task<std::vector<ChatMessage>> ChatStore::messagesOf(QString chatId)
 QCoro::Task<std::vector<ChatProposal>> ChatStore::proposalsOf(QString chatId)
 {
     auto pending = m_database.run([chatId](SqliteSession &s) {
+        const auto rows = s.selectRows<DBChatProposalItem>(columnEquals(QStringLiteral("chat_id"), chatId),
+                                                           QStringLiteral("\"position\" ASC"));
         std::vector<ChatProposal> proposals;
-        for (const auto &row : s.selectRows<DBChatProposalItem>(columnEquals(QStringLiteral("chat_id"), chatId),
-                                                                QStringLiteral("\"position\" ASC")))
-            proposals.push_back(convertStoredRow(row, chatProposalFromRow));
+        proposals.reserve(rows.size());
+        // The chat's id and the few action names are held once for all the chat's proposals.
+        QSet<QString> actionNames;
+        for (const auto &row : rows) {
+            ChatProposal proposal = convertStoredRow(row, chatProposalFromRow);
+            proposal.chatId = chatId;
+            proposal.actionName = *actionNames.insert(proposal.actionName);
+            proposals.push_back(std::move(proposal));
+        }
         return proposals;
     });
     co_return co_await pending;

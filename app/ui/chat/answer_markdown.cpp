@@ -49,8 +49,36 @@ void AnswerMarkdown::setAnswer(const QString &markdown)
         markdown,
         QTextDocument::MarkdownFeatures(QTextDocument::MarkdownDialectGitHub | QTextDocument::MarkdownNoHTML));
     replaceImagesByText();
+    unlinkWhatDoesNotOpen();
     applyColours();
     fitHeight();
+}
+
+void AnswerMarkdown::unlinkWhatDoesNotOpen()
+{
+    // A link that would open nothing (a script, a file, a relative address) is not drawn
+    // as one: its words stay as plain text, with no underline and no link pointer.
+    // Collected first: a format change may join the fragments being walked.
+    QList<std::tuple<int, int, QTextCharFormat>> plain;
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next())
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            QTextCharFormat format = it.fragment().charFormat();
+            if (!format.isAnchor() || opensLink(QUrl(format.anchorHref())))
+                continue;
+            format.setAnchor(false);
+            format.clearProperty(QTextFormat::AnchorHref);
+            format.clearProperty(QTextFormat::AnchorName);
+            format.clearProperty(QTextFormat::TextUnderlineStyle);
+            format.setFontUnderline(false);
+            format.clearForeground();
+            plain.append({it.fragment().position(), it.fragment().length(), format});
+        }
+    for (const auto &[position, length, format] : plain) {
+        QTextCursor cursor(document());
+        cursor.setPosition(position);
+        cursor.setPosition(position + length, QTextCursor::KeepAnchor);
+        cursor.setCharFormat(format);
+    }
 }
 
 void AnswerMarkdown::applyColours()

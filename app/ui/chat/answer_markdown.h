@@ -9,7 +9,8 @@ namespace quorvel {
 
 // An answer of the model, shown as Markdown: the text is the model's, so no HTML in it
 // becomes markup, nothing it names is loaded (images, style sheets, files), and a link
-// opens only when it is http or https, through the opener given.
+// opens only when it is http or https, through the opener given; any other link shows as
+// plain text.
 class AnswerMarkdown : public QTextBrowser
 {
     Q_OBJECT
@@ -37,6 +38,7 @@ private:
     void fitHeight();
     // In place of each image its alternative text, else its title, else its address.
     void replaceImagesByText();
+    void unlinkWhatDoesNotOpen();
     void colourLinks();
     // The theme's text and link colours, read when shown and on every change of theme.
     void applyColours();

@@ -29,13 +29,24 @@ public:
         setObjectName(QStringLiteral("chatBubble"));
         auto *layout = new QVBoxLayout(this);
         layout->setContentsMargins(12, 8, 12, 8);
-        auto *label = new ChatText(text, 14, 400, &paletteText, this);
-        label->setObjectName(QStringLiteral("chatBubbleText"));
-        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        layout->addWidget(label);
+        m_label = new ChatText(text, 14, 400, &paletteText, this);
+        m_label->setObjectName(QStringLiteral("chatBubbleText"));
+        // The text becomes selectable when the pointer first comes over it: the selection's
+        // text control is made for the bubbles a user points at, not for every one shown.
+        m_label->installEventFilter(this);
+        layout->addWidget(m_label);
     }
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_label && event->type() == QEvent::Enter) {
+            m_label->removeEventFilter(this);
+            m_label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        }
+        return QWidget::eventFilter(watched, event);
+    }
+
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
@@ -44,6 +55,9 @@ protected:
         painter.setBrush(paletteSelectedFill(this));
         painter.drawRoundedRect(QRectF(rect()), 14, 14);
     }
+
+private:
+    ChatText *m_label;
 };
 
 // A row that runs its action on a click.

@@ -76,7 +76,8 @@ ChatContextChip::ChatContextChip(QWidget *parent)
     , m_hint(new HoverHint(this))
 {
     setObjectName(QStringLiteral("chatContextChip"));
-    m_label->setMaxLines(2);
+    // One line in the composer's row; the whole label reads in the hint.
+    m_label->setMaxLines(1);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(8, 4, 10, 4);
     row->setSpacing(6);

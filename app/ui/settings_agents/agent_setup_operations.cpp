@@ -5,6 +5,8 @@
 #include "app/texts/translations.h"
 
 #include <QGuiApplication>
+#include <QtConcurrent/QtConcurrentRun>
+#include <qcoro/qcorofuture.h>
 
 namespace quorvel {
 
@@ -44,14 +46,18 @@ std::optional<AgentKind> agentKindOf(const AgentFound &found)
 CliToolState cliToolStateOf(const ConsoleToolState &state)
 {
     // The server command follows from the tool path (serverCommandOf); the note stays empty.
-    return {state.toolExists, state.toolPath, state.onUserPath, state.pathCommand, QString()};
+    return {state.toolExists, state.toolPath, state.onUserPath,       state.pathCommand,
+            QString(),        state.linked,   state.linkFolderOnPath, state.profile};
 }
 
 QCoro::Task<void> refreshAgentSetup(QPointer<SettingsPageController> controller, AgentSetupUseCases setup)
 {
     std::exception_ptr failure;
     try {
-        const ConsoleToolState tool = setup.consoleToolState();
+        // The terminal's PATH comes from a run of the user's shell, which may take seconds:
+        // it runs off the window's thread.
+        auto reading = QtConcurrent::run(setup.consoleToolState);
+        const ConsoleToolState tool = co_await reading;
         if (controller && !controller->isDisposed())
             controller->cliToolState.set(cliToolStateOf(tool));
         auto listing = setup.listAgents();

@@ -78,6 +78,17 @@ SettingsEntry agentEntry(const SettingsPageContext &context, const AgentSetupUse
     return entry;
 }
 
+// What the line to copy does, by the steps it holds.
+template <typename AgentTexts>
+QString consolePathNote(const CliToolState &tool, const AgentTexts &agents)
+{
+    if (tool.linkFolderOnPath)
+        return agents.consoleLinkNote();
+    if (tool.linked)
+        return agents.consoleProfileNote({tool.profile});
+    return agents.consoleNote({tool.profile});
+}
+
 } // namespace
 
 QString serverCommandOf(const QString &toolPath)
@@ -140,7 +151,7 @@ std::vector<SettingsGroup> agentsGroups(const SettingsPageContext &context, cons
                                                  }));
     } else {
         manual.entries.push_back(
-            settingsEntryOf(QStringLiteral("agents.console"), agents.console(), agents.consoleNote(),
+            settingsEntryOf(QStringLiteral("agents.console"), agents.console(), consolePathNote(*tool, agents),
                             copyButton(agents.copyCommand(), tool->pathLine, agents.commandCopied(), controller,
                                        QStringLiteral("copyPathCommand"))));
     }

@@ -31,6 +31,7 @@ AppIcon settingsSectionIcon(const QString &name)
         {QStringLiteral("auto_awesome"), AppIcon::sparkle}, {QStringLiteral("search"), AppIcon::search},
         {QStringLiteral("folder"), AppIcon::folder},        {QStringLiteral("schedule"), AppIcon::clock},
         {QStringLiteral("show_chart"), AppIcon::showChart}, {QStringLiteral("apps"), AppIcon::genericApp},
+        {QStringLiteral("terminal"), AppIcon::terminal},
     };
     return icons.value(name, AppIcon::settings);
 }

@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 
 #include <csignal>
+#include <optional>
 
 #include <nlohmann/json.hpp>
 
@@ -29,10 +30,22 @@ protected:
     void SetUp() override
     {
         previousHome = qgetenv("HOME");
+        previousConfig = qEnvironmentVariableIsSet("XDG_CONFIG_HOME")
+            ? std::optional<QByteArray>(qgetenv("XDG_CONFIG_HOME"))
+            : std::nullopt;
         qputenv("HOME", QFile::encodeName(home.path()));
+        // The agents' settings under the home's own, whatever the caller's environment names.
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral(".config"))));
         qputenv("FAKE_AGENT_LOG", QFile::encodeName(log()));
     }
-    void TearDown() override { qputenv("HOME", previousHome); }
+    void TearDown() override
+    {
+        qputenv("HOME", previousHome);
+        if (previousConfig)
+            qputenv("XDG_CONFIG_HOME", *previousConfig);
+        else
+            qunsetenv("XDG_CONFIG_HOME");
+    }
 
     QString log() const { return scratch.filePath(QStringLiteral("runs.jsonl")); }
     std::vector<QStringList> runs() const
@@ -72,6 +85,7 @@ protected:
     QTemporaryDir home;
     QTemporaryDir scratch;
     QByteArray previousHome;
+    std::optional<QByteArray> previousConfig;
 };
 
 } // namespace
@@ -177,50 +191,145 @@ TEST(CommandFailure, TextOfAFailedRun)
     EXPECT_EQ(commandFailureText({3, QString(), QString()}), QStringLiteral("exit 3"));
 }
 
-// Whether quorvel works in a terminal, and the lines to copy.
-TEST(ConsoleTool, StateOfTheTool)
+// Whether quorvel works in a terminal, and the line that makes it work, by what stands in
+// the home and on the PATH: ready only when a folder of the PATH holds the tool.
+TEST(ConsoleTool, ReadyOnlyWhenAFolderOfThePathHoldsTheTool)
 {
     QTemporaryDir root;
     const QString bin = root.filePath(QStringLiteral("it's bin"));
     QDir().mkpath(bin);
     const QString tool = QDir(bin).filePath(QStringLiteral("quorvel"));
+    const QString other = root.filePath(QStringLiteral("other"));
     const QString home = root.filePath(QStringLiteral("home"));
-    QDir().mkpath(home);
+    const QString links = QDir(home).filePath(QStringLiteral(".local/bin"));
+    QDir().mkpath(links);
+    const QString link = QDir(links).filePath(QStringLiteral("quorvel"));
+    for (const QString &file : {tool, other}) {
+        QFile made(file);
+        ASSERT_TRUE(made.open(QIODevice::WriteOnly));
+    }
 
-    ConsoleToolState state = consoleToolStateFor(tool, QStringLiteral("/usr/bin"), {}, home);
-    EXPECT_FALSE(state.toolExists);
-    EXPECT_FALSE(state.onUserPath);
-    EXPECT_EQ(state.serverCommand, QStringLiteral("'") + root.path() + QStringLiteral("/it'\\''s bin/quorvel' mcp"));
-    EXPECT_EQ(state.pathCommand,
-              QStringLiteral("mkdir -p ~/.local/bin && ln -sf '") + root.path() +
-                  QStringLiteral("/it'\\''s bin/quorvel' ~/.local/bin/quorvel"));
-
-    QFile(tool).open(QIODevice::WriteOnly);
+    const QString linkLine = QStringLiteral("mkdir -p ~/.local/bin && ln -sf '") + root.path() +
+        QStringLiteral("/it'\\''s bin/quorvel' ~/.local/bin/quorvel");
+    const QString bashLine = QStringLiteral("echo 'export PATH=\"$HOME/.local/bin:$PATH\"' >> ~/.bashrc");
+    const QString profileLine = QStringLiteral("echo 'export PATH=\"$HOME/.local/bin:$PATH\"' >> ~/.profile");
+    const QString fishLine =
+        QStringLiteral("mkdir -p ~/.config/fish && echo 'fish_add_path ~/.local/bin' >> ~/.config/fish/config.fish");
+    enum class Link { none, toTool, toOther };
     const struct
     {
-        QString pathVariable;
-        QStringList searchFolders;
+        const char *name;
+        Link link;
+        QString path;
+        const char *shell;
         bool onPath;
-    } rows[] = {
-        {QStringLiteral("/usr/bin::") + bin + QStringLiteral("/"), {}, true},
-        {QStringLiteral("/usr/bin"), {bin}, true},
-        {QStringLiteral("$HOME/x:/usr/bin"), {}, false},
-        {QStringLiteral("relative:/usr/bin"), {}, false},
+        bool linked;
+        bool linkFolderOnPath;
+        QString command;
+        QString profile;
+    } cases[] = {
+        {"link made and on the PATH", Link::toTool, "/usr/bin:" + links, "/bin/bash", true, true, true, "",
+         "~/.bashrc"},
+        {"link made and not on the PATH", Link::toTool, "/usr/bin", "/bin/bash", false, true, false, bashLine,
+         "~/.bashrc"},
+        {"no link, its folder on the PATH", Link::none, links + "/:/usr/bin", "/usr/bin/zsh", false, false, true,
+         linkLine, "~/.zshrc"},
+        {"no link and no folder", Link::none, "/usr/bin", "/usr/bin/fish", false, false, false,
+         linkLine + " && " + fishLine, "~/.config/fish/config.fish"},
+        {"the tool's own folder on the PATH", Link::none, "/usr/bin::" + bin + "/", "/bin/bash", true, false, false, "",
+         "~/.bashrc"},
+        {"a link to another program", Link::toOther, links, "/bin/bash", false, false, true, linkLine, "~/.bashrc"},
+        {"the folder named relatively or by a variable", Link::toTool, "home/.local/bin:$HOME/.local/bin", "/bin/dash",
+         false, true, false, profileLine, "~/.profile"},
     };
-    for (const auto &row : rows)
-        EXPECT_EQ(consoleToolStateFor(tool, row.pathVariable, row.searchFolders, home).onUserPath, row.onPath)
-            << row.pathVariable.toStdString();
-    state = consoleToolStateFor(tool, QStringLiteral("/usr/bin"), {}, home);
-    EXPECT_TRUE(state.toolExists);
-    EXPECT_FALSE(state.onUserPath);
-    QDir(home).mkpath(QStringLiteral(".local/bin"));
-    ASSERT_TRUE(QFile::link(tool, QDir(home).filePath(QStringLiteral(".local/bin/quorvel"))));
-    EXPECT_TRUE(consoleToolStateFor(tool, QStringLiteral("/usr/bin"), {}, home).onUserPath);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(link);
+        if (c.link != Link::none)
+            ASSERT_TRUE(QFile::link(c.link == Link::toTool ? tool : other, link));
+        const ConsoleToolState state = consoleToolStateFor(tool, c.path, home, QString::fromLatin1(c.shell));
+        EXPECT_TRUE(state.toolExists);
+        EXPECT_EQ(state.onUserPath, c.onPath);
+        EXPECT_EQ(state.linked, c.linked);
+        EXPECT_EQ(state.linkFolderOnPath, c.linkFolderOnPath);
+        EXPECT_EQ(state.pathCommand, c.command);
+        EXPECT_EQ(state.profile, c.profile);
+        EXPECT_EQ(state.serverCommand,
+                  QStringLiteral("'") + root.path() + QStringLiteral("/it'\\''s bin/quorvel' mcp"));
+    }
+
+    // Without the tool nothing leads to it, whatever links stand.
+    QFile::remove(link);
+    ASSERT_TRUE(QFile::link(tool, link));
+    ASSERT_TRUE(QFile::remove(tool));
+    const ConsoleToolState missing = consoleToolStateFor(tool, links, home, QStringLiteral("/bin/bash"));
+    EXPECT_FALSE(missing.toolExists);
+    EXPECT_FALSE(missing.onUserPath);
+    EXPECT_FALSE(missing.linked);
+}
+
+// The PATH a new terminal gets is what the user's shell prints when it starts as one,
+// whatever its profile prints around it; a shell that cannot run gives the fallback.
+TEST(ConsoleTool, TheTerminalsPathComesFromTheShell)
+{
+    QTemporaryDir root;
+    const QString shell = root.filePath(QStringLiteral("chatty-sh"));
+    {
+        QFile script(shell);
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        // A profile that greets and adds a folder, then the command it was given.
+        script.write("#!/bin/sh\necho 'Welcome back'\nPATH=\"/from/profile:$PATH\"\nexport PATH\n"
+                     "shift 2\nsh -c \"$1\"\necho 'Bye'\n");
+        script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
+    }
+    const QString path = terminalPathVariable(shell, QStringLiteral("/fallback"));
+    EXPECT_TRUE(path.startsWith(QStringLiteral("/from/profile:"))) << path.toStdString();
+    EXPECT_EQ(terminalPathVariable(root.filePath(QStringLiteral("no-such-shell")), QStringLiteral("/fallback")),
+              QStringLiteral("/fallback"));
+    EXPECT_EQ(terminalPathVariable(QString(), QStringLiteral("/fallback")), QStringLiteral("/fallback"));
+}
+
+// The real claude of the pinned npm package (its native program for Linux) adds the
+// server offline into the temporary home's ~/.claude.json; the status reads it back as
+// connected, a second registration leaves one entry, and what its own file holds is the
+// tool's command, unsplit at its blanks.
+TEST_F(RegistrarTest, TheRealClaudeAddsTheServer)
+{
+    const QString claude = QStringLiteral(REAL_CLAUDE);
+    ASSERT_TRUE(QFileInfo(claude).isExecutable()) << "scripts/deps.sh installs " << claude.toStdString();
+    const std::optional<QByteArray> previousDir = qEnvironmentVariableIsSet("CLAUDE_CONFIG_DIR")
+        ? std::optional<QByteArray>(qgetenv("CLAUDE_CONFIG_DIR"))
+        : std::nullopt;
+    qunsetenv("CLAUDE_CONFIG_DIR"); // its settings in the home, where the status reads them
+    const QString tool = QStringLiteral("/opt/it's Quorvel/bin/quorvel");
+    const McpRegistrar registering(
+        [claude](const QString &name) -> std::optional<QString> {
+            return name == QStringLiteral("claude") ? std::optional<QString>(claude) : std::nullopt;
+        },
+        [](QString program, QStringList arguments) -> QCoro::Task<AgentRunResult> {
+            const AiTempFolder folder;
+            auto running = runAgentProgram(program, arguments, folder.path(), nullptr, QString(), 120);
+            co_return co_await running;
+        },
+        tool);
+    for (int round = 0; round < 2; ++round)
+        EXPECT_EQ(awaitTask(registering.registerMcpServer(AgentKind::claudeCode)),
+                  (AgentStatus{AgentKind::claudeCode, true, std::nullopt}))
+            << round;
+    QFile file(home.filePath(QStringLiteral(".claude.json")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const nlohmann::json written = nlohmann::json::parse(file.readAll().toStdString());
+    ASSERT_TRUE(written.contains("mcpServers"));
+    EXPECT_EQ(written["mcpServers"].size(), 1u);
+    const nlohmann::json &entry = written["mcpServers"]["quorvel"];
+    EXPECT_EQ(entry.value("command", std::string()), tool.toStdString());
+    EXPECT_EQ(entry.value("args", nlohmann::json()), nlohmann::json::array({"mcp"}));
+    if (previousDir)
+        qputenv("CLAUDE_CONFIG_DIR", *previousDir);
 }
 
 // The real codex of the pinned npm package adds the server offline; the status reads it
-// back as connected. (The pinned claude ships without its native program here; the
-// python3 stand-in above speaks its command line.)
+// back as connected.
 TEST_F(RegistrarTest, TheRealCodexAddsTheServer)
 {
     const QString codex = QStringLiteral(REAL_CODEX);

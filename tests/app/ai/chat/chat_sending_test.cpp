@@ -6,9 +6,17 @@
 #include "app/core/db/apps_repository.h"
 #include "app/core/prefs/preferences_access.h"
 #include "app/core/services/core_holders.h"
+#include "app/core/settings/settings_json.h"
+#include "app/core/settings/settings_store.h"
 #include "app/core/util/clock.h"
+#include "app/sources/routing/source_routing.h"
+#include "app/sources/routing/source_service_rows.h"
+#include "tests/app/core/secrets/empty_credential_store.h"
+#include "tests/app/sources/fake_store.h"
 #include "tests/app/ai/chat/answer_world.h"
 
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 
 #include <gtest/gtest.h>
@@ -372,6 +380,60 @@ TEST(ChatSending, TheModeCostFollowsTheTrackedApps)
         const ModeCost withApp = estimateModeCost({app});
         ASSERT_GT(withApp.expertTokens, estimateModeCost({}).expertTokens);
         EXPECT_TRUE(spinUntil([&] { return chat.modeCost.value() == withApp; }));
+    }
+    awaitTask(container->disposeAll());
+}
+
+TEST(ChatSending, TheServedStoresFollowTheModulesAndTheSettings)
+{
+    // The store module serves App Store and Google Play once it loads; a module that no
+    // longer reads leaves nothing served though the settings still route to it, and the
+    // settings without the module leave nothing served either.
+    ScopedHome home;
+    const QString folder = home.filePath(QStringLiteral("python-store"));
+    QDir().mkpath(folder);
+    const QDir fixture(fixtureModule(QStringLiteral("python-store")));
+    for (const char *name : {"quorvel-module.json", "store_module.py"})
+        ASSERT_TRUE(QFile::copy(fixture.filePath(name), QDir(folder).filePath(name)));
+    AppSettings settings = settingsWithModule(AppSettings{}, {"python-store", folder, {}, std::nullopt},
+                                              readModuleFolder(folder), QDateTime::currentDateTimeUtc());
+    {
+        QFile file(home.filePath(QStringLiteral("settings.json")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray::fromStdString(settingsToJson(settings).dump()));
+    }
+    ServiceSeeds seeds;
+    seeds.makeCredentialStore = [] { return emptyCredentialStore(); };
+    addSourceSeeds(seeds);
+    addChatRows(seeds);
+    auto container = awaitTask(registerServices(seeds));
+    {
+        ChatController::Services s;
+        s.calls = container->make<ChatCalls>();
+        ChatController chat(std::move(s));
+        const std::set<EStore> both{EStore::appStore, EStore::googlePlay};
+        EXPECT_EQ(chat.servedStores.value(), both);
+
+        // The module's folder goes bad and the module loads again: a change of the
+        // sources alone, the settings as they were.
+        {
+            QFile manifest(QDir(folder).filePath(QStringLiteral("quorvel-module.json")));
+            ASSERT_TRUE(manifest.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            manifest.write("{ not a manifest");
+        }
+        awaitTask(container->resolve<ModuleManager>().reloadModule(QStringLiteral("python-store")));
+        EXPECT_TRUE(chat.servedStores.value().empty());
+
+        // Back again, then taken out of the settings.
+        ASSERT_TRUE(QFile::remove(QDir(folder).filePath(QStringLiteral("quorvel-module.json"))));
+        ASSERT_TRUE(QFile::copy(fixture.filePath("quorvel-module.json"),
+                                QDir(folder).filePath(QStringLiteral("quorvel-module.json"))));
+        awaitTask(container->resolve<ModuleManager>().reloadModule(QStringLiteral("python-store")));
+        EXPECT_EQ(chat.servedStores.value(), both);
+        AppSettings without = settings;
+        without.modules.clear();
+        awaitTask(container->resolve<SettingsStore>().saveSettings(without));
+        EXPECT_TRUE(spinUntil([&] { return chat.servedStores.value().empty(); }));
     }
     awaitTask(container->disposeAll());
 }

@@ -113,10 +113,15 @@ TEST(AnswerMarkdown, OnlyWebLinksOpen)
         view.setAnswer("Go to [the place](" + c.href + ") now");
         view.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+        // Only a link that opens stays a link; the others are plain words.
         const auto spots = linkSpots(view);
-        ASSERT_EQ(spots.size(), 1) << c.href.toStdString();
-        EXPECT_EQ(spots[0].first, c.href);
-        QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, spots[0].second);
+        ASSERT_EQ(spots.size(), c.opens ? 1 : 0) << c.href.toStdString();
+        if (c.opens)
+            EXPECT_EQ(spots[0].first, c.href);
+        // The user clicks the words, whether or not they are a link.
+        QTextCursor words(view.document());
+        words.setPosition(10);
+        QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.cursorRect(words).center());
         QCoreApplication::processEvents();
         EXPECT_EQ(opened.size(), c.opens ? 1 : 0) << c.href.toStdString();
         if (c.opens && !opened.isEmpty())

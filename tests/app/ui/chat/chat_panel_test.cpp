@@ -9,6 +9,7 @@
 #include "app/ai/chat/proposal_apply.h"
 #include "app/ai/clients/ai_gateway.h"
 #include "app/core/controllers/chat_controller.h"
+#include "app/core/services/core_holders.h"
 #include "app/core/tasks/cancel_token.h"
 #include "app/sources/calls/wait_clock.h"
 #include "app/ui/chat/answer_markdown.h"
@@ -33,6 +34,7 @@
 #include "tests/support/test_support.h"
 
 #include <QCoroSignal>
+#include <QHBoxLayout>
 #include <QTest>
 #include <QScrollBar>
 #include <QTimer>
@@ -40,6 +42,8 @@
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace quorvel;
 using namespace quorvel::test;
@@ -69,6 +73,7 @@ struct PanelWorld
     AiGateway gateway{[this] { return settings; }, nullptr};
     QStringList ran;
     QTimer readGate;
+    ScreenContextHolder screenContext;
     std::unique_ptr<ChatController> chat;
     QStringList errors;
 
@@ -126,6 +131,7 @@ struct PanelWorld
             return previewOfListingProposal(runAction, std::move(arguments));
         };
         calls->readiness = [this] { return computeChatReadiness(settings); };
+        calls->modeCost = [] { return ModeCost{12400, 3100}; };
         calls->listApps = []() -> QCoro::Task<std::vector<TrackedApp>> {
             TrackedApp app;
             app.id = QStringLiteral("a1");
@@ -136,6 +142,7 @@ struct PanelWorld
         ChatController::Services services;
         services.showError = [this](const QString &text) { errors << text; };
         services.calls = calls;
+        services.screenContext = &screenContext;
         chat = std::make_unique<ChatController>(std::move(services));
         chat->setChatPanelOpen(true);
     }
@@ -554,6 +561,35 @@ TEST(ChatPanel, BadStoredOrUnwritableMessagesAreANoticeAndLoseNothing)
     w.chat->stopChatAnswer();
 }
 
+// The owner's own question can be selected by dragging over it, as a pointer does: first
+// over the text, then pressed and drawn across it.
+TEST(ChatPanel, AQuestionsTextSelectsByADragAcrossIt)
+{
+    PanelWorld w;
+    const ChatMessage question = awaitTask(
+        AddUserMessageUseCase{&w.store}(std::nullopt, QStringLiteral("Which keywords moved up?"), Json::object()));
+    w.chat->openChat(question.chatId);
+    Screen screen(w.chat.get(), true);
+    ASSERT_TRUE(screen.show());
+    ChatText *text = nullptr;
+    ASSERT_TRUE(spinUntil([&] {
+        auto *bubble = screen.panel->findChild<OwnerMessageBubble *>();
+        text = bubble ? bubble->findChild<ChatText *>(QStringLiteral("chatBubbleText")) : nullptr;
+        return text && text->isVisible() && text->width() > 20;
+    }));
+    QWindow *window = text->window()->windowHandle();
+    const int middle = text->height() / 2;
+    const QPoint from = windowPointOf(text, QPoint(1, middle));
+    const QPoint to = windowPointOf(text, QPoint(text->width() - 1, middle));
+    QTest::mouseMove(window, from);
+    QTest::mousePress(window, Qt::LeftButton, {}, from);
+    for (int x = from.x(); x <= to.x(); x += 8)
+        QTest::mouseMove(window, QPoint(x, from.y()));
+    QTest::mouseMove(window, to);
+    QTest::mouseRelease(window, Qt::LeftButton, {}, to);
+    EXPECT_EQ(text->selectedText(), QStringLiteral("Which keywords moved up?"));
+}
+
 TEST(ChatPanel, AnAppliedCardListsTheTasksItStartedWhileTheyRun)
 {
     PanelWorld w;
@@ -660,27 +696,44 @@ TEST(ChatPanel, ABusyServiceAndATimeOutShowTheirFailureAndRetryAnswers)
 }
 
 // Links of an answer are drawn in the theme's target colour, dark and light.
-TEST(ChatPanel, AnswerLinksAreDrawnInTheTargetColour)
+// A web link is drawn in the target colour and opens on a click; a link that would open
+// nothing (a script, a file, a relative address, a mail address) is drawn as the text
+// around it and a click on it opens nothing.
+TEST(ChatPanel, OnlyWebLinksAreDrawnAsLinks)
 {
-    for (const bool dark : {true, false}) {
-        SCOPED_TRACE(dark ? "dark" : "light");
-        ThemedWindow window(dark, false);
-        auto *view = new AnswerMarkdown({}, window.widget());
-        auto *layout = new QVBoxLayout(window.widget());
-        layout->addWidget(view);
-        view->setAnswer(QStringLiteral("See [**████████**](https://example.com) here"));
-        ASSERT_TRUE(window.show(QSize(420, 120)));
-        const QColor target = paletteTarget(view);
-        QTextCursor cursor(view->document());
-        cursor.setPosition(6); // inside the link's text
-        EXPECT_EQ(cursor.charFormat().foreground().color(), target);
-        // The block characters fill their cell: the middle of the link is the colour.
-        const QRect rect = view->cursorRect(cursor);
-        const QPoint middle = view->viewport()->mapTo(view, rect.center());
-        const QRgb drawn = window.pixelOf(view, QPointF(middle.x() + 0.5, middle.y() + 0.5));
-        EXPECT_TRUE(nearColour(drawn, target.rgb(), 24))
-            << colourText(drawn).toStdString() << " vs " << colourText(target.rgb()).toStdString();
-    }
+    const struct
+    {
+        const char *href;
+        bool live;
+    } cases[] = {
+        {"https://example.com", true},       {"http://example.com/a", true}, {"javascript:alert(1)", false},
+        {"file:///etc/passwd", false},       {"relative/page.html", false},  {"../up", false},
+        {"mailto:owner@example.com", false},
+    };
+    for (const bool dark : {true, false})
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(dark ? "dark " : "light ") + c.href);
+            ThemedWindow window(dark, false);
+            QList<QUrl> opened;
+            auto *view = new AnswerMarkdown([&opened](const QUrl &url) { opened << url; }, window.widget());
+            auto *layout = new QVBoxLayout(window.widget());
+            layout->addWidget(view);
+            view->setAnswer(QStringLiteral("See [**████████**](") + QLatin1String(c.href) + QStringLiteral(") here"));
+            ASSERT_TRUE(window.show(QSize(420, 120)));
+            const QColor expected = c.live ? paletteTarget(view) : paletteText(view);
+            QTextCursor cursor(view->document());
+            cursor.setPosition(6); // inside the link's text
+            EXPECT_EQ(cursor.charFormat().isAnchor(), c.live);
+            // The block characters fill their cell: the middle of the words is their colour.
+            const QRect rect = view->cursorRect(cursor);
+            const QPoint middle = view->viewport()->mapTo(view, rect.center());
+            const QRgb drawn = window.pixelOf(view, QPointF(middle.x() + 0.5, middle.y() + 0.5));
+            EXPECT_TRUE(nearColour(drawn, expected.rgb(), 24))
+                << colourText(drawn).toStdString() << " vs " << colourText(expected.rgb()).toStdString();
+            clickInWindow(view, middle);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(opened.size(), c.live ? 1 : 0);
+        }
 }
 
 // The wheel up at the top brings the earlier page in, also when the page is too short
@@ -711,4 +764,131 @@ TEST(ChatPanel, TheWheelUpAtTheTopBringsTheEarlierMessages)
                       Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(feed->viewport(), &wheel);
     EXPECT_TRUE(spinUntil([&] { return laidOut() == total; })) << laidOut();
+}
+
+namespace {
+
+// The panel at the right edge of the narrowest main window, as the frame lays it out when
+// the chat is open beside the workspace.
+struct FramedScreen
+{
+    static constexpr int windowWidth = 768;
+    ThemedWindow window{true, false};
+    ChatPanel *panel = nullptr;
+
+    FramedScreen(ChatController *chat, int chatWidth)
+    {
+        auto *provider = new texts::TranslationProvider(window.widget());
+        QWidget *holder = nullptr;
+        provider->setContentBuilder([&holder](const texts::Translations &) { return holder = new QWidget; });
+        auto *row = new QHBoxLayout(holder);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(0);
+        row->addStretch(1);
+        panel = new ChatPanel(chat, ChatPanelActions{}, holder);
+        panel->setFixedWidth(chatWidth);
+        row->addWidget(panel);
+        auto *layout = new QVBoxLayout(window.widget());
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(provider);
+    }
+    bool show() { return window.show(QSize(windowWidth, 860)); }
+};
+
+// The runs of rows of the image's rectangle that hold a pixel far from the ground.
+int inkLines(const QImage &image, const QRect &area, QRgb ground)
+{
+    int lines = 0;
+    bool inLine = false;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        bool ink = false;
+        for (int x = area.left(); x <= area.right() && !ink; ++x)
+            ink = !nearColour(image.pixel(x, y), ground, 40);
+        if (ink && !inLine)
+            ++lines;
+        inLine = ink;
+    }
+    return lines;
+}
+
+QString withoutBlanks(QString text)
+{
+    text.remove(QLatin1Char(' '));
+    text.remove(QLatin1Char('\n'));
+    return text;
+}
+
+} // namespace
+
+// What the AI sees reads on one line however long it is, and each hint of the row (the
+// chip's, and the two switches' with what they cost) shows whole inside the window, at the
+// default chat width and at the narrowest.
+TEST(ChatPanel, TheChipKeepsToOneLineAndTheRowsHintsShowWhole)
+{
+    PanelWorld w;
+    ScreenContext context;
+    context.appId = QStringLiteral("a1");
+    context.appName = QStringLiteral("Fitness Pro: Workout Planner and Tracker");
+    context.section = QStringLiteral("keywords");
+    context.marketCode = QStringLiteral("us");
+    context.keyword = QStringLiteral("home workout for beginners");
+    context.pickedCount = 12;
+    w.screenContext.context().set(context);
+    for (int chatWidth : {380, 320}) {
+        SCOPED_TRACE(chatWidth);
+        FramedScreen screen(w.chat.get(), chatWidth);
+        ASSERT_TRUE(screen.show());
+        ComposerBox *box = nullptr;
+        ASSERT_TRUE(spinUntil([&] { return (box = screen.panel->composer()->box()) != nullptr; }));
+        ChatContextChip *chip = box->chip();
+        ASSERT_TRUE(spinUntil([&] { return chip->isVisible() && chip->width() > 0; }));
+        EXPECT_TRUE(chip->label().endsWith(QStringLiteral("picked: 12"))) << "the label is kept whole";
+
+        // The label's ink, right of the eye: one band of rows that runs on into the chip's
+        // far half (the line is cut there, not wrapped), and a chip one line high.
+        const QImage shot = screen.window.grab();
+        const QRect chipBox(chip->mapTo(screen.window.widget(), QPoint(0, 0)), chip->size());
+        const QRgb ground = shot.pixel(chipBox.left() + 3, chipBox.center().y());
+        const QRect label = chipBox.adjusted(28, 1, -4, -1);
+        EXPECT_EQ(inkLines(shot, label, ground), 1) << "the chip's label on one line";
+        EXPECT_EQ(inkLines(shot, QRect(label.center().x(), label.top(), label.width() / 2, label.height()), ground), 1)
+            << "the line reaches the chip's far half";
+        EXPECT_LT(chip->height(), 2 * QFontMetrics(chip->font()).lineSpacing());
+
+        struct Hinted
+        {
+            QWidget *control;
+            HoverHint *hint;
+            QString mustRead;
+        };
+        const QList<Hinted> hinted{{chip, chip->hint(), QStringLiteral("picked: 12")},
+                                   {box->expertSwitch(), box->expertSwitch()->hint(), QStringLiteral("12.4K tokens")},
+                                   {box->toolsSwitch(), box->toolsSwitch()->hint(), QStringLiteral("3.1K tokens")}};
+        for (const Hinted &item : hinted) {
+            SCOPED_TRACE(item.control->objectName().toStdString());
+            moveInWindow(item.control);
+            screen.window.advance(HoverHint::delay.count());
+            ASSERT_TRUE(spinUntil([&] { return item.hint->isShown(); }));
+            const auto *bubble = static_cast<const HintBubble *>(item.hint->bubble());
+            const QStringList lines = bubble->plainLines();
+            for (const QString &line : lines)
+                EXPECT_FALSE(line.contains(QChar(0x2026))) << line.toStdString();
+            EXPECT_EQ(withoutBlanks(lines.join(QString())), withoutBlanks(item.hint->text()))
+                << "every word of the hint is in its lines";
+            EXPECT_TRUE(item.hint->text().contains(item.mustRead));
+
+            const QRect hintBox = bubble->boxRect().translated(bubble->mapTo(screen.window.widget(), QPoint(0, 0)));
+            EXPECT_TRUE(screen.window.widget()->rect().contains(hintBox)) << "the box lies inside the window";
+            // Every line that has words is drawn inside the box, none beyond its bottom.
+            const QImage shown = screen.window.grab();
+            const QRect inside = hintBox.adjusted(6, 3, -6, -3);
+            const QRgb fill = shown.pixel(hintBox.left() + 4, hintBox.center().y());
+            const int worded = int(std::count_if(lines.begin(), lines.end(),
+                                                 [](const QString &line) { return !line.trimmed().isEmpty(); }));
+            EXPECT_EQ(inkLines(shown, inside, fill), worded) << lines.join(QLatin1Char('|')).toStdString();
+
+            moveInWindow(box->field());
+            ASSERT_TRUE(spinUntil([&] { return !item.hint->isShown(); }));
+        }
+    }
 }

@@ -26,6 +26,7 @@
 #include "tests/support/test_support.h"
 
 #include <QLabel>
+#include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -175,6 +176,54 @@ TEST_F(SettingsFrameTest, OffersEightSectionsAndOpensWhereAskedOrLastShown)
     layer = home.open(ESettingsSection::development);
     EXPECT_EQ(layer->frame()->sections().size(), 9u);
     EXPECT_EQ(layer->frame()->currentSection(), ESettingsSection::development);
+}
+
+// The agents' line of the list shows the terminal: its drawn ink follows the terminal's
+// outline, not the gear that stands for a section without an icon of its own.
+TEST_F(SettingsFrameTest, TheAgentsLineShowsTheTerminal)
+{
+    FrameWindow home;
+    SettingsPageLayer *layer = home.open();
+    ASSERT_NE(layer, nullptr);
+    auto *agents = layer->frame()->findChild<SettingsNavItem *>(QStringLiteral("section/agents"));
+    ASSERT_NE(agents, nullptr);
+    ASSERT_TRUE(spinUntil([&] { return agents->isVisible() && agents->width() > 0; }));
+    const QImage shot = home.window.grab();
+    const QRectF icon = agents->iconRect();
+    const QRect box = icon.toAlignedRect().translated(agents->mapTo(home.window.widget(), QPoint(0, 0)));
+    const QRgb ground = shot.pixel(box.left() - 3, box.center().y());
+    // The points of the box where ink stands, as drawn and as each icon would draw them.
+    const auto drawn = [&] {
+        QImage mask(box.size(), QImage::Format_Mono);
+        for (int y = 0; y < box.height(); ++y)
+            for (int x = 0; x < box.width(); ++x)
+                mask.setPixel(x, y, nearColour(shot.pixel(box.left() + x, box.top() + y), ground, 40) ? 0 : 1);
+        return mask;
+    }();
+    const auto outline = [&](AppIcon shape) {
+        QImage painted(box.size(), QImage::Format_ARGB32);
+        painted.fill(Qt::transparent);
+        QPainter painter(&painted);
+        painter.setRenderHint(QPainter::Antialiasing);
+        EXPECT_TRUE(
+            paintIcon(painter, shape, QRectF(icon.topLeft() - icon.toAlignedRect().topLeft(), icon.size()), Qt::black));
+        painter.end();
+        QImage mask(box.size(), QImage::Format_Mono);
+        for (int y = 0; y < box.height(); ++y)
+            for (int x = 0; x < box.width(); ++x)
+                mask.setPixel(x, y, qAlpha(painted.pixel(x, y)) > 100 ? 1 : 0);
+        return mask;
+    };
+    const auto differing = [&](const QImage &other) {
+        int count = 0;
+        for (int y = 0; y < box.height(); ++y)
+            for (int x = 0; x < box.width(); ++x)
+                count += drawn.pixelIndex(x, y) != other.pixelIndex(x, y);
+        return count;
+    };
+    const int fromTerminal = differing(outline(AppIcon::terminal));
+    const int fromGear = differing(outline(AppIcon::settings));
+    EXPECT_LT(fromTerminal * 2, fromGear) << "terminal " << fromTerminal << ", gear " << fromGear;
 }
 
 TEST_F(SettingsFrameTest, TheSearchFindsTitledEntriesByTitleHeadingOrSection)

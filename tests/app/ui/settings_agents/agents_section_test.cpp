@@ -12,18 +12,24 @@
 #include "app/ui/settings_page/settings_entry_row.h"
 
 #include "tests/app/ui/controls/control_probes.h"
+#include "tests/app/ui/controls/window_input.h"
 #include "tests/support/test_support.h"
 
 #include <QClipboard>
+#include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QPromise>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QVBoxLayout>
 #include <qcoro/qcorofuture.h>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <map>
 
 using namespace quorvel;
@@ -253,6 +259,91 @@ TEST_P(AgentsSectionTest, CopyButtonsAndTheConsoleEntry)
     EXPECT_EQ(keys().filter(QStringLiteral("agents.")), QStringList({"agents.none", "agents.console"}));
     EXPECT_EQ(descriptionOf(QStringLiteral("agents.console")),
               texts::currentTranslations().settings().agents().notBuilt());
+}
+
+// The console tool's state asks the user's shell for its PATH, which can take seconds: the
+// window's thread never waits for it, and the entry shows it once it is read.
+TEST_P(AgentsSectionTest, TheConsoleToolIsLookedAtOffTheWindowsThread)
+{
+    ASSERT_TRUE(window.show(QSize(900, 700)));
+    AgentSetupUseCases setup = held.useCases();
+    std::atomic<QThread *> readOn = nullptr;
+    setup.consoleToolState = [this, &readOn] {
+        readOn = QThread::currentThread();
+        return held.tool;
+    };
+    refreshAgentSetup(&controller, setup);
+    ASSERT_TRUE(spinUntil([this] { return controller.cliToolState.value().has_value(); }));
+    EXPECT_NE(readOn.load(), nullptr);
+    EXPECT_NE(readOn.load(), QThread::currentThread());
+    EXPECT_EQ(*controller.cliToolState.value(), cliToolStateOf(held.tool));
+}
+
+// The console entry over the states a home can be in: ready only when the PATH leads to
+// the tool; otherwise the note says what the copied line does and the line does just that.
+TEST_P(AgentsSectionTest, TheConsoleEntrySaysWhatItsLineDoes)
+{
+    QTemporaryDir root;
+    const QString tool = root.filePath(QStringLiteral("bin/quorvel"));
+    QDir().mkpath(root.filePath(QStringLiteral("bin")));
+    {
+        QFile made(tool);
+        ASSERT_TRUE(made.open(QIODevice::WriteOnly));
+    }
+    const QString home = root.filePath(QStringLiteral("home"));
+    const QString links = QDir(home).filePath(QStringLiteral(".local/bin"));
+    QDir().mkpath(links);
+    const struct
+    {
+        const char *name;
+        bool linkMade;
+        bool linksOnPath;
+        const char *description; // none: the ready mark
+        const char *command;
+    } cases[] = {
+        {"link made and on the PATH", true, true, nullptr, ""},
+        {"link made and not on the PATH", true, false,
+         "quorvel is linked into ~/.local/bin, but that folder is on no PATH. Paste the command into the terminal: it "
+         "adds the folder to your PATH in ~/.bashrc. Then open the terminal anew",
+         "echo 'export PATH=\"$HOME/.local/bin:$PATH\"' >> ~/.bashrc"},
+        {"no link, the folder on the PATH", false, true,
+         "Paste the command into the terminal: it links quorvel into ~/.local/bin, a folder of your PATH. Then type "
+         "quorvel help",
+         "mkdir -p ~/.local/bin && ln -sf TOOL ~/.local/bin/quorvel"},
+        {"no link and no folder", false, false,
+         "Paste the command into the terminal: it links quorvel into ~/.local/bin and adds that folder to your PATH "
+         "in ~/.bashrc. Then open the terminal anew",
+         "mkdir -p ~/.local/bin && ln -sf TOOL ~/.local/bin/quorvel && "
+         "echo 'export PATH=\"$HOME/.local/bin:$PATH\"' >> ~/.bashrc"},
+    };
+    ASSERT_TRUE(window.show(QSize(900, 700)));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString link = QDir(links).filePath(QStringLiteral("quorvel"));
+        QFile::remove(link);
+        if (c.linkMade)
+            ASSERT_TRUE(QFile::link(tool, link));
+        const QString path = c.linksOnPath ? QStringLiteral("/usr/bin:") + links : QStringLiteral("/usr/bin");
+        held.tool = consoleToolStateFor(tool, path, home, QStringLiteral("/bin/bash"));
+        const CliToolState expected = cliToolStateOf(held.tool);
+        refreshAgentSetup(&controller, held.useCases());
+        ASSERT_TRUE(spinUntil([&] { return controller.cliToolState.value() == expected; }));
+        rebuild();
+        if (!c.description) {
+            EXPECT_NE(controlOf<ConnectedMark>(QStringLiteral("agents.console")), nullptr);
+            EXPECT_EQ(descriptionOf(QStringLiteral("agents.console")),
+                      QStringLiteral("Type quorvel help in the terminal"));
+            continue;
+        }
+        EXPECT_EQ(descriptionOf(QStringLiteral("agents.console")), QString::fromUtf8(c.description));
+        auto *copy = controlOf<PillButton>(QStringLiteral("agents.console"));
+        ASSERT_NE(copy, nullptr);
+        QGuiApplication::clipboard()->clear();
+        ASSERT_TRUE(clickInWindowOnceShown(copy));
+        QString command = QString::fromUtf8(c.command);
+        command.replace(QStringLiteral("TOOL"), tool);
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), command);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, AgentsSectionTest, testing::Values(true, false),
