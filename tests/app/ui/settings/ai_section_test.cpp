@@ -11,6 +11,9 @@
 #include "app/core/settings/settings_store.h"
 #include "app/ui/controls/app_dialog.h"
 #include "app/ui/controls/pill_button.h"
+#include "app/texts/translation_settings.h"
+#include "app/ui/core/app_fonts.h"
+#include "app/ui/marks/hover_hint.h"
 #include "app/ui/core/service_lookups.h"
 #include "app/ui/settings/ai/ai_connection_editor.h"
 #include "app/ui/settings/ai/ai_model_field.h"
@@ -21,6 +24,7 @@
 #include "app/ui/settings/settings_screen_rows.h"
 #include "app/ui/settings_page/settings_frame.h"
 #include "app/ui/settings_page/settings_row.h"
+#include "app/ui/settings_page/settings_search_field.h"
 #include "app/ui/settings_page/wrapped_label.h"
 #include "app/ui/shared/translation_provider.h"
 #include "app/ui/shell/settings_opener.h"
@@ -28,6 +32,7 @@
 #include "tests/app/ai/clients/ai_standin.h"
 #include "tests/app/ai/clients/ai_test_driver.h"
 #include "tests/app/ui/controls/control_probes.h"
+#include "tests/app/ui/controls/window_input.h"
 #include "tests/support/await_task.h"
 #include "tests/support/keyring_session.h"
 #include "tests/support/test_support.h"
@@ -39,7 +44,13 @@
 #include <QTest>
 #include <QUuid>
 #include <QVBoxLayout>
+#include <QRegularExpression>
 #include <QWindow>
+#include <QScrollArea>
+#include <QScrollBar>
+
+#include <cmath>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -531,6 +542,188 @@ TEST_F(AiSectionTest, APageClosedDuringACheckDropsTheAnswer)
     ASSERT_TRUE(spinUntil([&] { return gateway().connectionCheck(connection.id).has_value(); }));
     QCoreApplication::processEvents();
     EXPECT_FALSE(gateway().connectionCheck(connection.id)->result.failed);
+}
+
+// The texts of a tile's head that may be cut: its title, subtitle and the line at its right.
+struct HeadText
+{
+    const char *name;
+    double pixels;
+    int weight;
+    double lineHeight;
+    int mostLines;
+};
+const HeadText headTexts[] = {
+    {"aiTileTitle", 13, 500, 1.3, 1}, {"aiTileSubtitle", 12, 400, 1.35, 1}, {"aiTileTrailing", 12, 400, 1.35, 2}};
+
+// The hint shown over the window now: its lines joined by spaces, or none.
+std::optional<QString> shownHint(QWidget *window)
+{
+    for (HintBubble *bubble : window->findChildren<HintBubble *>())
+        if (bubble->isVisible())
+            return bubble->plainLines().join(QLatin1Char(' '));
+    return std::nullopt;
+}
+
+// The first and last rows of a box in which anything but the background at its left is drawn.
+std::optional<std::pair<int, int>> inkRows(const QImage &image, const QRect &box)
+{
+    std::optional<std::pair<int, int>> rows;
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left(); x <= box.right(); ++x)
+            if (!nearColour(image.pixel(x, y), image.pixel(box.left(), y), 40)) {
+                rows = std::pair{rows ? rows->first : y, y};
+                break;
+            }
+    return rows;
+}
+
+// Whether anything but the background at the left of a band is drawn in it.
+bool inkIn(const QImage &image, const QRect &band)
+{
+    for (int y = band.top(); y <= band.bottom(); ++y)
+        for (int x = band.left(); x <= band.right(); ++x)
+            if (!nearColour(image.pixel(x, y), image.pixel(band.left(), y), 40))
+                return true;
+    return false;
+}
+
+// How many lines the words take, broken where they no longer fit the width.
+int linesNeeded(const LogicalFont &font, const QString &text, int width)
+{
+    int lines = 1;
+    QString current;
+    for (const QString &word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const QString longer = current.isEmpty() ? word : current + QLatin1Char(' ') + word;
+        if (!current.isEmpty() && font.horizontalAdvance(longer) > width) {
+            ++lines;
+            current = word;
+        } else {
+            current = longer;
+        }
+    }
+    return lines;
+}
+
+QString withoutBlanks(QString text)
+{
+    return text.remove(QRegularExpression(QStringLiteral("\\s")));
+}
+
+// Pages the scroll area the widget lies in by clicks on its scroll bar's track until the
+// widget is in sight whole; false when it never is.
+bool scrollIntoView(QWidget *widget)
+{
+    QScrollArea *area = nullptr;
+    for (QWidget *up = widget->parentWidget(); up && !area; up = up->parentWidget())
+        area = qobject_cast<QScrollArea *>(up);
+    if (!area)
+        return false;
+    QScrollBar *bar = area->verticalScrollBar();
+    for (int click = 0; click < 40; ++click) {
+        const QRect sight(area->viewport()->mapTo(widget->window(), QPoint()), area->viewport()->size());
+        const QRect box(widget->mapTo(widget->window(), QPoint()), widget->size());
+        if (sight.contains(box))
+            return true;
+        const bool below = box.bottom() > sight.bottom();
+        clickInWindow(bar, QPoint(bar->width() / 2, below ? bar->height() - 2 : 1));
+        QCoreApplication::processEvents();
+    }
+    return false;
+}
+
+// Connections whose names and descriptions outgrow a narrow page, roles that use them.
+void seedLongTexts(AppSettings &s, const QString &address)
+{
+    AiConnection gateway;
+    gateway.id = QStringLiteral("gateway");
+    gateway.service = EAiService::otherService;
+    gateway.name = QStringLiteral("Корпоративный шлюз моделей отдела аналитики и маркетинга");
+    gateway.address = address;
+    gateway.context = 16384;
+    AiConnection cloud;
+    cloud.id = QStringLiteral("cloud");
+    cloud.service = EAiService::openAi;
+    cloud.name = QStringLiteral("OpenAI for the whole marketing department and the analysts");
+    cloud.context = 16384;
+    s.aiMode = EAiMode::ai;
+    s.aiConnections = {gateway, cloud};
+    s.aiSmart = AiRoleChoice{gateway.id, QStringLiteral("gpt-4.1-mini"), EAiEffort::auto_};
+    s.aiFallback = AiRoleChoice{cloud.id, QString(), EAiEffort::high};
+}
+
+TEST_F(AiSectionTest, TileTextsStandWholeOrCutWithTheirWholeTextInAHint)
+{
+    save([this](AppSettings &s) { seedLongTexts(s, service.address()); });
+    struct Case
+    {
+        int width; // the window's
+        texts::AppLocale language;
+    };
+    const std::vector<Case> cases{{1280, texts::AppLocale::en}, {940, texts::AppLocale::en},
+                                  {768, texts::AppLocale::en},  {1280, texts::AppLocale::ru},
+                                  {940, texts::AppLocale::ru},  {768, texts::AppLocale::ru}};
+    int cutSeen = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << (c.language == texts::AppLocale::ru ? " ru" : " en"));
+        awaitTask(texts::TranslationSettings::instance().setAppLanguage(c.language));
+        window.widget()->resize(c.width, 900);
+        open();
+        ASSERT_TRUE(spinUntil([&] { return layer->frame()->width() == std::min(1040, c.width - 48); }));
+        settle();
+        const QList<AiTile *> tiles = layer->findChildren<AiTile *>();
+        ASSERT_GE(tiles.size(), 6);
+        for (AiTile *tile : tiles) {
+            if (!tile->isVisibleTo(layer))
+                continue;
+            SCOPED_TRACE(tile->objectName().toStdString());
+            QWidget *title = tile->findChild<QWidget *>(QStringLiteral("aiTileTitle"));
+            QWidget *trailing = tile->findChild<QWidget *>(QStringLiteral("aiTileTrailing"));
+            // Beside a line at the right, the title block keeps three fifths of the room.
+            if (title && trailing) {
+                const int left = title->mapTo(tile, QPoint()).x();
+                const int free = trailing->mapTo(tile, QPoint(trailing->width(), 0)).x() - left;
+                EXPECT_NEAR(trailing->mapTo(tile, QPoint()).x() - left, free * 3 / 5, 2);
+            }
+            for (const HeadText &text : headTexts) {
+                auto *label = tile->findChild<QWidget *>(QString::fromUtf8(text.name));
+                if (!label)
+                    continue;
+                SCOPED_TRACE(text.name);
+                const QString whole = label->accessibleName().isEmpty()
+                    ? qobject_cast<WrappedLabel *>(label)->shownText()
+                    : label->accessibleName();
+                ASSERT_TRUE(scrollIntoView(label));
+                const LogicalFont font(text.pixels, text.weight);
+                const int line = int(std::ceil(font.height() * text.lineHeight));
+                const QRect box(label->mapTo(window.widget(), QPoint()), label->size());
+                if (const auto rows = inkRows(window.grab(), box))
+                    EXPECT_LE(rows->second - rows->first + 1, line * text.mostLines) << "more lines than it may take";
+                const bool cut = text.mostLines == 1 ? font.horizontalAdvance(whole) > label->width() + 0.5
+                                                     : linesNeeded(font, whole, label->width()) > text.mostLines;
+                if (!cut)
+                    continue;
+                // Cut: the text runs to the end of its box, and a hover over it shows it whole.
+                if (text.mostLines == 1) {
+                    const QPoint end = label->mapTo(window.widget(), QPoint(label->width() - 12, 0));
+                    EXPECT_TRUE(inkIn(window.grab(), QRect(end, QSize(12, label->height()))));
+                }
+                moveInWindow(label);
+                window.advance(HoverHint::delay.count() + 10);
+                const std::optional<QString> hint = shownHint(window.widget());
+                ASSERT_TRUE(hint) << "no hint over the cut " << whole.toStdString();
+                // A long word of the hint may break over its lines.
+                EXPECT_TRUE(withoutBlanks(*hint).contains(withoutBlanks(whole))) << hint->toStdString();
+                ++cutSeen;
+                moveInWindow(layer->frame()->searchField());
+                ASSERT_TRUE(spinUntil([&] { return !shownHint(window.widget()); }));
+            }
+        }
+        delete layer.data();
+    }
+    // The narrow pages cut something, or the table shows nothing of it.
+    EXPECT_GE(cutSeen, 4);
+    awaitTask(texts::TranslationSettings::instance().setAppLanguage(texts::AppLocale::en));
 }
 
 } // namespace
