@@ -7,6 +7,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace quorvel {
@@ -45,21 +46,41 @@ void DropdownPill::setLabel(const QString &label)
     update();
 }
 
-QString DropdownPill::shownLabel() const
+QString DropdownPill::labelCutAt(double width) const
 {
     const LogicalFont &font = labelFont();
-    if (font.horizontalAdvance(m_label, this) <= m_greatestLabelWidth)
+    if (font.horizontalAdvance(m_label, this) <= width)
         return m_label;
     // Cut in the whole-pixel font, at the width it draws at.
-    return QFontMetricsF(font.font(), this).elidedText(m_label, Qt::ElideRight, m_greatestLabelWidth / font.scale());
+    return QFontMetricsF(font.font(), this).elidedText(m_label, Qt::ElideRight, std::max(0.0, width) / font.scale());
+}
+
+double DropdownPill::chromeWidth() const
+{
+    return insetX + markGap + markSide + insetX + 2 * haloMargin;
+}
+
+QString DropdownPill::shownLabel() const
+{
+    const QString whole = labelCutAt(m_greatestLabelWidth);
+    // Given less than it asks for, the label takes what is left beside the mark.
+    if (width() >= sizeHint().width())
+        return whole;
+    return labelCutAt(std::min(m_greatestLabelWidth, width() - chromeWidth()));
 }
 
 QSize DropdownPill::sizeHint() const
 {
     const LogicalFont &font = labelFont();
-    const double width = insetX + font.horizontalAdvance(shownLabel(), this) + markGap + markSide + insetX;
+    const double width = font.horizontalAdvance(labelCutAt(m_greatestLabelWidth), this) + chromeWidth();
     const double height = insetY + std::max(font.height(), markSide) + insetY;
-    return QSize(int(std::ceil(width)) + 2 * haloMargin, int(std::ceil(height)) + 2 * haloMargin);
+    return QSize(int(std::ceil(width)), int(std::ceil(height)) + 2 * haloMargin);
+}
+
+QSize DropdownPill::minimumSizeHint() const
+{
+    const double width = labelFont().horizontalAdvance(QStringLiteral("…"), this) + chromeWidth();
+    return QSize(int(std::ceil(width)), sizeHint().height());
 }
 
 void DropdownPill::paintEvent(QPaintEvent *)

@@ -10,6 +10,7 @@
 #include "app/core/settings/settings_json.h"
 #include "app/core/settings/settings_store.h"
 #include "app/ui/controls/app_dialog.h"
+#include "app/ui/controls/dropdown_pill.h"
 #include "app/ui/controls/pill_button.h"
 #include "app/texts/translation_settings.h"
 #include "app/ui/core/app_fonts.h"
@@ -723,6 +724,49 @@ TEST_F(AiSectionTest, TileTextsStandWholeOrCutWithTheirWholeTextInAHint)
     }
     // The narrow pages cut something, or the table shows nothing of it.
     EXPECT_GE(cutSeen, 4);
+    awaitTask(texts::TranslationSettings::instance().setAppLanguage(texts::AppLocale::en));
+}
+
+TEST_F(AiSectionTest, AnOpenRoleFitsTheNarrowPageItsConnectionBoxCutInstead)
+{
+    save([this](AppSettings &s) { seedLongTexts(s, service.address()); });
+    const std::vector<std::pair<int, texts::AppLocale>> cases{
+        {768, texts::AppLocale::en}, {768, texts::AppLocale::ru}, {940, texts::AppLocale::ru}};
+    for (const auto &[width, language] : cases) {
+        SCOPED_TRACE(testing::Message() << width << (language == texts::AppLocale::ru ? " ru" : " en"));
+        awaitTask(texts::TranslationSettings::instance().setAppLanguage(language));
+        window.widget()->resize(width, 900);
+        open();
+        ASSERT_TRUE(spinUntil([&, width = width] { return layer->frame()->width() == std::min(1040, width - 48); }));
+        settle();
+        AiTile *smart = tile(QStringLiteral("ai/role/smart"));
+        ASSERT_TRUE(smart && clickInWindowOnceShown(smart->head()));
+        settle();
+        // The section is built anew with the tile open.
+        smart = tile(QStringLiteral("ai/role/smart"));
+        auto *editor = shown<AiRoleEditor>();
+        ASSERT_TRUE(smart && editor);
+        auto *area = editor->parentWidget();
+        while (area && !qobject_cast<QScrollArea *>(area))
+            area = area->parentWidget();
+        ASSERT_TRUE(area);
+        QWidget *viewport = static_cast<QScrollArea *>(area)->viewport();
+        const int sightRight = viewport->mapTo(window.widget(), QPoint(viewport->width(), 0)).x();
+        // Every head, the editor and its connection box end inside the page's sight.
+        for (QWidget *piece : {smart->head(), static_cast<QWidget *>(editor),
+                               editor->findChild<QWidget *>(QStringLiteral("roleConnection"))}) {
+            ASSERT_TRUE(piece);
+            EXPECT_LE(piece->mapTo(window.widget(), QPoint(piece->width(), 0)).x(), sightRight)
+                << piece->objectName().toStdString() << " runs past the page";
+        }
+        // The box cuts the long name and draws its mark at its end.
+        auto *box = editor->findChild<DropdownPill *>(QStringLiteral("roleConnection"));
+        ASSERT_TRUE(box);
+        EXPECT_TRUE(box->shownLabel().endsWith(QStringLiteral("…"))) << box->shownLabel().toStdString();
+        const QRect markBand(box->mapTo(window.widget(), QPoint(box->width() - 40, 0)), QSize(30, box->height()));
+        EXPECT_TRUE(inkIn(window.grab(), markBand));
+        delete layer.data();
+    }
     awaitTask(texts::TranslationSettings::instance().setAppLanguage(texts::AppLocale::en));
 }
 
