@@ -110,7 +110,7 @@ AiConnectionEditor::AiConnectionEditor(AiSectionPage &page, ConnectionEditorStat
         keyLines->addWidget(m_deleteKey, 0, Qt::AlignLeft);
         column->addWidget(new AiFieldRow(
             aiText(keyOptional(service) ? "settings.connections.keyOptional" : "settings.connections.key"), keyColumn,
-            this));
+            this, m_key));
     }
 
     if (service == EAiService::codex) {
@@ -134,7 +134,7 @@ AiConnectionEditor::AiConnectionEditor(AiSectionPage &page, ConnectionEditorStat
         auto *note = new WrappedLabel(12, 400, PaletteRole::textSecondary, 1.35, holder);
         note->setRichText(aiText("settings.connections.userConfigNote").toHtmlEscaped());
         lines->addWidget(note);
-        column->addWidget(new AiFieldRow(aiText("settings.connections.userConfig"), holder, this));
+        column->addWidget(new AiFieldRow(aiText("settings.connections.userConfig"), holder, this, toggle));
     }
 
     if (hasContextField(service)) {
@@ -159,7 +159,7 @@ AiConnectionEditor::AiConnectionEditor(AiSectionPage &page, ConnectionEditorStat
             aiText("settings.connections.contextNote", {{QStringLiteral("tokens"), QStringLiteral("16384")}})
                 .toHtmlEscaped());
         lines->addWidget(note);
-        column->addWidget(new AiFieldRow(aiText("settings.connections.context"), holder, this));
+        column->addWidget(new AiFieldRow(aiText("settings.connections.context"), holder, this, m_context));
     }
 
     auto *actions = new QHBoxLayout;

@@ -770,4 +770,60 @@ TEST_F(AiSectionTest, AnOpenRoleFitsTheNarrowPageItsConnectionBoxCutInstead)
     awaitTask(texts::TranslationSettings::instance().setAppLanguage(texts::AppLocale::en));
 }
 
+TEST_F(AiSectionTest, TheModelLabelStaysLevelWithItsFieldWhileTheListIsOpen)
+{
+    save([this](AppSettings &s) { seedLongTexts(s, service.address()); });
+    service.setScenario([](const AiStandIn::Request &request) { return modelsAnswer(request, 6); });
+    struct Case
+    {
+        int width; // the window's
+        texts::AppLocale language;
+    };
+    const std::vector<Case> cases{{1280, texts::AppLocale::en},
+                                  {940, texts::AppLocale::ru},
+                                  {768, texts::AppLocale::en},
+                                  {768, texts::AppLocale::ru}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << (c.language == texts::AppLocale::ru ? " ru" : " en"));
+        awaitTask(texts::TranslationSettings::instance().setAppLanguage(c.language));
+        window.widget()->resize(c.width, 900);
+        open();
+        ASSERT_TRUE(spinUntil([&] { return layer->frame()->width() == std::min(1040, c.width - 48); }));
+        settle();
+        // The smart role opened by a click on its head, then a click into its model field.
+        AiTile *smart = tile(QStringLiteral("ai/role/smart"));
+        ASSERT_TRUE(smart && scrollIntoView(smart->head()));
+        ASSERT_TRUE(clickInWindowOnceShown(smart->head()));
+        settle();
+        AiModelField *model = loadedModelField();
+        ASSERT_TRUE(model);
+        ASSERT_TRUE(scrollIntoView(model->field()));
+        ASSERT_TRUE(clickInWindowOnceShown(model->field()));
+        ASSERT_TRUE(spinUntil([&] { return model->list()->isVisible() && model->list()->height() > 100; }));
+        ASSERT_TRUE(scrollIntoView(model));
+
+        // Each label's ink stands level with the middle of its field's line.
+        auto *editor = shown<AiRoleEditor>();
+        ASSERT_TRUE(editor);
+        auto *connection = editor->findChild<QWidget *>(QStringLiteral("roleConnection"));
+        const std::pair<QWidget *, QWidget *> rows[] = {{model, model->field()}, {connection, connection}};
+        const QImage drawn = window.grab();
+        saveShot(drawn, QStringLiteral("model_label_%1_%2").arg(c.width).arg(int(c.language)));
+        for (const auto &[field, line] : rows) {
+            ASSERT_TRUE(field && line);
+            QWidget *row = field->parentWidget()->parentWidget();
+            auto *label = row->findChild<QWidget *>(QStringLiteral("fieldLabel"));
+            ASSERT_TRUE(label);
+            SCOPED_TRACE(label->property("text").toString().toStdString());
+            const auto ink = inkRows(drawn, QRect(label->mapTo(window.widget(), QPoint()), label->size()));
+            ASSERT_TRUE(ink);
+            const double inkMiddle = (ink->first + ink->second) / 2.0;
+            const double lineMiddle = line->mapTo(window.widget(), QPoint(0, line->height() / 2)).y();
+            EXPECT_NEAR(inkMiddle, lineMiddle, 3) << "the label stands away from its field";
+        }
+        delete layer.data();
+    }
+    awaitTask(texts::TranslationSettings::instance().setAppLanguage(texts::AppLocale::en));
+}
+
 } // namespace
