@@ -3,6 +3,7 @@
 // settings.json, the role editor's model list and check, the question before closing
 // with an unsaved key, and answers that arrive after the page has gone.
 #include "app/ai/clients/ai_gateway.h"
+#include "app/ai/clients/ai_services.h"
 #include "app/ai/registration/ai_service_rows.h"
 #include "app/ai/settings/ai_connection_actions.h"
 #include "app/ai/registration/ai_settings_rows.h"
@@ -39,6 +40,7 @@
 #include "tests/support/test_support.h"
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QFile>
 #include <QLineEdit>
 #include <QListView>
@@ -826,4 +828,71 @@ TEST_F(AiSectionTest, TheModelLabelStaysLevelWithItsFieldWhileTheListIsOpen)
     awaitTask(texts::TranslationSettings::instance().setAppLanguage(texts::AppLocale::en));
 }
 
+// Takes the addresses the desktop is asked to open with https, as the system's browser
+// would, for as long as it lives.
+class HttpsCatcher : public QObject
+{
+    Q_OBJECT
+
+public:
+    HttpsCatcher() { QDesktopServices::setUrlHandler(QStringLiteral("https"), this, "open"); }
+    ~HttpsCatcher() override { QDesktopServices::unsetUrlHandler(QStringLiteral("https")); }
+    QList<QUrl> opened;
+
+public slots:
+    void open(const QUrl &url) { opened.append(url); }
+};
+
+TEST_F(AiSectionTest, GetAKeyOpensTheServicesKeyPage)
+{
+    HttpsCatcher browser;
+    open();
+    struct Case
+    {
+        EAiService service;
+        bool hasPage;
+    };
+    const std::vector<Case> cases{{EAiService::openAi, true},    {EAiService::anthropic, true},
+                                  {EAiService::gemini, true},    {EAiService::openRouter, true},
+                                  {EAiService::groq, true},      {EAiService::deepSeek, true},
+                                  {EAiService::xAi, true},       {EAiService::otherService, false},
+                                  {EAiService::lmStudio, false}, {EAiService::otherLocal, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(enumName(c.service).toStdString());
+        // A new connection of the service, picked in the picker by a click on its tile.
+        AiTile *add = tile(QStringLiteral("ai/add"));
+        ASSERT_TRUE(add && scrollIntoView(add->head()));
+        ASSERT_TRUE(clickInWindowOnceShown(add->head()));
+        settle();
+        auto *picker = shown<AiProviderPicker>();
+        ASSERT_TRUE(picker);
+        AiProviderTile *provider = nullptr;
+        for (AiProviderTile *each : picker->tiles())
+            if (each->service() == c.service)
+                provider = each;
+        ASSERT_TRUE(provider && scrollIntoView(provider));
+        ASSERT_TRUE(clickInWindowOnceShown(provider));
+        settle();
+        auto *editor = shown<AiConnectionEditor>();
+        ASSERT_TRUE(editor);
+        auto *keyPage = editor->findChild<QWidget *>(QStringLiteral("keyPage"));
+        if (!c.hasPage) {
+            EXPECT_FALSE(keyPage && keyPage->isVisibleTo(editor));
+            continue;
+        }
+        ASSERT_TRUE(keyPage) << "no \"Get a key\"";
+        ASSERT_TRUE(scrollIntoView(keyPage));
+        browser.opened.clear();
+        ASSERT_TRUE(clickInWindowOnceShown(keyPage));
+        ASSERT_TRUE(spinUntil([&] { return !browser.opened.isEmpty(); }));
+        ASSERT_EQ(browser.opened.size(), 1);
+        const QUrl page = browser.opened.front();
+        EXPECT_EQ(page, QUrl(aiKeyPageAddress(c.service)));
+        // The service's own site, never its interface's address.
+        EXPECT_NE(page.toString(), defaultBaseAddress(c.service));
+    }
+}
+
 } // namespace
+
+#include "ai_section_test.moc"
