@@ -6,6 +6,7 @@
 #include "app/ai/clients/ai_services.h"
 #include "app/ai/registration/ai_service_rows.h"
 #include "app/ai/settings/ai_connection_actions.h"
+#include "app/ai/settings/ai_labels.h"
 #include "app/ai/registration/ai_settings_rows.h"
 #include "app/core/services/service_container.h"
 #include "app/core/settings/settings_json.h"
@@ -48,6 +49,7 @@
 #include <QUuid>
 #include <QVBoxLayout>
 #include <QRegularExpression>
+#include <QTextBoundaryFinder>
 #include <QWindow>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -591,18 +593,25 @@ bool inkIn(const QImage &image, const QRect &band)
     return false;
 }
 
-// How many lines the words take, broken where they no longer fit the width.
+// How many lines the text takes, broken where a line may break (after a blank or a
+// hyphen) once the next piece no longer fits the width.
 int linesNeeded(const LogicalFont &font, const QString &text, int width)
 {
+    QStringList pieces;
+    QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, text);
+    qsizetype from = 0;
+    for (qsizetype at = breaks.toNextBoundary(); at > 0; at = breaks.toNextBoundary()) {
+        pieces << text.mid(from, at - from);
+        from = at;
+    }
     int lines = 1;
     QString current;
-    for (const QString &word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-        const QString longer = current.isEmpty() ? word : current + QLatin1Char(' ') + word;
-        if (!current.isEmpty() && font.horizontalAdvance(longer) > width) {
+    for (const QString &piece : pieces) {
+        if (!current.isEmpty() && font.horizontalAdvance((current + piece).trimmed()) > width) {
             ++lines;
-            current = word;
+            current = piece;
         } else {
-            current = longer;
+            current += piece;
         }
     }
     return lines;
@@ -825,6 +834,75 @@ TEST_F(AiSectionTest, TheModelLabelStaysLevelWithItsFieldWhileTheListIsOpen)
         }
         delete layer.data();
     }
+    awaitTask(texts::TranslationSettings::instance().setAppLanguage(texts::AppLocale::en));
+}
+
+TEST_F(AiSectionTest, PickerTilesShowTheirLabelsOnTwoLinesOrWholeInAHint)
+{
+    save([this](AppSettings &s) { seedLongTexts(s, service.address()); });
+    struct Case
+    {
+        int width; // the window's
+        texts::AppLocale language;
+    };
+    const std::vector<Case> cases{{1280, texts::AppLocale::en}, {940, texts::AppLocale::en},
+                                  {768, texts::AppLocale::en},  {1280, texts::AppLocale::ru},
+                                  {940, texts::AppLocale::ru},  {768, texts::AppLocale::ru}};
+    const LogicalFont font(13, 500);
+    const int line = int(std::ceil(font.height()));
+    int hintsSeen = 0;
+    int twoLinesSeen = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << (c.language == texts::AppLocale::ru ? " ru" : " en"));
+        awaitTask(texts::TranslationSettings::instance().setAppLanguage(c.language));
+        window.widget()->resize(c.width, 900);
+        open();
+        ASSERT_TRUE(spinUntil([&] { return layer->frame()->width() == std::min(1040, c.width - 48); }));
+        settle();
+        AiTile *add = tile(QStringLiteral("ai/add"));
+        ASSERT_TRUE(add && scrollIntoView(add->head()));
+        ASSERT_TRUE(clickInWindowOnceShown(add->head()));
+        settle();
+        auto *picker = shown<AiProviderPicker>();
+        ASSERT_TRUE(picker);
+        for (AiProviderTile *provider : picker->tiles()) {
+            const QString label = aiProviderLabel(provider->service());
+            SCOPED_TRACE(label.toStdString());
+            ASSERT_TRUE(scrollIntoView(provider));
+            // The label's room: the tile less its sides and the badge with its gap.
+            int room = provider->width() - 24;
+            if (provider->badge()) {
+                QFont badgeFont = provider->font();
+                badgeFont.setPixelSize(12);
+                badgeFont.setWeight(provider->badge()->highlighted ? QFont::Medium : QFont::Normal);
+                room -= QFontMetrics(badgeFont).horizontalAdvance(provider->badge()->text) + 8;
+            }
+            const int needed = linesNeeded(font, label, room);
+            const QRect labelBox(provider->mapTo(window.widget(), QPoint(12, 1)), QSize(room, provider->height() - 2));
+            const auto ink = inkRows(window.grab(), labelBox);
+            ASSERT_TRUE(ink);
+            const int inkHeight = ink->second - ink->first + 1;
+            EXPECT_LE(inkHeight, 2 * line) << "more than two lines";
+            if (needed == 2) {
+                EXPECT_GT(inkHeight, line + 2) << "a label that takes two lines is cut to one";
+                ++twoLinesSeen;
+            }
+            if (needed <= 2)
+                continue;
+            moveInWindow(provider);
+            window.advance(HoverHint::delay.count() + 10);
+            const std::optional<QString> hint = shownHint(window.widget());
+            ASSERT_TRUE(hint) << "no hint over the cut label";
+            EXPECT_EQ(withoutBlanks(*hint), withoutBlanks(label));
+            ++hintsSeen;
+            moveInWindow(layer->frame()->searchField());
+            ASSERT_TRUE(spinUntil([&] { return !shownHint(window.widget()); }));
+        }
+        delete layer.data();
+    }
+    // The narrow pages need both, or the table shows nothing of them.
+    EXPECT_GE(twoLinesSeen, 1);
+    EXPECT_GE(hintsSeen, 1);
     awaitTask(texts::TranslationSettings::instance().setAppLanguage(texts::AppLocale::en));
 }
 
