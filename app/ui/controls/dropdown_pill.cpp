@@ -3,6 +3,7 @@
 #include "app/ui/core/app_fonts.h"
 #include "app/ui/core/app_icons.h"
 #include "app/ui/core/theme_scope.h"
+#include "app/ui/marks/hover_hint.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -32,10 +33,12 @@ DropdownPill::DropdownPill(QString label, QVariant current, QList<MenuEntry> ent
           MenuOptions{.current = std::move(current), .maxSize = QSize(QWIDGETSIZE_MAX, menuMaximumHeight)}, hint,
           parent)
     , m_label(std::move(label))
+    , m_hintText(hint)
     , m_greatestLabelWidth(greatestLabelWidth)
 {
     setAccessibleName(m_label);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    offerWholeLabel();
 }
 
 void DropdownPill::setLabel(const QString &label)
@@ -44,6 +47,30 @@ void DropdownPill::setLabel(const QString &label)
     setAccessibleName(label);
     updateGeometry();
     update();
+    offerWholeLabel();
+}
+
+void DropdownPill::resizeEvent(QResizeEvent *event)
+{
+    MenuButton::resizeEvent(event);
+    offerWholeLabel();
+}
+
+void DropdownPill::offerWholeLabel()
+{
+    const bool cut = shownLabel() != m_label;
+    HoverHint *shown = hint();
+    if (!shown) {
+        if (!cut && !m_wholeLabelHint)
+            return;
+        if (!m_wholeLabelHint)
+            m_wholeLabelHint = new HoverHint(this);
+        shown = m_wholeLabelHint;
+    }
+    if (cut)
+        shown->setText(m_label, m_hintText);
+    else
+        shown->setText(m_hintText);
 }
 
 QString DropdownPill::labelCutAt(double width) const

@@ -26,12 +26,17 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     QString labelCutAt(double width) const;
     double chromeWidth() const;
+    // A cut label shows whole in the hover hint, above the pill's own hint.
+    void offerWholeLabel();
 
     QString m_label;
+    QString m_hintText;
+    HoverHint *m_wholeLabelHint = nullptr;
     double m_greatestLabelWidth;
 };
 

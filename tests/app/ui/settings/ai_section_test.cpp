@@ -776,6 +776,14 @@ TEST_F(AiSectionTest, AnOpenRoleFitsTheNarrowPageItsConnectionBoxCutInstead)
         EXPECT_TRUE(box->shownLabel().endsWith(QStringLiteral("…"))) << box->shownLabel().toStdString();
         const QRect markBand(box->mapTo(window.widget(), QPoint(box->width() - 40, 0)), QSize(30, box->height()));
         EXPECT_TRUE(inkIn(window.grab(), markBand));
+        // A hover over the box shows the whole name.
+        moveInWindow(box);
+        window.advance(HoverHint::delay.count() + 10);
+        const std::optional<QString> hint = shownHint(window.widget());
+        ASSERT_TRUE(hint) << "no hint over the cut box";
+        EXPECT_TRUE(withoutBlanks(*hint).contains(withoutBlanks(box->label()))) << hint->toStdString();
+        moveInWindow(layer->frame()->searchField());
+        ASSERT_TRUE(spinUntil([&] { return !shownHint(window.widget()); }));
         delete layer.data();
     }
     awaitTask(texts::TranslationSettings::instance().setAppLanguage(texts::AppLocale::en));
