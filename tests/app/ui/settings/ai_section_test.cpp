@@ -914,6 +914,37 @@ TEST_F(AiSectionTest, PickerTilesShowTheirLabelsOnTwoLinesOrWholeInAHint)
     awaitTask(texts::TranslationSettings::instance().setAppLanguage(texts::AppLocale::en));
 }
 
+TEST_F(AiSectionTest, TheReasoningBoxHintHoldsItsWholeNote)
+{
+    save([this](AppSettings &s) { seedLongTexts(s, service.address()); });
+    const std::vector<std::pair<int, texts::AppLocale>> cases{{1280, texts::AppLocale::en},
+                                                              {768, texts::AppLocale::ru}};
+    for (const auto &[width, language] : cases) {
+        SCOPED_TRACE(testing::Message() << width << (language == texts::AppLocale::ru ? " ru" : " en"));
+        awaitTask(texts::TranslationSettings::instance().setAppLanguage(language));
+        window.widget()->resize(width, 900);
+        open();
+        ASSERT_TRUE(spinUntil([&, width = width] { return layer->frame()->width() == std::min(1040, width - 48); }));
+        settle();
+        AiTile *smart = tile(QStringLiteral("ai/role/smart"));
+        ASSERT_TRUE(smart && clickInWindowOnceShown(smart->head()));
+        settle();
+        auto *editor = shown<AiRoleEditor>();
+        ASSERT_TRUE(editor && editor->effortBox());
+        ASSERT_TRUE(scrollIntoView(editor->effortBox()));
+        moveInWindow(editor->effortBox());
+        window.advance(HoverHint::delay.count() + 10);
+        const std::optional<QString> hint = shownHint(window.widget());
+        ASSERT_TRUE(hint) << "no hint over the box";
+        const QString note = aiText("settings.ai.effortNote");
+        EXPECT_EQ(withoutBlanks(*hint), withoutBlanks(note)) << hint->toStdString();
+        moveInWindow(layer->frame()->searchField());
+        ASSERT_TRUE(spinUntil([&] { return !shownHint(window.widget()); }));
+        delete layer.data();
+    }
+    awaitTask(texts::TranslationSettings::instance().setAppLanguage(texts::AppLocale::en));
+}
+
 // Takes the addresses the desktop is asked to open with https, as the system's browser
 // would, for as long as it lives.
 class HttpsCatcher : public QObject
