@@ -3,10 +3,12 @@
 #include "app/ui/core/app_fonts.h"
 #include "app/ui/core/app_icons.h"
 #include "app/ui/core/theme_scope.h"
+#include "app/ui/marks/hover_hint.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace quorvel {
@@ -31,10 +33,12 @@ DropdownPill::DropdownPill(QString label, QVariant current, QList<MenuEntry> ent
           MenuOptions{.current = std::move(current), .maxSize = QSize(QWIDGETSIZE_MAX, menuMaximumHeight)}, hint,
           parent)
     , m_label(std::move(label))
+    , m_hintText(hint)
     , m_greatestLabelWidth(greatestLabelWidth)
 {
     setAccessibleName(m_label);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    offerWholeLabel();
 }
 
 void DropdownPill::setLabel(const QString &label)
@@ -43,23 +47,67 @@ void DropdownPill::setLabel(const QString &label)
     setAccessibleName(label);
     updateGeometry();
     update();
+    offerWholeLabel();
+}
+
+void DropdownPill::resizeEvent(QResizeEvent *event)
+{
+    MenuButton::resizeEvent(event);
+    offerWholeLabel();
+}
+
+void DropdownPill::offerWholeLabel()
+{
+    const bool cut = shownLabel() != m_label;
+    HoverHint *shown = hint();
+    if (!shown) {
+        if (!cut && !m_wholeLabelHint)
+            return;
+        if (!m_wholeLabelHint)
+            m_wholeLabelHint = new HoverHint(this);
+        shown = m_wholeLabelHint;
+    }
+    if (cut)
+        shown->setText(m_label, m_hintText);
+    else
+        shown->setText(m_hintText);
+}
+
+QString DropdownPill::labelCutAt(double width) const
+{
+    const LogicalFont &font = labelFont();
+    if (font.horizontalAdvance(m_label, this) <= width)
+        return m_label;
+    // Cut in the whole-pixel font, at the width it draws at.
+    return QFontMetricsF(font.font(), this).elidedText(m_label, Qt::ElideRight, std::max(0.0, width) / font.scale());
+}
+
+double DropdownPill::chromeWidth() const
+{
+    return insetX + markGap + markSide + insetX + 2 * haloMargin;
 }
 
 QString DropdownPill::shownLabel() const
 {
-    const LogicalFont &font = labelFont();
-    if (font.horizontalAdvance(m_label, this) <= m_greatestLabelWidth)
-        return m_label;
-    // Cut in the whole-pixel font, at the width it draws at.
-    return QFontMetricsF(font.font(), this).elidedText(m_label, Qt::ElideRight, m_greatestLabelWidth / font.scale());
+    const QString whole = labelCutAt(m_greatestLabelWidth);
+    // Given less than it asks for, the label takes what is left beside the mark.
+    if (width() >= sizeHint().width())
+        return whole;
+    return labelCutAt(std::min(m_greatestLabelWidth, width() - chromeWidth()));
 }
 
 QSize DropdownPill::sizeHint() const
 {
     const LogicalFont &font = labelFont();
-    const double width = insetX + font.horizontalAdvance(shownLabel(), this) + markGap + markSide + insetX;
+    const double width = font.horizontalAdvance(labelCutAt(m_greatestLabelWidth), this) + chromeWidth();
     const double height = insetY + std::max(font.height(), markSide) + insetY;
-    return QSize(int(std::ceil(width)) + 2 * haloMargin, int(std::ceil(height)) + 2 * haloMargin);
+    return QSize(int(std::ceil(width)), int(std::ceil(height)) + 2 * haloMargin);
+}
+
+QSize DropdownPill::minimumSizeHint() const
+{
+    const double width = labelFont().horizontalAdvance(QStringLiteral("…"), this) + chromeWidth();
+    return QSize(int(std::ceil(width)), sizeHint().height());
 }
 
 void DropdownPill::paintEvent(QPaintEvent *)

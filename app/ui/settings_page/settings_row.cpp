@@ -8,7 +8,10 @@ SettingsRow::SettingsRow(QVariant value, QString shownText, QList<MenuEntry> ite
     , m_value(std::move(value))
     , m_items(std::move(items))
     , m_onChanged(std::move(onChanged))
-{}
+{
+    // A narrow page gives the box less than its greatest width: it cuts its text there.
+    setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+}
 
 bool SettingsRow::pick(const QVariant &value)
 {

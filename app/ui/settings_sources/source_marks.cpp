@@ -2,6 +2,7 @@
 
 #include "app/ui/core/app_fonts.h"
 #include "app/ui/core/theme_scope.h"
+#include "app/ui/marks/hover_hint.h"
 #include "app/ui/settings_page/wrapped_label.h"
 
 #include <QEvent>
@@ -75,7 +76,9 @@ ElidedLine::ElidedLine(const QString &text, double pixels, int weight, PaletteRo
 {
     setTextFormat(Qt::PlainText);
     setFont(LogicalFont(pixels, weight).font());
-    setToolTip(text.size() > 40 ? text : QString());
+    // Our hover hint, which stays while the page scrolls under it, gives the whole text
+    // while the line is cut.
+    m_hint = new HoverHint(this);
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     takeColour();
     elide();
@@ -84,7 +87,6 @@ ElidedLine::ElidedLine(const QString &text, double pixels, int weight, PaletteRo
 void ElidedLine::setFullText(const QString &text)
 {
     m_full = text;
-    setToolTip(text.size() > 40 ? text : QString());
     updateGeometry();
     elide();
 }
@@ -123,7 +125,10 @@ void ElidedLine::showEvent(QShowEvent *event)
 void ElidedLine::elide()
 {
     const int room = width() > 0 ? width() : sizeHint().width();
-    setText(fontMetrics().elidedText(m_full, Qt::ElideRight, room));
+    const QString shown = fontMetrics().elidedText(m_full, Qt::ElideRight, room);
+    setText(shown);
+    if (m_hint)
+        m_hint->setText(shown != m_full ? m_full : QString());
 }
 
 void ElidedLine::takeColour()

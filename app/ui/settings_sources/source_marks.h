@@ -13,6 +13,7 @@
 
 namespace quorvel {
 
+class HoverHint;
 class WrappedLabel;
 
 enum class MarkState { good, warn, bad, none };
@@ -38,7 +39,7 @@ private:
 };
 
 // Plain text (a "<b>" shows as typed) on one line, elided at the end; the whole text
-// stays in the tooltip and in fullText().
+// stays in fullText() and, while the line is cut, in its hover hint.
 class ElidedLine : public QLabel
 {
     Q_OBJECT
@@ -60,6 +61,7 @@ private:
 
     QString m_full;
     PaletteRole m_role;
+    HoverHint *m_hint = nullptr;
 };
 
 // An icon of 20 in the middle of a box of 30, in the colour of its role.

@@ -8,6 +8,7 @@
 #include "app/ui/controls/pill_button.h"
 #include "app/ui/controls/toggle_switch.h"
 #include "app/ui/core/app_icons.h"
+#include "app/ui/core/desktop_opener.h"
 #include "app/ui/glass/text_field.h"
 #include "app/ui/settings/ai/ai_section_page.h"
 #include "app/ui/settings/ai/ai_field_row.h"
@@ -104,13 +105,24 @@ AiConnectionEditor::AiConnectionEditor(AiSectionPage &page, ConnectionEditorStat
         keyLines->setContentsMargins(0, 0, 0, 0);
         keyLines->setSpacing(4);
         keyLines->addWidget(m_key);
+        auto *keyActions = new QHBoxLayout;
+        keyActions->setSpacing(8);
+        // The service's own page for keys, in the system's browser.
+        if (const QString page = aiKeyPageAddress(service); !page.isEmpty()) {
+            auto *keyPage = new PillButton(
+                aiText("settings.connections.keyPage"), [page] { urlOpener()(QUrl(page)); }, {}, keyColumn);
+            keyPage->setObjectName(QStringLiteral("keyPage"));
+            keyActions->addWidget(keyPage);
+        }
         m_deleteKey = new PillButton(
             aiText("settings.connections.deleteKey"), [this] { runDeleteKey(); }, {}, keyColumn);
         m_deleteKey->setObjectName(QStringLiteral("deleteKey"));
-        keyLines->addWidget(m_deleteKey, 0, Qt::AlignLeft);
+        keyActions->addWidget(m_deleteKey);
+        keyActions->addStretch(1);
+        keyLines->addLayout(keyActions);
         column->addWidget(new AiFieldRow(
             aiText(keyOptional(service) ? "settings.connections.keyOptional" : "settings.connections.key"), keyColumn,
-            this));
+            this, m_key));
     }
 
     if (service == EAiService::codex) {
@@ -134,7 +146,7 @@ AiConnectionEditor::AiConnectionEditor(AiSectionPage &page, ConnectionEditorStat
         auto *note = new WrappedLabel(12, 400, PaletteRole::textSecondary, 1.35, holder);
         note->setRichText(aiText("settings.connections.userConfigNote").toHtmlEscaped());
         lines->addWidget(note);
-        column->addWidget(new AiFieldRow(aiText("settings.connections.userConfig"), holder, this));
+        column->addWidget(new AiFieldRow(aiText("settings.connections.userConfig"), holder, this, toggle));
     }
 
     if (hasContextField(service)) {
@@ -159,7 +171,7 @@ AiConnectionEditor::AiConnectionEditor(AiSectionPage &page, ConnectionEditorStat
             aiText("settings.connections.contextNote", {{QStringLiteral("tokens"), QStringLiteral("16384")}})
                 .toHtmlEscaped());
         lines->addWidget(note);
-        column->addWidget(new AiFieldRow(aiText("settings.connections.context"), holder, this));
+        column->addWidget(new AiFieldRow(aiText("settings.connections.context"), holder, this, m_context));
     }
 
     auto *actions = new QHBoxLayout;

@@ -4,6 +4,8 @@
 #include "app/ai/clients/ai_services.h"
 #include "app/ai/settings/ai_labels.h"
 #include "app/ui/core/theme_scope.h"
+#include "app/ui/marks/hover_hint.h"
+#include "app/ui/settings_page/ellipsis_text.h"
 #include "app/ui/settings_page/wrapped_label.h"
 
 #include <QGridLayout>
@@ -56,6 +58,38 @@ AiProviderTile::AiProviderTile(EAiService service, std::optional<ProviderBadge> 
     setFixedHeight(40);
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);
+    m_label = new EllipsisText(13, 500, PaletteRole::text, 1, 2, this);
+    m_label->setObjectName(QStringLiteral("providerLabel"));
+    m_hint = new HoverHint(this);
+    connect(m_label, &EllipsisText::cutChanged, this,
+            [this](bool cut) { m_hint->setText(cut ? m_label->text() : QString()); });
+    m_label->setText(aiProviderLabel(service));
+}
+
+int AiProviderTile::badgeWidth() const
+{
+    if (!m_badge)
+        return 0;
+    QFont badgeFont = font();
+    badgeFont.setPixelSize(12);
+    badgeFont.setWeight(m_badge->highlighted ? QFont::Medium : QFont::Normal);
+    return QFontMetrics(badgeFont).horizontalAdvance(m_badge->text);
+}
+
+QRect AiProviderTile::labelArea() const
+{
+    QRect area = rect().adjusted(12, 0, -12, 0);
+    if (m_badge)
+        area.setRight(area.right() - badgeWidth() - 8);
+    return area;
+}
+
+void AiProviderTile::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // The label's lines stand in the middle of the tile.
+    const QRect area = labelArea();
+    m_label->setGeometry(area.left(), 0, std::max(0, area.width()), height());
 }
 
 void AiProviderTile::paintEvent(QPaintEvent *)
@@ -68,24 +102,16 @@ void AiProviderTile::paintEvent(QPaintEvent *)
     painter.setBrush(m_hovered ? palette.colour(PaletteRole::hover) : Qt::transparent);
     painter.drawRoundedRect(box, 10, 10);
 
-    QRect area = rect().adjusted(12, 0, -12, 0);
     if (m_badge) {
         QFont badgeFont = font();
         badgeFont.setPixelSize(12);
         badgeFont.setWeight(m_badge->highlighted ? QFont::Medium : QFont::Normal);
         painter.setFont(badgeFont);
-        const int width = QFontMetrics(badgeFont).horizontalAdvance(m_badge->text);
+        const int width = badgeWidth();
+        const int right = rect().right() - 12;
         painter.setPen(palette.colour(m_badge->highlighted ? PaletteRole::scoreHigh : PaletteRole::textSecondary));
-        painter.drawText(QRect(area.right() - width, 0, width + 1, height()), Qt::AlignVCenter, m_badge->text);
-        area.setRight(area.right() - width - 8);
+        painter.drawText(QRect(right - width, 0, width + 1, height()), Qt::AlignVCenter, m_badge->text);
     }
-    QFont labelFont = font();
-    labelFont.setPixelSize(13);
-    labelFont.setWeight(QFont::Medium);
-    painter.setFont(labelFont);
-    painter.setPen(palette.colour(PaletteRole::text));
-    painter.drawText(area, Qt::AlignVCenter | Qt::AlignLeft,
-                     QFontMetrics(labelFont).elidedText(aiProviderLabel(m_service), Qt::ElideRight, area.width()));
 }
 
 void AiProviderTile::mouseReleaseEvent(QMouseEvent *event)

@@ -10,6 +10,9 @@
 
 namespace quorvel {
 
+class EllipsisText;
+class HoverHint;
+
 // The badge a provider's tile shows, or none; highlighted for what was found here.
 struct ProviderBadge
 {
@@ -29,15 +32,24 @@ public:
                    QWidget *parent = nullptr);
     EAiService service() const { return m_service; }
     const std::optional<ProviderBadge> &badge() const { return m_badge; }
+    // The label, on at most two lines; cut, it shows whole in the tile's hint.
+    EllipsisText *label() const { return m_label; }
+    HoverHint *wholeLabelHint() const { return m_hint; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
 
 private:
+    QRect labelArea() const;
+    int badgeWidth() const;
+
     EAiService m_service;
+    EllipsisText *m_label;
+    HoverHint *m_hint;
     std::optional<ProviderBadge> m_badge;
     std::function<void()> m_onPick;
     bool m_hovered = false;

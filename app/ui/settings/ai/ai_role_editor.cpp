@@ -13,6 +13,7 @@
 #include "app/ui/settings_page/wrapped_label.h"
 
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QVBoxLayout>
 
 namespace quorvel {
@@ -86,7 +87,7 @@ AiRoleEditor::AiRoleEditor(AiSectionPage &page, EAiRole role, QWidget *parent)
 
     const std::shared_ptr<ModelFieldState> field = page.modelFieldOf(role, *connection, choice->model);
     m_model = new AiModelField(field, state.gateway(), *connection, choice->model, this);
-    column->addWidget(new AiFieldRow(aiText("settings.ai.model"), m_model, this));
+    column->addWidget(new AiFieldRow(aiText("settings.ai.model"), m_model, this, m_model->field()));
 
     const std::vector<EAiEffort> levels = effortLevelsOfProvider(connection->service);
     if (!levels.empty()) {

@@ -1,6 +1,8 @@
 #include "app/ui/settings/ai/ai_tile.h"
 
 #include "app/ui/core/theme_scope.h"
+#include "app/ui/marks/hover_hint.h"
+#include "app/ui/settings_page/ellipsis_text.h"
 #include "app/ui/settings_page/wrapped_label.h"
 
 #include <QEvent>
@@ -151,41 +153,64 @@ AiTile::AiTile(AiTileParts parts, QWidget *body, QWidget *parent)
     row->addWidget(new IconTile(m_parts.icon, m_head), 0, Qt::AlignTop);
     row->addSpacing(14);
 
-    auto *texts = new QVBoxLayout;
+    // The title block: the title with its tag, the subtitle, the badge. Beside a line at
+    // the right it keeps three fifths of the free width and the line the other two; its
+    // texts stay on one line each, cut with an ellipsis, and a hover over the block shows
+    // them whole while either is cut.
+    m_texts = new QWidget(m_head);
+    m_texts->setObjectName(QStringLiteral("aiTileTexts"));
+    m_texts->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    auto *texts = new QVBoxLayout(m_texts);
+    texts->setContentsMargins(0, 0, 0, 0);
     texts->setSpacing(2);
     auto *titleLine = new QHBoxLayout;
     titleLine->setSpacing(8);
-    auto *title = new WrappedLabel(13, 500, PaletteRole::text, 1.3, m_head);
-    title->setObjectName(QStringLiteral("aiTileTitle"));
-    title->setRichText(m_parts.title.toHtmlEscaped());
-    titleLine->addWidget(title, m_parts.tag.isEmpty() ? 1 : 0);
+    m_title = new EllipsisText(13, 500, PaletteRole::text, 1.3, 1, m_texts);
+    m_title->setObjectName(QStringLiteral("aiTileTitle"));
+    m_title->setText(m_parts.title);
+    titleLine->addWidget(m_title, 0);
     if (!m_parts.tag.isEmpty()) {
         // The tag stands right beside the title.
-        auto *tag = new WrappedLabel(11, 600, PaletteRole::scoreHigh, 1, m_head);
+        auto *tag = new WrappedLabel(11, 600, PaletteRole::scoreHigh, 1, m_texts);
         tag->setObjectName(QStringLiteral("aiTileTag"));
         tag->setRichText(m_parts.tag.toHtmlEscaped());
+        tag->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
         titleLine->addWidget(tag, 0);
-        titleLine->addStretch(1);
     }
+    titleLine->addStretch(1);
     texts->addLayout(titleLine);
     if (!m_parts.subtitle.isEmpty()) {
-        auto *subtitle = new WrappedLabel(12, 400, PaletteRole::textSecondary, 1.35, m_head);
-        subtitle->setObjectName(QStringLiteral("aiTileSubtitle"));
-        subtitle->setRichText(m_parts.subtitle.toHtmlEscaped());
-        texts->addWidget(subtitle);
+        m_subtitle = new EllipsisText(12, 400, PaletteRole::textSecondary, 1.35, 1, m_texts);
+        m_subtitle->setObjectName(QStringLiteral("aiTileSubtitle"));
+        m_subtitle->setText(m_parts.subtitle);
+        texts->addWidget(m_subtitle);
     }
     if (m_parts.badge) {
-        m_badge = new StatusBadge(*m_parts.badge, m_head);
+        m_badge = new StatusBadge(*m_parts.badge, m_texts);
         texts->addWidget(m_badge);
     }
-    row->addLayout(texts, 3);
-    if (!m_parts.trailing.isEmpty()) {
-        auto *trailing = new WrappedLabel(12, 400, PaletteRole::textSecondary, 1.35, m_head);
-        trailing->setObjectName(QStringLiteral("aiTileTrailing"));
-        trailing->setRichText(m_parts.trailing.toHtmlEscaped());
-        trailing->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        row->addWidget(trailing, 2);
+    m_hint = new HoverHint(m_texts);
+    connect(m_title, &EllipsisText::cutChanged, this, &AiTile::offerWholeTexts);
+    if (m_subtitle)
+        connect(m_subtitle, &EllipsisText::cutChanged, this, &AiTile::offerWholeTexts);
+    const bool hasTrailing = !m_parts.trailing.isEmpty();
+    row->addWidget(m_texts, hasTrailing ? 3 : 1);
+    if (hasTrailing) {
+        // At most two lines at the end of the row, whole in its own hint when cut.
+        m_trailing = new EllipsisText(12, 400, PaletteRole::textSecondary, 1.35, 2, m_head);
+        m_trailing->setObjectName(QStringLiteral("aiTileTrailing"));
+        m_trailing->setText(m_parts.trailing);
+        m_trailing->setAlignment(Qt::AlignRight);
+        QSizePolicy share = m_trailing->sizePolicy();
+        share.setHorizontalPolicy(QSizePolicy::Ignored);
+        m_trailing->setSizePolicy(share);
+        m_trailingHint = new HoverHint(m_trailing);
+        connect(m_trailing, &EllipsisText::cutChanged, this, &AiTile::offerWholeTexts);
+        row->addWidget(m_trailing, 2);
     }
+    // Until the row is laid out the texts' widths mean nothing; from then on each change of
+    // their cut is told.
+    offerWholeTexts();
     row->addSpacing(8);
     row->addWidget(new Chevron(m_parts.unfolded, m_head), 0, Qt::AlignVCenter);
     column->addWidget(m_head);
@@ -201,6 +226,22 @@ AiTile::AiTile(AiTileParts parts, QWidget *body, QWidget *parent)
     } else if (m_body) {
         m_body->hide();
     }
+}
+
+bool AiTile::isTitleBlockCut() const
+{
+    return m_title->isCut() || (m_subtitle && m_subtitle->isCut());
+}
+
+void AiTile::offerWholeTexts()
+{
+    // The title and, under it, the subtitle, both whole.
+    QStringList whole{m_parts.title};
+    if (!m_parts.subtitle.isEmpty())
+        whole << m_parts.subtitle;
+    m_hint->setText(isTitleBlockCut() ? whole.join(QLatin1Char('\n')) : QString());
+    if (m_trailing)
+        m_trailingHint->setText(m_trailing->isCut() ? m_parts.trailing : QString());
 }
 
 void AiTile::tap()

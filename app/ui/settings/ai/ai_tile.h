@@ -13,9 +13,10 @@
 #include <functional>
 #include <optional>
 
-class QLabel;
-
 namespace quorvel {
+
+class EllipsisText;
+class HoverHint;
 
 // A dot and a label in the colour of the status; "none" draws the dot as a ring.
 class StatusBadge : public QWidget
@@ -58,6 +59,14 @@ public:
     QWidget *head() const { return m_head; }
     QWidget *body() const { return m_body; }
     StatusBadge *badge() const { return m_badge; }
+    // The title block and its one-line texts; the hint shows them whole while one is cut.
+    QWidget *titleBlock() const { return m_texts; }
+    EllipsisText *titleLine() const { return m_title; }
+    EllipsisText *subtitleLine() const { return m_subtitle; }
+    HoverHint *wholeTextsHint() const { return m_hint; }
+    EllipsisText *trailingText() const { return m_trailing; }
+    HoverHint *trailingHint() const { return m_trailingHint; }
+    bool isTitleBlockCut() const;
     // Runs the tap action as a click on the head does.
     void tap();
 
@@ -65,10 +74,18 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void offerWholeTexts();
+
     AiTileParts m_parts;
     QWidget *m_head;
     QWidget *m_body;
+    QWidget *m_texts = nullptr;
+    EllipsisText *m_title = nullptr;
+    EllipsisText *m_subtitle = nullptr;
     StatusBadge *m_badge = nullptr;
+    HoverHint *m_hint = nullptr;
+    EllipsisText *m_trailing = nullptr;
+    HoverHint *m_trailingHint = nullptr;
 };
 
 } // namespace quorvel

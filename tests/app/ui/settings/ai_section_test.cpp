@@ -3,14 +3,20 @@
 // settings.json, the role editor's model list and check, the question before closing
 // with an unsaved key, and answers that arrive after the page has gone.
 #include "app/ai/clients/ai_gateway.h"
+#include "app/ai/clients/ai_services.h"
 #include "app/ai/registration/ai_service_rows.h"
 #include "app/ai/settings/ai_connection_actions.h"
+#include "app/ai/settings/ai_labels.h"
 #include "app/ai/registration/ai_settings_rows.h"
 #include "app/core/services/service_container.h"
 #include "app/core/settings/settings_json.h"
 #include "app/core/settings/settings_store.h"
 #include "app/ui/controls/app_dialog.h"
+#include "app/ui/controls/dropdown_pill.h"
 #include "app/ui/controls/pill_button.h"
+#include "app/texts/translation_settings.h"
+#include "app/ui/core/app_fonts.h"
+#include "app/ui/marks/hover_hint.h"
 #include "app/ui/core/service_lookups.h"
 #include "app/ui/settings/ai/ai_connection_editor.h"
 #include "app/ui/settings/ai/ai_model_field.h"
@@ -21,6 +27,7 @@
 #include "app/ui/settings/settings_screen_rows.h"
 #include "app/ui/settings_page/settings_frame.h"
 #include "app/ui/settings_page/settings_row.h"
+#include "app/ui/settings_page/settings_search_field.h"
 #include "app/ui/settings_page/wrapped_label.h"
 #include "app/ui/shared/translation_provider.h"
 #include "app/ui/shell/settings_opener.h"
@@ -28,18 +35,27 @@
 #include "tests/app/ai/clients/ai_standin.h"
 #include "tests/app/ai/clients/ai_test_driver.h"
 #include "tests/app/ui/controls/control_probes.h"
+#include "tests/app/ui/controls/window_input.h"
 #include "tests/support/await_task.h"
 #include "tests/support/keyring_session.h"
 #include "tests/support/test_support.h"
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QFile>
 #include <QLineEdit>
 #include <QListView>
 #include <QTest>
 #include <QUuid>
 #include <QVBoxLayout>
+#include <QRegularExpression>
+#include <QTextBoundaryFinder>
 #include <QWindow>
+#include <QScrollArea>
+#include <QScrollBar>
+
+#include <cmath>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -533,4 +549,467 @@ TEST_F(AiSectionTest, APageClosedDuringACheckDropsTheAnswer)
     EXPECT_FALSE(gateway().connectionCheck(connection.id)->result.failed);
 }
 
+// The texts of a tile's head that may be cut: its title, subtitle and the line at its right.
+struct HeadText
+{
+    const char *name;
+    double pixels;
+    int weight;
+    double lineHeight;
+    int mostLines;
+};
+const HeadText headTexts[] = {
+    {"aiTileTitle", 13, 500, 1.3, 1}, {"aiTileSubtitle", 12, 400, 1.35, 1}, {"aiTileTrailing", 12, 400, 1.35, 2}};
+
+// The hint shown over the window now: its lines joined by spaces, or none.
+std::optional<QString> shownHint(QWidget *window)
+{
+    for (HintBubble *bubble : window->findChildren<HintBubble *>())
+        if (bubble->isVisible())
+            return bubble->plainLines().join(QLatin1Char(' '));
+    return std::nullopt;
+}
+
+// The first and last rows of a box in which anything but the background at its left is drawn.
+std::optional<std::pair<int, int>> inkRows(const QImage &image, const QRect &box)
+{
+    std::optional<std::pair<int, int>> rows;
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left(); x <= box.right(); ++x)
+            if (!nearColour(image.pixel(x, y), image.pixel(box.left(), y), 40)) {
+                rows = std::pair{rows ? rows->first : y, y};
+                break;
+            }
+    return rows;
+}
+
+// Whether anything but the background at the left of a band is drawn in it.
+bool inkIn(const QImage &image, const QRect &band)
+{
+    for (int y = band.top(); y <= band.bottom(); ++y)
+        for (int x = band.left(); x <= band.right(); ++x)
+            if (!nearColour(image.pixel(x, y), image.pixel(band.left(), y), 40))
+                return true;
+    return false;
+}
+
+// How many lines the text takes, broken where a line may break (after a blank or a
+// hyphen) once the next piece no longer fits the width.
+int linesNeeded(const LogicalFont &font, const QString &text, int width)
+{
+    QStringList pieces;
+    QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, text);
+    qsizetype from = 0;
+    for (qsizetype at = breaks.toNextBoundary(); at > 0; at = breaks.toNextBoundary()) {
+        pieces << text.mid(from, at - from);
+        from = at;
+    }
+    int lines = 1;
+    QString current;
+    for (const QString &piece : pieces) {
+        if (!current.isEmpty() && font.horizontalAdvance((current + piece).trimmed()) > width) {
+            ++lines;
+            current = piece;
+        } else {
+            current += piece;
+        }
+    }
+    return lines;
+}
+
+QString withoutBlanks(QString text)
+{
+    return text.remove(QRegularExpression(QStringLiteral("\\s")));
+}
+
+// Pages the scroll area the widget lies in by clicks on its scroll bar's track until the
+// widget is in sight whole; false when it never is.
+bool scrollIntoView(QWidget *widget)
+{
+    QScrollArea *area = nullptr;
+    for (QWidget *up = widget->parentWidget(); up && !area; up = up->parentWidget())
+        area = qobject_cast<QScrollArea *>(up);
+    if (!area)
+        return false;
+    QScrollBar *bar = area->verticalScrollBar();
+    for (int click = 0; click < 40; ++click) {
+        const QRect sight(area->viewport()->mapTo(widget->window(), QPoint()), area->viewport()->size());
+        const QRect box(widget->mapTo(widget->window(), QPoint()), widget->size());
+        if (sight.contains(box))
+            return true;
+        const bool below = box.bottom() > sight.bottom();
+        clickInWindow(bar, QPoint(bar->width() / 2, below ? bar->height() - 2 : 1));
+        QCoreApplication::processEvents();
+    }
+    return false;
+}
+
+// Connections whose names and descriptions outgrow a narrow page, roles that use them.
+void seedLongTexts(AppSettings &s, const QString &address)
+{
+    AiConnection gateway;
+    gateway.id = QStringLiteral("gateway");
+    gateway.service = EAiService::otherService;
+    gateway.name = QStringLiteral("Корпоративный шлюз моделей отдела аналитики и маркетинга");
+    gateway.address = address;
+    gateway.context = 16384;
+    AiConnection cloud;
+    cloud.id = QStringLiteral("cloud");
+    cloud.service = EAiService::openAi;
+    cloud.name = QStringLiteral("OpenAI for the whole marketing department and the analysts");
+    cloud.context = 16384;
+    s.aiMode = EAiMode::ai;
+    s.aiConnections = {gateway, cloud};
+    s.aiSmart = AiRoleChoice{gateway.id, QStringLiteral("gpt-4.1-mini"), EAiEffort::auto_};
+    s.aiFallback = AiRoleChoice{cloud.id, QString(), EAiEffort::high};
+}
+
+TEST_F(AiSectionTest, TileTextsStandWholeOrCutWithTheirWholeTextInAHint)
+{
+    save([this](AppSettings &s) { seedLongTexts(s, service.address()); });
+    struct Case
+    {
+        int width; // the window's
+        texts::AppLocale language;
+    };
+    const std::vector<Case> cases{{1280, texts::AppLocale::en}, {940, texts::AppLocale::en},
+                                  {768, texts::AppLocale::en},  {1280, texts::AppLocale::ru},
+                                  {940, texts::AppLocale::ru},  {768, texts::AppLocale::ru}};
+    int cutSeen = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << (c.language == texts::AppLocale::ru ? " ru" : " en"));
+        awaitTask(texts::TranslationSettings::instance().setAppLanguage(c.language));
+        window.widget()->resize(c.width, 900);
+        open();
+        ASSERT_TRUE(spinUntil([&] { return layer->frame()->width() == std::min(1040, c.width - 48); }));
+        settle();
+        const QList<AiTile *> tiles = layer->findChildren<AiTile *>();
+        ASSERT_GE(tiles.size(), 6);
+        for (AiTile *tile : tiles) {
+            if (!tile->isVisibleTo(layer))
+                continue;
+            SCOPED_TRACE(tile->objectName().toStdString());
+            QWidget *title = tile->findChild<QWidget *>(QStringLiteral("aiTileTitle"));
+            QWidget *trailing = tile->findChild<QWidget *>(QStringLiteral("aiTileTrailing"));
+            // Beside a line at the right, the title block keeps three fifths of the room.
+            if (title && trailing) {
+                const int left = title->mapTo(tile, QPoint()).x();
+                const int free = trailing->mapTo(tile, QPoint(trailing->width(), 0)).x() - left;
+                EXPECT_NEAR(trailing->mapTo(tile, QPoint()).x() - left, free * 3 / 5, 2);
+            }
+            for (const HeadText &text : headTexts) {
+                auto *label = tile->findChild<QWidget *>(QString::fromUtf8(text.name));
+                if (!label)
+                    continue;
+                SCOPED_TRACE(text.name);
+                const QString whole = label->accessibleName().isEmpty()
+                    ? qobject_cast<WrappedLabel *>(label)->shownText()
+                    : label->accessibleName();
+                ASSERT_TRUE(scrollIntoView(label));
+                const LogicalFont font(text.pixels, text.weight);
+                const int line = int(std::ceil(font.height() * text.lineHeight));
+                const QRect box(label->mapTo(window.widget(), QPoint()), label->size());
+                if (const auto rows = inkRows(window.grab(), box))
+                    EXPECT_LE(rows->second - rows->first + 1, line * text.mostLines) << "more lines than it may take";
+                const bool cut = text.mostLines == 1 ? font.horizontalAdvance(whole) > label->width() + 0.5
+                                                     : linesNeeded(font, whole, label->width()) > text.mostLines;
+                if (!cut)
+                    continue;
+                // Cut: the text runs to the end of its box, and a hover over it shows it whole.
+                if (text.mostLines == 1) {
+                    const QPoint end = label->mapTo(window.widget(), QPoint(label->width() - 12, 0));
+                    EXPECT_TRUE(inkIn(window.grab(), QRect(end, QSize(12, label->height()))));
+                }
+                moveInWindow(label);
+                window.advance(HoverHint::delay.count() + 10);
+                const std::optional<QString> hint = shownHint(window.widget());
+                ASSERT_TRUE(hint) << "no hint over the cut " << whole.toStdString();
+                // A long word of the hint may break over its lines.
+                EXPECT_TRUE(withoutBlanks(*hint).contains(withoutBlanks(whole))) << hint->toStdString();
+                ++cutSeen;
+                moveInWindow(layer->frame()->searchField());
+                ASSERT_TRUE(spinUntil([&] { return !shownHint(window.widget()); }));
+            }
+        }
+        delete layer.data();
+    }
+    // The narrow pages cut something, or the table shows nothing of it.
+    EXPECT_GE(cutSeen, 4);
+    awaitTask(texts::TranslationSettings::instance().setAppLanguage(texts::AppLocale::en));
+}
+
+TEST_F(AiSectionTest, AnOpenRoleFitsTheNarrowPageItsConnectionBoxCutInstead)
+{
+    save([this](AppSettings &s) { seedLongTexts(s, service.address()); });
+    const std::vector<std::pair<int, texts::AppLocale>> cases{
+        {768, texts::AppLocale::en}, {768, texts::AppLocale::ru}, {940, texts::AppLocale::ru}};
+    for (const auto &[width, language] : cases) {
+        SCOPED_TRACE(testing::Message() << width << (language == texts::AppLocale::ru ? " ru" : " en"));
+        awaitTask(texts::TranslationSettings::instance().setAppLanguage(language));
+        window.widget()->resize(width, 900);
+        open();
+        ASSERT_TRUE(spinUntil([&, width = width] { return layer->frame()->width() == std::min(1040, width - 48); }));
+        settle();
+        AiTile *smart = tile(QStringLiteral("ai/role/smart"));
+        ASSERT_TRUE(smart && clickInWindowOnceShown(smart->head()));
+        settle();
+        // The section is built anew with the tile open.
+        smart = tile(QStringLiteral("ai/role/smart"));
+        auto *editor = shown<AiRoleEditor>();
+        ASSERT_TRUE(smart && editor);
+        auto *area = editor->parentWidget();
+        while (area && !qobject_cast<QScrollArea *>(area))
+            area = area->parentWidget();
+        ASSERT_TRUE(area);
+        QWidget *viewport = static_cast<QScrollArea *>(area)->viewport();
+        const int sightRight = viewport->mapTo(window.widget(), QPoint(viewport->width(), 0)).x();
+        // Every head, the editor and its connection box end inside the page's sight.
+        for (QWidget *piece : {smart->head(), static_cast<QWidget *>(editor),
+                               editor->findChild<QWidget *>(QStringLiteral("roleConnection"))}) {
+            ASSERT_TRUE(piece);
+            EXPECT_LE(piece->mapTo(window.widget(), QPoint(piece->width(), 0)).x(), sightRight)
+                << piece->objectName().toStdString() << " runs past the page";
+        }
+        // The box cuts the long name and draws its mark at its end.
+        auto *box = editor->findChild<DropdownPill *>(QStringLiteral("roleConnection"));
+        ASSERT_TRUE(box);
+        EXPECT_TRUE(box->shownLabel().endsWith(QStringLiteral("…"))) << box->shownLabel().toStdString();
+        const QRect markBand(box->mapTo(window.widget(), QPoint(box->width() - 40, 0)), QSize(30, box->height()));
+        EXPECT_TRUE(inkIn(window.grab(), markBand));
+        // A hover over the box shows the whole name.
+        moveInWindow(box);
+        window.advance(HoverHint::delay.count() + 10);
+        const std::optional<QString> hint = shownHint(window.widget());
+        ASSERT_TRUE(hint) << "no hint over the cut box";
+        EXPECT_TRUE(withoutBlanks(*hint).contains(withoutBlanks(box->label()))) << hint->toStdString();
+        moveInWindow(layer->frame()->searchField());
+        ASSERT_TRUE(spinUntil([&] { return !shownHint(window.widget()); }));
+        delete layer.data();
+    }
+    awaitTask(texts::TranslationSettings::instance().setAppLanguage(texts::AppLocale::en));
+}
+
+TEST_F(AiSectionTest, TheModelLabelStaysLevelWithItsFieldWhileTheListIsOpen)
+{
+    save([this](AppSettings &s) { seedLongTexts(s, service.address()); });
+    service.setScenario([](const AiStandIn::Request &request) { return modelsAnswer(request, 6); });
+    struct Case
+    {
+        int width; // the window's
+        texts::AppLocale language;
+    };
+    const std::vector<Case> cases{{1280, texts::AppLocale::en},
+                                  {940, texts::AppLocale::ru},
+                                  {768, texts::AppLocale::en},
+                                  {768, texts::AppLocale::ru}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << (c.language == texts::AppLocale::ru ? " ru" : " en"));
+        awaitTask(texts::TranslationSettings::instance().setAppLanguage(c.language));
+        window.widget()->resize(c.width, 900);
+        open();
+        ASSERT_TRUE(spinUntil([&] { return layer->frame()->width() == std::min(1040, c.width - 48); }));
+        settle();
+        // The smart role opened by a click on its head, then a click into its model field.
+        AiTile *smart = tile(QStringLiteral("ai/role/smart"));
+        ASSERT_TRUE(smart && scrollIntoView(smart->head()));
+        ASSERT_TRUE(clickInWindowOnceShown(smart->head()));
+        settle();
+        AiModelField *model = loadedModelField();
+        ASSERT_TRUE(model);
+        ASSERT_TRUE(scrollIntoView(model->field()));
+        ASSERT_TRUE(clickInWindowOnceShown(model->field()));
+        ASSERT_TRUE(spinUntil([&] { return model->list()->isVisible() && model->list()->height() > 100; }));
+        ASSERT_TRUE(scrollIntoView(model));
+
+        // Each label's ink stands level with the middle of its field's line.
+        auto *editor = shown<AiRoleEditor>();
+        ASSERT_TRUE(editor);
+        auto *connection = editor->findChild<QWidget *>(QStringLiteral("roleConnection"));
+        const std::pair<QWidget *, QWidget *> rows[] = {{model, model->field()}, {connection, connection}};
+        const QImage drawn = window.grab();
+        saveShot(drawn, QStringLiteral("model_label_%1_%2").arg(c.width).arg(int(c.language)));
+        for (const auto &[field, line] : rows) {
+            ASSERT_TRUE(field && line);
+            QWidget *row = field->parentWidget()->parentWidget();
+            auto *label = row->findChild<QWidget *>(QStringLiteral("fieldLabel"));
+            ASSERT_TRUE(label);
+            SCOPED_TRACE(label->property("text").toString().toStdString());
+            const auto ink = inkRows(drawn, QRect(label->mapTo(window.widget(), QPoint()), label->size()));
+            ASSERT_TRUE(ink);
+            const double inkMiddle = (ink->first + ink->second) / 2.0;
+            const double lineMiddle = line->mapTo(window.widget(), QPoint(0, line->height() / 2)).y();
+            EXPECT_NEAR(inkMiddle, lineMiddle, 3) << "the label stands away from its field";
+        }
+        delete layer.data();
+    }
+    awaitTask(texts::TranslationSettings::instance().setAppLanguage(texts::AppLocale::en));
+}
+
+TEST_F(AiSectionTest, PickerTilesShowTheirLabelsOnTwoLinesOrWholeInAHint)
+{
+    save([this](AppSettings &s) { seedLongTexts(s, service.address()); });
+    struct Case
+    {
+        int width; // the window's
+        texts::AppLocale language;
+    };
+    const std::vector<Case> cases{{1280, texts::AppLocale::en}, {940, texts::AppLocale::en},
+                                  {768, texts::AppLocale::en},  {1280, texts::AppLocale::ru},
+                                  {940, texts::AppLocale::ru},  {768, texts::AppLocale::ru}};
+    const LogicalFont font(13, 500);
+    const int line = int(std::ceil(font.height()));
+    int hintsSeen = 0;
+    int twoLinesSeen = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << (c.language == texts::AppLocale::ru ? " ru" : " en"));
+        awaitTask(texts::TranslationSettings::instance().setAppLanguage(c.language));
+        window.widget()->resize(c.width, 900);
+        open();
+        ASSERT_TRUE(spinUntil([&] { return layer->frame()->width() == std::min(1040, c.width - 48); }));
+        settle();
+        AiTile *add = tile(QStringLiteral("ai/add"));
+        ASSERT_TRUE(add && scrollIntoView(add->head()));
+        ASSERT_TRUE(clickInWindowOnceShown(add->head()));
+        settle();
+        auto *picker = shown<AiProviderPicker>();
+        ASSERT_TRUE(picker);
+        for (AiProviderTile *provider : picker->tiles()) {
+            const QString label = aiProviderLabel(provider->service());
+            SCOPED_TRACE(label.toStdString());
+            ASSERT_TRUE(scrollIntoView(provider));
+            // The label's room: the tile less its sides and the badge with its gap.
+            int room = provider->width() - 24;
+            if (provider->badge()) {
+                QFont badgeFont = provider->font();
+                badgeFont.setPixelSize(12);
+                badgeFont.setWeight(provider->badge()->highlighted ? QFont::Medium : QFont::Normal);
+                room -= QFontMetrics(badgeFont).horizontalAdvance(provider->badge()->text) + 8;
+            }
+            const int needed = linesNeeded(font, label, room);
+            const QRect labelBox(provider->mapTo(window.widget(), QPoint(12, 1)), QSize(room, provider->height() - 2));
+            const auto ink = inkRows(window.grab(), labelBox);
+            ASSERT_TRUE(ink);
+            const int inkHeight = ink->second - ink->first + 1;
+            EXPECT_LE(inkHeight, 2 * line) << "more than two lines";
+            if (needed == 2) {
+                EXPECT_GT(inkHeight, line + 2) << "a label that takes two lines is cut to one";
+                ++twoLinesSeen;
+            }
+            if (needed <= 2)
+                continue;
+            moveInWindow(provider);
+            window.advance(HoverHint::delay.count() + 10);
+            const std::optional<QString> hint = shownHint(window.widget());
+            ASSERT_TRUE(hint) << "no hint over the cut label";
+            EXPECT_EQ(withoutBlanks(*hint), withoutBlanks(label));
+            ++hintsSeen;
+            moveInWindow(layer->frame()->searchField());
+            ASSERT_TRUE(spinUntil([&] { return !shownHint(window.widget()); }));
+        }
+        delete layer.data();
+    }
+    // The narrow pages need both, or the table shows nothing of them.
+    EXPECT_GE(twoLinesSeen, 1);
+    EXPECT_GE(hintsSeen, 1);
+    awaitTask(texts::TranslationSettings::instance().setAppLanguage(texts::AppLocale::en));
+}
+
+TEST_F(AiSectionTest, TheReasoningBoxHintHoldsItsWholeNote)
+{
+    save([this](AppSettings &s) { seedLongTexts(s, service.address()); });
+    const std::vector<std::pair<int, texts::AppLocale>> cases{{1280, texts::AppLocale::en},
+                                                              {768, texts::AppLocale::ru}};
+    for (const auto &[width, language] : cases) {
+        SCOPED_TRACE(testing::Message() << width << (language == texts::AppLocale::ru ? " ru" : " en"));
+        awaitTask(texts::TranslationSettings::instance().setAppLanguage(language));
+        window.widget()->resize(width, 900);
+        open();
+        ASSERT_TRUE(spinUntil([&, width = width] { return layer->frame()->width() == std::min(1040, width - 48); }));
+        settle();
+        AiTile *smart = tile(QStringLiteral("ai/role/smart"));
+        ASSERT_TRUE(smart && clickInWindowOnceShown(smart->head()));
+        settle();
+        auto *editor = shown<AiRoleEditor>();
+        ASSERT_TRUE(editor && editor->effortBox());
+        ASSERT_TRUE(scrollIntoView(editor->effortBox()));
+        moveInWindow(editor->effortBox());
+        window.advance(HoverHint::delay.count() + 10);
+        const std::optional<QString> hint = shownHint(window.widget());
+        ASSERT_TRUE(hint) << "no hint over the box";
+        const QString note = aiText("settings.ai.effortNote");
+        EXPECT_EQ(withoutBlanks(*hint), withoutBlanks(note)) << hint->toStdString();
+        moveInWindow(layer->frame()->searchField());
+        ASSERT_TRUE(spinUntil([&] { return !shownHint(window.widget()); }));
+        delete layer.data();
+    }
+    awaitTask(texts::TranslationSettings::instance().setAppLanguage(texts::AppLocale::en));
+}
+
+// Takes the addresses the desktop is asked to open with https, as the system's browser
+// would, for as long as it lives.
+class HttpsCatcher : public QObject
+{
+    Q_OBJECT
+
+public:
+    HttpsCatcher() { QDesktopServices::setUrlHandler(QStringLiteral("https"), this, "open"); }
+    ~HttpsCatcher() override { QDesktopServices::unsetUrlHandler(QStringLiteral("https")); }
+    QList<QUrl> opened;
+
+public slots:
+    void open(const QUrl &url) { opened.append(url); }
+};
+
+TEST_F(AiSectionTest, GetAKeyOpensTheServicesKeyPage)
+{
+    HttpsCatcher browser;
+    open();
+    struct Case
+    {
+        EAiService service;
+        bool hasPage;
+    };
+    const std::vector<Case> cases{{EAiService::openAi, true},    {EAiService::anthropic, true},
+                                  {EAiService::gemini, true},    {EAiService::openRouter, true},
+                                  {EAiService::groq, true},      {EAiService::deepSeek, true},
+                                  {EAiService::xAi, true},       {EAiService::otherService, false},
+                                  {EAiService::lmStudio, false}, {EAiService::otherLocal, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(enumName(c.service).toStdString());
+        // A new connection of the service, picked in the picker by a click on its tile.
+        AiTile *add = tile(QStringLiteral("ai/add"));
+        ASSERT_TRUE(add && scrollIntoView(add->head()));
+        ASSERT_TRUE(clickInWindowOnceShown(add->head()));
+        settle();
+        auto *picker = shown<AiProviderPicker>();
+        ASSERT_TRUE(picker);
+        AiProviderTile *provider = nullptr;
+        for (AiProviderTile *each : picker->tiles())
+            if (each->service() == c.service)
+                provider = each;
+        ASSERT_TRUE(provider && scrollIntoView(provider));
+        ASSERT_TRUE(clickInWindowOnceShown(provider));
+        settle();
+        auto *editor = shown<AiConnectionEditor>();
+        ASSERT_TRUE(editor);
+        auto *keyPage = editor->findChild<QWidget *>(QStringLiteral("keyPage"));
+        if (!c.hasPage) {
+            EXPECT_FALSE(keyPage && keyPage->isVisibleTo(editor));
+            continue;
+        }
+        ASSERT_TRUE(keyPage) << "no \"Get a key\"";
+        ASSERT_TRUE(scrollIntoView(keyPage));
+        browser.opened.clear();
+        ASSERT_TRUE(clickInWindowOnceShown(keyPage));
+        ASSERT_TRUE(spinUntil([&] { return !browser.opened.isEmpty(); }));
+        ASSERT_EQ(browser.opened.size(), 1);
+        const QUrl page = browser.opened.front();
+        EXPECT_EQ(page, QUrl(aiKeyPageAddress(c.service)));
+        // The service's own site, never its interface's address.
+        EXPECT_NE(page.toString(), defaultBaseAddress(c.service));
+    }
+}
+
 } // namespace
+
+#include "ai_section_test.moc"

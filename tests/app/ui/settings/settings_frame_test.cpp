@@ -34,6 +34,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 using namespace quorvel;
 using namespace quorvel::test;
 
@@ -390,6 +392,66 @@ TEST_F(SettingsFrameTest, ColumnsAndMarginsFollowTheWidth)
     frame->resize(2 + 236 + 1 + 808, 700);
     EXPECT_EQ(frame->contentColumnWidget()->width(), 808);
     EXPECT_EQ(frame->contentColumnWidget()->layout()->contentsMargins().left(), 24);
+}
+
+// The columns of ink in a band of an image: the first and the last that differ from the
+// band's own background (its first column), or none.
+std::optional<std::pair<int, int>> inkColumns(const QImage &image, const QRect &band)
+{
+    std::optional<std::pair<int, int>> found;
+    for (int x = band.left(); x <= band.right(); ++x)
+        for (int y = band.top(); y <= band.bottom(); ++y)
+            if (!nearColour(image.pixel(x, y), image.pixel(band.left(), y), 40)) {
+                found = std::pair{found ? found->first : x, x};
+                break;
+            }
+    return found;
+}
+
+TEST_F(SettingsFrameTest, TheSearchHintAndItsShortcutStandWholeAtEveryWindowWidth)
+{
+    struct Case
+    {
+        int window; // the main window's width
+        texts::AppLocale language;
+    };
+    const std::vector<Case> cases{{1280, texts::AppLocale::en}, {940, texts::AppLocale::en},
+                                  {768, texts::AppLocale::en},  {1280, texts::AppLocale::ru},
+                                  {940, texts::AppLocale::ru},  {768, texts::AppLocale::ru}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.window << (c.language == texts::AppLocale::ru ? " ru" : " en"));
+        awaitTask(texts::TranslationSettings::instance().setAppLanguage(c.language));
+        FrameWindow home;
+        home.window.widget()->resize(c.window, 800);
+        SettingsFrame *frame = home.open()->frame();
+        SettingsSearchField *field = frame->searchField();
+        // The page keeps 24 from the window's sides and is at most 1040 wide.
+        ASSERT_TRUE(spinUntil([&] { return frame->width() == std::min(1040, c.window - 48); })) << frame->width();
+        const QString hint = field->placeholderText();
+        ASSERT_FALSE(hint.isEmpty());
+        const QImage drawn = field->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        saveShot(drawn, QStringLiteral("search_hint_%1_%2").arg(c.window).arg(int(c.language)));
+        // The hint's ink runs from after the icon to before the shortcut label, as wide as
+        // the whole hint: a hint cut with an ellipsis ends short of it.
+        const QRectF icon = field->iconRect();
+        const QRectF shortcut = field->shortcutRect();
+        const QRect band(int(icon.right()) + 2, int(icon.top()) - 3, int(shortcut.left() - icon.right()) - 3,
+                         int(icon.height()) + 6);
+        const auto hintInk = inkColumns(drawn, band);
+        ASSERT_TRUE(hintInk);
+        const int whole = field->fontMetrics().horizontalAdvance(hint);
+        EXPECT_GE(hintInk->second - hintInk->first + 1, whole - 3)
+            << "the hint " << hint.toStdString() << " is cut: " << whole << " wide, drawn "
+            << hintInk->second - hintInk->first + 1;
+        EXPECT_LT(hintInk->second, int(shortcut.left()) - 3) << "the hint runs into the shortcut label";
+        // The shortcut label stands whole inside the field's box.
+        const QRect shortcutBand = shortcut.toAlignedRect().adjusted(-2, 0, 2, 0);
+        const auto shortcutInk = inkColumns(drawn, shortcutBand);
+        ASSERT_TRUE(shortcutInk);
+        EXPECT_LE(shortcut.right(), field->boxRect().right() - 4);
+        EXPECT_GE(shortcutInk->second - shortcutInk->first + 1, int(shortcut.width()) - 3);
+    }
+    awaitTask(texts::TranslationSettings::instance().setAppLanguage(texts::AppLocale::en));
 }
 
 TEST_F(SettingsFrameTest, EscapeClearsTheSearchFirstThenClosesThePage)

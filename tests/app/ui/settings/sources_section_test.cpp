@@ -10,6 +10,7 @@
 #include "app/ui/controls/segmented_choice.h"
 #include "app/ui/core/service_lookups.h"
 #include "app/ui/glass/text_field.h"
+#include "app/ui/marks/hover_hint.h"
 #include "app/ui/settings_page/settings_frame.h"
 #include "app/ui/settings_page/settings_nav_item.h"
 #include "app/ui/settings_page/settings_row.h"
@@ -37,6 +38,7 @@
 #include <QPlainTextEdit>
 
 #include "tests/app/ui/controls/control_probes.h"
+#include "tests/app/ui/controls/window_input.h"
 #include "tests/app/ui/settings/settings_home.h"
 #include "tests/app/ui/settings/settings_page_window.h"
 
@@ -46,6 +48,8 @@
 #include <QVBoxLayout>
 
 #include <QApplication>
+
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -242,6 +246,45 @@ TEST(ElidedLine, NamesShowAsTypedAndAreCut)
         EXPECT_EQ(line.textFormat(), Qt::PlainText);
         EXPECT_TRUE(line.text().endsWith(QChar(0x2026))) << line.text().toStdString();
         EXPECT_LE(line.fontMetrics().horizontalAdvance(line.text()), 60);
+    }
+}
+
+// A line cut to its room shows its whole text in a hover hint over it; a whole line, long
+// or short, shows none.
+TEST(ElidedLine, ACutLineShowsItsWholeTextWhenHovered)
+{
+    struct Case
+    {
+        const char *label;
+        QString text;
+        int width;
+        bool cut;
+    };
+    const std::vector<Case> cases{
+        {"short and whole", QStringLiteral("Python store"), 300, false},
+        {"long and whole", QStringLiteral("A module of the store team for every country we sell in"), 600, false},
+        {"short and cut", QStringLiteral("Python store module"), 60, true},
+        {"long and cut", QStringLiteral("A module of the store team for every country we sell in"), 120, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        ThemedWindow window(true, false);
+        auto *column = new QVBoxLayout(window.widget());
+        auto *line = new ElidedLine(c.text, 13, 500, PaletteRole::text);
+        line->setFixedWidth(c.width);
+        column->addWidget(line, 0, Qt::AlignLeft | Qt::AlignTop);
+        ASSERT_TRUE(window.show(QSize(700, 120)));
+        moveInWindow(line);
+        window.advance(HoverHint::delay.count() + 10);
+        std::optional<QString> hint;
+        for (HintBubble *bubble : window.widget()->findChildren<HintBubble *>())
+            if (bubble->isVisible())
+                hint = bubble->plainLines().join(QLatin1Char(' '));
+        EXPECT_EQ(hint.has_value(), c.cut);
+        if (hint)
+            EXPECT_EQ(*hint, c.text);
+        // The stock tooltip, which any scroll of the page takes away, is not used.
+        EXPECT_TRUE(line->toolTip().isEmpty());
     }
 }
 
