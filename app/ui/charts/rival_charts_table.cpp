@@ -91,14 +91,21 @@ void RivalChartsTable::setGroups(RivalChartGroups groups)
     rebuild();
 }
 
-int RivalChartsTable::labelWidth() const
+int RivalChartsTable::minimumLabelWidth() const
 {
     return m_inputs.labelColumnWidth.value_or(defaultLabelWidth);
 }
 
+int RivalChartsTable::labelWidth() const
+{
+    const RivalColumnWindow w = window();
+    const int cells = (w.shown + 1) * rivalColumnWidth + (w.paged ? rivalPagerWidth : 0);
+    return std::max(minimumLabelWidth(), width() - 2 * sidePadding - cells);
+}
+
 RivalColumnWindow RivalChartsTable::window() const
 {
-    const double room = width() - 2 * sidePadding - labelWidth() - rivalColumnWidth;
+    const double room = width() - 2 * sidePadding - minimumLabelWidth() - rivalColumnWidth;
     return rivalColumnWindow(m_workspace.rivalColumnOffset.value(), int(m_columns.size()), room);
 }
 
@@ -491,7 +498,7 @@ QRect RivalChartsTable::nextRect() const
 
 QSize RivalChartsTable::sizeHint() const
 {
-    return QSize(labelWidth() + 2 * sidePadding + rivalColumnWidth * 3, height());
+    return QSize(minimumLabelWidth() + 2 * sidePadding + rivalColumnWidth * 3, height());
 }
 
 void RivalChartsTable::resizeEvent(QResizeEvent *event)
@@ -515,6 +522,7 @@ void RivalChartsTable::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
+    m_drawn.clear();
     const RivalColumnWindow w = window();
     const int right = width() - sidePadding;
     for (int i = 0; i < int(m_lines.size()); ++i) {
@@ -531,24 +539,27 @@ void RivalChartsTable::paintEvent(QPaintEvent *)
         case LineKind::section:
             painter.setFont(sizedFont(this, 11, 600));
             painter.setPen(paletteMuted(this));
-            painter.drawText(QRect(sidePadding, row.top(), right - sidePadding, row.height()),
-                             Qt::AlignVCenter | Qt::AlignLeft, line.label);
+            m_drawn.push_back(paintLabelLines(painter, QRect(sidePadding, row.top(), right - sidePadding, row.height()),
+                                              Qt::AlignVCenter | Qt::AlignLeft, line.label, 2));
             continue;
-        case LineKind::quiet:
+        case LineKind::quiet: {
             painter.setFont(sizedFont(this, 12, 400));
             painter.setPen(paletteMuted(this));
-            painter.drawText(QRect(40, row.top(), right - 40, row.height()), Qt::AlignVCenter | Qt::AlignLeft,
-                             line.label);
+            DrawnLabel drawn = paintLabelLines(painter, QRect(40, row.top(), right - 40, row.height()),
+                                               Qt::AlignVCenter | Qt::AlignLeft, line.label, 1);
+            if (!showsWholeText(drawn.lines, drawn.text))
+                drawn.tooltip = line.label;
+            m_drawn.push_back(std::move(drawn));
             continue;
+        }
         case LineKind::group: {
             painter.setFont(sizedFont(this, 13, 600));
             painter.setPen(paletteTextSecondary(this));
             painter.drawText(QRect(label.left(), row.top(), 22, row.height()), Qt::AlignCenter,
                              line.open ? QStringLiteral("▾") : QStringLiteral("▸"));
             painter.setPen(paletteText(this));
-            const QRect title = label.adjusted(22, 0, 0, 0);
-            painter.drawText(title, Qt::AlignVCenter | Qt::AlignLeft,
-                             QFontMetrics(painter.font()).elidedText(line.label, Qt::ElideRight, title.width()));
+            m_drawn.push_back(
+                paintLabelLines(painter, label.adjusted(22, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, line.label, 2));
             break;
         }
         default: {
@@ -557,16 +568,16 @@ void RivalChartsTable::paintEvent(QPaintEvent *)
             painter.setPen(header ? paletteMuted(this) : paletteText(this));
             const QFontMetrics metrics(painter.font());
             if (line.detail.isEmpty()) {
-                painter.drawText(label, Qt::AlignVCenter | Qt::AlignLeft,
-                                 metrics.elidedText(line.label, Qt::ElideRight, label.width()));
+                m_drawn.push_back(paintLabelLines(painter, label, Qt::AlignVCenter | Qt::AlignLeft, line.label, 2));
             } else {
+                // A market's flag and code, then its country in what is left.
                 const int labelWidth = std::min(metrics.horizontalAdvance(line.label), label.width());
-                painter.drawText(label, Qt::AlignVCenter | Qt::AlignLeft, line.label);
+                m_drawn.push_back(paintLabelLines(painter, QRect(label.left(), label.top(), labelWidth, label.height()),
+                                                  Qt::AlignVCenter | Qt::AlignLeft, line.label, 1));
                 painter.setFont(sizedFont(this, 12.5, 400));
                 painter.setPen(paletteTextSecondary(this));
-                const QRect detail = label.adjusted(labelWidth + 8, 0, 0, 0);
-                painter.drawText(detail, Qt::AlignVCenter | Qt::AlignLeft,
-                                 QFontMetrics(painter.font()).elidedText(line.detail, Qt::ElideRight, detail.width()));
+                m_drawn.push_back(paintLabelLines(painter, label.adjusted(labelWidth + 8, 0, 0, 0),
+                                                  Qt::AlignVCenter | Qt::AlignLeft, line.detail, 2));
             }
         }
         }

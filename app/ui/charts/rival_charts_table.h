@@ -3,6 +3,7 @@
 #include "app/keywords/finding/rival_record.h"
 #include "app/keywords/rivals/rival_chart_groups.h"
 #include "app/keywords/rivals/rival_columns.h"
+#include "app/ui/charts/drawn_label.h"
 
 #include <QWidget>
 
@@ -30,7 +31,8 @@ struct RivalChartsInputs
 // The open app and its competitors chart by chart: a column per app (the open app's
 // first, the competitors' paged with the workspace's shared offset), a line per chart (or
 // per group of a chart kind across markets, opened by a press), their cards side by side,
-// and the competitors of other categories in a footer. Painted; names are plain text.
+// and the competitors of other categories in a footer. The label cell takes the width the
+// app cells leave. Painted; names are plain text.
 class RivalChartsTable : public QWidget
 {
     Q_OBJECT
@@ -79,7 +81,12 @@ public:
     const std::vector<RivalRecord> &apart() const { return m_apart; }
     QString apartText() const;
     RivalColumnWindow window() const;
+    // The label column the competitor columns are paged against, and the label cell as
+    // laid out: the width the app cells and the pager leave, never less.
+    int minimumLabelWidth() const;
     int labelWidth() const;
+    // The labels of the last paint, top to bottom.
+    const std::vector<DrawnLabel> &drawnLabels() const { return m_drawn; }
     QRect lineRect(int line) const;
     // Column 0 is the open app's, 1 on the competitors shown.
     QRect cellRect(int line, int shownColumn) const;
@@ -111,6 +118,7 @@ private:
     std::vector<QString> m_apartLabels;
     std::vector<Line> m_lines;
     std::vector<int> m_tops;
+    std::vector<DrawnLabel> m_drawn;
 };
 
 } // namespace quorvel

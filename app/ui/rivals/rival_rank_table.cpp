@@ -90,9 +90,16 @@ void RivalRankTable::resizeEvent(QResizeEvent *event)
     update();
 }
 
+int RivalRankTable::labelCellWidth() const
+{
+    const RivalColumnWindow w = window();
+    const int cells = (w.shown + 1) * rivalColumnWidth + (w.paged ? rivalPagerWidth : 0);
+    return std::max(m_labelWidth, width() - 2 * sidePadding - cells);
+}
+
 int RivalRankTable::columnsLeft() const
 {
-    return sidePadding + m_labelWidth;
+    return sidePadding + labelCellWidth();
 }
 
 RivalColumnWindow RivalRankTable::window() const
@@ -131,7 +138,7 @@ void RivalRankTable::paintEvent(QPaintEvent *)
     // Headers: the app's (outlined in the high-score colour), then the rivals shown.
     painter.setFont(sizedFont(this, 11.5, 600));
     painter.setPen(paletteMuted(this));
-    painter.drawText(QRect(sidePadding, 0, m_labelWidth, headerHeight), Qt::AlignVCenter | Qt::AlignLeft,
+    painter.drawText(QRect(sidePadding, 0, labelCellWidth(), headerHeight), Qt::AlignVCenter | Qt::AlignLeft,
                      translations.keywords().columns().keyword());
     const auto headerName = [&](const QString &name, int column, const QColor &colour) {
         const QRect box(columnsLeft() + column * rivalColumnWidth + 3, 6, rivalColumnWidth - 6, headerHeight - 12);
@@ -175,8 +182,8 @@ void RivalRankTable::paintEvent(QPaintEvent *)
         painter.drawLine(sidePadding, top, width() - sidePadding, top);
         painter.setFont(nameFont);
         painter.setPen(paletteText(this));
-        painter.drawText(QRect(sidePadding, top, m_labelWidth - 8, rowHeight), Qt::AlignVCenter | Qt::AlignLeft,
-                         QFontMetrics(nameFont).elidedText(row.keyword.phrase, Qt::ElideRight, m_labelWidth - 8));
+        painter.drawText(QRect(sidePadding, top, labelCellWidth() - 8, rowHeight), Qt::AlignVCenter | Qt::AlignLeft,
+                         QFontMetrics(nameFont).elidedText(row.keyword.phrase, Qt::ElideRight, labelCellWidth() - 8));
         // The app's own place, bold in the main text colour.
         painter.setFont(sizedFont(this, 13.5, 700));
         painter.setPen(row.day ? (row.rank ? rankColour(this, row.rank) : paletteMuted(this)) : paletteMuted(this));

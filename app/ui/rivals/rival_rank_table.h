@@ -20,10 +20,10 @@ QString rivalCellText(const KeywordRow &row, const QString &storeId);
 // The rival stands before the app: placed, and the app is not or lower.
 bool rivalOutranks(const KeywordRow &row, const QString &storeId);
 
-// Keywords down, the open app's place and one column per followed competitor across, as
-// many as the width holds; the rest are paged with the arrows of the last header cell,
-// the first shown being the workspace's shared rivalColumnOffset. A competitor's place
-// before the app's is tinted. Painted, so a long list costs one widget.
+// Keywords down, the open app's place and one column per followed competitor across at
+// the right, as many as the width holds; the rest are paged with the arrows of the last
+// header cell, the first shown being the workspace's shared rivalColumnOffset. A
+// competitor's place before the app's is tinted. Painted, so a long list costs one widget.
 class RivalRankTable : public QWidget
 {
     Q_OBJECT
@@ -53,6 +53,9 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // The keyword cell: the width the app cells and the pager leave, never less than the
+    // label width given, so that the columns line up with the charts' table below.
+    int labelCellWidth() const;
     int columnsLeft() const;
     void refit();
 
