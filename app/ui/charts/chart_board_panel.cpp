@@ -9,12 +9,13 @@
 #include "app/texts/translation_settings.h"
 #include "app/texts/translations.h"
 #include "app/ui/charts/chart_places_list.h"
-#include "app/ui/controls/pill_button.h"
+#include "app/ui/charts/own_place_chip.h"
 #include "app/ui/core/count_texts.h"
 #include "app/ui/core/store_labels.h"
 #include "app/ui/core/text_colour.h"
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/keywords/keyword_view_helpers.h"
+#include "app/ui/keywords/market_label.h"
 
 #include <QHBoxLayout>
 #include <QMouseEvent>
@@ -242,30 +243,40 @@ ChartBoardPanel::ChartBoardPanel(ChartsController &controller, QWidget *parent)
 {
     setObjectName(QStringLiteral("chartBoardPanel"));
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(14, 14, 14, 10);
-    column->setSpacing(6);
+    column->setContentsMargins(0, 16, 0, 8);
+    column->setSpacing(0);
     auto *top = new QHBoxLayout;
-    auto *titles = new QVBoxLayout;
-    titles->setSpacing(2);
+    top->setContentsMargins(18, 0, 18, 0);
+    top->setSpacing(0);
     m_title = new QLabel(this);
+    m_title->setObjectName(QStringLiteral("chartBoardTitle"));
     m_title->setTextFormat(Qt::PlainText);
+    m_title->setWordWrap(true);
     QFont titleFont = font();
     titleFont.setPixelSize(14);
     titleFont.setWeight(QFont::DemiBold);
     m_title->setFont(titleFont);
+    top->addWidget(m_title, 1);
+    m_placeChip = new OwnPlaceChip([this] { showOpenApp(); }, this);
+    top->addSpacing(8);
+    top->addWidget(m_placeChip, 0, Qt::AlignVCenter);
+    top->addSpacing(8);
+    m_market = new MarketLabel(QString(), this);
+    m_market->setObjectName(QStringLiteral("chartBoardMarket"));
+    top->addWidget(m_market, 0, Qt::AlignVCenter);
+    column->addLayout(top);
+    // The days read and compared: at most two lines.
     m_line = new QLabel(this);
+    m_line->setObjectName(QStringLiteral("chartBoardDays"));
     m_line->setTextFormat(Qt::PlainText);
+    m_line->setWordWrap(true);
+    m_line->setContentsMargins(18, 2, 18, 0);
     QFont lineFont = font();
     lineFont.setPixelSize(12);
     m_line->setFont(lineFont);
-    titles->addWidget(m_title);
-    titles->addWidget(m_line);
-    top->addLayout(titles, 1);
-    m_showOwn = new PillButton(
-        texts::currentTranslations().charts().board().showOwn(), [this] { showOpenApp(); }, {}, this);
-    m_showOwn->setObjectName(QStringLiteral("chartBoardShowOwn"));
-    top->addWidget(m_showOwn, 0, Qt::AlignTop);
-    column->addLayout(top);
+    m_line->setMaximumHeight(QFontMetrics(lineFont).lineSpacing() * 2 + 2);
+    column->addWidget(m_line);
+    column->addSpacing(10);
     // The filters scroll sideways when they do not fit.
     m_filterArea = new QScrollArea(this);
     m_filterArea->setObjectName(QStringLiteral("chartBoardFilters"));
@@ -274,8 +285,11 @@ ChartBoardPanel::ChartBoardPanel(ChartsController &controller, QWidget *parent)
     m_filterArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_filterArea->setWidgetResizable(true);
     m_filterArea->viewport()->setAutoFillBackground(false);
-    column->addSpacing(4);
-    column->addWidget(m_filterArea);
+    auto *strip = new QHBoxLayout;
+    strip->setContentsMargins(18, 0, 18, 0);
+    strip->addWidget(m_filterArea);
+    column->addLayout(strip);
+    column->addSpacing(8);
     m_scroll = new QScrollArea(this);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
@@ -372,16 +386,22 @@ void ChartBoardPanel::reload()
                          chartKindLabel(chart->kind, translations));
     else
         m_title->clear();
+    m_market->setCode(chart ? chart->marketCode : QString());
+    m_market->setVisible(chart.has_value());
     const auto &summary = m_controller.selectedSummary.value();
     if (!summary)
         m_line->setText(translations.charts().board().none());
     else if (summary->dayBefore)
-        m_line->setText(translations.charts().board().against({summary->day, *summary->dayBefore}));
+        m_line->setText(translations.charts().board().against(
+            {dayAndMonthText(summary->day), dayAndMonthText(*summary->dayBefore)}));
     else
-        m_line->setText(translations.charts().board().asOf({summary->day}));
+        m_line->setText(translations.charts().board().asOf({dayAndMonthText(summary->day)}));
     followTextColour(m_line, paletteMuted);
     const std::optional<QString> own = openStoreId(m_controller);
-    m_showOwn->setVisible(own && m_list->rowOf(*own) >= 0);
+    const int ownRow = own ? m_list->rowOf(*own) : -1;
+    m_placeChip->setVisible(ownRow >= 0);
+    if (ownRow >= 0)
+        m_placeChip->setPlace(m_list->placeAt(ownRow));
 }
 
 bool ChartBoardPanel::showOpenApp()

@@ -14,7 +14,8 @@ class QScrollArea;
 namespace quorvel {
 
 class ChartsController;
-class PillButton;
+class MarketLabel;
+class OwnPlaceChip;
 class SegmentedChoice;
 
 namespace texts {
@@ -45,6 +46,7 @@ public:
     // The line of the store id, or -1.
     int rowOf(const QString &storeId) const;
     QString storeIdAt(int index) const { return m_lines.at(size_t(index)).storeId; }
+    std::optional<int> placeAt(int index) const { return m_lines.at(size_t(index)).place; }
     QSize sizeHint() const override;
 
 protected:
@@ -61,8 +63,9 @@ private:
     std::function<void(const AppCard &)> m_unfollow;
 };
 
-// The board panel: its title line, the button that brings the open app's line into view,
-// and the scrolling list of the chart's apps.
+// The board panel: its header (the chart's category and kind, the open app's place chip
+// that brings its line into view, the chart's market), the line of the days read and
+// compared, the filters and the scrolling list of the chart's apps.
 class ChartBoardPanel : public QWidget
 {
     Q_OBJECT
@@ -71,7 +74,10 @@ public:
 
     ChartBoardList *list() const { return m_list; }
     QScrollArea *scrollArea() const { return m_scroll; }
-    PillButton *showOwnButton() const { return m_showOwn; }
+    QLabel *title() const { return m_title; }
+    QLabel *dayLine() const { return m_line; }
+    OwnPlaceChip *placeChip() const { return m_placeChip; }
+    MarketLabel *marketLabel() const { return m_market; }
     // The filters offered for the chart shown, each with its count; null without a chart.
     SegmentedChoice *filterStrip() const { return m_filters; }
     // Scrolls the open app's line into view; false when the chart does not hold it.
@@ -90,7 +96,8 @@ private:
     QString m_shownKey;
     QLabel *m_title;
     QLabel *m_line;
-    PillButton *m_showOwn;
+    OwnPlaceChip *m_placeChip;
+    MarketLabel *m_market;
     QScrollArea *m_scroll;
     ChartBoardList *m_list;
 };
