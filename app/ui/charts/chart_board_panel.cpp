@@ -32,20 +32,6 @@ namespace quorvel {
 
 namespace {
 
-constexpr int placeColumn = 44;
-constexpr int changeColumn = 46;
-constexpr int sidePadding = 12;
-constexpr int followSide = 24;
-constexpr int daysColumn = 44;
-
-QFont sizedFont(const QWidget *widget, double pixels, int weight)
-{
-    QFont font = widget->font();
-    font.setPixelSize(qRound(pixels));
-    font.setWeight(QFont::Weight(weight));
-    return font;
-}
-
 std::optional<QString> openStoreId(ChartsController &controller)
 {
     const auto &app = controller.workspace().openApp.value();
@@ -77,6 +63,9 @@ ChartBoardList::ChartBoardList(ChartsController &controller, QWidget *parent)
     , m_controller(controller)
 {
     setObjectName(QStringLiteral("chartBoardList"));
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
     for (SharedValueBase *value : QList<SharedValueBase *>{&controller.selectedSummary, &controller.boardCards,
                                                            &controller.boardFilter, &controller.workspace().rivals})
         connect(value, &SharedValueBase::changed, this, [this] { reload(); });
@@ -95,8 +84,65 @@ void ChartBoardList::reload()
             m_lines = chartFilterEntries(*summary, filter, m_controller.boardCards.value());
         }
     }
+    rebuildRows();
+}
+
+void ChartBoardList::rebuildRows()
+{
+    for (AppCardMenu *menu : std::as_const(m_menus)) {
+        layout()->removeWidget(menu);
+        // The menu may be the sender of the change that rebuilt the rows: it goes after the event.
+        menu->hide();
+        menu->deleteLater();
+    }
+    m_rows.clear();
+    m_menus.clear();
+    const auto &cards = m_controller.boardCards.value();
+    const std::optional<QString> own = openStoreId(m_controller);
+    const auto &summary = m_controller.selectedSummary.value();
+    const int daysRead = summary ? summary->daysRead : 0;
+    const QString market = m_controller.selectedChart.value() ? m_controller.selectedChart.value()->marketCode
+                                                              : m_controller.workspace().marketCode.value();
+    for (const ChartEntry &entry : m_lines) {
+        ChartBoardRowInputs inputs;
+        inputs.entry = entry;
+        const auto found = cards.find(entry.storeId);
+        inputs.cardRead = found != cards.end() && !found->second.card.name.isEmpty();
+        if (inputs.cardRead) {
+            inputs.card = found->second.card;
+        } else {
+            inputs.card.id = entry.storeId;
+            inputs.card.name = entry.storeId;
+        }
+        const bool isOwn = own && entry.storeId == *own;
+        const bool followed = !isOwn && m_controller.workspace().isRivalOfOpenApp(entry.storeId);
+        inputs.standing = isOwn ? BoardStanding::own : followed ? BoardStanding::followed : BoardStanding::other;
+        inputs.daysRead = daysRead;
+        auto *row = new ChartBoardRow(inputs);
+        AppCardMenuInputs menu;
+        menu.card = inputs.card;
+        menu.marketCode = market;
+        menu.isOpenApp = isOwn;
+        menu.isRival = followed;
+        const AppCard card = inputs.card;
+        menu.onAddRival = [this, card] {
+            if (m_follow)
+                m_follow(card);
+        };
+        menu.onRemoveRival = [this, card] {
+            if (m_unfollow)
+                m_unfollow(card);
+        };
+        menu.tooltip = row->hintText();
+        auto *wrapped = new AppCardMenu(std::move(menu), m_services, row, this);
+        wrapped->setObjectName(QStringLiteral("chartBoardRowMenu"));
+        wrapped->setFixedHeight(rowHeight);
+        layout()->addWidget(wrapped);
+        m_rows.append(row);
+        m_menus.append(wrapped);
+    }
     setFixedHeight(rowHeight * int(m_lines.size()));
-    update();
+    updateGeometry();
 }
 
 void ChartBoardList::setFollowing(std::function<void(const AppCard &)> follow,
@@ -104,44 +150,12 @@ void ChartBoardList::setFollowing(std::function<void(const AppCard &)> follow,
 {
     m_follow = std::move(follow);
     m_unfollow = std::move(unfollow);
-    update();
 }
 
-QRect ChartBoardList::followRect(int index) const
+void ChartBoardList::setMenuServices(AppCardMenuServices services)
 {
-    const QRect line = rowRect(index);
-    return QRect(line.right() - sidePadding - followSide, line.center().y() - followSide / 2, followSide, followSide);
-}
-
-AppCard ChartBoardList::cardAt(int index) const
-{
-    const QString &id = m_lines.at(size_t(index)).storeId;
-    const auto &cards = m_controller.boardCards.value();
-    const auto found = cards.find(id);
-    if (found != cards.end() && !found->second.card.name.isEmpty())
-        return found->second.card;
-    AppCard bare;
-    bare.id = id;
-    bare.name = id;
-    return bare;
-}
-
-void ChartBoardList::mousePressEvent(QMouseEvent *event)
-{
-    const QPoint point = event->position().toPoint();
-    const int index = point.y() / rowHeight;
-    if (index < 0 || index >= int(m_lines.size()) || !followRect(index).contains(point))
-        return QWidget::mousePressEvent(event);
-    const std::optional<QString> own = openStoreId(m_controller);
-    const QString &id = m_lines[size_t(index)].storeId;
-    if (own && *own == id)
-        return;
-    if (m_controller.workspace().isRivalOfOpenApp(id)) {
-        if (m_unfollow)
-            m_unfollow(cardAt(index));
-    } else if (m_follow) {
-        m_follow(cardAt(index));
-    }
+    m_services = std::move(services);
+    rebuildRows();
 }
 
 int ChartBoardList::rowOf(const QString &storeId) const
@@ -155,86 +169,6 @@ int ChartBoardList::rowOf(const QString &storeId) const
 QSize ChartBoardList::sizeHint() const
 {
     return QSize(320, rowHeight * int(m_lines.size()));
-}
-
-void ChartBoardList::paintEvent(QPaintEvent *event)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const auto &translations = texts::currentTranslations();
-    const auto &cards = m_controller.boardCards.value();
-    const std::optional<QString> own = openStoreId(m_controller);
-    QSet<QString> followed;
-    for (const DBRivalItem &rival : m_controller.workspace().rivals.value())
-        followed.insert(rival.appId);
-    const QFont placeFont = sizedFont(this, 12, 500);
-    const QFont nameFont = sizedFont(this, 13, 600);
-    const QFont detailFont = sizedFont(this, 11, 400);
-    const int first = std::max(0, event->rect().top() / rowHeight);
-    const int last = std::min(int(m_lines.size()) - 1, event->rect().bottom() / rowHeight);
-    for (int i = first; i <= last; ++i) {
-        const ChartEntry &entry = m_lines[size_t(i)];
-        const QRect line = rowRect(i);
-        const bool isOwn = own && entry.storeId == *own;
-        const bool isFollowed = !isOwn && followed.contains(entry.storeId);
-        if (isOwn || isFollowed) {
-            // The open app and the followed competitors are tinted in their accent.
-            QColor tint = isOwn ? paletteScoreHigh(this) : paletteScoreMid(this);
-            tint.setAlphaF(0.14);
-            QPainterPath box;
-            box.addRoundedRect(QRectF(line.adjusted(4, 1, -4, -1)), 10, 10);
-            painter.fillPath(box, tint);
-        }
-        painter.setFont(placeFont);
-        painter.setPen(entry.place ? paletteMuted(this) : paletteScoreLow(this));
-        painter.drawText(QRect(sidePadding, line.top(), placeColumn, rowHeight), Qt::AlignVCenter | Qt::AlignLeft,
-                         entry.place ? QString::number(*entry.place) : translations.charts().out());
-        ChartStanding asStanding;
-        asStanding.place = entry.place;
-        asStanding.placeBefore = entry.placeBefore;
-        asStanding.dayBefore =
-            m_controller.selectedSummary.value() ? m_controller.selectedSummary.value()->dayBefore : std::nullopt;
-        const auto change = chartChangeSortValue(asStanding);
-        painter.setPen(!change || *change == 0 ? paletteMuted(this)
-                           : *change > 0       ? paletteScoreHigh(this)
-                                               : paletteScoreLow(this));
-        painter.drawText(QRect(sidePadding + placeColumn, line.top(), changeColumn, rowHeight),
-                         Qt::AlignVCenter | Qt::AlignLeft, chartChangeText(asStanding));
-        const int textLeft = sidePadding + placeColumn + changeColumn;
-        const int textWidth = std::max(0, width() - textLeft - sidePadding - followSide - daysColumn - 8);
-        const auto card = cards.find(entry.storeId);
-        QString name =
-            card != cards.end() && !card->second.card.name.isEmpty() ? card->second.card.name : entry.storeId;
-        painter.setFont(nameFont);
-        painter.setPen(paletteText(this));
-        painter.drawText(QRect(textLeft, line.top() + 6, textWidth, 18), Qt::AlignLeft | Qt::AlignVCenter,
-                         QFontMetrics(nameFont).elidedText(name, Qt::ElideRight, textWidth));
-        QStringList details{
-            chartBoardSubtitle(card != cards.end() ? &card->second.card : nullptr, isOwn, isFollowed, translations)};
-        details.removeAll(QString());
-        if (!entry.place && entry.placeBefore)
-            details.prepend(translations.charts().board().was({*entry.placeBefore}));
-        else if (entry.grossingPlace)
-            details.append(translations.charts().board().alsoGrossing({*entry.grossingPlace}));
-        painter.setFont(detailFont);
-        painter.setPen(paletteMuted(this));
-        painter.drawText(
-            QRect(textLeft, line.top() + 25, textWidth, 16), Qt::AlignLeft | Qt::AlignVCenter,
-            QFontMetrics(detailFont).elidedText(details.join(QStringLiteral(" · ")), Qt::ElideRight, textWidth));
-        const int daysRead = m_controller.selectedSummary.value() ? m_controller.selectedSummary.value()->daysRead : 0;
-        painter.drawText(QRect(followRect(i).left() - daysColumn - 4, line.top(), daysColumn, rowHeight),
-                         Qt::AlignVCenter | Qt::AlignRight, QStringLiteral("%1/%2").arg(entry.daysIn).arg(daysRead));
-        if (!isOwn) {
-            // Follow ("+") or unfollow (a check in the competitor's colour).
-            const QRect button = followRect(i);
-            QPainterPath round;
-            round.addRoundedRect(QRectF(button), 7, 7);
-            painter.fillPath(round, paletteFill(this));
-            painter.setPen(isFollowed ? paletteScoreMid(this) : paletteTextSecondary(this));
-            painter.setFont(nameFont);
-            painter.drawText(button, Qt::AlignCenter, isFollowed ? QStringLiteral("✓") : QStringLiteral("+"));
-        }
-    }
 }
 
 ChartBoardPanel::ChartBoardPanel(ChartsController &controller, QWidget *parent)

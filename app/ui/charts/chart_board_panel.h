@@ -1,6 +1,8 @@
 #pragma once
 
 #include "app/keywords/charts/chart_view.h"
+#include "app/ui/charts/chart_board_row.h"
+#include "app/ui/store_widgets/app_card_menu.h"
 
 #include <QWidget>
 
@@ -27,40 +29,41 @@ class Translations;
 QString chartBoardSubtitle(const AppCard *card, bool own, bool followed, const texts::Translations &translations);
 
 // The apps of the selected chart as its latest reading lists them, with their change
-// since the day compared, then the apps that fell out. The open app's line is marked.
-// Names are drawn as plain text, elided: a card's name is never markup.
+// since the day compared, then the apps that fell out: one row each, in the app card menu
+// of its app (follow or unfollow it, its store page, track it).
 class ChartBoardList : public QWidget
 {
     Q_OBJECT
 public:
-    static constexpr int rowHeight = 48;
+    static constexpr int rowHeight = ChartBoardRow::rowHeight;
 
     ChartBoardList(ChartsController &controller, QWidget *parent = nullptr);
 
-    // The follow or unfollow press at the end of a line other than the open app's.
+    // What the menus' follow and unfollow entries run, and what their other entries reach.
     void setFollowing(std::function<void(const AppCard &)> follow, std::function<void(const AppCard &)> unfollow);
+    void setMenuServices(AppCardMenuServices services);
 
     int rowCount() const { return int(m_lines.size()); }
-    QRect followRect(int index) const;
     QRect rowRect(int index) const { return QRect(0, index * rowHeight, width(), rowHeight); }
+    ChartBoardRow *row(int index) const { return m_rows.value(index); }
+    AppCardMenu *rowMenu(int index) const { return m_menus.value(index); }
     // The line of the store id, or -1.
     int rowOf(const QString &storeId) const;
     QString storeIdAt(int index) const { return m_lines.at(size_t(index)).storeId; }
     std::optional<int> placeAt(int index) const { return m_lines.at(size_t(index)).place; }
     QSize sizeHint() const override;
 
-protected:
-    void paintEvent(QPaintEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-
 private:
     void reload();
-    AppCard cardAt(int index) const;
+    void rebuildRows();
 
     ChartsController &m_controller;
     std::vector<ChartEntry> m_lines;
+    QList<ChartBoardRow *> m_rows;
+    QList<AppCardMenu *> m_menus;
     std::function<void(const AppCard &)> m_follow;
     std::function<void(const AppCard &)> m_unfollow;
+    AppCardMenuServices m_services;
 };
 
 // The board panel: its header (the chart's category and kind, the open app's place chip

@@ -26,7 +26,7 @@ bool showsWholeText(const QStringList &lines, const QString &text)
 DrawnLabel paintLabelLines(QPainter &painter, const QRect &box, Qt::Alignment alignment, const QString &text,
                            int maxLines, const QString &tooltip)
 {
-    DrawnLabel drawn{text, elidedLines(text, painter.font(), box.width(), maxLines), box, tooltip};
+    DrawnLabel drawn{text, elidedLines(text, painter.font(), box.width(), maxLines), box, 0, tooltip};
     const QFontMetrics metrics(painter.font());
     const int lineHeight = metrics.height();
     const int height = lineHeight * int(drawn.lines.size());
@@ -37,6 +37,7 @@ DrawnLabel paintLabelLines(QPainter &painter, const QRect &box, Qt::Alignment al
         top = box.bottom() + 1 - height;
     const Qt::Alignment across = alignment & Qt::AlignHorizontal_Mask;
     for (const QString &line : drawn.lines) {
+        drawn.widest = std::max(drawn.widest, metrics.horizontalAdvance(line));
         painter.drawText(QRect(box.left(), top, box.width(), lineHeight), int(across | Qt::AlignVCenter), line);
         top += lineHeight;
     }

@@ -17,6 +17,7 @@ struct DrawnLabel
     QString text;
     QStringList lines; // as drawn
     QRect box;
+    int widest = 0; // the widest line's advance
     // Where the lines cut the text, the place that shows it whole (empty: none).
     QString tooltip;
 };

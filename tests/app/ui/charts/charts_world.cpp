@@ -160,6 +160,15 @@ void ChartsWorld::storeCards(const QString &marketCode, const QStringList &ids)
     deliverAnnouncements();
 }
 
+void ChartsWorld::storeNamedCards(const QString &marketCode, const std::vector<AppCard> &cards)
+{
+    std::vector<StoredAppCard> stored;
+    for (const AppCard &card : cards)
+        stored.push_back({card, std::nullopt, std::nullopt});
+    awaitTask(container->resolve<ChartsStore>().storeChartAppCards(marketCode, stored, QStringLiteral("apple")));
+    deliverAnnouncements();
+}
+
 void ChartsWorld::follow(const QString &appId, const QString &rivalId)
 {
     DBRivalItem rival;

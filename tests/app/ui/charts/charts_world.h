@@ -33,6 +33,7 @@ struct ChartsWorld
     // One reading of the chart on the day `back` days before today.
     void storeReading(const ChartRef &ref, int back, QStringList ranking);
     void storeCards(const QString &marketCode, const QStringList &ids);
+    void storeNamedCards(const QString &marketCode, const std::vector<AppCard> &cards);
     void follow(const QString &appId, const QString &rivalId);
     // Tracks the phrase in the market and stores a search of it with the ranking (the
     // first ten as leaders with cards).
