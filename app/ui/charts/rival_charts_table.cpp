@@ -12,6 +12,7 @@
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/keywords/keyword_view_helpers.h"
 #include "app/ui/keywords/market_label.h"
+#include "app/ui/rivals/rival_head.h"
 
 #include <QHelpEvent>
 #include <QMouseEvent>
@@ -77,6 +78,63 @@ RivalChartsTable::RivalChartsTable(WorkspaceController &workspace, RivalChartsSt
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setMouseTracking(true);
     connect(&workspace.rivalColumnOffset, &SharedValueBase::changed, this, [this] { rebuild(); });
+}
+
+void RivalChartsTable::rebuildHeads()
+{
+    for (AppCardMenu *head : std::as_const(m_heads)) {
+        // A head may be the sender of the change that rebuilt the table: it goes after the event.
+        head->hide();
+        head->deleteLater();
+    }
+    m_heads.clear();
+    if (m_lines.empty() || m_lines.front().kind != LineKind::header)
+        return;
+    const auto &translations = texts::currentTranslations();
+    const Line &header = m_lines.front();
+    for (size_t i = 0; i < m_columns.size(); ++i) {
+        const AppCard card = m_columns[i].card;
+        auto *face = new RivalHead(card, false);
+        face->setOrder(m_state.sortDirectionFor(card.id));
+        AppCardMenuInputs menu;
+        menu.card = card;
+        menu.marketCode = m_workspace.marketCode.value();
+        menu.isRival = true;
+        menu.onAddRival = [follow = m_inputs.follow, card] {
+            if (follow)
+                follow(card);
+        };
+        menu.onRemoveRival = [unfollow = m_inputs.unfollow, card] {
+            if (unfollow)
+                unfollow(card);
+        };
+        menu.showName = true;
+        menu.tooltip = i + 1 < header.cells.size() ? header.cells[i + 1].tooltip : card.name;
+        menu.extraText = translations.rivals().sortByPlace();
+        menu.extraAction = [state = &m_state, id = card.id] { state->toggleChartSort(id); };
+        auto *head = new AppCardMenu(std::move(menu), m_inputs.menus, face, this);
+        head->setObjectName(QStringLiteral("rivalChartsHead"));
+        m_heads.append(head);
+    }
+    placeHeads();
+}
+
+void RivalChartsTable::placeHeads()
+{
+    if (m_heads.isEmpty())
+        return;
+    const RivalColumnWindow w = window();
+    for (int i = 0; i < int(m_heads.size()); ++i) {
+        const int shown = i - w.first;
+        AppCardMenu *head = m_heads[i];
+        if (shown < 0 || shown >= w.shown) {
+            head->hide();
+            continue;
+        }
+        const QRect cell = cellRect(0, shown + 1);
+        head->setGeometry(cell.adjusted(3, 6, -3, -6));
+        head->show();
+    }
 }
 
 void RivalChartsTable::setInputs(RivalChartsInputs inputs)
@@ -446,6 +504,7 @@ void RivalChartsTable::rebuild()
     }
     m_tops.push_back(top);
     setFixedHeight(top + footerHeight());
+    rebuildHeads();
     updateGeometry();
     update();
 }
@@ -504,6 +563,7 @@ QSize RivalChartsTable::sizeHint() const
 void RivalChartsTable::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    placeHeads();
     const int footer = m_tops.empty() ? 0 : m_tops.back() + footerHeight();
     if (footer != height() && !m_tops.empty())
         setFixedHeight(footer);
@@ -592,15 +652,15 @@ void RivalChartsTable::paintEvent(QPaintEvent *)
             if (cell.blank)
                 continue;
             if (line.kind == LineKind::header) {
-                const QRect frame(box.left() + 3, 6, box.width() - 6, headerHeight - 12);
-                QPainterPath path;
-                path.addRoundedRect(QRectF(frame), 8, 8);
-                painter.setPen(QPen(cell.own ? paletteScoreHigh(this) : paletteBorder(this), cell.own ? 2 : 1));
-                painter.drawPath(path);
-                painter.setFont(sizedFont(this, 11.5, 600));
-                painter.setPen(paletteText(this));
-                painter.drawText(frame.adjusted(4, 0, -4, 0), Qt::AlignCenter,
-                                 QFontMetrics(painter.font()).elidedText(cell.text, Qt::ElideRight, frame.width() - 8));
+                // The open app's head; the competitors' are their menus' faces.
+                if (shown == 0 && m_workspace.openApp.value()) {
+                    AppCard own;
+                    own.id = m_workspace.openApp.value()->storeId.value_or(QString());
+                    own.name = m_workspace.openApp.value()->name;
+                    own.iconUrl = m_workspace.openApp.value()->iconUrl;
+                    paintRivalHead(painter, box.adjusted(3, 6, -3, -6), own, true, m_state.sortDirectionFor(own.id),
+                                   this);
+                }
                 continue;
             }
             if (cell.inFront) {

@@ -4,6 +4,7 @@
 #include "app/keywords/rivals/rival_chart_groups.h"
 #include "app/keywords/rivals/rival_columns.h"
 #include "app/ui/charts/drawn_label.h"
+#include "app/ui/store_widgets/app_card_menu.h"
 
 #include <QWidget>
 
@@ -26,13 +27,17 @@ struct RivalChartsInputs
     std::optional<int> labelColumnWidth;
     std::optional<ChartRef> selectedChart;
     std::function<void(const ChartRef &)> onSelectChart;
+    // What a competitor's head menu runs and reaches.
+    std::function<void(const AppCard &)> follow;
+    std::function<void(const AppCard &)> unfollow;
+    AppCardMenuServices menus;
 };
 
 // The open app and its competitors chart by chart: a column per app (the open app's
 // first, the competitors' paged with the workspace's shared offset), a line per chart (or
 // per group of a chart kind across markets, opened by a press), their cards side by side,
 // and the competitors of other categories in a footer. The label cell takes the width the
-// app cells leave. Painted; names are plain text.
+// app cells leave. Painted, but for the competitors' heads: each opens its app's card menu.
 class RivalChartsTable : public QWidget
 {
     Q_OBJECT
@@ -92,6 +97,8 @@ public:
     QRect cellRect(int line, int shownColumn) const;
     QRect backRect() const;
     QRect nextRect() const;
+    // The card menus of the competitors' heads, in column order; those off the page hidden.
+    const QList<AppCardMenu *> &headMenus() const { return m_heads; }
     QSize sizeHint() const override;
 
 protected:
@@ -108,6 +115,8 @@ private:
     int lineAt(const QPoint &point) const;
     int footerHeight() const;
     QStringList shownIds() const;
+    void rebuildHeads();
+    void placeHeads();
 
     WorkspaceController &m_workspace;
     RivalChartsState &m_state;
@@ -119,6 +128,7 @@ private:
     std::vector<Line> m_lines;
     std::vector<int> m_tops;
     std::vector<DrawnLabel> m_drawn;
+    QList<AppCardMenu *> m_heads;
 };
 
 } // namespace quorvel

@@ -5,6 +5,7 @@
 #include "app/texts/translations.h"
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/keywords/keyword_view_helpers.h"
+#include "app/ui/rivals/rival_head.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -29,6 +30,20 @@ QColor withAlpha(QColor colour, double alpha)
 }
 
 } // namespace
+
+AppCard rivalCardOf(const DBRivalItem &record)
+{
+    AppCard card;
+    card.id = record.appId;
+    card.name = record.name;
+    card.subtitle = record.subtitle;
+    card.developer = record.developer;
+    card.iconUrl = record.iconUrl;
+    card.ratings = record.ratings;
+    card.installs = record.installs;
+    card.installsBelow = record.installsBelow;
+    return card;
+}
 
 std::optional<int> rivalRankOf(const KeywordRow &row, const QString &storeId)
 {
@@ -57,7 +72,66 @@ RivalRankTable::RivalRankTable(WorkspaceController &workspace, int labelWidth, Q
 {
     setObjectName(QStringLiteral("rivalRankTable"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    connect(&workspace.rivalColumnOffset, &SharedValueBase::changed, this, [this] { update(); });
+    connect(&workspace.rivalColumnOffset, &SharedValueBase::changed, this, [this] {
+        placeHeads();
+        update();
+    });
+}
+
+void RivalRankTable::setFollowing(std::function<void(const AppCard &)> follow,
+                                  std::function<void(const AppCard &)> unfollow, AppCardMenuServices services)
+{
+    m_follow = std::move(follow);
+    m_unfollow = std::move(unfollow);
+    m_services = std::move(services);
+    rebuildHeads();
+}
+
+void RivalRankTable::rebuildHeads()
+{
+    for (AppCardMenu *head : std::as_const(m_heads)) {
+        head->hide();
+        head->deleteLater();
+    }
+    m_heads.clear();
+    const auto &translations = texts::currentTranslations();
+    for (const KeywordStanding &standing : m_rivals) {
+        const AppCard card = rivalCardOf(standing.rival);
+        AppCardMenuInputs menu;
+        menu.card = card;
+        menu.marketCode = m_workspace.marketCode.value();
+        menu.isRival = true;
+        menu.onAddRival = [this, card] {
+            if (m_follow)
+                m_follow(card);
+        };
+        menu.onRemoveRival = [this, card] {
+            if (m_unfollow)
+                m_unfollow(card);
+        };
+        menu.showName = true;
+        menu.tooltip = translations.keywords().rivals().columnHint({card.name, standing.above, standing.ranked});
+        auto *head = new AppCardMenu(std::move(menu), m_services, new RivalHead(card, false), this);
+        head->setObjectName(QStringLiteral("rivalRankHead"));
+        m_heads.append(head);
+    }
+    placeHeads();
+}
+
+void RivalRankTable::placeHeads()
+{
+    const RivalColumnWindow w = window();
+    for (int i = 0; i < int(m_heads.size()); ++i) {
+        const int shown = i - w.first;
+        AppCardMenu *head = m_heads[i];
+        if (shown < 0 || shown >= w.shown) {
+            head->hide();
+            continue;
+        }
+        const QRect cell(columnsLeft() + (shown + 1) * rivalColumnWidth, 0, rivalColumnWidth, headerHeight);
+        head->setGeometry(cell.adjusted(3, 4, -3, -4));
+        head->show();
+    }
 }
 
 void RivalRankTable::setRows(std::vector<KeywordRow> rows)
@@ -69,6 +143,7 @@ void RivalRankTable::setRows(std::vector<KeywordRow> rows)
 void RivalRankTable::setRivals(std::vector<KeywordStanding> rivals)
 {
     m_rivals = std::move(rivals);
+    rebuildHeads();
     refit();
 }
 
@@ -87,6 +162,7 @@ QSize RivalRankTable::sizeHint() const
 void RivalRankTable::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    placeHeads();
     update();
 }
 
@@ -140,19 +216,14 @@ void RivalRankTable::paintEvent(QPaintEvent *)
     painter.setPen(paletteMuted(this));
     painter.drawText(QRect(sidePadding, 0, labelCellWidth(), headerHeight), Qt::AlignVCenter | Qt::AlignLeft,
                      translations.keywords().columns().keyword());
-    const auto headerName = [&](const QString &name, int column, const QColor &colour) {
-        const QRect box(columnsLeft() + column * rivalColumnWidth + 3, 6, rivalColumnWidth - 6, headerHeight - 12);
-        QPainterPath path;
-        path.addRoundedRect(QRectF(box), 7.84, 7.84);
-        painter.setPen(QPen(colour, column == 0 ? 2 : 1));
-        painter.drawPath(path);
-        painter.setPen(paletteText(this));
-        painter.drawText(box.adjusted(4, 0, -4, 0), Qt::AlignCenter,
-                         QFontMetrics(painter.font()).elidedText(name, Qt::ElideRight, box.width() - 8));
-    };
-    headerName(app ? app->name : QString(), 0, paletteScoreHigh(this));
-    for (int i = 0; i < w.shown; ++i)
-        headerName(m_rivals[size_t(w.first + i)].rival.name, i + 1, paletteBorder(this));
+    // The open app's head, ringed; the competitors' are their menus' faces.
+    if (app) {
+        AppCard own;
+        own.id = app->storeId.value_or(QString());
+        own.name = app->name;
+        own.iconUrl = app->iconUrl;
+        paintRivalHead(painter, QRect(columnsLeft(), 0, rivalColumnWidth, headerHeight), own, true, std::nullopt, this);
+    }
     if (w.paged) {
         const int hidden = int(m_rivals.size()) - w.shown;
         const int pagerLeft = columnsLeft() + (w.shown + 1) * rivalColumnWidth;

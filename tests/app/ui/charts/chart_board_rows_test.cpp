@@ -3,7 +3,7 @@
 // card menu opened by a real click on the row, and names no row can hold (very long,
 // right-to-left, emoji, no card, no icon) drawn inside the row with the whole name in
 // its hint.
-#include "tests/app/ui/charts/charts_world.h"
+#include "tests/app/ui/charts/charts_window.h"
 
 #include "app/texts/translation_settings.h"
 #include "app/texts/translations.h"
@@ -36,60 +36,17 @@ namespace {
 
 const ChartRef usFree{QStringLiteral("us"), QStringLiteral("6000"), EChartKind::free};
 
-AppCard namedCard(const QString &id, const QString &name)
+struct BoardRows : ChartsTabWindow
 {
-    AppCard card;
-    card.id = id;
-    card.name = name;
-    card.developer = QStringLiteral("Maker of ") + id;
-    card.ratings = 1200;
-    card.stars = 4.5;
-    return card;
-}
-
-struct BoardRows : ::testing::Test
-{
-    // The chart read on the days given, the last of them today; the app with the store id
-    // "own" at the place of `ranking`.
     ChartBoardList *open(const std::vector<QStringList> &readings, const std::vector<AppCard> &cards,
-                         QStringList followed, bool dark = false)
+                         const QStringList &followed, bool dark = false)
     {
-        app = world.addApp(QStringLiteral("a1"), {QStringLiteral("6000")}, {QStringLiteral("us")});
-        for (const QString &id : followed)
-            world.follow(app.id, id);
-        for (size_t i = 0; i < readings.size(); ++i)
-            world.storeReading(usFree, int(readings.size() - 1 - i), readings[i]);
-        world.storeNamedCards(QStringLiteral("us"), cards);
-        currentServices().set(world.container);
-        workspace = world.openWorkspace(app);
-        window = std::make_unique<ThemedWindow>(dark, false);
-        auto *column = new QVBoxLayout(window->widget());
-        column->setContentsMargins(0, 0, 0, 0);
-        page = qobject_cast<ChartsPage *>(makeChartsPage(*world.container, *workspace));
-        column->addWidget(page);
-        EXPECT_TRUE(window->show(QSize(1280, 860)));
-        EXPECT_TRUE(spinUntil([&] {
-            world.deliverAnnouncements();
-            return page->boardPanel() && page->boardPanel()->list()->rowCount() == int(readings.back().size());
-        }));
-        page->controller().selectChart(usFree);
-        return page->boardPanel() ? page->boardPanel()->list() : nullptr;
-    }
-
-    void TearDown() override
-    {
-        window.reset();
-        currentServices().set(nullptr);
+        app = {};
+        return ChartsTabWindow::open(usFree, readings, cards, followed, dark);
     }
 
     // The row's point in the window's picture.
     QRgb pixel(const QWidget *row, QPoint at) { return window->pixelOf(row, at); }
-
-    ChartsWorld world;
-    TrackedApp app;
-    std::shared_ptr<WorkspaceController> workspace;
-    std::unique_ptr<ThemedWindow> window;
-    ChartsPage *page = nullptr;
 };
 
 } // namespace
