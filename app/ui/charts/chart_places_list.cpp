@@ -55,9 +55,10 @@ QString placeText(std::optional<int> place)
     return place ? QStringLiteral("#%1").arg(*place) : QStringLiteral("—");
 }
 
-// The 30 places as a line, higher up for a better place; gaps where it was out.
-void paintTrail(QPainter &painter, const QRectF &box, const std::vector<std::optional<int>> &trail,
-                const QColor &colour)
+} // namespace
+
+void paintPlaceTrail(QPainter &painter, const QRectF &box, const std::vector<std::optional<int>> &trail,
+                     const QColor &colour)
 {
     int worst = 1;
     int placed = 0;
@@ -89,8 +90,6 @@ void paintTrail(QPainter &painter, const QRectF &box, const std::vector<std::opt
     }
     painter.drawPath(path);
 }
-
-} // namespace
 
 QString chartChangeText(const ChartStanding &standing)
 {
@@ -244,7 +243,7 @@ void ChartPlacesList::paintEvent(QPaintEvent *event)
         painter.drawText(cell(EChartOrder::daysIn), Qt::AlignVCenter | Qt::AlignLeft,
                          QStringLiteral("%1/%2").arg(row.daysIn).arg(row.daysRead));
         const QRectF trail(width() - sidePadding - trailColumn, line.center().y() - 7, 56, 14);
-        paintTrail(painter, trail, row.trail, paletteTarget(this));
+        paintPlaceTrail(painter, trail, row.trail, paletteTarget(this));
     }
 }
 

@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+class QPainter;
+
 #include <vector>
 
 namespace quorvel {
@@ -49,6 +51,11 @@ private:
     std::vector<ChartStanding> m_rows;
     int m_hovered = -1;
 };
+
+// The 30 places as a line in the box, higher up for a better place, gaps where the app was
+// out; nothing with fewer than two places.
+void paintPlaceTrail(QPainter &painter, const QRectF &box, const std::vector<std::optional<int>> &trail,
+                     const QColor &colour);
 
 // The climb since the day compared as the lines and the board show it: "+3", "−2", "new",
 // "out", or empty.

@@ -50,6 +50,7 @@ struct ChartsTabWindow : ::testing::Test
         window.reset();
         currentServices().set(world.container);
         workspace = world.openWorkspace(app);
+        workspace->setAllMarkets(allMarkets);
         window = std::make_unique<ThemedWindow>(dark, false);
         auto *column = new QVBoxLayout(window->widget());
         column->setContentsMargins(0, 0, 0, 0);
@@ -71,7 +72,9 @@ struct ChartsTabWindow : ::testing::Test
     }
 
     ChartsWorld world;
+    // Stored before `open` or `show` when the test needs other categories or markets.
     TrackedApp app;
+    bool allMarkets = false;
     std::shared_ptr<WorkspaceController> workspace;
     std::unique_ptr<ThemedWindow> window;
     ChartsPage *page = nullptr;
