@@ -4,7 +4,7 @@
 // place when it has one and the days in the chart. The open app and the followed
 // competitors are tinted in their accent. Painted; the texts are plain.
 #include "app/keywords/charts/chart_view.h"
-#include "app/ui/charts/drawn_label.h"
+#include "app/ui/tasks/drawn_label.h"
 
 #include <QWidget>
 

@@ -14,7 +14,9 @@
 
 #include <QMouseEvent>
 #include <QPaintEvent>
+#include <QHelpEvent>
 #include <QPainter>
+#include <QToolTip>
 #include <QPainterPath>
 
 namespace quorvel {
@@ -264,6 +266,30 @@ void ChartGroupsView::paintGroups(QPainter &painter, const QRect &exposed)
     }
 }
 
+bool ChartGroupsView::event(QEvent *event)
+{
+    if (event->type() != QEvent::ToolTip)
+        return QWidget::event(event);
+    auto *help = static_cast<QHelpEvent *>(event);
+    if (grid())
+        for (int c = 0; c < int(m_groups.size()); ++c)
+            if (gridHeader(c).contains(help->pos())) {
+                QToolTip::showText(help->globalPos(), gridHeaderHint(c), this);
+                return true;
+            }
+    QToolTip::hideText();
+    return true;
+}
+
+QString ChartGroupsView::gridHeaderHint(int column) const
+{
+    const auto &translations = texts::currentTranslations();
+    const auto &app = m_controller.workspace().openApp.value();
+    const ChartGroupKey &key = m_groups[size_t(column)].first;
+    return chartCategoryLabel(app ? app->store : EStore::appStore, key.category, translations) + QStringLiteral(" · ") +
+        chartKindLabel(key.kind, translations);
+}
+
 QRectF ChartGroupsView::trailRect(const QRect &line) const
 {
     return QRectF(width() - sidePadding - trailColumn, line.center().y() - trailHeight / 2.0 + 0.5, trailColumn,
@@ -279,8 +305,9 @@ void ChartGroupsView::paintGrid(QPainter &painter, const QRect &exposed)
     const QString arrow = m_controller.gridAscending.value() ? QStringLiteral(" ↑") : QStringLiteral(" ↓");
     painter.setFont(sizedFont(this, 11.5, 600));
     painter.setPen(column ? paletteMuted(this) : paletteText(this));
-    painter.drawText(gridHeader(-1), Qt::AlignVCenter | Qt::AlignLeft,
-                     translations.charts().standings().country() + (column ? QString() : QStringLiteral(" ↑")));
+    m_drawn.push_back(
+        paintLabelLines(painter, gridHeader(-1), Qt::AlignVCenter | Qt::AlignLeft,
+                        translations.charts().standings().country() + (column ? QString() : QStringLiteral(" ↑")), 2));
     for (int c = 0; c < int(m_groups.size()); ++c) {
         const ChartGroupKey &key = m_groups[size_t(c)].first;
         const bool active = column == key;
@@ -288,16 +315,15 @@ void ChartGroupsView::paintGrid(QPainter &painter, const QRect &exposed)
         const QRect head = gridHeader(c).adjusted(6, 0, -6, 0);
         painter.setFont(sizedFont(this, 10.5, 600));
         painter.setPen(paletteMuted(this));
-        painter.drawText(
-            head.adjusted(0, 1, 0, -head.height() / 2), Qt::AlignBottom | Qt::AlignLeft,
-            QFontMetrics(painter.font())
-                .elidedText(chartCategoryLabel(store, key.category, translations), Qt::ElideRight, head.width()));
+        const QString hint = gridHeaderHint(c);
+        m_drawn.push_back(paintLabelLines(painter, head.adjusted(0, 1, 0, -head.height() / 2),
+                                          Qt::AlignBottom | Qt::AlignLeft,
+                                          chartCategoryLabel(store, key.category, translations), 1, hint));
         painter.setFont(sizedFont(this, 11.5, 600));
         painter.setPen(active ? paletteText(this) : paletteTextSecondary(this));
-        painter.drawText(head.adjusted(0, head.height() / 2, 0, 0), Qt::AlignTop | Qt::AlignLeft,
-                         QFontMetrics(painter.font())
-                             .elidedText(chartKindLabel(key.kind, translations) + (active ? arrow : QString()),
-                                         Qt::ElideRight, head.width()));
+        m_drawn.push_back(
+            paintLabelLines(painter, head.adjusted(0, head.height() / 2, 0, 0), Qt::AlignTop | Qt::AlignLeft,
+                            chartKindLabel(key.kind, translations) + (active ? arrow : QString()), 1, hint));
     }
     const auto &selected = m_controller.selectedChart.value();
     for (int m = 0; m < int(m_markets.size()); ++m) {
@@ -310,8 +336,9 @@ void ChartGroupsView::paintGrid(QPainter &painter, const QRect &exposed)
                 anyPlace = true;
         painter.setFont(sizedFont(this, 12.5, 500));
         painter.setPen(anyPlace ? paletteTextSecondary(this) : paletteMuted(this));
-        painter.drawText(QRect(sidePadding, top, gridLabelWidth, gridRowHeight), Qt::AlignVCenter | Qt::AlignLeft,
-                         marketFlag(m_markets[m]) + QStringLiteral("  ") + countryDisplayName(m_markets[m]));
+        m_drawn.push_back(paintLabelLines(
+            painter, QRect(sidePadding, top, gridLabelWidth, gridRowHeight), Qt::AlignVCenter | Qt::AlignLeft,
+            marketFlag(m_markets[m]) + QStringLiteral("  ") + countryDisplayName(m_markets[m]), 2));
         for (int c = 0; c < int(m_groups.size()); ++c) {
             const ChartStanding *row = cellRow(m, c);
             if (!row)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/keywords/charts/chart_rows.h"
-#include "app/ui/charts/drawn_label.h"
+#include "app/ui/tasks/drawn_label.h"
 
 #include <QWidget>
 
@@ -49,6 +49,8 @@ public:
     const std::vector<ChartRowGroup> &gridColumns() const { return m_groups; }
     QRect gridCell(int market, int column) const;
     QRect gridHeader(int column) const;
+    // A grid column's head whole, for its hint.
+    QString gridHeaderHint(int column) const;
     // The 30-day trail of a line of the groups view.
     QRectF trailRect(const QRect &line) const;
     // The labels of the last paint.
@@ -58,6 +60,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    bool event(QEvent *event) override;
 
 private:
     void reload();

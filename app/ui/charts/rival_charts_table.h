@@ -3,7 +3,7 @@
 #include "app/keywords/finding/rival_record.h"
 #include "app/keywords/rivals/rival_chart_groups.h"
 #include "app/keywords/rivals/rival_columns.h"
-#include "app/ui/charts/drawn_label.h"
+#include "app/ui/tasks/drawn_label.h"
 #include "app/ui/store_widgets/app_card_menu.h"
 
 #include <QWidget>

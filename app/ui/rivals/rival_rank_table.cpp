@@ -5,9 +5,12 @@
 #include "app/texts/translations.h"
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/keywords/keyword_view_helpers.h"
+#include "app/ui/tasks/drawn_label.h"
 #include "app/ui/rivals/rival_head.h"
 
+#include <QHelpEvent>
 #include <QMouseEvent>
+#include <QToolTip>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -207,6 +210,7 @@ void RivalRankTable::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
+    m_drawn.clear();
     const auto &translations = texts::currentTranslations();
     const RivalColumnWindow w = window();
     const auto &app = m_workspace.openApp.value();
@@ -214,8 +218,9 @@ void RivalRankTable::paintEvent(QPaintEvent *)
     // Headers: the app's (outlined in the high-score colour), then the rivals shown.
     painter.setFont(sizedFont(this, 11.5, 600));
     painter.setPen(paletteMuted(this));
-    painter.drawText(QRect(sidePadding, 0, labelCellWidth(), headerHeight), Qt::AlignVCenter | Qt::AlignLeft,
-                     translations.keywords().columns().keyword());
+    m_drawn.push_back(paintLabelLines(painter, QRect(sidePadding, 0, labelCellWidth() - 8, headerHeight),
+                                      Qt::AlignVCenter | Qt::AlignLeft, translations.keywords().columns().keyword(),
+                                      2));
     // The open app's head, ringed; the competitors' are their menus' faces.
     if (app) {
         AppCard own;
@@ -253,8 +258,9 @@ void RivalRankTable::paintEvent(QPaintEvent *)
         painter.drawLine(sidePadding, top, width() - sidePadding, top);
         painter.setFont(nameFont);
         painter.setPen(paletteText(this));
-        painter.drawText(QRect(sidePadding, top, labelCellWidth() - 8, rowHeight), Qt::AlignVCenter | Qt::AlignLeft,
-                         QFontMetrics(nameFont).elidedText(row.keyword.phrase, Qt::ElideRight, labelCellWidth() - 8));
+        // A phrase cut short reads whole in its hint.
+        m_drawn.push_back(paintLabelLines(painter, QRect(sidePadding, top, labelCellWidth() - 8, rowHeight),
+                                          Qt::AlignVCenter | Qt::AlignLeft, row.keyword.phrase, 1, row.keyword.phrase));
         // The app's own place, bold in the main text colour.
         painter.setFont(sizedFont(this, 13.5, 700));
         painter.setPen(row.day ? (row.rank ? rankColour(this, row.rank) : paletteMuted(this)) : paletteMuted(this));
@@ -278,6 +284,19 @@ void RivalRankTable::paintEvent(QPaintEvent *)
             painter.drawText(cell, Qt::AlignCenter, rivalCellText(row, id));
         }
     }
+}
+
+bool RivalRankTable::event(QEvent *event)
+{
+    if (event->type() != QEvent::ToolTip)
+        return QWidget::event(event);
+    auto *help = static_cast<QHelpEvent *>(event);
+    const int r = (help->pos().y() - headerHeight) / rowHeight;
+    if (help->pos().y() >= headerHeight && r < int(m_rows.size()) && help->pos().x() < columnsLeft())
+        QToolTip::showText(help->globalPos(), m_rows[size_t(r)].keyword.phrase, this);
+    else
+        QToolTip::hideText();
+    return true;
 }
 
 void RivalRankTable::mousePressEvent(QMouseEvent *event)

@@ -3,6 +3,7 @@
 #include "app/keywords/numbers/keyword_row.h"
 #include "app/keywords/rivals/rival_columns.h"
 #include "app/keywords/workspace/rank_standing.h"
+#include "app/ui/tasks/drawn_label.h"
 #include "app/ui/store_widgets/app_card_menu.h"
 
 #include <QWidget>
@@ -47,6 +48,8 @@ public:
                       AppCardMenuServices services);
     // The card menus of the competitors' heads, in column order; those off the page hidden.
     const QList<AppCardMenu *> &headMenus() const { return m_heads; }
+    // The labels of the last paint.
+    const std::vector<DrawnLabel> &drawnLabels() const { return m_drawn; }
 
     RivalColumnWindow window() const;
     int rowCount() const { return int(m_rows.size()); }
@@ -59,6 +62,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    bool event(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
@@ -79,6 +83,7 @@ private:
     std::function<void(const AppCard &)> m_unfollow;
     AppCardMenuServices m_services;
     QList<AppCardMenu *> m_heads;
+    std::vector<DrawnLabel> m_drawn;
 };
 
 } // namespace quorvel

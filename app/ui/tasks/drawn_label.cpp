@@ -1,4 +1,4 @@
-#include "app/ui/charts/drawn_label.h"
+#include "app/ui/tasks/drawn_label.h"
 
 #include "app/ui/tasks/elided_lines.h"
 
