@@ -12,6 +12,7 @@
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/keywords/keyword_view_helpers.h"
 #include "app/ui/keywords/market_label.h"
+#include "app/ui/rivals/niche_app_chip.h"
 #include "app/ui/rivals/rival_head.h"
 
 #include <QHelpEvent>
@@ -117,6 +118,63 @@ void RivalChartsTable::rebuildHeads()
         m_heads.append(head);
     }
     placeHeads();
+}
+
+void RivalChartsTable::rebuildApart()
+{
+    for (NicheAppChip *chip : std::as_const(m_apartChips)) {
+        chip->hide();
+        chip->deleteLater();
+    }
+    m_apartChips.clear();
+    for (size_t i = 0; i < m_apart.size(); ++i) {
+        NicheAppChipInputs inputs;
+        inputs.card = m_apart[i].card;
+        inputs.marketCode = m_workspace.marketCode.value();
+        inputs.followed = true;
+        inputs.follow = m_inputs.follow;
+        inputs.unfollow = m_inputs.unfollow;
+        inputs.menus = m_inputs.menus;
+        inputs.nameHeading = false;
+        inputs.suffix = m_apartLabels[i];
+        inputs.maxTextWidth = 220;
+        auto *chip = new NicheAppChip(std::move(inputs), this);
+        chip->setObjectName(QStringLiteral("rivalChartsApartChip"));
+        m_apartChips.append(chip);
+    }
+}
+
+int RivalChartsTable::layOutFooter(bool place, QRect *caption)
+{
+    if (m_apart.empty())
+        return 0;
+    constexpr int gap = 6;
+    const int top = m_tops.empty() ? 0 : m_tops.back();
+    const int right = std::max(width(), sizeHint().width()) - sidePadding;
+    const QFontMetrics metrics(sizedFont(this, 12, 400));
+    const QString text = texts::currentTranslations().charts().rivals().apart();
+    const QRect captionBox(sidePadding, top + 10, std::min(metrics.horizontalAdvance(text) + 1, right - sidePadding),
+                           metrics.height());
+    if (caption)
+        *caption = captionBox;
+    int x = captionBox.right() + 1 + gap;
+    int y = top + 10;
+    int lineHeight = captionBox.height();
+    for (NicheAppChip *chip : std::as_const(m_apartChips)) {
+        const QSize size = chip->sizeHint();
+        if (x + size.width() > right && x > sidePadding) {
+            x = sidePadding;
+            y += lineHeight + gap;
+            lineHeight = 0;
+        }
+        if (place) {
+            chip->setGeometry(QRect(QPoint(x, y), size));
+            chip->show();
+        }
+        x += size.width() + gap;
+        lineHeight = std::max(lineHeight, size.height());
+    }
+    return y + lineHeight + 4 - top;
 }
 
 void RivalChartsTable::placeHeads()
@@ -503,7 +561,9 @@ void RivalChartsTable::rebuild()
         }
     }
     m_tops.push_back(top);
+    rebuildApart();
     setFixedHeight(top + footerHeight());
+    layOutFooter(true);
     rebuildHeads();
     updateGeometry();
     update();
@@ -522,11 +582,7 @@ QString RivalChartsTable::apartText() const
 
 int RivalChartsTable::footerHeight() const
 {
-    if (m_apart.empty())
-        return 0;
-    const QFontMetrics metrics(sizedFont(this, 12, 400));
-    const int textWidth = std::max(width() - 2 * sidePadding, 100);
-    return 14 + metrics.boundingRect(QRect(0, 0, textWidth, 10000), Qt::TextWordWrap, apartText()).height();
+    return const_cast<RivalChartsTable *>(this)->layOutFooter(false);
 }
 
 QRect RivalChartsTable::lineRect(int line) const
@@ -564,7 +620,7 @@ void RivalChartsTable::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     placeHeads();
-    const int footer = m_tops.empty() ? 0 : m_tops.back() + footerHeight();
+    const int footer = m_tops.empty() ? 0 : m_tops.back() + layOutFooter(true);
     if (footer != height() && !m_tops.empty())
         setFixedHeight(footer);
     update();
@@ -717,13 +773,16 @@ void RivalChartsTable::paintEvent(QPaintEvent *)
         }
     }
     if (!m_apart.empty()) {
+        // The caption; the chips after it are widgets.
         const int top = m_tops.back();
         painter.setPen(QPen(paletteBorder(this), 1));
         painter.drawLine(0, top, width(), top);
         painter.setFont(sizedFont(this, 12, 400));
         painter.setPen(paletteMuted(this));
-        painter.drawText(QRect(sidePadding, top + 10, right - sidePadding, height() - top - 10), Qt::TextWordWrap,
-                         apartText());
+        QRect caption;
+        layOutFooter(false, &caption);
+        m_drawn.push_back(paintLabelLines(painter, caption, Qt::AlignVCenter | Qt::AlignLeft,
+                                          texts::currentTranslations().charts().rivals().apart(), 1));
     }
 }
 

@@ -14,6 +14,7 @@
 
 namespace quorvel {
 
+class NicheAppChip;
 class RivalChartsState;
 class WorkspaceController;
 
@@ -99,6 +100,8 @@ public:
     QRect nextRect() const;
     // The card menus of the competitors' heads, in column order; those off the page hidden.
     const QList<AppCardMenu *> &headMenus() const { return m_heads; }
+    // The chips of the competitors of other categories, in column order.
+    const QList<NicheAppChip *> &apartChips() const { return m_apartChips; }
     QSize sizeHint() const override;
 
 protected:
@@ -117,6 +120,10 @@ private:
     QStringList shownIds() const;
     void rebuildHeads();
     void placeHeads();
+    void rebuildApart();
+    // Lays the footer's caption and chips out from its top, placing the chips when asked;
+    // gives its height and the caption's box.
+    int layOutFooter(bool place, QRect *caption = nullptr);
 
     WorkspaceController &m_workspace;
     RivalChartsState &m_state;
@@ -129,6 +136,7 @@ private:
     std::vector<int> m_tops;
     std::vector<DrawnLabel> m_drawn;
     QList<AppCardMenu *> m_heads;
+    QList<NicheAppChip *> m_apartChips;
 };
 
 } // namespace quorvel
