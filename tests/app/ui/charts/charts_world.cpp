@@ -169,12 +169,12 @@ void ChartsWorld::storeNamedCards(const QString &marketCode, const std::vector<A
     deliverAnnouncements();
 }
 
-void ChartsWorld::follow(const QString &appId, const QString &rivalId)
+void ChartsWorld::follow(const QString &appId, const QString &rivalId, const QString &name)
 {
     DBRivalItem rival;
     rival.forAppId = appId;
     rival.appId = rivalId;
-    rival.name = QStringLiteral("Rival ") + rivalId;
+    rival.name = name.isEmpty() ? QStringLiteral("Rival ") + rivalId : name;
     rival.since = clock->now();
     awaitTask(container->resolve<RivalsStore>().saveRival(rival));
     deliverAnnouncements();

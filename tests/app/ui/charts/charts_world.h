@@ -34,7 +34,8 @@ struct ChartsWorld
     void storeReading(const ChartRef &ref, int back, QStringList ranking);
     void storeCards(const QString &marketCode, const QStringList &ids);
     void storeNamedCards(const QString &marketCode, const std::vector<AppCard> &cards);
-    void follow(const QString &appId, const QString &rivalId);
+    // Named "Rival " and the id unless told.
+    void follow(const QString &appId, const QString &rivalId, const QString &name = QString());
     // Tracks the phrase in the market and stores a search of it with the ranking (the
     // first ten as leaders with cards).
     void trackSearched(const QString &appId, const QString &market, const QString &phrase, QStringList ranking);

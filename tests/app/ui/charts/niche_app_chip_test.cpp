@@ -110,3 +110,34 @@ TEST_F(ApartChips, ACompetitorOfAnotherCategoryIsAChipThatOpensItsCardMenu)
         return !workspace->isRivalOfOpenApp(QStringLiteral("r2"));
     }));
 }
+
+TEST_F(ApartChips, ANameNoChipCanHoldStaysWithinTheChipAndTheTable)
+{
+    const QString huge = QString(10000, QLatin1Char('W')) + QStringLiteral(" שלום 😀 & <b>bold</b>");
+    app = world.addApp(QStringLiteral("a1"), {QStringLiteral("6000")}, {QStringLiteral("us")});
+    world.follow(app.id, QStringLiteral("r1"));
+    world.follow(app.id, QStringLiteral("r2"), huge);
+    awaitTask(world.container->resolve<RivalsStore>().setRivalCategories(app.id, QStringLiteral("r2"),
+                                                                         {QStringLiteral("6017")}));
+    world.storeReading(usFree, 0, {"r1", "own"});
+    show(usFree, 2, false, QSize(940, 860));
+    RivalChartsTable *table = nullptr;
+    ASSERT_TRUE(spinUntil([&] {
+        world.deliverAnnouncements();
+        table = page->rivalsPanel() ? page->rivalsPanel()->table() : nullptr;
+        return table && table->apartChips().size() == 1 && table->apartChips().front()->isVisible() &&
+            table->apartChips().front()->face()->text().startsWith(huge.left(100));
+    }));
+    NicheAppChip *chip = table->apartChips().front();
+    page->findChild<QScrollArea *>(QStringLiteral("chartsPlacesScroll"))->ensureWidgetVisible(chip);
+    window->grab();
+    EXPECT_LE(chip->geometry().right(), table->width() - RivalChartsTable::sidePadding);
+    ASSERT_EQ(chip->face()->drawnLabels().size(), 1u);
+    const DrawnLabel &drawn = chip->face()->drawnLabels().front();
+    EXPECT_LE(drawn.widest, drawn.box.width());
+    EXPECT_LE(drawn.lines.size(), 2);
+    EXPECT_FALSE(showsWholeText(drawn.lines, drawn.text));
+    EXPECT_TRUE(drawn.tooltip.contains(drawn.text)) << "the whole name in its hint";
+    // The table is as wide as its panel: the name widens nothing.
+    EXPECT_EQ(table->width(), page->rivalsPanel()->width());
+}
