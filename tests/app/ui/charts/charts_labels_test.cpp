@@ -1,13 +1,16 @@
 // Every label of the charts tab read at 1280 and 940 wide, in English and in Russian:
 // the list of places of one market, the groups and the grid of all markets, the place by
 // day, "Against competitors" and the board. Each is drawn whole, or cut with its whole
-// text in its hint.
+// text in its hint; the day chart's level of days out fits left of the chart.
 #include "tests/app/ui/charts/charts_window.h"
 
 #include "app/texts/translation_settings.h"
+#include "app/texts/translations.h"
 #include "app/ui/charts/chart_groups_view.h"
 #include "app/ui/charts/chart_places_list.h"
 #include "app/ui/charts/rival_charts_panel.h"
+#include "app/ui/plots/plot_label.h"
+#include "app/ui/plots/rank_history_painter.h"
 #include "tests/app/ui/charts/label_probes.h"
 #include "tests/support/await_task.h"
 
@@ -124,4 +127,24 @@ TEST_F(ChartsLabels, EveryLabelOfEachViewIsWholeOrWholeInItsHint)
     }
     awaitTask(texts::TranslationSettings::instance().setAppLanguage(texts::AppLocale::en));
     EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST(DayChartOutLabel, FitsLeftOfTheChartInBothLanguages)
+{
+    struct Case
+    {
+        texts::AppLocale language;
+        int lines;
+    };
+    for (const Case &c : {Case{texts::AppLocale::en, 1}, Case{texts::AppLocale::ru, 2}}) {
+        awaitTask(texts::TranslationSettings::instance().setAppLanguage(c.language));
+        // The place-by-day chart's level of the days out of the chart.
+        const QString out = texts::currentTranslations().charts().out();
+        const QStringList lines = rankAxisLines(out, 32);
+        EXPECT_EQ(lines.size(), c.lines) << out.toStdString();
+        EXPECT_TRUE(showsWholeText(lines, out)) << out.toStdString();
+        for (const QString &line : lines)
+            EXPECT_LE(layoutPlotLabel(line, Qt::black).width(), 32) << line.toStdString();
+    }
+    awaitTask(texts::TranslationSettings::instance().setAppLanguage(texts::AppLocale::en));
 }
