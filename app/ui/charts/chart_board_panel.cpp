@@ -63,9 +63,6 @@ ChartBoardList::ChartBoardList(ChartsController &controller, QWidget *parent)
     , m_controller(controller)
 {
     setObjectName(QStringLiteral("chartBoardList"));
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
     for (SharedValueBase *value : QList<SharedValueBase *>{&controller.selectedSummary, &controller.boardCards,
                                                            &controller.boardFilter, &controller.workspace().rivals})
         connect(value, &SharedValueBase::changed, this, [this] { reload(); });
@@ -89,60 +86,103 @@ void ChartBoardList::reload()
 
 void ChartBoardList::rebuildRows()
 {
-    for (AppCardMenu *menu : std::as_const(m_menus)) {
-        layout()->removeWidget(menu);
+    for (AppCardMenu *menu : m_menus) {
+        if (!menu)
+            continue;
         // The menu may be the sender of the change that rebuilt the rows: it goes after the event.
         menu->hide();
         menu->deleteLater();
     }
-    m_rows.clear();
-    m_menus.clear();
+    m_menus.assign(m_lines.size(), nullptr);
+    setFixedHeight(rowHeight * int(m_lines.size()));
+    updateGeometry();
+    fillShown();
+}
+
+void ChartBoardList::fillShown()
+{
+    // A chart lists up to a few hundred apps: only the rows in view (and a few beyond) are
+    // made, the rest as the list scrolls to them.
+    constexpr int beyond = 4;
+    QRect shown = visibleRegion().boundingRect();
+    if (shown.isEmpty())
+        shown = QRect(0, 0, width(), 12 * rowHeight);
+    const int first = std::max(0, shown.top() / rowHeight - beyond);
+    const int last = std::min(int(m_lines.size()) - 1, shown.bottom() / rowHeight + beyond);
+    for (int i = first; i <= last; ++i)
+        if (!m_menus[size_t(i)])
+            m_menus[size_t(i)] = makeRow(i);
+}
+
+void ChartBoardList::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    for (size_t i = 0; i < m_menus.size(); ++i)
+        if (m_menus[i])
+            m_menus[i]->setGeometry(rowRect(int(i)));
+    fillShown();
+}
+
+void ChartBoardList::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    fillShown();
+}
+
+AppCardMenu *ChartBoardList::makeRow(int index)
+{
+    const ChartEntry &entry = m_lines[size_t(index)];
     const auto &cards = m_controller.boardCards.value();
     const std::optional<QString> own = openStoreId(m_controller);
     const auto &summary = m_controller.selectedSummary.value();
-    const int daysRead = summary ? summary->daysRead : 0;
     const QString market = m_controller.selectedChart.value() ? m_controller.selectedChart.value()->marketCode
                                                               : m_controller.workspace().marketCode.value();
-    for (const ChartEntry &entry : m_lines) {
-        ChartBoardRowInputs inputs;
-        inputs.entry = entry;
-        const auto found = cards.find(entry.storeId);
-        inputs.cardRead = found != cards.end() && !found->second.card.name.isEmpty();
-        if (inputs.cardRead) {
-            inputs.card = found->second.card;
-        } else {
-            inputs.card.id = entry.storeId;
-            inputs.card.name = entry.storeId;
-        }
-        const bool isOwn = own && entry.storeId == *own;
-        const bool followed = !isOwn && m_controller.workspace().isRivalOfOpenApp(entry.storeId);
-        inputs.standing = isOwn ? BoardStanding::own : followed ? BoardStanding::followed : BoardStanding::other;
-        inputs.daysRead = daysRead;
-        auto *row = new ChartBoardRow(inputs);
-        AppCardMenuInputs menu;
-        menu.card = inputs.card;
-        menu.marketCode = market;
-        menu.isOpenApp = isOwn;
-        menu.isRival = followed;
-        const AppCard card = inputs.card;
-        menu.onAddRival = [this, card] {
-            if (m_follow)
-                m_follow(card);
-        };
-        menu.onRemoveRival = [this, card] {
-            if (m_unfollow)
-                m_unfollow(card);
-        };
-        menu.tooltip = row->hintText();
-        auto *wrapped = new AppCardMenu(std::move(menu), m_services, row, this);
-        wrapped->setObjectName(QStringLiteral("chartBoardRowMenu"));
-        wrapped->setFixedHeight(rowHeight);
-        layout()->addWidget(wrapped);
-        m_rows.append(row);
-        m_menus.append(wrapped);
+    ChartBoardRowInputs inputs;
+    inputs.entry = entry;
+    const auto found = cards.find(entry.storeId);
+    inputs.cardRead = found != cards.end() && !found->second.card.name.isEmpty();
+    if (inputs.cardRead) {
+        inputs.card = found->second.card;
+    } else {
+        inputs.card.id = entry.storeId;
+        inputs.card.name = entry.storeId;
     }
-    setFixedHeight(rowHeight * int(m_lines.size()));
-    updateGeometry();
+    const bool isOwn = own && entry.storeId == *own;
+    const bool followed = !isOwn && m_controller.workspace().isRivalOfOpenApp(entry.storeId);
+    inputs.standing = isOwn ? BoardStanding::own : followed ? BoardStanding::followed : BoardStanding::other;
+    inputs.daysRead = summary ? summary->daysRead : 0;
+    auto *row = new ChartBoardRow(inputs);
+    AppCardMenuInputs menu;
+    menu.card = inputs.card;
+    menu.marketCode = market;
+    menu.isOpenApp = isOwn;
+    menu.isRival = followed;
+    const AppCard card = inputs.card;
+    menu.onAddRival = [this, card] {
+        if (m_follow)
+            m_follow(card);
+    };
+    menu.onRemoveRival = [this, card] {
+        if (m_unfollow)
+            m_unfollow(card);
+    };
+    menu.tooltip = row->hintText();
+    auto *wrapped = new AppCardMenu(std::move(menu), m_services, row, this);
+    wrapped->setObjectName(QStringLiteral("chartBoardRowMenu"));
+    wrapped->setGeometry(rowRect(index));
+    wrapped->show();
+    return wrapped;
+}
+
+ChartBoardRow *ChartBoardList::row(int index) const
+{
+    AppCardMenu *menu = rowMenu(index);
+    return menu ? static_cast<ChartBoardRow *>(menu->child()) : nullptr;
+}
+
+AppCardMenu *ChartBoardList::rowMenu(int index) const
+{
+    return index >= 0 && size_t(index) < m_menus.size() ? m_menus[size_t(index)] : nullptr;
 }
 
 void ChartBoardList::setFollowing(std::function<void(const AppCard &)> follow,
@@ -230,6 +270,7 @@ ChartBoardPanel::ChartBoardPanel(ChartsController &controller, QWidget *parent)
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list = new ChartBoardList(controller, m_scroll);
     m_scroll->setWidget(m_list);
+    connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, m_list, &ChartBoardList::fillShown);
     m_scroll->viewport()->setAutoFillBackground(false);
     m_list->setAutoFillBackground(false);
     column->addWidget(m_scroll, 1);

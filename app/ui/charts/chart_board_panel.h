@@ -45,22 +45,30 @@ public:
 
     int rowCount() const { return int(m_lines.size()); }
     QRect rowRect(int index) const { return QRect(0, index * rowHeight, width(), rowHeight); }
-    ChartBoardRow *row(int index) const { return m_rows.value(index); }
-    AppCardMenu *rowMenu(int index) const { return m_menus.value(index); }
+    // The row of a line and its menu once made: the lines in view and a few beyond are;
+    // null for the others.
+    ChartBoardRow *row(int index) const;
+    AppCardMenu *rowMenu(int index) const;
+    // Makes the rows of the lines in view that are not made yet.
+    void fillShown();
     // The line of the store id, or -1.
     int rowOf(const QString &storeId) const;
     QString storeIdAt(int index) const { return m_lines.at(size_t(index)).storeId; }
     std::optional<int> placeAt(int index) const { return m_lines.at(size_t(index)).place; }
     QSize sizeHint() const override;
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
 private:
     void reload();
     void rebuildRows();
+    AppCardMenu *makeRow(int index);
 
     ChartsController &m_controller;
     std::vector<ChartEntry> m_lines;
-    QList<ChartBoardRow *> m_rows;
-    QList<AppCardMenu *> m_menus;
+    std::vector<AppCardMenu *> m_menus; // by line, null until made
     std::function<void(const AppCard &)> m_follow;
     std::function<void(const AppCard &)> m_unfollow;
     AppCardMenuServices m_services;

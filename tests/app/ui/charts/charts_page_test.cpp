@@ -157,11 +157,18 @@ TEST_F(ChartsScreen, TheOpenAppsPlaceChipBringsItsLineIntoView)
     EXPECT_EQ(board->placeChip()->text(), QStringLiteral("#60"));
     QScrollBar *bar = board->scrollArea()->verticalScrollBar();
     ASSERT_EQ(bar->value(), 0);
+    const int ownLine = board->list()->rowOf(QStringLiteral("own"));
+    // Only the lines in view have their rows made.
+    EXPECT_EQ(board->list()->row(ownLine), nullptr);
     ASSERT_TRUE(clickInWindowOnceShown(board->placeChip()));
-    const QRect own = board->list()->rowRect(board->list()->rowOf(QStringLiteral("own")));
+    const QRect own = board->list()->rowRect(ownLine);
     ASSERT_TRUE(spinUntil([&] {
         return QRect(QPoint(0, bar->value()), board->scrollArea()->viewport()->size()).contains(own);
     })) << bar->value();
+    // Scrolled to, its row is made where its line is.
+    ASSERT_NE(board->list()->rowMenu(ownLine), nullptr);
+    EXPECT_EQ(board->list()->rowMenu(ownLine)->geometry(), own);
+    EXPECT_TRUE(board->list()->rowMenu(ownLine)->isVisible());
     // A filter whose entries leave the open app out hides the chip.
     charts->boardFilter.set(EChartFilter::entered);
     ASSERT_TRUE(spinUntil([&] { return board->list()->rowOf(QStringLiteral("own")) < 0; }));
