@@ -9,12 +9,13 @@
 #include "app/texts/translation_settings.h"
 #include "app/texts/translations.h"
 #include "app/ui/charts/chart_places_list.h"
-#include "app/ui/controls/pill_button.h"
+#include "app/ui/charts/own_place_chip.h"
 #include "app/ui/core/count_texts.h"
 #include "app/ui/core/store_labels.h"
 #include "app/ui/core/text_colour.h"
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/keywords/keyword_view_helpers.h"
+#include "app/ui/keywords/market_label.h"
 
 #include <QHBoxLayout>
 #include <QMouseEvent>
@@ -30,20 +31,6 @@
 namespace quorvel {
 
 namespace {
-
-constexpr int placeColumn = 44;
-constexpr int changeColumn = 46;
-constexpr int sidePadding = 12;
-constexpr int followSide = 24;
-constexpr int daysColumn = 44;
-
-QFont sizedFont(const QWidget *widget, double pixels, int weight)
-{
-    QFont font = widget->font();
-    font.setPixelSize(qRound(pixels));
-    font.setWeight(QFont::Weight(weight));
-    return font;
-}
 
 std::optional<QString> openStoreId(ChartsController &controller)
 {
@@ -94,8 +81,108 @@ void ChartBoardList::reload()
             m_lines = chartFilterEntries(*summary, filter, m_controller.boardCards.value());
         }
     }
+    rebuildRows();
+}
+
+void ChartBoardList::rebuildRows()
+{
+    for (AppCardMenu *menu : m_menus) {
+        if (!menu)
+            continue;
+        // The menu may be the sender of the change that rebuilt the rows: it goes after the event.
+        menu->hide();
+        menu->deleteLater();
+    }
+    m_menus.assign(m_lines.size(), nullptr);
     setFixedHeight(rowHeight * int(m_lines.size()));
-    update();
+    updateGeometry();
+    fillShown();
+}
+
+void ChartBoardList::fillShown()
+{
+    // A chart lists up to a few hundred apps: only the rows in view (and a few beyond) are
+    // made, the rest as the list scrolls to them.
+    constexpr int beyond = 4;
+    QRect shown = visibleRegion().boundingRect();
+    if (shown.isEmpty())
+        shown = QRect(0, 0, width(), 12 * rowHeight);
+    const int first = std::max(0, shown.top() / rowHeight - beyond);
+    const int last = std::min(int(m_lines.size()) - 1, shown.bottom() / rowHeight + beyond);
+    for (int i = first; i <= last; ++i)
+        if (!m_menus[size_t(i)])
+            m_menus[size_t(i)] = makeRow(i);
+}
+
+void ChartBoardList::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    for (size_t i = 0; i < m_menus.size(); ++i)
+        if (m_menus[i])
+            m_menus[i]->setGeometry(rowRect(int(i)));
+    fillShown();
+}
+
+void ChartBoardList::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    fillShown();
+}
+
+AppCardMenu *ChartBoardList::makeRow(int index)
+{
+    const ChartEntry &entry = m_lines[size_t(index)];
+    const auto &cards = m_controller.boardCards.value();
+    const std::optional<QString> own = openStoreId(m_controller);
+    const auto &summary = m_controller.selectedSummary.value();
+    const QString market = m_controller.selectedChart.value() ? m_controller.selectedChart.value()->marketCode
+                                                              : m_controller.workspace().marketCode.value();
+    ChartBoardRowInputs inputs;
+    inputs.entry = entry;
+    const auto found = cards.find(entry.storeId);
+    inputs.cardRead = found != cards.end() && !found->second.card.name.isEmpty();
+    if (inputs.cardRead) {
+        inputs.card = found->second.card;
+    } else {
+        inputs.card.id = entry.storeId;
+        inputs.card.name = entry.storeId;
+    }
+    const bool isOwn = own && entry.storeId == *own;
+    const bool followed = !isOwn && m_controller.workspace().isRivalOfOpenApp(entry.storeId);
+    inputs.standing = isOwn ? BoardStanding::own : followed ? BoardStanding::followed : BoardStanding::other;
+    inputs.daysRead = summary ? summary->daysRead : 0;
+    auto *row = new ChartBoardRow(inputs);
+    AppCardMenuInputs menu;
+    menu.card = inputs.card;
+    menu.marketCode = market;
+    menu.isOpenApp = isOwn;
+    menu.isRival = followed;
+    const AppCard card = inputs.card;
+    menu.onAddRival = [this, card] {
+        if (m_follow)
+            m_follow(card);
+    };
+    menu.onRemoveRival = [this, card] {
+        if (m_unfollow)
+            m_unfollow(card);
+    };
+    menu.tooltip = row->hintText();
+    auto *wrapped = new AppCardMenu(std::move(menu), m_services, row, this);
+    wrapped->setObjectName(QStringLiteral("chartBoardRowMenu"));
+    wrapped->setGeometry(rowRect(index));
+    wrapped->show();
+    return wrapped;
+}
+
+ChartBoardRow *ChartBoardList::row(int index) const
+{
+    AppCardMenu *menu = rowMenu(index);
+    return menu ? static_cast<ChartBoardRow *>(menu->child()) : nullptr;
+}
+
+AppCardMenu *ChartBoardList::rowMenu(int index) const
+{
+    return index >= 0 && size_t(index) < m_menus.size() ? m_menus[size_t(index)] : nullptr;
 }
 
 void ChartBoardList::setFollowing(std::function<void(const AppCard &)> follow,
@@ -103,44 +190,12 @@ void ChartBoardList::setFollowing(std::function<void(const AppCard &)> follow,
 {
     m_follow = std::move(follow);
     m_unfollow = std::move(unfollow);
-    update();
 }
 
-QRect ChartBoardList::followRect(int index) const
+void ChartBoardList::setMenuServices(AppCardMenuServices services)
 {
-    const QRect line = rowRect(index);
-    return QRect(line.right() - sidePadding - followSide, line.center().y() - followSide / 2, followSide, followSide);
-}
-
-AppCard ChartBoardList::cardAt(int index) const
-{
-    const QString &id = m_lines.at(size_t(index)).storeId;
-    const auto &cards = m_controller.boardCards.value();
-    const auto found = cards.find(id);
-    if (found != cards.end() && !found->second.card.name.isEmpty())
-        return found->second.card;
-    AppCard bare;
-    bare.id = id;
-    bare.name = id;
-    return bare;
-}
-
-void ChartBoardList::mousePressEvent(QMouseEvent *event)
-{
-    const QPoint point = event->position().toPoint();
-    const int index = point.y() / rowHeight;
-    if (index < 0 || index >= int(m_lines.size()) || !followRect(index).contains(point))
-        return QWidget::mousePressEvent(event);
-    const std::optional<QString> own = openStoreId(m_controller);
-    const QString &id = m_lines[size_t(index)].storeId;
-    if (own && *own == id)
-        return;
-    if (m_controller.workspace().isRivalOfOpenApp(id)) {
-        if (m_unfollow)
-            m_unfollow(cardAt(index));
-    } else if (m_follow) {
-        m_follow(cardAt(index));
-    }
+    m_services = std::move(services);
+    rebuildRows();
 }
 
 int ChartBoardList::rowOf(const QString &storeId) const
@@ -156,116 +211,46 @@ QSize ChartBoardList::sizeHint() const
     return QSize(320, rowHeight * int(m_lines.size()));
 }
 
-void ChartBoardList::paintEvent(QPaintEvent *event)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const auto &translations = texts::currentTranslations();
-    const auto &cards = m_controller.boardCards.value();
-    const std::optional<QString> own = openStoreId(m_controller);
-    QSet<QString> followed;
-    for (const DBRivalItem &rival : m_controller.workspace().rivals.value())
-        followed.insert(rival.appId);
-    const QFont placeFont = sizedFont(this, 12, 500);
-    const QFont nameFont = sizedFont(this, 13, 600);
-    const QFont detailFont = sizedFont(this, 11, 400);
-    const int first = std::max(0, event->rect().top() / rowHeight);
-    const int last = std::min(int(m_lines.size()) - 1, event->rect().bottom() / rowHeight);
-    for (int i = first; i <= last; ++i) {
-        const ChartEntry &entry = m_lines[size_t(i)];
-        const QRect line = rowRect(i);
-        const bool isOwn = own && entry.storeId == *own;
-        const bool isFollowed = !isOwn && followed.contains(entry.storeId);
-        if (isOwn || isFollowed) {
-            // The open app and the followed competitors are tinted in their accent.
-            QColor tint = isOwn ? paletteScoreHigh(this) : paletteScoreMid(this);
-            tint.setAlphaF(0.14);
-            QPainterPath box;
-            box.addRoundedRect(QRectF(line.adjusted(4, 1, -4, -1)), 10, 10);
-            painter.fillPath(box, tint);
-        }
-        painter.setFont(placeFont);
-        painter.setPen(entry.place ? paletteMuted(this) : paletteScoreLow(this));
-        painter.drawText(QRect(sidePadding, line.top(), placeColumn, rowHeight), Qt::AlignVCenter | Qt::AlignLeft,
-                         entry.place ? QString::number(*entry.place) : translations.charts().out());
-        ChartStanding asStanding;
-        asStanding.place = entry.place;
-        asStanding.placeBefore = entry.placeBefore;
-        asStanding.dayBefore =
-            m_controller.selectedSummary.value() ? m_controller.selectedSummary.value()->dayBefore : std::nullopt;
-        const auto change = chartChangeSortValue(asStanding);
-        painter.setPen(!change || *change == 0 ? paletteMuted(this)
-                           : *change > 0       ? paletteScoreHigh(this)
-                                               : paletteScoreLow(this));
-        painter.drawText(QRect(sidePadding + placeColumn, line.top(), changeColumn, rowHeight),
-                         Qt::AlignVCenter | Qt::AlignLeft, chartChangeText(asStanding));
-        const int textLeft = sidePadding + placeColumn + changeColumn;
-        const int textWidth = std::max(0, width() - textLeft - sidePadding - followSide - daysColumn - 8);
-        const auto card = cards.find(entry.storeId);
-        QString name =
-            card != cards.end() && !card->second.card.name.isEmpty() ? card->second.card.name : entry.storeId;
-        painter.setFont(nameFont);
-        painter.setPen(paletteText(this));
-        painter.drawText(QRect(textLeft, line.top() + 6, textWidth, 18), Qt::AlignLeft | Qt::AlignVCenter,
-                         QFontMetrics(nameFont).elidedText(name, Qt::ElideRight, textWidth));
-        QStringList details{
-            chartBoardSubtitle(card != cards.end() ? &card->second.card : nullptr, isOwn, isFollowed, translations)};
-        details.removeAll(QString());
-        if (!entry.place && entry.placeBefore)
-            details.prepend(translations.charts().board().was({*entry.placeBefore}));
-        else if (entry.grossingPlace)
-            details.append(translations.charts().board().alsoGrossing({*entry.grossingPlace}));
-        painter.setFont(detailFont);
-        painter.setPen(paletteMuted(this));
-        painter.drawText(
-            QRect(textLeft, line.top() + 25, textWidth, 16), Qt::AlignLeft | Qt::AlignVCenter,
-            QFontMetrics(detailFont).elidedText(details.join(QStringLiteral(" · ")), Qt::ElideRight, textWidth));
-        const int daysRead = m_controller.selectedSummary.value() ? m_controller.selectedSummary.value()->daysRead : 0;
-        painter.drawText(QRect(followRect(i).left() - daysColumn - 4, line.top(), daysColumn, rowHeight),
-                         Qt::AlignVCenter | Qt::AlignRight, QStringLiteral("%1/%2").arg(entry.daysIn).arg(daysRead));
-        if (!isOwn) {
-            // Follow ("+") or unfollow (a check in the competitor's colour).
-            const QRect button = followRect(i);
-            QPainterPath round;
-            round.addRoundedRect(QRectF(button), 7, 7);
-            painter.fillPath(round, paletteFill(this));
-            painter.setPen(isFollowed ? paletteScoreMid(this) : paletteTextSecondary(this));
-            painter.setFont(nameFont);
-            painter.drawText(button, Qt::AlignCenter, isFollowed ? QStringLiteral("✓") : QStringLiteral("+"));
-        }
-    }
-}
-
 ChartBoardPanel::ChartBoardPanel(ChartsController &controller, QWidget *parent)
     : QWidget(parent)
     , m_controller(controller)
 {
     setObjectName(QStringLiteral("chartBoardPanel"));
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(14, 14, 14, 10);
-    column->setSpacing(6);
+    column->setContentsMargins(0, 16, 0, 8);
+    column->setSpacing(0);
     auto *top = new QHBoxLayout;
-    auto *titles = new QVBoxLayout;
-    titles->setSpacing(2);
+    top->setContentsMargins(18, 0, 18, 0);
+    top->setSpacing(0);
     m_title = new QLabel(this);
+    m_title->setObjectName(QStringLiteral("chartBoardTitle"));
     m_title->setTextFormat(Qt::PlainText);
+    m_title->setWordWrap(true);
     QFont titleFont = font();
     titleFont.setPixelSize(14);
     titleFont.setWeight(QFont::DemiBold);
     m_title->setFont(titleFont);
+    top->addWidget(m_title, 1);
+    m_placeChip = new OwnPlaceChip([this] { showOpenApp(); }, this);
+    top->addSpacing(8);
+    top->addWidget(m_placeChip, 0, Qt::AlignVCenter);
+    top->addSpacing(8);
+    m_market = new MarketLabel(QString(), this);
+    m_market->setObjectName(QStringLiteral("chartBoardMarket"));
+    top->addWidget(m_market, 0, Qt::AlignVCenter);
+    column->addLayout(top);
+    // The days read and compared: at most two lines.
     m_line = new QLabel(this);
+    m_line->setObjectName(QStringLiteral("chartBoardDays"));
     m_line->setTextFormat(Qt::PlainText);
+    m_line->setWordWrap(true);
+    m_line->setContentsMargins(18, 2, 18, 0);
     QFont lineFont = font();
     lineFont.setPixelSize(12);
     m_line->setFont(lineFont);
-    titles->addWidget(m_title);
-    titles->addWidget(m_line);
-    top->addLayout(titles, 1);
-    m_showOwn = new PillButton(
-        texts::currentTranslations().charts().board().showOwn(), [this] { showOpenApp(); }, {}, this);
-    m_showOwn->setObjectName(QStringLiteral("chartBoardShowOwn"));
-    top->addWidget(m_showOwn, 0, Qt::AlignTop);
-    column->addLayout(top);
+    m_line->setMaximumHeight(QFontMetrics(lineFont).lineSpacing() * 2 + 2);
+    column->addWidget(m_line);
+    column->addSpacing(10);
     // The filters scroll sideways when they do not fit.
     m_filterArea = new QScrollArea(this);
     m_filterArea->setObjectName(QStringLiteral("chartBoardFilters"));
@@ -274,14 +259,18 @@ ChartBoardPanel::ChartBoardPanel(ChartsController &controller, QWidget *parent)
     m_filterArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_filterArea->setWidgetResizable(true);
     m_filterArea->viewport()->setAutoFillBackground(false);
-    column->addSpacing(4);
-    column->addWidget(m_filterArea);
+    auto *strip = new QHBoxLayout;
+    strip->setContentsMargins(18, 0, 18, 0);
+    strip->addWidget(m_filterArea);
+    column->addLayout(strip);
+    column->addSpacing(8);
     m_scroll = new QScrollArea(this);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list = new ChartBoardList(controller, m_scroll);
     m_scroll->setWidget(m_list);
+    connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, m_list, &ChartBoardList::fillShown);
     m_scroll->viewport()->setAutoFillBackground(false);
     m_list->setAutoFillBackground(false);
     column->addWidget(m_scroll, 1);
@@ -372,16 +361,22 @@ void ChartBoardPanel::reload()
                          chartKindLabel(chart->kind, translations));
     else
         m_title->clear();
+    m_market->setCode(chart ? chart->marketCode : QString());
+    m_market->setVisible(chart.has_value());
     const auto &summary = m_controller.selectedSummary.value();
     if (!summary)
         m_line->setText(translations.charts().board().none());
     else if (summary->dayBefore)
-        m_line->setText(translations.charts().board().against({summary->day, *summary->dayBefore}));
+        m_line->setText(translations.charts().board().against(
+            {dayAndMonthText(summary->day), dayAndMonthText(*summary->dayBefore)}));
     else
-        m_line->setText(translations.charts().board().asOf({summary->day}));
+        m_line->setText(translations.charts().board().asOf({dayAndMonthText(summary->day)}));
     followTextColour(m_line, paletteMuted);
     const std::optional<QString> own = openStoreId(m_controller);
-    m_showOwn->setVisible(own && m_list->rowOf(*own) >= 0);
+    const int ownRow = own ? m_list->rowOf(*own) : -1;
+    m_placeChip->setVisible(ownRow >= 0);
+    if (ownRow >= 0)
+        m_placeChip->setPlace(m_list->placeAt(ownRow));
 }
 
 bool ChartBoardPanel::showOpenApp()

@@ -14,7 +14,9 @@
 
 #include <QMouseEvent>
 #include <QPaintEvent>
+#include <QHelpEvent>
 #include <QPainter>
+#include <QToolTip>
 #include <QPainterPath>
 
 namespace quorvel {
@@ -23,6 +25,7 @@ namespace {
 
 constexpr int sidePadding = 18;
 constexpr int numberColumn = 64;
+constexpr int trailGap = 14;
 
 QFont sizedFont(const QWidget *widget, double pixels, int weight)
 {
@@ -145,6 +148,7 @@ void ChartGroupsView::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
+    m_drawn.clear();
     // Only what the scrolled page exposes: a few of many lines.
     if (grid())
         paintGrid(painter, event->rect());
@@ -157,16 +161,20 @@ void ChartGroupsView::paintGroups(QPainter &painter, const QRect &exposed)
     const auto &translations = texts::currentTranslations();
     const auto &app = m_controller.workspace().openApp.value();
     const EStore store = app ? app->store : EStore::appStore;
-    const int numbersLeft = width() - sidePadding - numberColumn * 4;
+    const int numbersLeft = width() - sidePadding - trailColumn - trailGap - numberColumn * 4;
     painter.setFont(sizedFont(this, 11.5, 600));
     painter.setPen(paletteMuted(this));
-    painter.drawText(QRect(42, 0, numbersLeft - 42, headerHeight), Qt::AlignVCenter | Qt::AlignLeft,
-                     translations.charts().standings().chartAndCountry());
+    m_drawn.push_back(paintLabelLines(painter, QRect(42, 0, numbersLeft - 42, headerHeight),
+                                      Qt::AlignVCenter | Qt::AlignLeft,
+                                      translations.charts().standings().chartAndCountry(), 2));
     const auto &columns = translations.charts().columns();
     const QStringList heads = {columns.place(), columns.change(), columns.best(), columns.daysIn()};
     for (int i = 0; i < heads.size(); ++i)
-        painter.drawText(QRect(numbersLeft + i * numberColumn, 0, numberColumn, headerHeight),
-                         Qt::AlignVCenter | Qt::AlignLeft, heads[i]);
+        m_drawn.push_back(paintLabelLines(painter, QRect(numbersLeft + i * numberColumn, 0, numberColumn, headerHeight),
+                                          Qt::AlignVCenter | Qt::AlignLeft, heads[i], 2));
+    // The trail's head orders nothing.
+    m_drawn.push_back(paintLabelLines(painter, trailRect(QRect(0, 0, width(), headerHeight)).toAlignedRect(),
+                                      Qt::AlignVCenter | Qt::AlignLeft, columns.trail(), 2));
     const auto &selected = m_controller.selectedChart.value();
     bool first = true;
     for (const Line &line : m_lines) {
@@ -191,8 +199,8 @@ void ChartGroupsView::paintGroups(QPainter &painter, const QRect &exposed)
             painter.setFont(sizedFont(this, 13, 600));
             painter.setPen(paletteText(this));
             const int titleWidth = (width() - 42) / 2;
-            painter.drawText(QRect(42, line.top, titleWidth, line.height), Qt::AlignVCenter | Qt::AlignLeft,
-                             QFontMetrics(painter.font()).elidedText(title, Qt::ElideRight, titleWidth));
+            m_drawn.push_back(paintLabelLines(painter, QRect(42, line.top, titleWidth, line.height),
+                                              Qt::AlignVCenter | Qt::AlignLeft, title, 2));
             const auto found = std::find_if(m_groups.begin(), m_groups.end(),
                                             [&](const ChartRowGroup &g) { return g.first == line.group; });
             int inTop = 0;
@@ -210,9 +218,10 @@ void ChartGroupsView::paintGroups(QPainter &painter, const QRect &exposed)
                 : translations.charts().standings().nowhere();
             painter.setFont(sizedFont(this, 12, 400));
             painter.setPen(paletteMuted(this));
-            painter.drawText(
+            m_drawn.push_back(paintLabelLines(
+                painter,
                 QRect(42 + titleWidth + 12, line.top, width() - 42 - titleWidth - 12 - sidePadding, line.height),
-                Qt::AlignVCenter | Qt::AlignLeft, summary);
+                Qt::AlignVCenter | Qt::AlignLeft, summary, 2));
             continue;
         }
         if (line.kind == LineKind::footer) {
@@ -234,9 +243,11 @@ void ChartGroupsView::paintGroups(QPainter &painter, const QRect &exposed)
         painter.setFont(sizedFont(this, 12.5, 500));
         // On the selection's fill the secondary ink reads too faintly in the light looks.
         painter.setPen(chosen ? paletteText(this) : line.muted ? paletteMuted(this) : paletteTextSecondary(this));
-        painter.drawText(QRect(42, line.top, numbersLeft - 42, line.height), Qt::AlignVCenter | Qt::AlignLeft,
-                         marketFlag(row.ref.marketCode) + QStringLiteral("  ") + marketShortText(row.ref.marketCode) +
-                             QStringLiteral("   ") + countryDisplayName(row.ref.marketCode));
+        m_drawn.push_back(paintLabelLines(
+            painter, QRect(42, line.top, numbersLeft - 42 - 8, line.height), Qt::AlignVCenter | Qt::AlignLeft,
+            marketFlag(row.ref.marketCode) + QStringLiteral("  ") + marketShortText(row.ref.marketCode) +
+                QStringLiteral("   ") + countryDisplayName(row.ref.marketCode),
+            2));
         const auto cell = [&](int i) {
             return QRect(numbersLeft + i * numberColumn, line.top, numberColumn, line.height);
         };
@@ -251,7 +262,38 @@ void ChartGroupsView::paintGroups(QPainter &painter, const QRect &exposed)
         painter.drawText(cell(2), Qt::AlignVCenter | Qt::AlignLeft, row.best ? placeText(row.best) : QString());
         painter.drawText(cell(3), Qt::AlignVCenter | Qt::AlignLeft,
                          QStringLiteral("%1/%2").arg(row.daysIn).arg(row.daysRead));
+        paintPlaceTrail(painter, trailRect(box), row.trail, paletteTarget(this));
     }
+}
+
+bool ChartGroupsView::event(QEvent *event)
+{
+    if (event->type() != QEvent::ToolTip)
+        return QWidget::event(event);
+    auto *help = static_cast<QHelpEvent *>(event);
+    if (grid())
+        for (int c = 0; c < int(m_groups.size()); ++c)
+            if (gridHeader(c).contains(help->pos())) {
+                QToolTip::showText(help->globalPos(), gridHeaderHint(c), this);
+                return true;
+            }
+    QToolTip::hideText();
+    return true;
+}
+
+QString ChartGroupsView::gridHeaderHint(int column) const
+{
+    const auto &translations = texts::currentTranslations();
+    const auto &app = m_controller.workspace().openApp.value();
+    const ChartGroupKey &key = m_groups[size_t(column)].first;
+    return chartCategoryLabel(app ? app->store : EStore::appStore, key.category, translations) + QStringLiteral(" · ") +
+        chartKindLabel(key.kind, translations);
+}
+
+QRectF ChartGroupsView::trailRect(const QRect &line) const
+{
+    return QRectF(width() - sidePadding - trailColumn, line.center().y() - trailHeight / 2.0 + 0.5, trailColumn,
+                  trailHeight);
 }
 
 void ChartGroupsView::paintGrid(QPainter &painter, const QRect &exposed)
@@ -263,8 +305,9 @@ void ChartGroupsView::paintGrid(QPainter &painter, const QRect &exposed)
     const QString arrow = m_controller.gridAscending.value() ? QStringLiteral(" ↑") : QStringLiteral(" ↓");
     painter.setFont(sizedFont(this, 11.5, 600));
     painter.setPen(column ? paletteMuted(this) : paletteText(this));
-    painter.drawText(gridHeader(-1), Qt::AlignVCenter | Qt::AlignLeft,
-                     translations.charts().standings().country() + (column ? QString() : QStringLiteral(" ↑")));
+    m_drawn.push_back(
+        paintLabelLines(painter, gridHeader(-1), Qt::AlignVCenter | Qt::AlignLeft,
+                        translations.charts().standings().country() + (column ? QString() : QStringLiteral(" ↑")), 2));
     for (int c = 0; c < int(m_groups.size()); ++c) {
         const ChartGroupKey &key = m_groups[size_t(c)].first;
         const bool active = column == key;
@@ -272,16 +315,15 @@ void ChartGroupsView::paintGrid(QPainter &painter, const QRect &exposed)
         const QRect head = gridHeader(c).adjusted(6, 0, -6, 0);
         painter.setFont(sizedFont(this, 10.5, 600));
         painter.setPen(paletteMuted(this));
-        painter.drawText(
-            head.adjusted(0, 1, 0, -head.height() / 2), Qt::AlignBottom | Qt::AlignLeft,
-            QFontMetrics(painter.font())
-                .elidedText(chartCategoryLabel(store, key.category, translations), Qt::ElideRight, head.width()));
+        const QString hint = gridHeaderHint(c);
+        m_drawn.push_back(paintLabelLines(painter, head.adjusted(0, 1, 0, -head.height() / 2),
+                                          Qt::AlignBottom | Qt::AlignLeft,
+                                          chartCategoryLabel(store, key.category, translations), 1, hint));
         painter.setFont(sizedFont(this, 11.5, 600));
         painter.setPen(active ? paletteText(this) : paletteTextSecondary(this));
-        painter.drawText(head.adjusted(0, head.height() / 2, 0, 0), Qt::AlignTop | Qt::AlignLeft,
-                         QFontMetrics(painter.font())
-                             .elidedText(chartKindLabel(key.kind, translations) + (active ? arrow : QString()),
-                                         Qt::ElideRight, head.width()));
+        m_drawn.push_back(
+            paintLabelLines(painter, head.adjusted(0, head.height() / 2, 0, 0), Qt::AlignTop | Qt::AlignLeft,
+                            chartKindLabel(key.kind, translations) + (active ? arrow : QString()), 1, hint));
     }
     const auto &selected = m_controller.selectedChart.value();
     for (int m = 0; m < int(m_markets.size()); ++m) {
@@ -294,8 +336,9 @@ void ChartGroupsView::paintGrid(QPainter &painter, const QRect &exposed)
                 anyPlace = true;
         painter.setFont(sizedFont(this, 12.5, 500));
         painter.setPen(anyPlace ? paletteTextSecondary(this) : paletteMuted(this));
-        painter.drawText(QRect(sidePadding, top, gridLabelWidth, gridRowHeight), Qt::AlignVCenter | Qt::AlignLeft,
-                         marketFlag(m_markets[m]) + QStringLiteral("  ") + countryDisplayName(m_markets[m]));
+        m_drawn.push_back(paintLabelLines(
+            painter, QRect(sidePadding, top, gridLabelWidth, gridRowHeight), Qt::AlignVCenter | Qt::AlignLeft,
+            marketFlag(m_markets[m]) + QStringLiteral("  ") + countryDisplayName(m_markets[m]), 2));
         for (int c = 0; c < int(m_groups.size()); ++c) {
             const ChartStanding *row = cellRow(m, c);
             if (!row)

@@ -55,9 +55,10 @@ QString placeText(std::optional<int> place)
     return place ? QStringLiteral("#%1").arg(*place) : QStringLiteral("—");
 }
 
-// The 30 places as a line, higher up for a better place; gaps where it was out.
-void paintTrail(QPainter &painter, const QRectF &box, const std::vector<std::optional<int>> &trail,
-                const QColor &colour)
+} // namespace
+
+void paintPlaceTrail(QPainter &painter, const QRectF &box, const std::vector<std::optional<int>> &trail,
+                     const QColor &colour)
 {
     int worst = 1;
     int placed = 0;
@@ -89,8 +90,6 @@ void paintTrail(QPainter &painter, const QRectF &box, const std::vector<std::opt
     }
     painter.drawPath(path);
 }
-
-} // namespace
 
 QString chartChangeText(const ChartStanding &standing)
 {
@@ -167,6 +166,7 @@ void ChartPlacesList::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
+    m_drawn.clear();
     const auto &translations = texts::currentTranslations();
     const std::optional<TrackedApp> &app = m_controller.workspace().openApp.value();
     const EStore store = app ? app->store : EStore::appStore;
@@ -184,13 +184,14 @@ void ChartPlacesList::paintEvent(QPaintEvent *event)
         if (active)
             text += m_controller.ascending.value() ? QStringLiteral(" ↑") : QStringLiteral(" ↓");
         painter.setPen(active ? paletteText(this) : paletteMuted(this));
-        painter.drawText(headerRect(order), Qt::AlignVCenter | Qt::AlignLeft, text);
+        m_drawn.push_back(paintLabelLines(painter, headerRect(order), Qt::AlignVCenter | Qt::AlignLeft, text, 2));
     }
     if (!idea) {
         const int numbersLeft = width() - sidePadding - trailColumn;
         painter.setPen(paletteMuted(this));
-        painter.drawText(QRect(numbersLeft, 0, trailColumn, headerHeight), Qt::AlignVCenter | Qt::AlignLeft,
-                         translations.charts().columns().trail());
+        m_drawn.push_back(paintLabelLines(painter, QRect(numbersLeft, 0, trailColumn, headerHeight),
+                                          Qt::AlignVCenter | Qt::AlignLeft, translations.charts().columns().trail(),
+                                          2));
     }
 
     const std::optional<ChartRef> &selected = m_controller.selectedChart.value();
@@ -216,13 +217,16 @@ void ChartPlacesList::paintEvent(QPaintEvent *event)
         painter.setFont(categoryFont);
         painter.setPen(paletteText(this));
         const QString category = storeCategoryLabel(store, row.ref.category, translations);
-        painter.drawText(QRect(label.left(), line.top() + 8, label.width(), 18), Qt::AlignLeft | Qt::AlignVCenter,
-                         QFontMetrics(categoryFont).elidedText(category, Qt::ElideRight, label.width()));
+        // A line cut short reads whole in the row's hint.
+        const QString hint = rowHint(row);
+        m_drawn.push_back(paintLabelLines(painter, QRect(label.left(), line.top() + 8, label.width(), 18),
+                                          Qt::AlignLeft | Qt::AlignVCenter, category, 1, hint));
         const QFont kindFont = sizedFont(this, 11.5, 400);
         painter.setFont(kindFont);
         painter.setPen(paletteTextSecondary(this));
-        painter.drawText(QRect(label.left(), line.top() + 27, label.width(), 16), Qt::AlignLeft | Qt::AlignVCenter,
-                         chartKindLabel(row.ref.kind, translations));
+        m_drawn.push_back(paintLabelLines(painter, QRect(label.left(), line.top() + 27, label.width(), 16),
+                                          Qt::AlignLeft | Qt::AlignVCenter, chartKindLabel(row.ref.kind, translations),
+                                          1, hint));
         if (idea)
             continue;
         const auto cell = [&](EChartOrder order) {
@@ -244,7 +248,7 @@ void ChartPlacesList::paintEvent(QPaintEvent *event)
         painter.drawText(cell(EChartOrder::daysIn), Qt::AlignVCenter | Qt::AlignLeft,
                          QStringLiteral("%1/%2").arg(row.daysIn).arg(row.daysRead));
         const QRectF trail(width() - sidePadding - trailColumn, line.center().y() - 7, 56, 14);
-        paintTrail(painter, trail, row.trail, paletteTarget(this));
+        paintPlaceTrail(painter, trail, row.trail, paletteTarget(this));
     }
 }
 
@@ -283,15 +287,23 @@ void ChartPlacesList::leaveEvent(QEvent *)
     update();
 }
 
+QString ChartPlacesList::rowHint(const ChartStanding &row) const
+{
+    const auto &translations = texts::currentTranslations();
+    const auto &app = m_controller.workspace().openApp.value();
+    const EStore store = app ? app->store : EStore::appStore;
+    return storeCategoryLabel(store, row.ref.category, translations) + QStringLiteral(" · ") +
+        chartKindLabel(row.ref.kind, translations) + QLatin1Char('\n') +
+        translations.charts().daysInHint({row.daysIn, row.daysRead});
+}
+
 bool ChartPlacesList::event(QEvent *event)
 {
     if (event->type() == QEvent::ToolTip) {
         auto *help = static_cast<QHelpEvent *>(event);
         const int index = rowAt(help->pos());
         if (index >= 0) {
-            const ChartStanding &row = m_rows[size_t(index)];
-            QToolTip::showText(help->globalPos(),
-                               texts::currentTranslations().charts().daysInHint({row.daysIn, row.daysRead}), this);
+            QToolTip::showText(help->globalPos(), rowHint(m_rows[size_t(index)]), this);
         } else {
             QToolTip::hideText();
         }

@@ -1,8 +1,11 @@
 #pragma once
 
 #include "app/keywords/charts/chart_rows.h"
+#include "app/ui/tasks/drawn_label.h"
 
 #include <QWidget>
+
+class QPainter;
 
 #include <vector>
 
@@ -30,6 +33,10 @@ public:
     QRect rowRect(int index) const;
     QRect headerRect(EChartOrder order) const;
     int rowCount() const { return int(m_rows.size()); }
+    // The labels of the last paint.
+    const std::vector<DrawnLabel> &drawnLabels() const { return m_drawn; }
+    // A line's hint: its chart whole, then its days in the chart.
+    QString rowHint(const ChartStanding &row) const;
     QSize sizeHint() const override;
 
 protected:
@@ -48,7 +55,13 @@ private:
     ChartsController &m_controller;
     std::vector<ChartStanding> m_rows;
     int m_hovered = -1;
+    std::vector<DrawnLabel> m_drawn;
 };
+
+// The 30 places as a line in the box, higher up for a better place, gaps where the app was
+// out; nothing with fewer than two places.
+void paintPlaceTrail(QPainter &painter, const QRectF &box, const std::vector<std::optional<int>> &trail,
+                     const QColor &colour);
 
 // The climb since the day compared as the lines and the board show it: "+3", "−2", "new",
 // "out", or empty.

@@ -115,6 +115,9 @@ void ChartsPage::followFromBoard()
     m_board->list()->setFollowing(
         [workspace, following](const AppCard &card) { addRivalFromView(workspace, following, card); },
         [workspace, following](const AppCard &card) { removeRivalFromView(workspace, following, card); });
+    AppCardMenuServices menus;
+    menus.notices = following.notices;
+    m_board->list()->setMenuServices(std::move(menus));
 }
 
 void ChartsPage::resizeEvent(QResizeEvent *event)

@@ -213,8 +213,18 @@ void RivalChartsPanel::rebuild()
         return;
     }
     m_table = new RivalChartsTable(m_workspace, m_state, this);
-    m_table->setInputs(
-        {rivals, m_allMarkets, m_period, m_options.labelColumnWidth, m_selected, m_options.onSelectChart});
+    RivalChartsInputs inputs{rivals,     m_allMarkets,           m_period, m_options.labelColumnWidth,
+                             m_selected, m_options.onSelectChart};
+    QPointer<WorkspaceController> workspace(&m_workspace);
+    const RivalFollowing following = m_options.following;
+    inputs.follow = m_options.follow ? m_options.follow : [workspace, following](const AppCard &card) {
+        addRivalFromView(workspace, following, card);
+    };
+    inputs.unfollow = m_options.unfollow ? m_options.unfollow : [workspace, following](const AppCard &card) {
+        removeRivalFromView(workspace, following, card);
+    };
+    inputs.menus.notices = following.notices;
+    m_table->setInputs(std::move(inputs));
     m_table->setGroups(std::move(groups));
     m_body = m_table;
     m_column->addWidget(m_body);

@@ -34,6 +34,9 @@ public:
         std::function<void()> readCharts;
         std::function<void()> openSources;
         RivalFollowing following;
+        // Instead of following's, when given: how a head's menu follows and leaves an app.
+        std::function<void(const AppCard &)> follow;
+        std::function<void(const AppCard &)> unfollow;
     };
 
     RivalChartsPanel(WorkspaceController &workspace, RivalChartsState &state, Options options,
@@ -44,6 +47,7 @@ public:
     void setSelectedChart(const std::optional<ChartRef> &chart);
     void setAllMarkets(bool all);
 
+    RivalChartsState &state() const { return m_state; }
     // Null while not shown.
     RivalChartsTable *table() const { return m_table; }
     NoRivalsNote *noRivalsNote() const { return m_noRivals; }

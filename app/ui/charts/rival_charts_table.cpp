@@ -12,6 +12,8 @@
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/keywords/keyword_view_helpers.h"
 #include "app/ui/keywords/market_label.h"
+#include "app/ui/rivals/niche_app_chip.h"
+#include "app/ui/rivals/rival_head.h"
 
 #include <QHelpEvent>
 #include <QMouseEvent>
@@ -79,6 +81,120 @@ RivalChartsTable::RivalChartsTable(WorkspaceController &workspace, RivalChartsSt
     connect(&workspace.rivalColumnOffset, &SharedValueBase::changed, this, [this] { rebuild(); });
 }
 
+void RivalChartsTable::rebuildHeads()
+{
+    for (AppCardMenu *head : std::as_const(m_heads)) {
+        // A head may be the sender of the change that rebuilt the table: it goes after the event.
+        head->hide();
+        head->deleteLater();
+    }
+    m_heads.clear();
+    if (m_lines.empty() || m_lines.front().kind != LineKind::header)
+        return;
+    const auto &translations = texts::currentTranslations();
+    const Line &header = m_lines.front();
+    for (size_t i = 0; i < m_columns.size(); ++i) {
+        const AppCard card = m_columns[i].card;
+        auto *face = new RivalHead(card, false);
+        face->setOrder(m_state.sortDirectionFor(card.id));
+        AppCardMenuInputs menu;
+        menu.card = card;
+        menu.marketCode = m_workspace.marketCode.value();
+        menu.isRival = true;
+        menu.onAddRival = [follow = m_inputs.follow, card] {
+            if (follow)
+                follow(card);
+        };
+        menu.onRemoveRival = [unfollow = m_inputs.unfollow, card] {
+            if (unfollow)
+                unfollow(card);
+        };
+        menu.showName = true;
+        menu.tooltip = i + 1 < header.cells.size() ? header.cells[i + 1].tooltip : card.name;
+        menu.extraText = translations.rivals().sortByPlace();
+        menu.extraAction = [state = &m_state, id = card.id] { state->toggleChartSort(id); };
+        auto *head = new AppCardMenu(std::move(menu), m_inputs.menus, face, this);
+        head->setObjectName(QStringLiteral("rivalChartsHead"));
+        m_heads.append(head);
+    }
+    placeHeads();
+}
+
+void RivalChartsTable::rebuildApart()
+{
+    for (NicheAppChip *chip : std::as_const(m_apartChips)) {
+        chip->hide();
+        chip->deleteLater();
+    }
+    m_apartChips.clear();
+    for (size_t i = 0; i < m_apart.size(); ++i) {
+        NicheAppChipInputs inputs;
+        inputs.card = m_apart[i].card;
+        inputs.marketCode = m_workspace.marketCode.value();
+        inputs.followed = true;
+        inputs.follow = m_inputs.follow;
+        inputs.unfollow = m_inputs.unfollow;
+        inputs.menus = m_inputs.menus;
+        inputs.nameHeading = false;
+        inputs.suffix = m_apartLabels[i];
+        inputs.maxTextWidth = 220;
+        auto *chip = new NicheAppChip(std::move(inputs), this);
+        chip->setObjectName(QStringLiteral("rivalChartsApartChip"));
+        m_apartChips.append(chip);
+    }
+}
+
+int RivalChartsTable::layOutFooter(bool place, QRect *caption)
+{
+    if (m_apart.empty())
+        return 0;
+    constexpr int gap = 6;
+    const int top = m_tops.empty() ? 0 : m_tops.back();
+    const int right = std::max(width(), sizeHint().width()) - sidePadding;
+    const QFontMetrics metrics(sizedFont(this, 12, 400));
+    const QString text = texts::currentTranslations().charts().rivals().apart();
+    const QRect captionBox(sidePadding, top + 10, std::min(metrics.horizontalAdvance(text) + 1, right - sidePadding),
+                           metrics.height());
+    if (caption)
+        *caption = captionBox;
+    int x = captionBox.right() + 1 + gap;
+    int y = top + 10;
+    int lineHeight = captionBox.height();
+    for (NicheAppChip *chip : std::as_const(m_apartChips)) {
+        const QSize size = chip->sizeHint();
+        if (x + size.width() > right && x > sidePadding) {
+            x = sidePadding;
+            y += lineHeight + gap;
+            lineHeight = 0;
+        }
+        if (place) {
+            chip->setGeometry(QRect(QPoint(x, y), size));
+            chip->show();
+        }
+        x += size.width() + gap;
+        lineHeight = std::max(lineHeight, size.height());
+    }
+    return y + lineHeight + 4 - top;
+}
+
+void RivalChartsTable::placeHeads()
+{
+    if (m_heads.isEmpty())
+        return;
+    const RivalColumnWindow w = window();
+    for (int i = 0; i < int(m_heads.size()); ++i) {
+        const int shown = i - w.first;
+        AppCardMenu *head = m_heads[i];
+        if (shown < 0 || shown >= w.shown) {
+            head->hide();
+            continue;
+        }
+        const QRect cell = cellRect(0, shown + 1);
+        head->setGeometry(cell.adjusted(3, 6, -3, -6));
+        head->show();
+    }
+}
+
 void RivalChartsTable::setInputs(RivalChartsInputs inputs)
 {
     m_inputs = std::move(inputs);
@@ -91,14 +207,21 @@ void RivalChartsTable::setGroups(RivalChartGroups groups)
     rebuild();
 }
 
-int RivalChartsTable::labelWidth() const
+int RivalChartsTable::minimumLabelWidth() const
 {
     return m_inputs.labelColumnWidth.value_or(defaultLabelWidth);
 }
 
+int RivalChartsTable::labelWidth() const
+{
+    const RivalColumnWindow w = window();
+    const int cells = (w.shown + 1) * rivalColumnWidth + (w.paged ? rivalPagerWidth : 0);
+    return std::max(minimumLabelWidth(), width() - 2 * sidePadding - cells);
+}
+
 RivalColumnWindow RivalChartsTable::window() const
 {
-    const double room = width() - 2 * sidePadding - labelWidth() - rivalColumnWidth;
+    const double room = width() - 2 * sidePadding - minimumLabelWidth() - rivalColumnWidth;
     return rivalColumnWindow(m_workspace.rivalColumnOffset.value(), int(m_columns.size()), room);
 }
 
@@ -438,7 +561,10 @@ void RivalChartsTable::rebuild()
         }
     }
     m_tops.push_back(top);
+    rebuildApart();
     setFixedHeight(top + footerHeight());
+    layOutFooter(true);
+    rebuildHeads();
     updateGeometry();
     update();
 }
@@ -456,11 +582,7 @@ QString RivalChartsTable::apartText() const
 
 int RivalChartsTable::footerHeight() const
 {
-    if (m_apart.empty())
-        return 0;
-    const QFontMetrics metrics(sizedFont(this, 12, 400));
-    const int textWidth = std::max(width() - 2 * sidePadding, 100);
-    return 14 + metrics.boundingRect(QRect(0, 0, textWidth, 10000), Qt::TextWordWrap, apartText()).height();
+    return const_cast<RivalChartsTable *>(this)->layOutFooter(false);
 }
 
 QRect RivalChartsTable::lineRect(int line) const
@@ -491,13 +613,14 @@ QRect RivalChartsTable::nextRect() const
 
 QSize RivalChartsTable::sizeHint() const
 {
-    return QSize(labelWidth() + 2 * sidePadding + rivalColumnWidth * 3, height());
+    return QSize(minimumLabelWidth() + 2 * sidePadding + rivalColumnWidth * 3, height());
 }
 
 void RivalChartsTable::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    const int footer = m_tops.empty() ? 0 : m_tops.back() + footerHeight();
+    placeHeads();
+    const int footer = m_tops.empty() ? 0 : m_tops.back() + layOutFooter(true);
     if (footer != height() && !m_tops.empty())
         setFixedHeight(footer);
     update();
@@ -515,6 +638,7 @@ void RivalChartsTable::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
+    m_drawn.clear();
     const RivalColumnWindow w = window();
     const int right = width() - sidePadding;
     for (int i = 0; i < int(m_lines.size()); ++i) {
@@ -531,24 +655,27 @@ void RivalChartsTable::paintEvent(QPaintEvent *)
         case LineKind::section:
             painter.setFont(sizedFont(this, 11, 600));
             painter.setPen(paletteMuted(this));
-            painter.drawText(QRect(sidePadding, row.top(), right - sidePadding, row.height()),
-                             Qt::AlignVCenter | Qt::AlignLeft, line.label);
+            m_drawn.push_back(paintLabelLines(painter, QRect(sidePadding, row.top(), right - sidePadding, row.height()),
+                                              Qt::AlignVCenter | Qt::AlignLeft, line.label, 2));
             continue;
-        case LineKind::quiet:
+        case LineKind::quiet: {
             painter.setFont(sizedFont(this, 12, 400));
             painter.setPen(paletteMuted(this));
-            painter.drawText(QRect(40, row.top(), right - 40, row.height()), Qt::AlignVCenter | Qt::AlignLeft,
-                             line.label);
+            DrawnLabel drawn = paintLabelLines(painter, QRect(40, row.top(), right - 40, row.height()),
+                                               Qt::AlignVCenter | Qt::AlignLeft, line.label, 1);
+            if (!showsWholeText(drawn.lines, drawn.text))
+                drawn.tooltip = line.label;
+            m_drawn.push_back(std::move(drawn));
             continue;
+        }
         case LineKind::group: {
             painter.setFont(sizedFont(this, 13, 600));
             painter.setPen(paletteTextSecondary(this));
             painter.drawText(QRect(label.left(), row.top(), 22, row.height()), Qt::AlignCenter,
                              line.open ? QStringLiteral("▾") : QStringLiteral("▸"));
             painter.setPen(paletteText(this));
-            const QRect title = label.adjusted(22, 0, 0, 0);
-            painter.drawText(title, Qt::AlignVCenter | Qt::AlignLeft,
-                             QFontMetrics(painter.font()).elidedText(line.label, Qt::ElideRight, title.width()));
+            m_drawn.push_back(
+                paintLabelLines(painter, label.adjusted(22, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, line.label, 2));
             break;
         }
         default: {
@@ -557,16 +684,16 @@ void RivalChartsTable::paintEvent(QPaintEvent *)
             painter.setPen(header ? paletteMuted(this) : paletteText(this));
             const QFontMetrics metrics(painter.font());
             if (line.detail.isEmpty()) {
-                painter.drawText(label, Qt::AlignVCenter | Qt::AlignLeft,
-                                 metrics.elidedText(line.label, Qt::ElideRight, label.width()));
+                m_drawn.push_back(paintLabelLines(painter, label, Qt::AlignVCenter | Qt::AlignLeft, line.label, 2));
             } else {
+                // A market's flag and code, then its country in what is left.
                 const int labelWidth = std::min(metrics.horizontalAdvance(line.label), label.width());
-                painter.drawText(label, Qt::AlignVCenter | Qt::AlignLeft, line.label);
+                m_drawn.push_back(paintLabelLines(painter, QRect(label.left(), label.top(), labelWidth, label.height()),
+                                                  Qt::AlignVCenter | Qt::AlignLeft, line.label, 1));
                 painter.setFont(sizedFont(this, 12.5, 400));
                 painter.setPen(paletteTextSecondary(this));
-                const QRect detail = label.adjusted(labelWidth + 8, 0, 0, 0);
-                painter.drawText(detail, Qt::AlignVCenter | Qt::AlignLeft,
-                                 QFontMetrics(painter.font()).elidedText(line.detail, Qt::ElideRight, detail.width()));
+                m_drawn.push_back(paintLabelLines(painter, label.adjusted(labelWidth + 8, 0, 0, 0),
+                                                  Qt::AlignVCenter | Qt::AlignLeft, line.detail, 2));
             }
         }
         }
@@ -581,15 +708,15 @@ void RivalChartsTable::paintEvent(QPaintEvent *)
             if (cell.blank)
                 continue;
             if (line.kind == LineKind::header) {
-                const QRect frame(box.left() + 3, 6, box.width() - 6, headerHeight - 12);
-                QPainterPath path;
-                path.addRoundedRect(QRectF(frame), 8, 8);
-                painter.setPen(QPen(cell.own ? paletteScoreHigh(this) : paletteBorder(this), cell.own ? 2 : 1));
-                painter.drawPath(path);
-                painter.setFont(sizedFont(this, 11.5, 600));
-                painter.setPen(paletteText(this));
-                painter.drawText(frame.adjusted(4, 0, -4, 0), Qt::AlignCenter,
-                                 QFontMetrics(painter.font()).elidedText(cell.text, Qt::ElideRight, frame.width() - 8));
+                // The open app's head; the competitors' are their menus' faces.
+                if (shown == 0 && m_workspace.openApp.value()) {
+                    AppCard own;
+                    own.id = m_workspace.openApp.value()->storeId.value_or(QString());
+                    own.name = m_workspace.openApp.value()->name;
+                    own.iconUrl = m_workspace.openApp.value()->iconUrl;
+                    paintRivalHead(painter, box.adjusted(3, 6, -3, -6), own, true, m_state.sortDirectionFor(own.id),
+                                   this);
+                }
                 continue;
             }
             if (cell.inFront) {
@@ -646,13 +773,16 @@ void RivalChartsTable::paintEvent(QPaintEvent *)
         }
     }
     if (!m_apart.empty()) {
+        // The caption; the chips after it are widgets.
         const int top = m_tops.back();
         painter.setPen(QPen(paletteBorder(this), 1));
         painter.drawLine(0, top, width(), top);
         painter.setFont(sizedFont(this, 12, 400));
         painter.setPen(paletteMuted(this));
-        painter.drawText(QRect(sidePadding, top + 10, right - sidePadding, height() - top - 10), Qt::TextWordWrap,
-                         apartText());
+        QRect caption;
+        layOutFooter(false, &caption);
+        m_drawn.push_back(paintLabelLines(painter, caption, Qt::AlignVCenter | Qt::AlignLeft,
+                                          texts::currentTranslations().charts().rivals().apart(), 1));
     }
 }
 

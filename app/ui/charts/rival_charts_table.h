@@ -3,6 +3,8 @@
 #include "app/keywords/finding/rival_record.h"
 #include "app/keywords/rivals/rival_chart_groups.h"
 #include "app/keywords/rivals/rival_columns.h"
+#include "app/ui/tasks/drawn_label.h"
+#include "app/ui/store_widgets/app_card_menu.h"
 
 #include <QWidget>
 
@@ -12,6 +14,7 @@
 
 namespace quorvel {
 
+class NicheAppChip;
 class RivalChartsState;
 class WorkspaceController;
 
@@ -25,12 +28,17 @@ struct RivalChartsInputs
     std::optional<int> labelColumnWidth;
     std::optional<ChartRef> selectedChart;
     std::function<void(const ChartRef &)> onSelectChart;
+    // What a competitor's head menu runs and reaches.
+    std::function<void(const AppCard &)> follow;
+    std::function<void(const AppCard &)> unfollow;
+    AppCardMenuServices menus;
 };
 
 // The open app and its competitors chart by chart: a column per app (the open app's
 // first, the competitors' paged with the workspace's shared offset), a line per chart (or
 // per group of a chart kind across markets, opened by a press), their cards side by side,
-// and the competitors of other categories in a footer. Painted; names are plain text.
+// and the competitors of other categories in a footer. The label cell takes the width the
+// app cells leave. Painted, but for the competitors' heads: each opens its app's card menu.
 class RivalChartsTable : public QWidget
 {
     Q_OBJECT
@@ -79,12 +87,21 @@ public:
     const std::vector<RivalRecord> &apart() const { return m_apart; }
     QString apartText() const;
     RivalColumnWindow window() const;
+    // The label column the competitor columns are paged against, and the label cell as
+    // laid out: the width the app cells and the pager leave, never less.
+    int minimumLabelWidth() const;
     int labelWidth() const;
+    // The labels of the last paint, top to bottom.
+    const std::vector<DrawnLabel> &drawnLabels() const { return m_drawn; }
     QRect lineRect(int line) const;
     // Column 0 is the open app's, 1 on the competitors shown.
     QRect cellRect(int line, int shownColumn) const;
     QRect backRect() const;
     QRect nextRect() const;
+    // The card menus of the competitors' heads, in column order; those off the page hidden.
+    const QList<AppCardMenu *> &headMenus() const { return m_heads; }
+    // The chips of the competitors of other categories, in column order.
+    const QList<NicheAppChip *> &apartChips() const { return m_apartChips; }
     QSize sizeHint() const override;
 
 protected:
@@ -101,6 +118,12 @@ private:
     int lineAt(const QPoint &point) const;
     int footerHeight() const;
     QStringList shownIds() const;
+    void rebuildHeads();
+    void placeHeads();
+    void rebuildApart();
+    // Lays the footer's caption and chips out from its top, placing the chips when asked;
+    // gives its height and the caption's box.
+    int layOutFooter(bool place, QRect *caption = nullptr);
 
     WorkspaceController &m_workspace;
     RivalChartsState &m_state;
@@ -111,6 +134,9 @@ private:
     std::vector<QString> m_apartLabels;
     std::vector<Line> m_lines;
     std::vector<int> m_tops;
+    std::vector<DrawnLabel> m_drawn;
+    QList<AppCardMenu *> m_heads;
+    QList<NicheAppChip *> m_apartChips;
 };
 
 } // namespace quorvel

@@ -33,6 +33,26 @@ void paintAxisLabel(QPainter &painter, const QString &text, const QColor &colour
 
 } // namespace
 
+QStringList rankAxisLines(const QString &text, double room)
+{
+    if (layoutPlotLabel(text, Qt::black).width() <= room)
+        return {text};
+    // Two lines, broken at the space that leaves the wider line narrowest.
+    QStringList best{text};
+    double bestWidth = layoutPlotLabel(text, Qt::black).width();
+    for (qsizetype at = text.indexOf(QLatin1Char(' ')); at > 0; at = text.indexOf(QLatin1Char(' '), at + 1)) {
+        const QString first = text.left(at).trimmed();
+        const QString second = text.mid(at + 1).trimmed();
+        const double widest =
+            std::max(layoutPlotLabel(first, Qt::black).width(), layoutPlotLabel(second, Qt::black).width());
+        if (widest < bestWidth) {
+            best = {first, second};
+            bestWidth = widest;
+        }
+    }
+    return best;
+}
+
 std::optional<int> RankHistoryPainter::hoveredDay() const
 {
     if (!pointer)
@@ -115,7 +135,11 @@ void RankHistoryPainter::paintGrid(QPainter &painter) const
         paintAxisLabel(painter, QStringLiteral("#%1").arg(rank), muted, 32, y);
     }
     const double laneY = geometry.unrankedY();
-    paintAxisLabel(painter, unrankedText, muted, 32, laneY);
+    // A long word for "out" takes two lines rather than running off the left edge.
+    const QStringList lines = rankAxisLines(unrankedText, 32);
+    const double lineHeight = layoutPlotLabel(unrankedText, muted).height();
+    for (int i = 0; i < lines.size(); ++i)
+        paintAxisLabel(painter, lines[i], muted, 32, laneY + (i - (lines.size() - 1) / 2.0) * lineHeight);
     painter.setPen(QPen(timesAlpha(border, 0.5), 1));
     painter.drawLine(QPointF(40, laneY), QPointF(right, laneY));
 }

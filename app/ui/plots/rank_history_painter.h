@@ -17,6 +17,10 @@ class QPainter;
 
 namespace quorvel {
 
+// The lines of an axis label in the room left of the plot: the text on one line when it
+// fits, else broken at a space into two (the narrowest pair).
+QStringList rankAxisLines(const QString &text, double room);
+
 struct RankHistoryPainter
 {
     RankHistoryGeometry geometry;

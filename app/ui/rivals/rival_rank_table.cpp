@@ -5,8 +5,12 @@
 #include "app/texts/translations.h"
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/keywords/keyword_view_helpers.h"
+#include "app/ui/tasks/drawn_label.h"
+#include "app/ui/rivals/rival_head.h"
 
+#include <QHelpEvent>
 #include <QMouseEvent>
+#include <QToolTip>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -29,6 +33,20 @@ QColor withAlpha(QColor colour, double alpha)
 }
 
 } // namespace
+
+AppCard rivalCardOf(const DBRivalItem &record)
+{
+    AppCard card;
+    card.id = record.appId;
+    card.name = record.name;
+    card.subtitle = record.subtitle;
+    card.developer = record.developer;
+    card.iconUrl = record.iconUrl;
+    card.ratings = record.ratings;
+    card.installs = record.installs;
+    card.installsBelow = record.installsBelow;
+    return card;
+}
 
 std::optional<int> rivalRankOf(const KeywordRow &row, const QString &storeId)
 {
@@ -57,7 +75,66 @@ RivalRankTable::RivalRankTable(WorkspaceController &workspace, int labelWidth, Q
 {
     setObjectName(QStringLiteral("rivalRankTable"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    connect(&workspace.rivalColumnOffset, &SharedValueBase::changed, this, [this] { update(); });
+    connect(&workspace.rivalColumnOffset, &SharedValueBase::changed, this, [this] {
+        placeHeads();
+        update();
+    });
+}
+
+void RivalRankTable::setFollowing(std::function<void(const AppCard &)> follow,
+                                  std::function<void(const AppCard &)> unfollow, AppCardMenuServices services)
+{
+    m_follow = std::move(follow);
+    m_unfollow = std::move(unfollow);
+    m_services = std::move(services);
+    rebuildHeads();
+}
+
+void RivalRankTable::rebuildHeads()
+{
+    for (AppCardMenu *head : std::as_const(m_heads)) {
+        head->hide();
+        head->deleteLater();
+    }
+    m_heads.clear();
+    const auto &translations = texts::currentTranslations();
+    for (const KeywordStanding &standing : m_rivals) {
+        const AppCard card = rivalCardOf(standing.rival);
+        AppCardMenuInputs menu;
+        menu.card = card;
+        menu.marketCode = m_workspace.marketCode.value();
+        menu.isRival = true;
+        menu.onAddRival = [this, card] {
+            if (m_follow)
+                m_follow(card);
+        };
+        menu.onRemoveRival = [this, card] {
+            if (m_unfollow)
+                m_unfollow(card);
+        };
+        menu.showName = true;
+        menu.tooltip = translations.keywords().rivals().columnHint({card.name, standing.above, standing.ranked});
+        auto *head = new AppCardMenu(std::move(menu), m_services, new RivalHead(card, false), this);
+        head->setObjectName(QStringLiteral("rivalRankHead"));
+        m_heads.append(head);
+    }
+    placeHeads();
+}
+
+void RivalRankTable::placeHeads()
+{
+    const RivalColumnWindow w = window();
+    for (int i = 0; i < int(m_heads.size()); ++i) {
+        const int shown = i - w.first;
+        AppCardMenu *head = m_heads[i];
+        if (shown < 0 || shown >= w.shown) {
+            head->hide();
+            continue;
+        }
+        const QRect cell(columnsLeft() + (shown + 1) * rivalColumnWidth, 0, rivalColumnWidth, headerHeight);
+        head->setGeometry(cell.adjusted(3, 4, -3, -4));
+        head->show();
+    }
 }
 
 void RivalRankTable::setRows(std::vector<KeywordRow> rows)
@@ -69,6 +146,7 @@ void RivalRankTable::setRows(std::vector<KeywordRow> rows)
 void RivalRankTable::setRivals(std::vector<KeywordStanding> rivals)
 {
     m_rivals = std::move(rivals);
+    rebuildHeads();
     refit();
 }
 
@@ -87,12 +165,20 @@ QSize RivalRankTable::sizeHint() const
 void RivalRankTable::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    placeHeads();
     update();
+}
+
+int RivalRankTable::labelCellWidth() const
+{
+    const RivalColumnWindow w = window();
+    const int cells = (w.shown + 1) * rivalColumnWidth + (w.paged ? rivalPagerWidth : 0);
+    return std::max(m_labelWidth, width() - 2 * sidePadding - cells);
 }
 
 int RivalRankTable::columnsLeft() const
 {
-    return sidePadding + m_labelWidth;
+    return sidePadding + labelCellWidth();
 }
 
 RivalColumnWindow RivalRankTable::window() const
@@ -124,6 +210,7 @@ void RivalRankTable::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
+    m_drawn.clear();
     const auto &translations = texts::currentTranslations();
     const RivalColumnWindow w = window();
     const auto &app = m_workspace.openApp.value();
@@ -131,21 +218,17 @@ void RivalRankTable::paintEvent(QPaintEvent *)
     // Headers: the app's (outlined in the high-score colour), then the rivals shown.
     painter.setFont(sizedFont(this, 11.5, 600));
     painter.setPen(paletteMuted(this));
-    painter.drawText(QRect(sidePadding, 0, m_labelWidth, headerHeight), Qt::AlignVCenter | Qt::AlignLeft,
-                     translations.keywords().columns().keyword());
-    const auto headerName = [&](const QString &name, int column, const QColor &colour) {
-        const QRect box(columnsLeft() + column * rivalColumnWidth + 3, 6, rivalColumnWidth - 6, headerHeight - 12);
-        QPainterPath path;
-        path.addRoundedRect(QRectF(box), 7.84, 7.84);
-        painter.setPen(QPen(colour, column == 0 ? 2 : 1));
-        painter.drawPath(path);
-        painter.setPen(paletteText(this));
-        painter.drawText(box.adjusted(4, 0, -4, 0), Qt::AlignCenter,
-                         QFontMetrics(painter.font()).elidedText(name, Qt::ElideRight, box.width() - 8));
-    };
-    headerName(app ? app->name : QString(), 0, paletteScoreHigh(this));
-    for (int i = 0; i < w.shown; ++i)
-        headerName(m_rivals[size_t(w.first + i)].rival.name, i + 1, paletteBorder(this));
+    m_drawn.push_back(paintLabelLines(painter, QRect(sidePadding, 0, labelCellWidth() - 8, headerHeight),
+                                      Qt::AlignVCenter | Qt::AlignLeft, translations.keywords().columns().keyword(),
+                                      2));
+    // The open app's head, ringed; the competitors' are their menus' faces.
+    if (app) {
+        AppCard own;
+        own.id = app->storeId.value_or(QString());
+        own.name = app->name;
+        own.iconUrl = app->iconUrl;
+        paintRivalHead(painter, QRect(columnsLeft(), 0, rivalColumnWidth, headerHeight), own, true, std::nullopt, this);
+    }
     if (w.paged) {
         const int hidden = int(m_rivals.size()) - w.shown;
         const int pagerLeft = columnsLeft() + (w.shown + 1) * rivalColumnWidth;
@@ -175,8 +258,9 @@ void RivalRankTable::paintEvent(QPaintEvent *)
         painter.drawLine(sidePadding, top, width() - sidePadding, top);
         painter.setFont(nameFont);
         painter.setPen(paletteText(this));
-        painter.drawText(QRect(sidePadding, top, m_labelWidth - 8, rowHeight), Qt::AlignVCenter | Qt::AlignLeft,
-                         QFontMetrics(nameFont).elidedText(row.keyword.phrase, Qt::ElideRight, m_labelWidth - 8));
+        // A phrase cut short reads whole in its hint.
+        m_drawn.push_back(paintLabelLines(painter, QRect(sidePadding, top, labelCellWidth() - 8, rowHeight),
+                                          Qt::AlignVCenter | Qt::AlignLeft, row.keyword.phrase, 1, row.keyword.phrase));
         // The app's own place, bold in the main text colour.
         painter.setFont(sizedFont(this, 13.5, 700));
         painter.setPen(row.day ? (row.rank ? rankColour(this, row.rank) : paletteMuted(this)) : paletteMuted(this));
@@ -200,6 +284,19 @@ void RivalRankTable::paintEvent(QPaintEvent *)
             painter.drawText(cell, Qt::AlignCenter, rivalCellText(row, id));
         }
     }
+}
+
+bool RivalRankTable::event(QEvent *event)
+{
+    if (event->type() != QEvent::ToolTip)
+        return QWidget::event(event);
+    auto *help = static_cast<QHelpEvent *>(event);
+    const int r = (help->pos().y() - headerHeight) / rowHeight;
+    if (help->pos().y() >= headerHeight && r < int(m_rows.size()) && help->pos().x() < columnsLeft())
+        QToolTip::showText(help->globalPos(), m_rows[size_t(r)].keyword.phrase, this);
+    else
+        QToolTip::hideText();
+    return true;
 }
 
 void RivalRankTable::mousePressEvent(QMouseEvent *event)

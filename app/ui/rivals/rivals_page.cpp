@@ -44,20 +44,6 @@ QLabel *textLabel(const QString &text, QWidget *parent, int pixels, int weight, 
     return label;
 }
 
-AppCard cardOfRecord(const DBRivalItem &record)
-{
-    AppCard card;
-    card.id = record.appId;
-    card.name = record.name;
-    card.subtitle = record.subtitle;
-    card.developer = record.developer;
-    card.iconUrl = record.iconUrl;
-    card.ratings = record.ratings;
-    card.installs = record.installs;
-    card.installsBelow = record.installsBelow;
-    return card;
-}
-
 bool isIdea(const WorkspaceController &workspace)
 {
     return workspace.openApp.value() && workspace.openApp.value()->kind == EAppKind::idea;
@@ -213,7 +199,7 @@ QWidget *RivalsPage::buildList()
     if (followed.empty())
         column->addWidget(textLabel(texts.noneYet(), list, 12, 400, paletteMuted));
     for (const KeywordStanding &standing : followed) {
-        auto *card = new RivalCard({cardOfRecord(standing.rival), standing.ranked, standing.above, standing.medianRank},
+        auto *card = new RivalCard({rivalCardOf(standing.rival), standing.ranked, standing.above, standing.medianRank},
                                    store, true, idea, actions, list);
         m_followed.append(card);
         column->addWidget(card);
@@ -286,6 +272,17 @@ QWidget *RivalsPage::buildComparison()
             if (workspace)
                 openRowInKeywordsTab(*workspace, row);
         });
+        QPointer<RivalsPage> self(this);
+        m_table->setFollowing(
+            [self](const AppCard &card) {
+                if (self)
+                    self->m_controller->followRival(card);
+            },
+            [self](const AppCard &card) {
+                if (self)
+                    self->m_controller->unfollowRival(card);
+            },
+            {});
         column->addWidget(m_table);
         if (cut) {
             const bool expanded = m_controller->keywordsExpanded.value();
@@ -312,6 +309,15 @@ QWidget *RivalsPage::buildComparison()
                 openChartInChartsTab(*workspace, chartKeyOf(chart));
         };
         options.openSources = m_openSources;
+        QPointer<RivalsPage> page(this);
+        options.follow = [page](const AppCard &card) {
+            if (page)
+                page->m_controller->followRival(card);
+        };
+        options.unfollow = [page](const AppCard &card) {
+            if (page)
+                page->m_controller->unfollowRival(card);
+        };
         m_chartsPanel = new RivalChartsPanel(m_workspace, *m_rivalCharts, std::move(options), comparison);
         column->addWidget(new SurfacePanel(m_chartsPanel));
     }

@@ -12,12 +12,17 @@
 #include "app/ui/charts/chart_places_list.h"
 #include "app/ui/charts/charts_header.h"
 #include "app/ui/charts/charts_page.h"
+#include "app/sources/markets/market_names.h"
+#include "app/ui/charts/own_place_chip.h"
 #include "app/ui/controls/pill_button.h"
 #include "app/ui/keywords/market_label.h"
 #include "app/ui/controls/app_dialog.h"
 #include "app/ui/marks/empty_states.h"
 #include "app/ui/shared/translation_provider.h"
 #include "app/ui/store_widgets/category_picker.h"
+#include "tests/app/ui/controls/control_probes.h"
+#include "tests/app/ui/controls/window_input.h"
+#include "tests/support/await_task.h"
 
 #include <QLabel>
 #include <QScrollArea>
@@ -140,21 +145,75 @@ TEST_F(ChartsScreen, PressesSelectChartsAndOrderTheLines)
     EXPECT_EQ(charts->selectedChart.value(), usFree);
 }
 
-TEST_F(ChartsScreen, TheOpenAppsButtonBringsItsLineIntoView)
+TEST_F(ChartsScreen, TheOpenAppsPlaceChipBringsItsLineIntoView)
 {
     ChartsPage *shown = showPage(1200);
     charts->selectChart(usFree);
     ChartBoardPanel *board = shown->boardPanel();
     ASSERT_TRUE(spinUntil([&] {
         world.deliverAnnouncements();
-        return board->list()->rowCount() == 81 && board->showOwnButton()->isVisible();
+        return board->list()->rowCount() == 81 && board->placeChip()->isVisible();
     }));
+    EXPECT_EQ(board->placeChip()->text(), QStringLiteral("#60"));
     QScrollBar *bar = board->scrollArea()->verticalScrollBar();
     ASSERT_EQ(bar->value(), 0);
-    QTest::mouseClick(board->showOwnButton(), Qt::LeftButton);
-    const QRect own = board->list()->rowRect(board->list()->rowOf(QStringLiteral("own")));
-    const QRect seen(QPoint(0, bar->value()), board->scrollArea()->viewport()->size());
-    EXPECT_TRUE(seen.contains(own)) << bar->value();
+    const int ownLine = board->list()->rowOf(QStringLiteral("own"));
+    // Only the lines in view have their rows made.
+    EXPECT_EQ(board->list()->row(ownLine), nullptr);
+    ASSERT_TRUE(clickInWindowOnceShown(board->placeChip()));
+    const QRect own = board->list()->rowRect(ownLine);
+    ASSERT_TRUE(spinUntil([&] {
+        return QRect(QPoint(0, bar->value()), board->scrollArea()->viewport()->size()).contains(own);
+    })) << bar->value();
+    // Scrolled to, its row is made where its line is.
+    ASSERT_NE(board->list()->rowMenu(ownLine), nullptr);
+    EXPECT_EQ(board->list()->rowMenu(ownLine)->geometry(), own);
+    EXPECT_TRUE(board->list()->rowMenu(ownLine)->isVisible());
+    // A filter whose entries leave the open app out hides the chip.
+    charts->boardFilter.set(EChartFilter::entered);
+    ASSERT_TRUE(spinUntil([&] { return board->list()->rowOf(QStringLiteral("own")) < 0; }));
+    EXPECT_FALSE(board->placeChip()->isVisible());
+}
+
+TEST_F(ChartsScreen, TheBoardsHeaderNamesTheChartItsCountryAndTheDaysInBothLanguages)
+{
+    struct Case
+    {
+        texts::AppLocale language;
+        QString title;
+        QString days; // read on 10 March, compared with 9 March
+    };
+    const Case cases[] = {
+        {texts::AppLocale::en, QStringLiteral("Business · Top free"), QStringLiteral("As of 10 Mar, against 9 Mar")},
+        {texts::AppLocale::ru, QStringLiteral("Бизнес · Бесплатные"), QStringLiteral("На 10 мар в сравнении с 9 мар")},
+    };
+    for (const Case &c : cases) {
+        awaitTask(texts::TranslationSettings::instance().setAppLanguage(c.language));
+        ChartsPage *shown = showPage(1200);
+        charts->selectChart(usFree);
+        ChartBoardPanel *board = shown->boardPanel();
+        ASSERT_TRUE(spinUntil([&] {
+            world.deliverAnnouncements();
+            return board->list()->rowCount() == 81 && board->placeChip()->isVisible();
+        }));
+        EXPECT_EQ(board->title()->text(), c.title);
+        EXPECT_EQ(board->dayLine()->text(), c.days);
+        EXPECT_EQ(board->marketLabel()->text(), marketFlag(QStringLiteral("us")) + QStringLiteral("  US"));
+        EXPECT_EQ(board->marketLabel()->hintText(), countryDisplayName(QStringLiteral("us")));
+        // Title, chip and market share one line, in that order, inside the panel.
+        const QRect title = inPage(board->title(), board);
+        const QRect chip = inPage(board->placeChip(), board);
+        const QRect market = inPage(board->marketLabel(), board);
+        EXPECT_LT(title.right(), chip.left());
+        EXPECT_LT(chip.right(), market.left());
+        EXPECT_LE(market.right(), board->width() - 18);
+        EXPECT_TRUE(chip.intersects(QRect(0, title.top(), board->width(), title.height())));
+        saveShot(board->grab().toImage(),
+                 QStringLiteral("board_header_") +
+                     (c.language == texts::AppLocale::ru ? QStringLiteral("ru") : QStringLiteral("en")));
+        page.reset();
+    }
+    awaitTask(texts::TranslationSettings::instance().setAppLanguage(texts::AppLocale::en));
 }
 
 TEST_F(ChartsScreen, WithoutPlacesTheHeaderStaysOverTheReason)

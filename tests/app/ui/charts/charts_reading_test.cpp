@@ -8,6 +8,10 @@
 #include "app/ui/charts/chart_board_panel.h"
 #include "app/ui/charts/charts_page.h"
 #include "app/ui/charts/charts_tab_rows.h"
+#include "app/texts/translation_settings.h"
+#include "app/texts/translations.h"
+#include "tests/app/ui/charts/menu_probes.h"
+#include "tests/app/ui/controls/window_input.h"
 
 #include "tests/app/keywords/ops/ops_fixture.h"
 
@@ -129,9 +133,19 @@ TEST(ChartsReading, FollowingFromTheBoardStoresTheRivalAndQueuesTheCharts)
     ChartBoardList *board = page->boardPanel()->list();
     const int rival = board->rowOf(QStringLiteral("1007"));
     ASSERT_EQ(rival, 1);
-    // The open app's own line offers nothing.
-    QTest::mouseClick(board, Qt::LeftButton, {}, board->followRect(0).center());
-    QTest::mouseClick(board, Qt::LeftButton, {}, board->followRect(rival).center());
+    const auto &common = texts::currentTranslations().common();
+    // The open app's own line offers neither following nor leaving.
+    ASSERT_TRUE(clickInWindowOnceShown(board->rowMenu(0)));
+    ASSERT_TRUE(spinUntil([&] { return !openMenuLines(page).isEmpty(); }));
+    EXPECT_FALSE(openMenuLines(page).contains(common.follow()));
+    EXPECT_FALSE(openMenuLines(page).contains(common.unfollow()));
+    QTest::keyClick(page->window()->windowHandle(), Qt::Key_Escape);
+    ASSERT_TRUE(spinUntil([&] { return MenuLayer::openIn(page) == nullptr; }));
+    // The rival's line follows it from its menu.
+    ASSERT_TRUE(clickInWindowOnceShown(board->rowMenu(rival)));
+    MenuEntryRow *follow = nullptr;
+    ASSERT_TRUE(spinUntil([&] { return (follow = openMenuLine(page, common.follow())) != nullptr; }));
+    ASSERT_TRUE(clickInWindowOnceShown(follow));
     ASSERT_TRUE(spinUntil([&] {
         world.deliverAnnouncements();
         return workspace->isRivalOfOpenApp(QStringLiteral("1007")) && chartsTaskOf(world, app.id);
@@ -140,8 +154,13 @@ TEST(ChartsReading, FollowingFromTheBoardStoresTheRivalAndQueuesTheCharts)
     EXPECT_EQ(pythonRows(file, QStringLiteral("SELECT for_app_id, app_id, ignored FROM d_b_rival_items")),
               nlohmann::json::parse(R"([{"for_app_id": "a1", "app_id": "1007", "ignored": 0}])"));
     ASSERT_TRUE(ends(world, app.id));
-    // Pressed again, the line leaves the competitor.
-    QTest::mouseClick(board, Qt::LeftButton, {}, board->followRect(rival).center());
+    // Its line is tinted as a competitor's now, and its menu leaves it.
+    ASSERT_TRUE(spinUntil(
+        [&] { return board->row(rival) && board->row(rival)->inputs().standing == BoardStanding::followed; }));
+    ASSERT_TRUE(clickInWindowOnceShown(board->rowMenu(rival)));
+    MenuEntryRow *unfollow = nullptr;
+    ASSERT_TRUE(spinUntil([&] { return (unfollow = openMenuLine(page, common.unfollow())) != nullptr; }));
+    ASSERT_TRUE(clickInWindowOnceShown(unfollow));
     ASSERT_TRUE(spinUntil([&] {
         world.deliverAnnouncements();
         return !workspace->isRivalOfOpenApp(QStringLiteral("1007"));

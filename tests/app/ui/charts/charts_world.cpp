@@ -160,12 +160,21 @@ void ChartsWorld::storeCards(const QString &marketCode, const QStringList &ids)
     deliverAnnouncements();
 }
 
-void ChartsWorld::follow(const QString &appId, const QString &rivalId)
+void ChartsWorld::storeNamedCards(const QString &marketCode, const std::vector<AppCard> &cards)
+{
+    std::vector<StoredAppCard> stored;
+    for (const AppCard &card : cards)
+        stored.push_back({card, std::nullopt, std::nullopt});
+    awaitTask(container->resolve<ChartsStore>().storeChartAppCards(marketCode, stored, QStringLiteral("apple")));
+    deliverAnnouncements();
+}
+
+void ChartsWorld::follow(const QString &appId, const QString &rivalId, const QString &name)
 {
     DBRivalItem rival;
     rival.forAppId = appId;
     rival.appId = rivalId;
-    rival.name = QStringLiteral("Rival ") + rivalId;
+    rival.name = name.isEmpty() ? QStringLiteral("Rival ") + rivalId : name;
     rival.since = clock->now();
     awaitTask(container->resolve<RivalsStore>().saveRival(rival));
     deliverAnnouncements();

@@ -33,7 +33,9 @@ struct ChartsWorld
     // One reading of the chart on the day `back` days before today.
     void storeReading(const ChartRef &ref, int back, QStringList ranking);
     void storeCards(const QString &marketCode, const QStringList &ids);
-    void follow(const QString &appId, const QString &rivalId);
+    void storeNamedCards(const QString &marketCode, const std::vector<AppCard> &cards);
+    // Named "Rival " and the id unless told.
+    void follow(const QString &appId, const QString &rivalId, const QString &name = QString());
     // Tracks the phrase in the market and stores a search of it with the ranking (the
     // first ten as leaders with cards).
     void trackSearched(const QString &appId, const QString &market, const QString &phrase, QStringList ranking);

@@ -5,6 +5,7 @@
 #include "tests/app/ui/charts/charts_world.h"
 
 #include "app/core/db/rivals_store.h"
+#include "app/keywords/charts/chart_labels.h"
 #include "app/keywords/rivals/rival_charts_state.h"
 #include "app/texts/translation_settings.h"
 #include "app/texts/translations.h"
@@ -214,4 +215,37 @@ TEST_F(AgainstCompetitors, WithoutCompetitorsTheNoteAndWithoutStandingsTheWayToT
     ASSERT_TRUE(shown->emptyAction());
     QTest::mouseClick(shown->emptyAction(), Qt::LeftButton);
     EXPECT_EQ(opened, 1);
+}
+
+TEST_F(AgainstCompetitors, TheLabelCellTakesTheWidthTheAppCellsLeave)
+{
+    // Two categories in every market: each group row reads "category · kind".
+    const TrackedApp app = world.addApp(QStringLiteral("a1"), {QStringLiteral("6000"), QStringLiteral("6007")},
+                                        {QStringLiteral("us"), QStringLiteral("de")});
+    world.follow(app.id, QStringLiteral("r1"));
+    const ChartRef productivity{QStringLiteral("us"), QStringLiteral("6007"), EChartKind::grossing};
+    world.storeReading(usFree, 0, {"r1", "own"});
+    world.storeReading(productivity, 0, {"own", "r1"});
+    RivalChartsPanel *shown = open(app, 900);
+    shown->setAllMarkets(true);
+    const QString label = chartCategoryLabel(EStore::appStore, QStringLiteral("6007"), texts::currentTranslations());
+    ASSERT_TRUE(spinUntil([&] { return shown->table() && lineOf(Table::LineKind::group, label) >= 0; }));
+    ASSERT_TRUE(spinUntil([&] { return shown->table()->width() == 900; }));
+    Table *table = shown->table();
+    const int group = lineOf(Table::LineKind::group, label);
+    // The app cells stand at the right edge; the label has all the room before them.
+    EXPECT_EQ(table->cellRect(group, 1).right() + 1, 900 - Table::sidePadding);
+    EXPECT_EQ(table->labelWidth(), 900 - 2 * Table::sidePadding - 2 * rivalColumnWidth);
+    // The label is drawn past the narrowest label column, up to the app cells.
+    const QImage image = table->grab().toImage();
+    const QRect row = table->lineRect(group);
+    const QRgb ground = image.pixel(2, row.center().y());
+    const int from = Table::sidePadding + Table::defaultLabelWidth;
+    bool inked = false;
+    for (int x = from; x < table->cellRect(group, 0).left() && !inked; ++x)
+        for (int y = row.top() + 4; y < row.bottom() - 4 && !inked; ++y)
+            inked = image.pixel(x, y) != ground;
+    EXPECT_TRUE(inked) << "nothing drawn from x " << from << ": the label was cut at the narrow column";
+    for (const DrawnLabel &drawn : table->drawnLabels())
+        EXPECT_TRUE(showsWholeText(drawn.lines, drawn.text)) << drawn.text.toStdString();
 }

@@ -18,7 +18,12 @@
 #include "app/ui/rivals/no_rivals_note.h"
 #include "app/ui/rivals/rival_card.h"
 #include "app/ui/rivals/rival_rank_table.h"
+#include "app/ui/rivals/rival_head.h"
 #include "app/ui/rivals/rivals_page.h"
+#include "tests/app/ui/charts/label_probes.h"
+#include "tests/app/ui/charts/menu_probes.h"
+#include "tests/app/ui/controls/control_probes.h"
+#include "tests/app/ui/controls/window_input.h"
 
 #include "tests/app/keywords/ops/ops_fixture.h"
 #include "tests/support/await_task.h"
@@ -305,4 +310,82 @@ TEST_F(RivalsTab, ChartsComparedLineUpWithTheKeywordsAndAPressOpensTheChart)
     QTest::mouseClick(table, Qt::LeftButton, {}, table->lineRect(1).center());
     EXPECT_EQ(workspace->tab.value(), EWorkspaceTab::charts);
     EXPECT_EQ(workspace->chartToShow.value(), chartKeyOf(usFree));
+}
+
+TEST_F(RivalsTab, ACompetitorsHeadOpensItsCardMenuAndItsUnfollowLeavesIt)
+{
+    open(2);
+    world.follow(app.id, QStringLiteral("r1"));
+    workspace = world.openWorkspace(app);
+    workspace->selectMarket(QStringLiteral("us"));
+    controller = std::make_shared<RivalsPageController>(
+        workspace,
+        RivalsPageServices{&world.container->resolve<NoticeService>(), &world.container->resolve<RivalsStore>()});
+    ASSERT_TRUE(settles([&] { return workspace->rivals.value().size() == 1; }));
+    RivalsPage *shown = showPage(1200);
+    ASSERT_TRUE(settles([&] {
+        return shown->keywordTable() && shown->keywordTable()->headMenus().size() == 1 &&
+            shown->keywordTable()->headMenus().front()->isVisible();
+    }));
+    AppCardMenu *head = shown->keywordTable()->headMenus().front();
+    // The head stands in the competitor's column, the first after the app's.
+    const QRect column = shown->keywordTable()->cellRect(0, 1);
+    EXPECT_EQ(head->geometry().center().x(), column.center().x());
+    auto *face = qobject_cast<RivalHead *>(head->child());
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(face->card().id, QStringLiteral("r1"));
+    // In front of the app on both keywords, of the two it shows up for.
+    EXPECT_EQ(head->inputs().tooltip,
+              texts::currentTranslations().keywords().rivals().columnHint({QStringLiteral("Rival r1"), 2, 2}));
+    ASSERT_TRUE(clickInWindowOnceShown(head));
+    ASSERT_TRUE(spinUntil([&] { return !openMenuLines(shown).isEmpty(); }));
+    EXPECT_EQ(openMenuLines(shown).value(0), QStringLiteral("Rival r1"));
+    MenuEntryRow *unfollow = openMenuLine(shown, texts::currentTranslations().common().unfollow());
+    ASSERT_NE(unfollow, nullptr);
+    ASSERT_TRUE(clickInWindowOnceShown(unfollow));
+    ASSERT_TRUE(settles([&] { return workspace->rivals.value().empty(); }));
+}
+
+TEST_F(RivalsTab, EveryLabelIsWholeOrWholeInItsHintAt1280And940InBothLanguages)
+{
+    open(3);
+    world.follow(app.id, QStringLiteral("r1"));
+    world.follow(app.id, QStringLiteral("s1"));
+    const ChartRef usFree{QStringLiteral("us"), QStringLiteral("6000"), EChartKind::free};
+    world.storeReading(usFree, 1, {"s1", "r1", "own"});
+    world.storeReading(usFree, 0, {"r1", "own", "s1"});
+    workspace = world.openWorkspace(app);
+    workspace->selectMarket(QStringLiteral("us"));
+    controller = std::make_shared<RivalsPageController>(
+        workspace,
+        RivalsPageServices{&world.container->resolve<NoticeService>(), &world.container->resolve<RivalsStore>()});
+    ASSERT_TRUE(settles([&] { return workspace->rivals.value().size() == 2 && workspace->hasChartsTab(); }));
+    RivalChartsServices services = rivalChartsServicesOf(*world.container);
+    services.clock = world.waits.get();
+    auto state = std::make_shared<RivalChartsState>(workspace, std::move(services));
+    QStringList cut;
+    for (const texts::AppLocale language : {texts::AppLocale::en, texts::AppLocale::ru})
+        for (const int width : {1280, 940}) {
+            awaitTask(texts::TranslationSettings::instance().setAppLanguage(language));
+            const QString where =
+                QStringLiteral("%1 %2").arg(language == texts::AppLocale::ru ? "ru" : "en").arg(width);
+            RivalsPage *shown = showPage(width);
+            shown->setRivalCharts(state, nullptr);
+            ASSERT_TRUE(settles([&] {
+                return shown->keywordTable() && shown->chartsPanel() && shown->chartsPanel()->table() &&
+                    shown->chartsPanel()->table()->isVisible();
+            })) << where.toStdString();
+            shown->resize(width, 2400); // the whole tab at once
+            ASSERT_TRUE(settles([&] { return shown->chartsPanel() && shown->chartsPanel()->table(); }));
+            shown->grab();
+            cut << cutLabels(shown, where);
+            EXPECT_FALSE(shown->keywordTable()->drawnLabels().empty()) << where.toStdString();
+            EXPECT_FALSE(shown->chartsPanel()->table()->drawnLabels().empty()) << where.toStdString();
+            cut << cutLabels(shown->keywordTable()->drawnLabels(), where + QStringLiteral(" keywords"));
+            cut << cutLabels(shown->chartsPanel()->table()->drawnLabels(), where + QStringLiteral(" charts"));
+            saveShot(shown->grab().toImage(), QStringLiteral("competitors_labels_") + QString(where).replace(' ', '_'));
+            page.reset();
+        }
+    awaitTask(texts::TranslationSettings::instance().setAppLanguage(texts::AppLocale::en));
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
 }
