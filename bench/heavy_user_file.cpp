@@ -40,8 +40,7 @@ void writeHeavyUserOnce(const QString &path, const seed::HeavyUserSizes &sizes)
 {
     if (QFileInfo::exists(path))
         return;
-    std::printf("Writing the heavy user's file (%lld searches; once per size)...\n",
-                seed::seededSnapshotCount(sizes));
+    std::printf("Writing the heavy user's file (%lld searches; once per size)...\n", seed::seededSnapshotCount(sizes));
     std::fflush(stdout);
     const QString part = path + QStringLiteral(".part");
     seed::writeHeavyUser(part, sizes);
