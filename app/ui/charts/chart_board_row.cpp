@@ -5,6 +5,7 @@
 #include "app/ui/app_images/app_icon.h"
 #include "app/ui/charts/chart_board_panel.h"
 #include "app/ui/core/app_fonts.h"
+#include "app/ui/core/paint_basics.h"
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/keywords/keyword_view_helpers.h"
 
@@ -21,20 +22,13 @@ constexpr int insetX = 10;
 constexpr int gap = 10;
 constexpr int grossingGap = 8;
 
-QFont sizedFont(const QWidget *widget, double pixels, int weight, bool tabular = false)
+// The row's font; its figures in the tabular family, whose digits line up.
+QFont rowFont(const QWidget *widget, double pixels, int weight, bool tabular = false)
 {
-    QFont font = widget->font();
+    QFont font = sizedFont(widget, pixels, weight);
     if (tabular)
         font.setFamily(tabularFontFamily);
-    font.setPixelSize(qRound(pixels));
-    font.setWeight(QFont::Weight(weight));
     return font;
-}
-
-QColor withAlpha(QColor colour, double alpha)
-{
-    colour.setAlphaF(alpha);
-    return colour;
 }
 
 // A small tag: the text in its colour on a light fill of it.
@@ -98,7 +92,7 @@ QString ChartBoardRow::grossingText() const
 int ChartBoardRow::grossingWidth() const
 {
     const QString text = grossingText();
-    return text.isEmpty() ? 0 : grossingGap + tagWidth(sizedFont(this, 11, 600), text);
+    return text.isEmpty() ? 0 : grossingGap + tagWidth(rowFont(this, 11, 600), text);
 }
 
 QString ChartBoardRow::hintText() const
@@ -132,7 +126,7 @@ QRect ChartBoardRow::textRect() const
 {
     const QRect box = boxRect();
     const int left = iconRect().right() + 1 + gap;
-    const int daysWidth = QFontMetrics(sizedFont(this, 11.5, 400, true)).horizontalAdvance(daysText());
+    const int daysWidth = QFontMetrics(rowFont(this, 11.5, 400, true)).horizontalAdvance(daysText());
     const int right = box.right() - insetX - daysWidth - gap - grossingWidth();
     return QRect(left, box.top() + 5, std::max(0, right - left), box.height() - 10);
 }
@@ -161,11 +155,11 @@ void ChartBoardRow::paintEvent(QPaintEvent *)
     // The place, or the one held before the app fell out, struck through.
     const QRect place(box.left() + insetX, box.top(), placeWidth, box.height());
     if (entry.place) {
-        painter.setFont(sizedFont(this, 13.5, 600, true));
+        painter.setFont(rowFont(this, 13.5, 600, true));
         painter.setPen(rankColour(this, entry.place));
         painter.drawText(place, Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("#%1").arg(*entry.place));
     } else {
-        QFont struck = sizedFont(this, 13, 500, true);
+        QFont struck = rowFont(this, 13, 500, true);
         struck.setStrikeOut(true);
         painter.setFont(struck);
         painter.setPen(paletteMuted(this));
@@ -175,7 +169,7 @@ void ChartBoardRow::paintEvent(QPaintEvent *)
 
     // The change: "new", "out", or the climb since the day compared.
     const QRect change(place.right() + 1, box.top(), changeWidth, box.height());
-    const QFont tagFont = sizedFont(this, 11, 600);
+    const QFont tagFont = rowFont(this, 11, 600);
     painter.setFont(tagFont);
     if (entry.entered || !entry.place) {
         const QString text = entry.entered ? translations.charts().entered() : translations.charts().left();
@@ -183,7 +177,7 @@ void ChartBoardRow::paintEvent(QPaintEvent *)
         paintTag(painter, QRect(change.left(), change.center().y() - 9, tagWidth(tagFont, text), 18), text, colour);
     } else if (entry.placeBefore && *entry.placeBefore != *entry.place) {
         const int climb = *entry.placeBefore - *entry.place;
-        painter.setFont(sizedFont(this, 12, 600, true));
+        painter.setFont(rowFont(this, 12, 600, true));
         painter.setPen(climb > 0 ? paletteScoreHigh(this) : paletteScoreLow(this));
         painter.drawText(change, Qt::AlignVCenter | Qt::AlignLeft,
                          (climb > 0 ? QStringLiteral("▲") : QStringLiteral("▼")) + QString::number(std::abs(climb)));
@@ -207,8 +201,8 @@ void ChartBoardRow::paintEvent(QPaintEvent *)
     // The name and the subtitle; a name without a subtitle may take two lines.
     const QRect text = textRect();
     const bool marked = m_inputs.standing != BoardStanding::other;
-    const QFont nameFont = sizedFont(this, 13, marked ? 600 : 500);
-    const QFont subtitleFont = sizedFont(this, 11.5, 400);
+    const QFont nameFont = rowFont(this, 13, marked ? 600 : 500);
+    const QFont subtitleFont = rowFont(this, 11.5, 400);
     const int nameHeight = QFontMetrics(nameFont).height();
     const int subtitleHeight = m_subtitle.isEmpty() ? 0 : QFontMetrics(subtitleFont).height();
     const int nameLines = m_subtitle.isEmpty() ? 2 : 1;
@@ -229,7 +223,7 @@ void ChartBoardRow::paintEvent(QPaintEvent *)
 
     // The grossing place, then the days in the chart.
     int right = box.right() - insetX;
-    const QFont daysFont = sizedFont(this, 11.5, 400, true);
+    const QFont daysFont = rowFont(this, 11.5, 400, true);
     const int daysWidth = QFontMetrics(daysFont).horizontalAdvance(daysText());
     painter.setFont(daysFont);
     painter.setPen(paletteMuted(this));

@@ -7,6 +7,7 @@
 #include "app/texts/translation_settings.h"
 #include "app/texts/translations.h"
 #include "app/ui/charts/chart_places_list.h"
+#include "app/ui/core/paint_basics.h"
 #include "app/ui/core/store_labels.h"
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/keywords/keyword_view_helpers.h"
@@ -26,14 +27,6 @@ namespace {
 constexpr int sidePadding = 18;
 constexpr int numberColumn = 64;
 constexpr int trailGap = 14;
-
-QFont sizedFont(const QWidget *widget, double pixels, int weight)
-{
-    QFont font = widget->font();
-    font.setPixelSize(qRound(pixels));
-    font.setWeight(QFont::Weight(weight));
-    return font;
-}
 
 QString placeText(std::optional<int> place)
 {

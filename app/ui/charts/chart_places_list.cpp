@@ -5,6 +5,7 @@
 #include "app/keywords/workspace/workspace_controller.h"
 #include "app/texts/translation_settings.h"
 #include "app/texts/translations.h"
+#include "app/ui/core/paint_basics.h"
 #include "app/ui/core/store_labels.h"
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/keywords/keyword_view_helpers.h"
@@ -23,14 +24,6 @@ namespace {
 
 constexpr int sidePadding = 18;
 constexpr std::array numberOrders{EChartOrder::place, EChartOrder::change, EChartOrder::best, EChartOrder::daysIn};
-
-QFont sizedFont(const QWidget *widget, double pixels, int weight)
-{
-    QFont font = widget->font();
-    font.setPixelSize(qRound(pixels));
-    font.setWeight(QFont::Weight(weight));
-    return font;
-}
 
 QString headerText(EChartOrder order)
 {

@@ -9,6 +9,7 @@
 #include "app/texts/translation_settings.h"
 #include "app/texts/translations.h"
 #include "app/ui/core/count_texts.h"
+#include "app/ui/core/paint_basics.h"
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/keywords/keyword_view_helpers.h"
 #include "app/ui/keywords/market_label.h"
@@ -26,20 +27,6 @@
 namespace quorvel {
 
 namespace {
-
-QFont sizedFont(const QWidget *widget, double pixels, int weight)
-{
-    QFont font = widget->font();
-    font.setPixelSize(qRound(pixels));
-    font.setWeight(QFont::Weight(weight));
-    return font;
-}
-
-QColor withAlpha(QColor colour, double alpha)
-{
-    colour.setAlphaF(alpha);
-    return colour;
-}
 
 QString categoryLabel(EStore store, const QString &category)
 {

@@ -3,6 +3,7 @@
 #include "app/keywords/workspace/workspace_controller.h"
 #include "app/texts/translation_settings.h"
 #include "app/texts/translations.h"
+#include "app/ui/core/paint_basics.h"
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/keywords/keyword_view_helpers.h"
 #include "app/ui/tasks/drawn_label.h"
@@ -16,23 +17,7 @@
 
 namespace quorvel {
 
-namespace {
-
-QFont sizedFont(const QWidget *widget, double pixels, int weight)
-{
-    QFont font = widget->font();
-    font.setPixelSize(qRound(pixels));
-    font.setWeight(QFont::Weight(weight));
-    return font;
-}
-
-QColor withAlpha(QColor colour, double alpha)
-{
-    colour.setAlphaF(alpha);
-    return colour;
-}
-
-} // namespace
+namespace {} // namespace
 
 AppCard rivalCardOf(const DBRivalItem &record)
 {
