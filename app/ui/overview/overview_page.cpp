@@ -27,6 +27,7 @@
 #include "app/ui/keywords/keyword_detail_panel.h"
 #include "app/ui/keywords/views/map_panel.h"
 #include "app/keywords/map/keyword_map_model.h"
+#include "app/keywords/table/keyword_groups.h"
 #include "app/keywords/views/map_difficulty_bars.h"
 #include "app/ui/plots/keyword_map.h"
 #include "app/ui/plots/rank_band_bars.h"
@@ -894,7 +895,10 @@ QWidget *OverviewPage::buildSweetSpot()
     input.difficultyBarOf = [table, rules = input.rules](const QString &market) {
         return marketDifficultyBar(*table, market, rules);
     };
-    const KeywordMapModel model = buildKeywordMapModel(input, m_workspace.keywords().groups());
+    // Every keyword that is not hidden, whatever the keywords tab's filters and search
+    // leave shown there: the card tells where all of them stand.
+    const std::vector<KeywordRow> visible = m_workspace.visibleKeywordRows();
+    const KeywordMapModel model = buildKeywordMapModel(input, groupKeywordRows(KeywordSort{}, visible, visible));
     auto *head = new QHBoxLayout;
     auto *title = plainTextLabel(card, texts.map().title(), 13, 600, paletteText);
     head->addWidget(title);

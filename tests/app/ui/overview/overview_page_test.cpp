@@ -1,7 +1,9 @@
 // The overview tab of an open app in a shown window over the real services: the page an
 // opened app lands on, its cards over the stored rows and listings, and what its buttons,
 // rows and period choice do, in the light and the dark look.
+#include "app/core/db/apps_repository.h"
 #include "app/core/db/keyword_stores.h"
+#include "app/core/development/heavy_user_seed.h"
 #include "app/keywords/overview/overview_actions.h"
 #include "app/keywords/overview/overview_rows.h"
 #include "app/ui/controls/app_menu.h"
@@ -17,11 +19,13 @@
 #include "app/ui/plots/rank_band_bars.h"
 #include "app/ui/store_widgets/app_card_menu.h"
 #include "tests/app/ui/controls/window_input.h"
+#include "app/ui/workspace/keywords_page.h"
 #include "app/ui/workspace/workspace_header.h"
 #include "app/texts/translation_settings.h"
 #include "app/texts/translations.h"
 #include "tests/app/ui/workspace/page_world.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -38,7 +42,7 @@ namespace {
 
 struct OverviewWorld : PageWorld
 {
-    explicit OverviewWorld(bool dark = false) : PageWorld({}, dark) {}
+    explicit OverviewWorld(bool dark = false, const QString &databaseToCopy = {}) : PageWorld(databaseToCopy, dark) {}
 
     // The page as the app's shell makes it: with the overview.
     bool openWithOverview(const TrackedApp &app, QSize size)
@@ -699,6 +703,71 @@ TEST(OverviewPage, AnEmptyAppsInFrontCardKeepsItsTitleAtTheTop)
     // The card's own top margin, not the middle of a card as high as the countries beside it.
     EXPECT_LE(title->mapTo(card, QPoint()).y(), 16);
     EXPECT_LT(p.find("above/none")->mapTo(card, QPoint()).y(), card->height() / 2);
+}
+
+// A small heavy user: phrases with their module's volumes and difficulties in two markets,
+// searched daily up to the last day; the file is written once per run.
+QString smallHeavyUserFile()
+{
+    static const QString file = [] {
+        const QString path = QDir::temp().filePath(
+            QStringLiteral("overview_small_heavy_%1.sqlite").arg(QCoreApplication::applicationPid()));
+        seed::HeavyUserSizes sizes;
+        sizes.phrases = 40;
+        sizes.markets = {QStringLiteral("us"), QStringLiteral("de")};
+        sizes.days = 20;
+        sizes.recipePhrases = 6;
+        sizes.hiddenRecipePhrases = 1;
+        seed::writeHeavyUser(path, sizes);
+        return path;
+    }();
+    return file;
+}
+
+TEST(OverviewPage, TheSweetSpotOfScannedKeywordsWithNumbersShowsItsMap)
+{
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        OverviewWorld p(dark, smallHeavyUserFile());
+        p.window.advance(QDateTime(QDate(2026, 12, 31), QTime(9, 0), Qt::UTC).toMSecsSinceEpoch() -
+                         appClock().now().toMSecsSinceEpoch());
+        const std::optional<TrackedApp> app =
+            awaitTask(p.w.container->resolve<AppsRepository>().findAppById(seed::seededAppId(0)));
+        ASSERT_TRUE(app.has_value());
+        ASSERT_TRUE(p.openWithOverview(*app, QSize(1280, 900)));
+        ASSERT_TRUE(spinUntil([&] { return p.find("card/sweetSpot") != nullptr; }));
+        // The keywords have their numbers: the card shows their map, never the note
+        // asking for a scan, however the rows came in.
+        ASSERT_TRUE(spinUntil([&] { return p.find("sweetSpot/map") != nullptr; }, std::chrono::seconds(20)));
+        EXPECT_EQ(p.find("sweetSpot/empty"), nullptr);
+        // A search in the keywords tab that leaves no row shown there.
+        clickInWindow(p.page->header()->tabButton(EWorkspaceTab::keywords));
+        KeywordsPage *keywords = nullptr;
+        ASSERT_TRUE(spinUntil([&] {
+            keywords = qobject_cast<KeywordsPage *>(p.page->tabPage(EWorkspaceTab::keywords));
+            return keywords && keywords->searchField() && keywords->searchField()->isVisible();
+        }));
+        clickInWindow(keywords->searchField());
+        ASSERT_TRUE(spinUntil([&] { return keywords->searchField()->hasFocus(); }));
+        QTest::keyClicks(keywords->searchField(), "zzzz no such phrase");
+        ASSERT_TRUE(spinUntil([&] { return p.controller->keywords().shownRows().empty(); }));
+        clickInWindow(p.page->header()->tabButton(EWorkspaceTab::overview));
+        ASSERT_TRUE(spinUntil([&] { return p.overview() && p.overview()->isVisible() && p.find("card/sweetSpot"); }));
+        // A new period builds the cards again, over the rows as they are now.
+        const int builds = p.overview()->buildCount();
+        auto *choice = p.find<SegmentedChoice>("overview/period");
+        ASSERT_NE(choice, nullptr);
+        clickInWindow(choice->tabs().at(1));
+        ASSERT_TRUE(spinUntil([&] {
+            return p.overview()->controller().overviewPeriod.value() == 7 && p.overview()->buildCount() > builds;
+        }));
+        ASSERT_TRUE(spinUntil([&] { return p.find("sweetSpot/map") || p.find("sweetSpot/empty"); }));
+        EXPECT_NE(p.find("sweetSpot/map"), nullptr);
+        EXPECT_EQ(p.find("sweetSpot/empty"), nullptr);
+        QWidget *card = p.find("card/sweetSpot");
+        p.overview()->scrollArea()->ensureWidgetVisible(card, 0, 0);
+        saveShot(card->grab().toImage(), dark ? "sweetSpotDark" : "sweetSpotLight");
+    }
 }
 
 TEST(AttentionLines, ListSixMarketsAndCountTheRest)
