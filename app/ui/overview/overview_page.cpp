@@ -339,8 +339,10 @@ OverviewPage::OverviewPage(WorkspaceController &workspace, OverviewServices serv
     const auto again = [this] { scheduleRebuild(); };
     OverviewPageController &c = *m_controller;
     connect(&c, &OverviewPageController::recomputed, this, again);
+    // A new period is shown once the controller has recomputed for it (its `recomputed`):
+    // building the cards on the change itself would build them over the old figures first.
     for (SharedValueBase *value : std::initializer_list<SharedValueBase *>{
-             &c.overviewPeriod, &c.countryOrder, &c.countryOrderAscending, &c.focusedPhrase, &m_workspace.rivals,
+             &c.countryOrder, &c.countryOrderAscending, &c.focusedPhrase, &m_workspace.rivals,
              &m_workspace.keywordsLoading, &m_workspace.openApp, &m_workspace.loadedKeywords})
         connect(value, &SharedValueBase::changed, this, again);
     // The panel layer follows only its own two values.
