@@ -1005,7 +1005,7 @@ QWidget *OverviewPage::buildCountries()
         line->setContentsMargins(4, 4, 4, 4);
         auto *name = cappedLinesLabel(row, marketFlagAndName(market), 1, 13, 500, paletteText);
         name->setObjectName(QStringLiteral("countries/name"));
-        line->addWidget(name, 1);
+        line->addWidget(name, 1, Qt::AlignVCenter);
         const auto number = [&](int value, const TextInk &colour, EMarketColumn column) {
             const int width = widths[column];
             auto *label =

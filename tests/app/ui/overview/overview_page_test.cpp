@@ -551,6 +551,33 @@ TEST(OverviewPage, EveryLabelIsWholeOrCutWithItsWholeTextInTheTooltip)
                 for (int j = i + 1; j < cells.size(); ++j)
                     EXPECT_FALSE(cells[i]->geometry().intersects(cells[j]->geometry()))
                         << cells[i]->objectName().toStdString() << " " << cells[j]->objectName().toStdString();
+            // A country's name is drawn on the line of its figures: the middle of its ink
+            // stands level with theirs.
+            for (const char *market : {"us", "de"}) {
+                QWidget *row = p.find(QStringLiteral("countries/row/") + market);
+                ASSERT_NE(row, nullptr) << market;
+                auto *name = row->findChild<QLabel *>("countries/name");
+                ASSERT_NE(name, nullptr) << market;
+                const QImage shot = row->grab().toImage();
+                const QRgb ground = shot.pixel(1, 1);
+                const auto inkMiddle = [&](const QRect &box) {
+                    int top = -1, bottom = -1;
+                    for (int y = box.top(); y <= box.bottom(); ++y)
+                        for (int x = box.left(); x <= box.right(); ++x)
+                            if (!nearColour(shot.pixel(x, y), ground, 40)) {
+                                top = top < 0 ? y : top;
+                                bottom = y;
+                                break;
+                            }
+                    return (top + bottom) / 2.0;
+                };
+                const double nameMiddle = inkMiddle(QRect(name->geometry().topLeft(), QSize(20, name->height())) &
+                                                    QRect(QPoint(), row->size()).intersected(name->geometry()));
+                for (const QLabel *figure : row->findChildren<QLabel *>())
+                    if (figure != name && figure->text() != QStringLiteral("\u2013"))
+                        EXPECT_NEAR(inkMiddle(figure->geometry()), nameMiddle, 2)
+                            << market << " " << figure->text().toStdString();
+            }
             // The countries' headings stand over their columns: each number as wide as its heading.
             for (const char *column : {"keywords", "topThree", "topTen", "visibility", "moved", "scanned"}) {
                 QWidget *head = p.find(QStringLiteral("countries/header/") + column);
