@@ -101,6 +101,13 @@ void CappedLinesLabel::layOutLines()
     };
     m_cut = letters(lines.join(QString())) != letters(m_full);
     setText(lines.join(QLatin1Char('\n')));
+    // The lines this width takes are the least height the label asks for: layouts nested in
+    // plain widgets do not always ask a label its height for their width again.
+    const QMargins margins = contentsMargins();
+    const int needed =
+        std::max<int>(1, int(lines.size())) * fontMetrics().lineSpacing() + margins.top() + margins.bottom();
+    if (minimumHeight() != needed)
+        setMinimumHeight(needed);
     // The whole text in the tooltip while cut; a tooltip of the caller's (a hint) stays.
     if (m_cut) {
         setToolTip(m_full);
