@@ -154,6 +154,16 @@ struct OverviewWorld : PageWorld
             }
         return app;
     }
+    // Nothing loads and a pass of the event loop builds the cards no more.
+    bool quiet() const
+    {
+        if (controller->keywordsLoadRunning() || controller->historyLoadRunning())
+            return false;
+        const int builds = overview()->buildCount();
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        return overview()->buildCount() == builds;
+    }
     // The page once its cards of the apps in front are laid out.
     bool settledWithAppsInFront(int count)
     {
@@ -165,7 +175,7 @@ struct OverviewWorld : PageWorld
             // Every row laid out: its button at the row's end.
             const QList<QWidget *> rows =
                 above->findChildren<QWidget *>(QRegularExpression(QStringLiteral("^above/r\\d$")));
-            return rows.size() == count && std::all_of(rows.begin(), rows.end(), [](const QWidget *row) {
+            return quiet() && rows.size() == count && std::all_of(rows.begin(), rows.end(), [](const QWidget *row) {
                        const QWidget *end = row->findChild<QWidget *>(QStringLiteral("above/follow"));
                        if (!end)
                            end = row->findChild<QWidget *>(QStringLiteral("above/competitor"));
@@ -613,15 +623,19 @@ TEST(OverviewPage, TheDayChartDrawsTheBandsInThePlacesCardsColours)
         } bands[] = {{"#1", paletteScoreHigh(card).rgb()},
                      {"#2-3", over(alpha(paletteScoreHigh(card), 0.66), surface)},
                      {"not ranked", over(paletteSelectedFill(card).rgba(), surface)}};
-        const QImage days = card->grab().toImage();
         const QRect plot(chart->mapTo(card, QPoint()), chart->size());
-        for (const auto &band : bands) {
-            bool found = false;
-            for (int y = plot.top(); y <= plot.bottom() && !found; ++y)
-                for (int x = plot.left(); x <= plot.right() && !found; ++x)
-                    found = nearColour(days.pixel(x, y), band.colour, 4);
-            EXPECT_TRUE(found) << band.band << " " << colourText(band.colour).toStdString();
-        }
+        const auto drawn = [&](QRgb colour) {
+            const QImage days = card->grab().toImage();
+            for (int y = plot.top(); y <= plot.bottom(); ++y)
+                for (int x = plot.left(); x <= plot.right(); ++x)
+                    if (nearColour(days.pixel(x, y), colour, 4))
+                        return true;
+            return false;
+        };
+        // Each band shows once the chart has taken the look's colours.
+        for (const auto &band : bands)
+            EXPECT_TRUE(spinUntil([&] { return drawn(band.colour); }))
+                << band.band << " " << colourText(band.colour).toStdString();
     }
 }
 
