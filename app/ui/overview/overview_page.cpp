@@ -898,9 +898,23 @@ QWidget *OverviewPage::buildSweetSpot()
         return marketDifficultyBar(*table, market, rules);
     };
     // Every keyword that is not hidden, whatever the keywords tab's filters and search
-    // leave shown there: the card tells where all of them stand.
-    const std::vector<KeywordRow> visible = m_workspace.visibleKeywordRows();
-    const KeywordMapModel model = buildKeywordMapModel(input, groupKeywordRows(KeywordSort{}, visible, visible));
+    // leave shown there: the card tells where all of them stand. The tab's own groups are
+    // taken while they hold them all, and the rows grouped here only when they do not.
+    const bool everyMarket = m_workspace.allMarkets.value();
+    const QString &market = m_workspace.marketCode.value();
+    const auto visibleCount = std::count_if(table->rows.begin(), table->rows.end(), [&](const KeywordRow &row) {
+        return !row.keyword.muted && (everyMarket || row.keyword.marketCode == market);
+    });
+    const KeywordWorkspace &keywords = m_workspace.keywords();
+    std::vector<KeywordRow> visible;
+    std::vector<KeywordGroup> regrouped;
+    const std::vector<KeywordGroup> *groups = &keywords.groups();
+    if (!(keywords.filters() == KeywordFilters{}) || keywords.shownRows().size() != std::size_t(visibleCount)) {
+        visible = m_workspace.visibleKeywordRows();
+        regrouped = groupKeywordRows(KeywordSort{}, visible, visible);
+        groups = &regrouped;
+    }
+    const KeywordMapModel model = buildKeywordMapModel(input, *groups);
     auto *head = new QHBoxLayout;
     auto *title = plainTextLabel(card, texts.map().title(), 13, 600, paletteText);
     head->addWidget(title);
