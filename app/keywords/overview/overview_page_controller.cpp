@@ -58,8 +58,13 @@ void OverviewPageController::dispose()
 
 void OverviewPageController::setOverviewPeriod(int days)
 {
-    if (overviewPeriod.set(days))
-        scheduleRecompute();
+    if (!overviewPeriod.set(days) || m_disposed)
+        return;
+    // The user's choice is worked out at once, ahead of what waits in the event loop (the
+    // keyword list's staged work after a switch of market); a recompute already queued
+    // is then left out.
+    m_recomputeScheduled = false;
+    recompute();
 }
 
 void OverviewPageController::pressCountryColumn(EMarketColumn column)
@@ -99,6 +104,8 @@ void OverviewPageController::scheduleRecompute()
     QMetaObject::invokeMethod(
         this,
         [this] {
+            if (!m_recomputeScheduled)
+                return;
             m_recomputeScheduled = false;
             if (!m_disposed)
                 recompute();
