@@ -1060,6 +1060,8 @@ QWidget *OverviewPage::buildCountries()
         line->addWidget(scannedLabel);
         card->column()->addWidget(row);
     }
+    // As high as the apps in front beside it: the rows stay under their headings.
+    card->column()->addStretch(1);
     return card;
 }
 

@@ -714,6 +714,22 @@ TEST(OverviewPage, LongRightToLeftAndEmojiNamesStayInTheirRows)
             EXPECT_TRUE(row->rect().contains(QRect(follow->mapTo(row, QPoint()), follow->size())));
             EXPECT_LE(name->mapTo(row, QPoint()).x() + name->width(), follow->mapTo(row, QPoint()).x());
         }
+        // The countries beside the taller card keep their headings under their title.
+        QWidget *countries = p.find("card/countries");
+        QWidget *heading = p.find("countries/header/country");
+        ASSERT_TRUE(countries && heading);
+        QLabel *title = nullptr;
+        for (QLabel *label : countries->findChildren<QLabel *>())
+            if (label->text() == texts::currentTranslations().overview().countries().title())
+                title = label;
+        ASSERT_NE(title, nullptr);
+        EXPECT_LE(heading->mapTo(countries, QPoint()).y() - title->geometry().bottom(), 16);
+        EXPECT_LE(heading->height(), heading->sizeHint().height());
+        for (const char *market : {"us", "de"}) {
+            QWidget *row = p.find(QStringLiteral("countries/row/") + market);
+            ASSERT_NE(row, nullptr);
+            EXPECT_LE(row->height(), row->sizeHint().height()) << market;
+        }
         auto *longest = p.find("above/r1")->findChild<CappedLinesLabel *>("above/name");
         EXPECT_TRUE(longest->isCut());
         EXPECT_EQ(longest->toolTip(), huge);
