@@ -47,11 +47,16 @@ std::vector<TopRival> topRivalsFromResults(int count, const std::vector<KeywordR
             const AppCard &card = row.leaders[i];
             if (card.id.isEmpty() || excludedIds.contains(card.id))
                 continue;
-            if (!ownDeveloper.isEmpty() && card.developer.trimmed().toLower() == ownDeveloper)
+            // Compared in place: a copy per leader and keyword would cost more than the tally.
+            if (!ownDeveloper.isEmpty() &&
+                QStringView(card.developer).trimmed().compare(ownDeveloper, Qt::CaseInsensitive) == 0)
                 continue;
-            if (!byId.contains(card.id))
+            auto found = byId.find(card.id);
+            if (found == byId.end()) {
                 order.append(card.id);
-            RivalTally &tally = byId[card.id];
+                found = byId.insert(card.id, RivalTally{});
+            }
+            RivalTally &tally = *found;
             if (tally.card.id.isEmpty() || card.ratings > tally.card.ratings)
                 tally.card = card;
             tally.places.push_back(place);

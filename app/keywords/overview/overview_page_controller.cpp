@@ -8,6 +8,8 @@
 #include <QMetaObject>
 #include <QPointer>
 
+#include <algorithm>
+
 namespace quorvel {
 
 OverviewPageController::OverviewPageController(WorkspaceController &workspace, OverviewServices services,
@@ -56,8 +58,13 @@ void OverviewPageController::dispose()
 
 void OverviewPageController::setOverviewPeriod(int days)
 {
-    if (overviewPeriod.set(days))
-        scheduleRecompute();
+    if (!overviewPeriod.set(days) || m_disposed)
+        return;
+    // The user's choice is worked out at once, ahead of what waits in the event loop (the
+    // keyword list's staged work after a switch of market); a recompute already queued
+    // is then left out.
+    m_recomputeScheduled = false;
+    recompute();
 }
 
 void OverviewPageController::pressCountryColumn(EMarketColumn column)
@@ -97,6 +104,8 @@ void OverviewPageController::scheduleRecompute()
     QMetaObject::invokeMethod(
         this,
         [this] {
+            if (!m_recomputeScheduled)
+                return;
             m_recomputeScheduled = false;
             if (!m_disposed)
                 recompute();
@@ -144,27 +153,34 @@ void OverviewPageController::recompute()
 
     const bool everyMarket = m_workspace.allMarkets.value();
     const QString &market = m_workspace.marketCode.value();
-    std::vector<KeywordRow> active;
-    std::vector<KeywordRow> inScope;
-    for (const KeywordRow &row : table->rows) {
-        if (row.keyword.muted)
-            continue;
-        active.push_back(row);
-        if (!everyMarket && row.keyword.marketCode == market)
-            inScope.push_back(row);
+    // The rows are copied only where some must be left out: the table's own rows when
+    // none is muted, and the active rows themselves when every market is in view.
+    const bool anyMuted =
+        std::any_of(table->rows.begin(), table->rows.end(), [](const KeywordRow &row) { return row.keyword.muted; });
+    std::vector<KeywordRow> unmuted;
+    std::vector<KeywordRow> ofMarket;
+    if (anyMuted) {
+        unmuted.reserve(table->rows.size());
+        for (const KeywordRow &row : table->rows)
+            if (!row.keyword.muted)
+                unmuted.push_back(row);
     }
+    const std::vector<KeywordRow> &active = anyMuted ? unmuted : table->rows;
+    if (!everyMarket)
+        for (const KeywordRow &row : active)
+            if (row.keyword.marketCode == market)
+                ofMarket.push_back(row);
+    const std::vector<KeywordRow> &inScope = everyMarket ? active : ofMarket;
     const VerdictRules rules = m_services.verdictRules ? m_services.verdictRules() : VerdictRules{};
     const int period = overviewPeriod.value();
     const KeywordHistory &history = m_workspace.keywordHistory.value();
 
     auto all = std::make_shared<HistoryReport>(buildKeywordHistoryReport(history, period, active, rules));
     marketSummaries.set(all->perMarket);
-    if (everyMarket) {
+    if (everyMarket)
         summary.set(all);
-        inScope = active;
-    } else {
+    else
         summary.set(std::make_shared<const HistoryReport>(buildKeywordHistoryReport(history, period, inScope, rules)));
-    }
 
     listingIssues.set(buildAttentionItems(m_listings, inScope, m_workspace.marketsInScope(), today()));
 

@@ -14,6 +14,7 @@
 #include "app/ui/adding/find_keywords_dialog.h"
 #include "app/ui/controls/pill_button.h"
 #include "app/ui/core/count_texts.h"
+#include "app/ui/core/capped_lines_label.h"
 #include "app/ui/core/plain_text_label.h"
 #include "app/ui/core/queued_once.h"
 #include "app/ui/core/theme_scope.h"
@@ -82,13 +83,9 @@ protected:
     }
 };
 
-// An answer's title can be any length: a card shows its start and an ellipsis.
-constexpr int titleShownLimit = 120;
-
-QString shownTitle(const QString &title)
-{
-    return title.size() <= titleShownLimit ? title : title.left(titleShownLimit) + QChar(0x2026);
-}
+// An answer's title can be any length, a word of it too: a card shows at most this many
+// lines of it, the last cut with an ellipsis.
+constexpr int titleLines = 3;
 
 QString countryOf(const QString &marketCode)
 {
@@ -369,8 +366,8 @@ QWidget *DirectionsPanel::buildSummary(const DirectionsReport &report)
     const bool hasDirections = !report.directions.empty();
     if (hasDirections && report.recommended && *report.recommended < int(report.directions.size()))
         card->column()->addWidget(
-            textLabel(card, ideas.directionsStartWith({.title = report.directions[*report.recommended].title}), 15, 600,
-                      paletteText));
+            cappedLinesLabel(card, ideas.directionsStartWith({.title = report.directions[*report.recommended].title}),
+                             titleLines, 15, 600, paletteText));
     else if (!hasDirections)
         card->column()->addWidget(textLabel(card, ideas.directionsNotEnough(), 15, 600, paletteText));
     if (!report.summary.isEmpty())
@@ -401,10 +398,8 @@ QWidget *DirectionsPanel::buildCard(const DirectionsReport &report, int index)
 
     auto *titleRow = new QHBoxLayout;
     titleRow->setSpacing(8);
-    auto *title = textLabel(card, shownTitle(direction.title), 15, 600, paletteText);
+    auto *title = cappedLinesLabel(card, direction.title, titleLines, 15, 600, paletteText);
     title->setObjectName(QStringLiteral("directionTitle"));
-    if (title->text() != direction.title)
-        title->setToolTip(direction.title.left(1000));
     titleRow->addWidget(title, 1);
     if (report.recommended == index) {
         auto *first = new TagBadge(ideas.directionsFirst(), paletteScoreHigh(this).rgb(), card);

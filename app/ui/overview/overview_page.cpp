@@ -7,7 +7,9 @@
 #include "app/texts/translations.h"
 #include "app/core/controllers/settings_controller.h"
 #include "app/ui/adding/store_source_notices.h"
+#include "app/ui/app_images/app_icon.h"
 #include "app/ui/controls/pill_button.h"
+#include "app/ui/core/capped_lines_label.h"
 #include "app/ui/core/plain_text_label.h"
 #include "app/ui/core/queued_once.h"
 #include "app/ui/marks/empty_states.h"
@@ -17,6 +19,7 @@
 #include "app/ui/core/count_texts.h"
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/keywords/keyword_view_helpers.h"
+#include "app/ui/keywords/wrap_layout.h"
 #include "app/ui/keywords/market_label.h"
 #include "app/ui/overview/attention_lines.h"
 #include "app/ui/overview/overview_texts.h"
@@ -24,9 +27,11 @@
 #include "app/ui/keywords/keyword_detail_panel.h"
 #include "app/ui/keywords/views/map_panel.h"
 #include "app/keywords/map/keyword_map_model.h"
+#include "app/keywords/table/keyword_groups.h"
 #include "app/keywords/views/map_difficulty_bars.h"
 #include "app/ui/plots/keyword_map.h"
 #include "app/ui/plots/rank_band_bars.h"
+#include "app/ui/store_widgets/app_card_menu.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -334,8 +339,10 @@ OverviewPage::OverviewPage(WorkspaceController &workspace, OverviewServices serv
     const auto again = [this] { scheduleRebuild(); };
     OverviewPageController &c = *m_controller;
     connect(&c, &OverviewPageController::recomputed, this, again);
+    // A new period is shown once the controller has recomputed for it (its `recomputed`):
+    // building the cards on the change itself would build them over the old figures first.
     for (SharedValueBase *value : std::initializer_list<SharedValueBase *>{
-             &c.overviewPeriod, &c.countryOrder, &c.countryOrderAscending, &c.focusedPhrase, &m_workspace.rivals,
+             &c.countryOrder, &c.countryOrderAscending, &c.focusedPhrase, &m_workspace.rivals,
              &m_workspace.keywordsLoading, &m_workspace.openApp, &m_workspace.loadedKeywords})
         connect(value, &SharedValueBase::changed, this, again);
     // The panel layer follows only its own two values.
@@ -450,8 +457,8 @@ void OverviewPage::rebuild()
     m_column->addWidget(buildStanding());
     m_column->addWidget(buildAttention());
     auto *moves = new QWidget(m_content);
-    auto *movesRow =
-        m_wide ? static_cast<QBoxLayout *>(new QHBoxLayout(moves)) : static_cast<QBoxLayout *>(new QVBoxLayout(moves));
+    moves->setObjectName(QStringLiteral("overview/moves"));
+    auto *movesRow = new QHBoxLayout(moves);
     movesRow->setContentsMargins(0, 0, 0, 0);
     movesRow->setSpacing(16);
     movesRow->addWidget(buildMoves(true), 1);
@@ -516,8 +523,8 @@ QWidget *OverviewPage::buildStanding()
     const QString period = periodPhrase(m_controller->overviewPeriod.value(), textsNow());
     auto *standing = new QWidget(m_content);
     standing->setObjectName(QStringLiteral("overview/standing"));
-    auto *row = m_wide ? static_cast<QBoxLayout *>(new QHBoxLayout(standing))
-                       : static_cast<QBoxLayout *>(new QVBoxLayout(standing));
+    // Side by side at every width, as the moves cards: only the pairs below stack.
+    auto *row = new QHBoxLayout(standing);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(16);
 
@@ -568,8 +575,11 @@ QWidget *OverviewPage::buildStanding()
         parts.emplace_back(countOf(summary.bands, band), bandColour(this, band));
     bands->column()->addWidget(new BandBar(std::move(parts), bands));
     bands->column()->addSpacing(8);
-    auto *legend = new QHBoxLayout;
-    legend->setSpacing(22);
+    // The legend wraps onto more lines where the card is narrow: every band's name whole.
+    auto *legendBox = new QWidget(bands);
+    legendBox->setObjectName(QStringLiteral("bands/legend"));
+    auto *legend = new WrapLayout(22, 12, legendBox);
+    legend->setContentsMargins(0, 0, 0, 0);
     for (ERankBand band : enumMembers<ERankBand>()) {
         auto *cell = new QVBoxLayout;
         cell->setSpacing(2);
@@ -596,13 +606,13 @@ QWidget *OverviewPage::buildStanding()
         }
         figures->addStretch(1);
         cell->addLayout(figures);
-        auto *box = new QWidget(bands);
+        auto *box = new QWidget(legendBox);
+        box->setObjectName(QStringLiteral("legend/") + enumName(band));
         box->setMinimumWidth(84);
         box->setLayout(cell);
         legend->addWidget(box);
     }
-    legend->addStretch(1);
-    bands->column()->addLayout(legend);
+    bands->column()->addWidget(legendBox);
     bands->column()->addStretch(1);
     row->addWidget(visibility, 2);
     row->addWidget(bands, 3);
@@ -805,10 +815,12 @@ QWidget *OverviewPage::buildDays()
     auto *bars = new RankBandBars(card);
     bars->setObjectName(QStringLiteral("days/bars"));
     bars->setInputs(std::move(inputs));
-    followColours(bars, [bars] {
+    followColours(bars, [bars, bands] {
         RankBandBarsInputs coloured = bars->inputs();
-        coloured.bandColours = {paletteScoreHigh(bars), paletteTarget(bars),   paletteViolet(bars),
-                                paletteScoreMid(bars),  paletteScoreLow(bars), paletteMuted(bars)};
+        // The bars in the same colours as the places card's bar and legend.
+        coloured.bandColours.clear();
+        for (ERankBand band : bands)
+            coloured.bandColours << bandColour(bars, band);
         if (coloured.bandColours != bars->inputs().bandColours)
             bars->setInputs(std::move(coloured));
     });
@@ -885,7 +897,24 @@ QWidget *OverviewPage::buildSweetSpot()
     input.difficultyBarOf = [table, rules = input.rules](const QString &market) {
         return marketDifficultyBar(*table, market, rules);
     };
-    const KeywordMapModel model = buildKeywordMapModel(input, m_workspace.keywords().groups());
+    // Every keyword that is not hidden, whatever the keywords tab's filters and search
+    // leave shown there: the card tells where all of them stand. The tab's own groups are
+    // taken while they hold them all, and the rows grouped here only when they do not.
+    const bool everyMarket = m_workspace.allMarkets.value();
+    const QString &market = m_workspace.marketCode.value();
+    const auto visibleCount = std::count_if(table->rows.begin(), table->rows.end(), [&](const KeywordRow &row) {
+        return !row.keyword.muted && (everyMarket || row.keyword.marketCode == market);
+    });
+    const KeywordWorkspace &keywords = m_workspace.keywords();
+    std::vector<KeywordRow> visible;
+    std::vector<KeywordGroup> regrouped;
+    const std::vector<KeywordGroup> *groups = &keywords.groups();
+    if (!(keywords.filters() == KeywordFilters{}) || keywords.shownRows().size() != std::size_t(visibleCount)) {
+        visible = m_workspace.visibleKeywordRows();
+        regrouped = groupKeywordRows(KeywordSort{}, visible, visible);
+        groups = &regrouped;
+    }
+    const KeywordMapModel model = buildKeywordMapModel(input, *groups);
     auto *head = new QHBoxLayout;
     auto *title = plainTextLabel(card, texts.map().title(), 13, 600, paletteText);
     head->addWidget(title);
@@ -933,6 +962,14 @@ QWidget *OverviewPage::buildCountries()
         {EMarketColumn::visibility, texts.visibility(), 100}, {EMarketColumn::moved, texts.moved(), 84},
         {EMarketColumn::scanned, texts.scanned(), 84}};
     auto *header = new QHBoxLayout;
+    // A column is as wide as the layout gives it, or more where its heading with the sort
+    // arrow needs it (a longer word of the language): the rows take the same widths.
+    QFont headFont = card->font();
+    headFont.setPixelSize(12);
+    headFont.setWeight(QFont::DemiBold);
+    const QFontMetrics headMetrics(headFont);
+    std::map<EMarketColumn, int> widths;
+    std::map<EMarketColumn, QWidget *> heads;
     for (const auto &column : columns) {
         QString label = column.label;
         if (m_controller->countryOrder.value() == column.column)
@@ -945,9 +982,13 @@ QWidget *OverviewPage::buildCountries()
         box->setContentsMargins(4, 2, 4, 2);
         box->addWidget(plainTextLabel(press, label, 12, 600, paletteTextSecondary));
         if (column.width > 0) {
-            press->setFixedWidth(column.width);
+            const int needed = headMetrics.horizontalAdvance(column.label + QStringLiteral(" \u25BC")) + 8 + 2;
+            widths[column.column] = std::max(column.width, needed);
+            press->setFixedWidth(widths[column.column]);
+            heads[column.column] = press;
             header->addWidget(press);
         } else {
+            press->setMinimumWidth(headMetrics.horizontalAdvance(label) + 8 + 2);
             header->addWidget(press, 1);
         }
     }
@@ -955,6 +996,15 @@ QWidget *OverviewPage::buildCountries()
     const std::map<QString, HistorySummary> &summaries = m_controller->marketSummaries.value();
     const std::optional<QString> active = m_workspace.activeMarketCode();
     const QString today = m_controller->today();
+    // The days since a scan read longer in some languages ("3 дня назад"): the column takes
+    // its longest.
+    QFont dayFont = headFont;
+    dayFont.setWeight(QFont::Normal);
+    for (const auto &[market, summary] : summaries)
+        widths[EMarketColumn::scanned] = std::max(
+            widths[EMarketColumn::scanned],
+            QFontMetrics(dayFont).horizontalAdvance(relativeDaysText(summary.lastScan, today, textsNow())) + 2);
+    heads[EMarketColumn::scanned]->setFixedWidth(widths[EMarketColumn::scanned]);
     for (const QString &market : m_controller->sortedMarkets()) {
         const auto found = summaries.find(market);
         const HistorySummary summary = found == summaries.end() ? HistorySummary{} : found->second;
@@ -967,17 +1017,20 @@ QWidget *OverviewPage::buildCountries()
             active == market, card);
         auto *line = new QHBoxLayout(row);
         line->setContentsMargins(4, 4, 4, 4);
-        line->addWidget(plainTextLabel(row, marketFlagAndName(market), 13, 500, paletteText), 1);
-        const auto number = [&](int value, const TextInk &colour, int width) {
+        auto *name = cappedLinesLabel(row, marketFlagAndName(market), 1, 13, 500, paletteText);
+        name->setObjectName(QStringLiteral("countries/name"));
+        line->addWidget(name, 1, Qt::AlignVCenter);
+        const auto number = [&](int value, const TextInk &colour, EMarketColumn column) {
+            const int width = widths[column];
             auto *label =
                 plainTextLabel(row, QString::number(value), 13, 600, value == 0 ? TextInk(paletteMuted) : colour);
             label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
             label->setFixedWidth(width);
             line->addWidget(label);
         };
-        number(summary.keywords, paletteText, 70);
-        number(topThreeCount(summary.bands), paletteScoreHigh, 62);
-        number(topTenCount(summary.bands), paletteScoreHigh, 62);
+        number(summary.keywords, paletteText, EMarketColumn::keywords);
+        number(topThreeCount(summary.bands), paletteScoreHigh, EMarketColumn::topThree);
+        number(topTenCount(summary.bands), paletteScoreHigh, EMarketColumn::topTen);
         const bool scanned = summary.scanned > 0;
         auto *visibility = scanned && summary.visibilityKnown
             ? plainTextLabel(
@@ -985,7 +1038,7 @@ QWidget *OverviewPage::buildCountries()
                   [score = std::round(summary.visibility)](const QWidget *w) { return scoreColour(w, score); })
             : plainTextLabel(row, QStringLiteral("\u2013"), 13, 600, paletteMuted);
         visibility->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        visibility->setFixedWidth(100);
+        visibility->setFixedWidth(widths[EMarketColumn::visibility]);
         line->addWidget(visibility);
         QString moved = QStringLiteral("\u2013");
         if (summary.climbed > 0 || summary.slipped > 0) {
@@ -998,15 +1051,17 @@ QWidget *OverviewPage::buildCountries()
         }
         auto *movedLabel = plainTextLabel(row, moved, 12, 600, paletteTextSecondary);
         movedLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        movedLabel->setFixedWidth(84);
+        movedLabel->setFixedWidth(widths[EMarketColumn::moved]);
         line->addWidget(movedLabel);
         auto *scannedLabel =
             plainTextLabel(row, relativeDaysText(summary.lastScan, today, textsNow()), 12, 400, paletteTextSecondary);
         scannedLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        scannedLabel->setFixedWidth(84);
+        scannedLabel->setFixedWidth(widths[EMarketColumn::scanned]);
         line->addWidget(scannedLabel);
         card->column()->addWidget(row);
     }
+    // As high as the apps in front beside it: the rows stay under their headings.
+    card->column()->addStretch(1);
     return card;
 }
 
@@ -1014,7 +1069,8 @@ QWidget *OverviewPage::buildAbove()
 {
     const auto &texts = textsNow().overview().above();
     auto *card = new OverviewCard(QStringLiteral("above"), m_content);
-    auto *title = plainTextLabel(card, texts.title(), 13, 600, paletteText);
+    auto *title = cappedLinesLabel(card, texts.title(), 2, 13, 600, paletteText);
+    title->setObjectName(QStringLiteral("above/title"));
     title->setToolTip(texts.hint());
     card->column()->addWidget(title);
     const std::vector<TopRival> &rivals = m_controller->topRivals.value();
@@ -1022,17 +1078,34 @@ QWidget *OverviewPage::buildAbove()
         auto *none = plainTextLabel(card, texts.none(), 12, 400, paletteTextSecondary, true);
         none->setObjectName(QStringLiteral("above/none"));
         card->column()->addWidget(none);
+        // The card stands as high as the countries beside it: its texts stay at the top.
+        card->column()->addStretch(1);
         return card;
     }
+    const QString market = m_workspace.marketCode.value();
     for (const TopRival &rival : rivals) {
         const QString id = rival.card.id;
+        // The app (icon, name and line) opens its card's menu; the button beside it stays
+        // its own, since the menu's card takes no clicks of its own.
         auto *line = new QWidget(card);
         line->setObjectName(QStringLiteral("above/") + id);
         auto *row = new QHBoxLayout(line);
-        row->setContentsMargins(0, 4, 0, 4);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(8);
+        auto *app = new QWidget;
+        app->setObjectName(QStringLiteral("above/app"));
+        auto *appRow = new QHBoxLayout(app);
+        appRow->setContentsMargins(4, 4, 4, 4);
+        appRow->setSpacing(10);
+        auto *icon = new app_images::AppIcon(rival.card.iconUrl, aboveIconSide, app);
+        icon->setObjectName(QStringLiteral("above/icon"));
+        icon->setFixedSize(aboveIconSide, aboveIconSide);
+        appRow->addWidget(icon, 0, Qt::AlignTop);
         auto *words = new QVBoxLayout;
         words->setSpacing(2);
-        words->addWidget(plainTextLabel(line, rival.card.name, 13, 600, paletteText, true));
+        auto *name = cappedLinesLabel(app, rival.card.name, 2, 13, 600, paletteText);
+        name->setObjectName(QStringLiteral("above/name"));
+        words->addWidget(name);
         QString size;
         if (rival.card.installsBelow)
             size = installsBelowText(*rival.card.installsBelow, textsNow());
@@ -1040,14 +1113,31 @@ QWidget *OverviewPage::buildAbove()
             size = formatCount(*rival.card.installs, true, textsNow());
         else
             size = formatCount(rival.card.ratings, false, textsNow());
-        words->addWidget(plainTextLabel(line, texts.line({.count = rival.aboveYou, .amount = size}), 12, 400,
-                                        paletteTextSecondary, true));
-        row->addLayout(words, 1);
+        auto *detail = cappedLinesLabel(app, texts.line({.count = rival.aboveYou, .amount = size}), 2, 12, 400,
+                                        paletteTextSecondary);
+        detail->setObjectName(QStringLiteral("above/line"));
+        words->addWidget(detail);
+        appRow->addLayout(words, 1);
         const bool followed = m_workspace.isRivalOfOpenApp(rival.card.id);
+        AppCardMenuInputs inputs;
+        inputs.card = rival.card;
+        inputs.marketCode = market;
+        inputs.isRival = followed;
+        inputs.onAddRival = [this, card = rival.card] {
+            if (m_actions.follow)
+                m_actions.follow(card);
+        };
+        inputs.onRemoveRival = [this, card = rival.card] {
+            if (m_actions.unfollow)
+                m_actions.unfollow(card);
+        };
+        auto *menu = new AppCardMenu(std::move(inputs), m_actions.menus, app, line);
+        menu->setObjectName(QStringLiteral("above/menu"));
+        row->addWidget(menu, 1);
         if (followed) {
             auto *tag = plainTextLabel(line, textsNow().rivals().badge(), 12, 600, paletteViolet);
             tag->setObjectName(QStringLiteral("above/competitor"));
-            row->addWidget(tag);
+            row->addWidget(tag, 0, Qt::AlignVCenter);
         } else {
             auto *follow = new PillButton(textsNow().common().follow(), [this, card = rival.card] {
                 if (m_actions.follow)
@@ -1056,10 +1146,11 @@ QWidget *OverviewPage::buildAbove()
             follow->setParent(line);
             follow->setObjectName(QStringLiteral("above/follow"));
             follow->setEnabled(bool(m_actions.follow));
-            row->addWidget(follow);
+            row->addWidget(follow, 0, Qt::AlignVCenter);
         }
         card->column()->addWidget(line);
     }
+    card->column()->addStretch(1);
     return card;
 }
 

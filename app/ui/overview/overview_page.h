@@ -5,6 +5,7 @@
 // sections are rebuilt in place whenever the figures or the page's choices change.
 #include "app/keywords/overview/overview_page_controller.h"
 #include "app/ui/keywords/history_sparkline.h"
+#include "app/ui/store_widgets/app_card_menu.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -24,6 +25,10 @@ struct OverviewPageActions
 {
     // Follows the app of the card; none: the apps in front carry no button.
     std::function<void(const AppCard &)> follow;
+    // Stops following it, from the card's menu.
+    std::function<void(const AppCard &)> unfollow;
+    // What the menus of the apps in front reach beyond the page.
+    AppCardMenuServices menus;
     // Scans the open app in all its markets; none: the scan buttons stay off.
     std::function<void()> scan;
     // Whether the listing tab can be shown; "Open listing" stays off with the tooltip until then.
@@ -39,6 +44,7 @@ public:
     static constexpr int wideFrom = 940;
     static constexpr int panelWidth = 388;
     static constexpr int panelMargin = 16;
+    static constexpr int aboveIconSide = 32;
 
     OverviewPage(WorkspaceController &workspace, OverviewServices services, OverviewPageActions actions,
                  QWidget *parent = nullptr);

@@ -429,6 +429,10 @@ void KeywordMapPainter::paintGrid(QPainter &painter) const
         for (const double v : mapAxisTicks(g.yRange)) {
             const double y = g.yToPixel(v);
             painter.drawLine(QPointF(44, y), QPointF(W - 12, y));
+            // The strip of keywords without volume is labelled "0" just under the plot:
+            // a bottom line at 0 keeps its line but not a second "0".
+            if (g.hasZeroStrip && std::lround(v) == 0)
+                continue;
             const PlotLabel label = layoutPlotLabel(QString::number(std::lround(v)), muted, 10.5);
             label.paint(painter, QPointF(38 - label.width(), y - label.height() / 2));
         }

@@ -139,7 +139,12 @@ void RankBandBarsPainter::paint(QPainter &painter) const
         if (day >= dayLabels.size())
             continue;
         const PlotLabel label = layoutPlotLabel(dayLabels[day], muted, 10);
-        label.paint(painter, QPointF(geometry.columnCentre(day) - label.width() / 2, geometry.base() + 6));
+        // Centred under its bar, but kept inside the chart: "30 Dec" under the last bar
+        // would otherwise lose its end.
+        constexpr double edge = 2;
+        const double left = std::clamp(geometry.columnCentre(day) - label.width() / 2, edge,
+                                       std::max(edge, geometry.size.width() - label.width() - edge));
+        label.paint(painter, QPointF(left, geometry.base() + 6));
     }
 
     if (const std::optional<ChartTooltip> box = tooltip()) {

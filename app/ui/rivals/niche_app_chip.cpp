@@ -6,8 +6,8 @@
 #include "app/texts/translations.h"
 #include "app/ui/app_images/app_icon.h"
 #include "app/ui/core/count_texts.h"
+#include "app/ui/core/elided_lines.h"
 #include "app/ui/core/theme_scope.h"
-#include "app/ui/tasks/elided_lines.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,6 +1,6 @@
 #include "app/ui/tasks/drawn_label.h"
 
-#include "app/ui/tasks/elided_lines.h"
+#include "app/ui/core/elided_lines.h"
 
 #include <QFontMetrics>
 #include <QPainter>

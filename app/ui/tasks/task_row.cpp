@@ -11,7 +11,7 @@
 #include "app/ui/core/app_fonts.h"
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/keywords/task_state_icon.h"
-#include "app/ui/tasks/elided_lines.h"
+#include "app/ui/core/elided_lines.h"
 #include "app/ui/tasks/task_sections.h"
 
 #include <QEvent>

@@ -274,6 +274,13 @@ QWidget *WorkspacePage::buildOverviewPage()
             addRivalFromView(controller, following, card);
         };
     }
+    if (m_services.rivals.removeRival) {
+        RivalFollowing following = m_services.rivals;
+        actions.unfollow = [controller, following](const AppCard &card) {
+            removeRivalFromView(controller, following, card);
+        };
+    }
+    actions.menus.notices = m_services.notices;
     if (m_services.scan.scanApp) {
         WorkspaceScanServices scan = m_services.scan;
         NoticeService *notices = m_services.notices;

@@ -142,6 +142,32 @@ TEST(OverviewPageController, ChangesOfOneTurnRecomputeOnce)
     EXPECT_EQ(overview->summary.value()->summary.keywords, 3);
 }
 
+TEST(OverviewPageController, AChosenPeriodIsWorkedOutAtOnce)
+{
+    OverviewWorld w;
+    w.workspace = w.world.open(w.app);
+    auto overview = w.makeOverview();
+    ASSERT_TRUE(spinUntil([&] {
+        return overview->recomputeCount() > 0 && !w.workspace->keywordsLoadRunning() &&
+            !w.workspace->historyLoadRunning();
+    }));
+    awaitTask(overview->reloadListings());
+    finishQueuedCalls(overview.get());
+    const int before = overview->recomputeCount();
+    const std::shared_ptr<const HistoryReport> old = overview->summary.value();
+
+    // Whatever waits in the event loop, the figures of the new period are there on return.
+    w.workspace->selectMarket(QStringLiteral("de"));
+    overview->setOverviewPeriod(30);
+    EXPECT_EQ(overview->recomputeCount(), before + 1);
+    EXPECT_NE(overview->summary.value(), old);
+    EXPECT_EQ(overview->summary.value()->summary.keywords, 3);
+    // The recompute the market change queued is not run again.
+    finishQueuedCalls(overview.get());
+    finishQueuedCalls(overview.get());
+    EXPECT_EQ(overview->recomputeCount(), before + 1);
+}
+
 TEST(OverviewPageController, PublishesNothingOnceDisposed)
 {
     OverviewWorld w;

@@ -309,21 +309,48 @@ TEST(DirectionsPanel, AMutedPhraseMakesTheReportStale)
     }));
 }
 
-TEST(DirectionsPanel, AnEndlessTitleEndsInAnEllipsis)
+TEST(DirectionsPanel, ATitleOfAnyLengthIsElidedLineByLineWithinItsCard)
 {
-    PanelWorld p;
-    DirectionsReport report = p.reportWith({directionNamed(QString(10000, QLatin1Char('t')), {"e1"})});
-    report.recommended = 0;
-    p.storeReport(report);
-    ASSERT_TRUE(p.open(QSize(900, 700), true));
-    ASSERT_TRUE(spinUntil([&] { return p.find("directionCard/0") != nullptr; }));
-    auto *title = p.find("directionCard/0")->findChild<QLabel *>("directionTitle");
-    ASSERT_NE(title, nullptr);
-    EXPECT_TRUE(title->text().endsWith(QChar(0x2026)));
-    EXPECT_LT(title->text().size(), 200);
-    // Once laid out, the card stays within the panel's width.
-    EXPECT_TRUE(spinUntil([&] {
+    const QString word300(300, QLatin1Char('W'));
+    const struct
+    {
+        const char *name;
+        QString title;
+        bool cut;
+    } cases[] = {
+        {"short", QStringLiteral("Meal plans for shift workers"), false},
+        {"one 300-character word", word300, true},
+        {"a 300-character word among words", QStringLiteral("Plans for ") + word300 + QStringLiteral(" cooks"), true},
+        {"10,000 characters", QString(10000, QLatin1Char('w')), true},
+        {"right to left", QString::fromUtf8("خطط وجبات للعاملين بنظام المناوبات"), false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        PanelWorld p;
+        DirectionsReport report = p.reportWith({directionNamed(c.title, {"e1"})});
+        report.recommended = 0;
+        p.storeReport(report);
+        ASSERT_TRUE(p.open(QSize(900, 700), true));
+        ASSERT_TRUE(spinUntil([&] { return p.find("directionCard/0") != nullptr; }));
         QWidget *card = p.find("directionCard/0");
-        return card->isVisible() && card->width() > 0 && card->width() <= p.panel->width();
-    }));
+        auto *title = card->findChild<QLabel *>("directionTitle");
+        ASSERT_NE(title, nullptr);
+        // Once laid out, the card stays within the panel's width and the title within the card.
+        ASSERT_TRUE(spinUntil([&] {
+            return card->isVisible() && card->width() > 0 && card->width() <= p.panel->width() && title->width() > 0 &&
+                title->width() < card->width();
+        }));
+        const QStringList lines = title->text().split(QLatin1Char('\n'));
+        EXPECT_LE(lines.size(), 3);
+        const QFontMetrics metrics(title->font());
+        for (const QString &line : lines)
+            EXPECT_LE(metrics.horizontalAdvance(line), title->contentsRect().width()) << line.left(40).toStdString();
+        if (c.cut) {
+            EXPECT_TRUE(lines.last().endsWith(QChar(0x2026)));
+            EXPECT_EQ(title->toolTip(), c.title);
+        } else {
+            EXPECT_EQ(lines.join(QLatin1Char(' ')), c.title);
+        }
+        const QRect inCard(title->mapTo(card, QPoint()), title->size());
+        EXPECT_TRUE(card->rect().contains(inCard));
+    }
 }

@@ -1,10 +1,15 @@
 // The overview tab of an open app in a shown window over the real services: the page an
 // opened app lands on, its cards over the stored rows and listings, and what its buttons,
 // rows and period choice do, in the light and the dark look.
+#include "app/core/db/apps_repository.h"
 #include "app/core/db/keyword_stores.h"
+#include "app/core/development/heavy_user_seed.h"
 #include "app/keywords/overview/overview_actions.h"
 #include "app/keywords/overview/overview_rows.h"
+#include "app/ui/controls/app_menu.h"
 #include "app/ui/controls/pill_button.h"
+#include "app/ui/core/capped_lines_label.h"
+#include "app/ui/core/theme_scope.h"
 #include "app/ui/controls/segmented_choice.h"
 #include "app/ui/keywords/market_label.h"
 #include "app/ui/overview/attention_lines.h"
@@ -12,12 +17,17 @@
 #include "app/ui/overview/overview_texts.h"
 #include "app/ui/marks/placeholders.h"
 #include "app/ui/plots/rank_band_bars.h"
+#include "app/ui/store_widgets/app_card_menu.h"
+#include "tests/app/ui/controls/window_input.h"
+#include "app/ui/workspace/keywords_page.h"
 #include "app/ui/workspace/workspace_header.h"
 #include "app/texts/translation_settings.h"
 #include "app/texts/translations.h"
 #include "tests/app/ui/workspace/page_world.h"
 
+#include <QDir>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStackedWidget>
 
@@ -32,7 +42,7 @@ namespace {
 
 struct OverviewWorld : PageWorld
 {
-    explicit OverviewWorld(bool dark = false) : PageWorld({}, dark) {}
+    explicit OverviewWorld(bool dark = false, const QString &databaseToCopy = {}) : PageWorld(databaseToCopy, dark) {}
 
     // The page as the app's shell makes it: with the overview.
     bool openWithOverview(const TrackedApp &app, QSize size)
@@ -104,6 +114,75 @@ struct OverviewWorld : PageWorld
         awaitTask(snapshots.storeSnapshotRow(snapshotToRow(snapshot)));
         EXPECT_TRUE(spinUntil([&] { return stored.count() == 1; }));
     }
+    // A two-market app whose searches hold it at #1, #2 and #3 and out of one, behind the
+    // two apps of the cards on every keyword of both days: they stand in front of it.
+    TrackedApp seedAppsInFront(const std::vector<AppCard> &cards)
+    {
+        // The day after the searches: the history's days reach back from the clock's today.
+        window.advance(QDateTime(QDate(2026, 12, 31), QTime(9, 0), Qt::UTC).toMSecsSinceEpoch() -
+                       appClock().now().toMSecsSinceEpoch());
+        const TrackedApp app = w.addApp("a", {"us", "de"});
+        w.track("a", "us", {"alpha", "beta", "gamma", "delta"});
+        w.track("a", "de", {"eins", "zwei"});
+        const struct
+        {
+            const char *phrase;
+            const char *market;
+            int place; // 1: first, -1: behind the cards' apps, 0: not among the results
+        } readings[] = {{"alpha", "us", -1}, {"beta", "us", -1}, {"gamma", "us", 0},
+                        {"delta", "us", 1},  {"eins", "de", -1}, {"zwei", "de", -1}};
+        for (const QString day : {QStringLiteral("2026-12-29"), QStringLiteral("2026-12-30")})
+            for (const auto &reading : readings) {
+                SearchSnapshot snapshot;
+                snapshot.phrase = QString::fromUtf8(reading.phrase);
+                snapshot.marketCode = QString::fromUtf8(reading.market);
+                snapshot.source = QStringLiteral("apple");
+                snapshot.day = day;
+                for (const AppCard &card : cards)
+                    snapshot.ranking << card.id;
+                if (reading.place == 1)
+                    snapshot.ranking.prepend(QStringLiteral("store.a"));
+                else if (reading.place < 0)
+                    snapshot.ranking << QStringLiteral("store.a");
+                snapshot.ranking << QStringLiteral("y1") << QStringLiteral("y2");
+                snapshot.leaders = cards;
+                snapshot.takenAt = QDateTime(QDate::fromString(day, Qt::ISODate), QTime(6, 0), Qt::UTC);
+                auto &snapshots = w.container->resolve<SnapshotsStore>();
+                QSignalSpy stored(&snapshots, &SnapshotsStore::snapshotStored);
+                awaitTask(snapshots.storeSnapshotRow(snapshotToRow(snapshot)));
+                EXPECT_TRUE(spinUntil([&] { return stored.count() == 1; }));
+            }
+        return app;
+    }
+    // Nothing loads and a pass of the event loop builds the cards no more.
+    bool quiet() const
+    {
+        if (controller->keywordsLoadRunning() || controller->historyLoadRunning())
+            return false;
+        const int builds = overview()->buildCount();
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        return overview()->buildCount() == builds;
+    }
+    // The page once its cards of the apps in front are laid out.
+    bool settledWithAppsInFront(int count)
+    {
+        return spinUntil([&] {
+            QWidget *above = find("card/above");
+            QWidget *bands = find("card/bands");
+            if (!above || !bands || bands->width() == 0)
+                return false;
+            // Every row laid out: its button at the row's end.
+            const QList<QWidget *> rows =
+                above->findChildren<QWidget *>(QRegularExpression(QStringLiteral("^above/r\\d$")));
+            return quiet() && rows.size() == count && std::all_of(rows.begin(), rows.end(), [](const QWidget *row) {
+                       const QWidget *end = row->findChild<QWidget *>(QStringLiteral("above/follow"));
+                       if (!end)
+                           end = row->findChild<QWidget *>(QStringLiteral("above/competitor"));
+                       return end && end->x() > row->width() / 2;
+                   });
+        });
+    }
     // The labels' texts under the widget.
     static QStringList textsIn(const QWidget *widget)
     {
@@ -112,6 +191,82 @@ struct OverviewWorld : PageWorld
             texts << label->text();
         return texts;
     }
+};
+
+AppCard cardOf(const QString &id, const QString &name)
+{
+    AppCard card;
+    card.id = id;
+    card.name = name;
+    card.ratings = 1200;
+    return card;
+}
+
+// The nearest card the widget stands in, or null.
+const QWidget *cardAround(const QWidget *widget)
+{
+    for (const QWidget *at = widget->parentWidget(); at; at = at->parentWidget())
+        if (at->objectName().startsWith(QStringLiteral("card/")))
+            return at;
+    return nullptr;
+}
+
+// What is wrong with a label as laid out: nothing when it shows its whole text, or shows
+// it cut with the whole text in its tooltip, within its card.
+QString labelFault(const QLabel *label)
+{
+    const QFontMetrics metrics(label->font());
+    const int room = label->contentsRect().width();
+    const auto tooWide = [&](const QString &line) { return metrics.horizontalAdvance(line) > room; };
+    if (const auto *capped = qobject_cast<const CappedLinesLabel *>(label)) {
+        if (capped->isCut() && capped->toolTip() != capped->fullText())
+            return QStringLiteral("cut without its whole text in the tooltip");
+        for (const QString &line : capped->text().split(QLatin1Char('\n')))
+            if (tooWide(line))
+                return QStringLiteral("a line wider than the label: ") + line.left(40);
+        if (capped->height() < capped->heightForWidth(capped->width()))
+            return QStringLiteral("lower than its lines");
+    } else if (label->wordWrap()) {
+        for (const QString &word : label->text().split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+            if (tooWide(word))
+                return QStringLiteral("a word wider than the label: ") + word.left(40);
+        if (label->height() < label->heightForWidth(label->width()))
+            return QStringLiteral("lower than its lines");
+    } else {
+        for (const QString &line : label->text().split(QLatin1Char('\n')))
+            if (tooWide(line))
+                return QStringLiteral("cut: needs %1, has %2").arg(metrics.horizontalAdvance(line)).arg(room);
+    }
+    if (const QWidget *card = cardAround(label)) {
+        const QRect box(label->mapTo(card, QPoint()), label->size());
+        if (!card->rect().contains(box))
+            return QStringLiteral("runs out of its card");
+    }
+    return {};
+}
+
+// Every label of the page drawn and at fault, with its fault.
+QStringList faultyLabels(const QWidget *page)
+{
+    QStringList faults;
+    for (const QLabel *label : page->findChildren<QLabel *>()) {
+        if (!label->isVisibleTo(page) || label->text().isEmpty())
+            continue;
+        if (const QString fault = labelFault(label); !fault.isEmpty())
+            faults << label->text().left(60) + QStringLiteral(": ") + fault;
+    }
+    return faults;
+}
+
+class ScopedLanguage
+{
+public:
+    explicit ScopedLanguage(bool russian)
+    {
+        awaitTask(texts::TranslationSettings::instance().setAppLanguage(russian ? texts::AppLocale::ru
+                                                                                : texts::AppLocale::en));
+    }
+    ~ScopedLanguage() { awaitTask(texts::TranslationSettings::instance().setAppLanguage(texts::AppLocale::en)); }
 };
 
 TEST(OverviewPage, AnOpenedAppLandsOnItsOverviewWithWhatNeedsAttention)
@@ -238,7 +393,7 @@ TEST(OverviewPage, ShowingKeywordsOfAVerdictClearsEveryOtherFilter)
     EXPECT_EQ(p.controller->tab.value(), EWorkspaceTab::keywords);
 }
 
-TEST(OverviewPage, CardPairsStandSideBySideOnlyWhenThePageIsWide)
+TEST(OverviewPage, BelowTheWideWidthOnlyTheChartAndTablePairsStack)
 {
     for (const int width : {1280, 900}) {
         SCOPED_TRACE(width);
@@ -259,29 +414,36 @@ TEST(OverviewPage, CardPairsStandSideBySideOnlyWhenThePageIsWide)
         };
         ASSERT_TRUE(spinUntil(laidOut));
         EXPECT_EQ(p.overview()->width() >= OverviewPage::wideFrom, wide);
-        for (const auto &[first, second] :
-             {std::pair{"card/days", "card/sweetSpot"}, std::pair{"card/countries", "card/above"},
-              std::pair{"card/visibility", "card/bands"}}) {
-            QWidget *a = p.find(first);
-            QWidget *b = p.find(second);
-            ASSERT_TRUE(a && b) << first;
+        const struct
+        {
+            const char *first;
+            const char *second;
+            bool stacksWhenNarrow;
+        } pairs[] = {{"card/days", "card/sweetSpot", true},
+                     {"card/countries", "card/above", true},
+                     {"card/visibility", "card/bands", false},
+                     {"card/dropped", "card/climbed", false}};
+        for (const auto &pair : pairs) {
+            QWidget *a = p.find(pair.first);
+            QWidget *b = p.find(pair.second);
+            ASSERT_TRUE(a && b) << pair.first;
             const QPoint at = a->mapTo(p.overview(), QPoint());
             const QPoint bt = b->mapTo(p.overview(), QPoint());
-            if (wide) {
-                EXPECT_EQ(at.y(), bt.y()) << first;
-                EXPECT_LT(at.x(), bt.x()) << first;
-                EXPECT_EQ(a->height(), b->height()) << first;
+            if (wide || !pair.stacksWhenNarrow) {
+                EXPECT_EQ(at.y(), bt.y()) << pair.first;
+                EXPECT_LT(at.x() + a->width(), bt.x() + 1) << pair.first;
+                EXPECT_EQ(a->height(), b->height()) << pair.first;
             } else {
-                EXPECT_EQ(at.x(), bt.x()) << first;
-                EXPECT_LT(at.y(), bt.y()) << first;
+                EXPECT_EQ(at.x(), bt.x()) << pair.first;
+                EXPECT_LT(at.y(), bt.y()) << pair.first;
             }
         }
         // Flex 3 and 2 (2 and 3 for the standing cards) share the row's width.
+        const double standing = double(p.find("card/visibility")->width()) / p.find("card/bands")->width();
+        EXPECT_NEAR(standing, 2.0 / 3.0, 0.1);
         if (wide) {
             const double share = double(p.find("card/days")->width()) / p.find("card/sweetSpot")->width();
             EXPECT_NEAR(share, 1.5, 0.1);
-            const double standing = double(p.find("card/visibility")->width()) / p.find("card/bands")->width();
-            EXPECT_NEAR(standing, 2.0 / 3.0, 0.1);
         }
     }
 }
@@ -370,6 +532,299 @@ TEST(OverviewPage, WhileTheKeywordsLoadThePlaceholderStandsInTheCardsPlaces)
 
     p.controller->keywordsLoading.set(false);
     ASSERT_TRUE(spinUntil([&] { return p.find("card/visibility") && !p.find("overviewPlaceholder"); }));
+}
+
+TEST(OverviewPage, EveryLabelIsWholeOrCutWithItsWholeTextInTheTooltip)
+{
+    for (const bool russian : {false, true})
+        for (const int width : {1280, 940}) {
+            SCOPED_TRACE(std::string(russian ? "ru " : "en ") + std::to_string(width));
+            ScopedLanguage language(russian);
+            OverviewWorld p;
+            const TrackedApp app = p.seedAppsInFront(
+                {cardOf("r1", QStringLiteral("Recipe Keeper: Meal Planner & Grocery List")), cardOf("r2", "Paprika")});
+            ASSERT_TRUE(p.openWithOverview(app, QSize(width, 900)));
+            ASSERT_TRUE(p.settledWithAppsInFront(2));
+            // The band "not ranked" is among the legend's, with its count.
+            auto *unranked = p.find<QLabel>("band/unranked");
+            ASSERT_NE(unranked, nullptr);
+            EXPECT_EQ(unranked->text(), "1");
+            const QStringList faults = faultyLabels(p.overview());
+            EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
+            // The legend's cells stand apart: none is drawn over another.
+            QWidget *legendBox = p.find("bands/legend");
+            ASSERT_NE(legendBox, nullptr);
+            const QList<QWidget *> cells = legendBox->findChildren<QWidget *>(
+                QRegularExpression(QStringLiteral("^legend/")), Qt::FindDirectChildrenOnly);
+            ASSERT_EQ(cells.size(), 6);
+            for (int i = 0; i < cells.size(); ++i)
+                for (int j = i + 1; j < cells.size(); ++j)
+                    EXPECT_FALSE(cells[i]->geometry().intersects(cells[j]->geometry()))
+                        << cells[i]->objectName().toStdString() << " " << cells[j]->objectName().toStdString();
+            // A country's name is drawn on the line of its figures: the middle of its ink
+            // stands level with theirs.
+            for (const char *market : {"us", "de"}) {
+                QWidget *row = p.find(QStringLiteral("countries/row/") + market);
+                ASSERT_NE(row, nullptr) << market;
+                auto *name = row->findChild<QLabel *>("countries/name");
+                ASSERT_NE(name, nullptr) << market;
+                const QImage shot = row->grab().toImage();
+                const QRgb ground = shot.pixel(1, 1);
+                const auto inkMiddle = [&](const QRect &box) {
+                    int top = -1, bottom = -1;
+                    for (int y = box.top(); y <= box.bottom(); ++y)
+                        for (int x = box.left(); x <= box.right(); ++x)
+                            if (!nearColour(shot.pixel(x, y), ground, 40)) {
+                                top = top < 0 ? y : top;
+                                bottom = y;
+                                break;
+                            }
+                    return (top + bottom) / 2.0;
+                };
+                const double nameMiddle = inkMiddle(QRect(name->geometry().topLeft(), QSize(20, name->height())) &
+                                                    QRect(QPoint(), row->size()).intersected(name->geometry()));
+                for (const QLabel *figure : row->findChildren<QLabel *>())
+                    if (figure != name && figure->text() != QStringLiteral("\u2013"))
+                        EXPECT_NEAR(inkMiddle(figure->geometry()), nameMiddle, 2)
+                            << market << " " << figure->text().toStdString();
+            }
+            // The countries' headings stand over their columns: each number as wide as its heading.
+            for (const char *column : {"keywords", "topThree", "topTen", "visibility", "moved", "scanned"}) {
+                QWidget *head = p.find(QStringLiteral("countries/header/") + column);
+                ASSERT_NE(head, nullptr) << column;
+                EXPECT_GE(head->width(), head->sizeHint().width()) << column;
+            }
+        }
+}
+
+TEST(OverviewPage, TheDayChartDrawsTheBandsInThePlacesCardsColours)
+{
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        OverviewWorld p(dark);
+        const TrackedApp app = p.seedAppsInFront({cardOf("r1", "Paprika"), cardOf("r2", "Mealime")});
+        ASSERT_TRUE(p.openWithOverview(app, QSize(1280, 900)));
+        ASSERT_TRUE(p.settledWithAppsInFront(2));
+        auto *chart = p.find<RankBandBars>("days/bars");
+        QWidget *card = p.find("card/days");
+        ASSERT_TRUE(chart && card);
+        ASSERT_TRUE(spinUntil([&] { return chart->width() > 0 && chart->height() > 0; }));
+        // The bands of the searches, as the places card draws them: #1 in the high-score
+        // colour, #2–3 in it at 66 %, not ranked in the selected fill, over the card.
+        const QRgb surface = paletteSurface(card).rgb();
+        const auto alpha = [](QColor colour, double share) {
+            colour.setAlphaF(colour.alphaF() * share);
+            return colour.rgba();
+        };
+        const struct
+        {
+            const char *band;
+            QRgb colour;
+        } bands[] = {{"#1", paletteScoreHigh(card).rgb()},
+                     {"#2-3", over(alpha(paletteScoreHigh(card), 0.66), surface)},
+                     {"not ranked", over(paletteSelectedFill(card).rgba(), surface)}};
+        const QRect plot(chart->mapTo(card, QPoint()), chart->size());
+        const auto drawn = [&](QRgb colour) {
+            const QImage days = card->grab().toImage();
+            for (int y = plot.top(); y <= plot.bottom(); ++y)
+                for (int x = plot.left(); x <= plot.right(); ++x)
+                    if (nearColour(days.pixel(x, y), colour, 4))
+                        return true;
+            return false;
+        };
+        // Each band shows once the chart has taken the look's colours.
+        for (const auto &band : bands)
+            EXPECT_TRUE(spinUntil([&] { return drawn(band.colour); }))
+                << band.band << " " << colourText(band.colour).toStdString();
+    }
+}
+
+TEST(OverviewPage, AnAppInFrontShowsItsIconAndOpensItsCardMenuWhereClicked)
+{
+    OverviewWorld p;
+    const TrackedApp app = p.seedAppsInFront({cardOf("r1", "Paprika"), cardOf("r2", "Mealime")});
+    ASSERT_TRUE(p.openWithOverview(app, QSize(1280, 900)));
+    ASSERT_TRUE(p.settledWithAppsInFront(2));
+    QWidget *row = p.find("above/r1");
+    ASSERT_NE(row, nullptr);
+    p.overview()->scrollArea()->ensureWidgetVisible(row, 0, 0);
+    auto *menu = row->findChild<AppCardMenu *>("above/menu");
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->inputs().card.id, "r1");
+    EXPECT_EQ(menu->inputs().marketCode, p.controller->marketCode.value());
+    EXPECT_FALSE(menu->inputs().isRival);
+    // A card without an icon shows the generic one in its 32 px box, left of the name.
+    QWidget *icon = row->findChild<QWidget *>("above/icon");
+    QWidget *name = row->findChild<QWidget *>("above/name");
+    ASSERT_TRUE(icon && name);
+    EXPECT_EQ(icon->size(), QSize(OverviewPage::aboveIconSide, OverviewPage::aboveIconSide));
+    EXPECT_LT(icon->mapTo(row, QPoint()).x() + icon->width(), name->mapTo(row, QPoint()).x() + 1);
+    const QImage drawn = icon->grab().toImage();
+    EXPECT_NE(drawn.pixel(drawn.width() / 2, drawn.height() / 2), drawn.pixel(0, 0));
+
+    ASSERT_TRUE(spinUntil([&] { return p.window.widget()->childAt(windowPointOf(menu)) != nullptr; }));
+    const QImage before = p.window.grab();
+    clickInWindow(menu);
+    MenuLayer *layer = nullptr;
+    ASSERT_TRUE(spinUntil([&] { return (layer = MenuLayer::openIn(p.window.widget())) != nullptr; }));
+    EXPECT_TRUE(menu->isMenuOpen());
+    // The menu opens at the card: its box starts below or over the card, within its width.
+    const QRect box = layer->menuRect();
+    const QRect at(menu->mapTo(p.window.widget(), QPoint()), menu->size());
+    EXPECT_TRUE(std::abs(box.top() - at.bottom()) <= 12 || std::abs(box.bottom() - at.top()) <= 12)
+        << box.top() << "-" << box.bottom() << " by " << at.top() << "-" << at.bottom();
+    EXPECT_LT(box.left(), at.right());
+    EXPECT_GE(box.right(), at.left());
+    // It is drawn: the window shows something else in the menu's box than before.
+    ASSERT_TRUE(spinUntil([&] {
+        const QImage after = p.window.grab();
+        const QPoint probe = box.center();
+        return after.pixel(probe) != before.pixel(probe);
+    }));
+    EXPECT_TRUE(openMenuTexts(p.window.widget()).contains(texts::currentTranslations().common().follow()))
+        << openMenuTexts(p.window.widget()).join('|').toStdString();
+}
+
+TEST(OverviewPage, LongRightToLeftAndEmojiNamesStayInTheirRows)
+{
+    const QString huge = QString(10000, QLatin1Char('m'));
+    const QString rightToLeft = QString::fromUtf8("مدير الوصفات والتسوق اليومي مع قائمة المشتريات الذكية");
+    const QString emoji = QString::fromUtf8("🍳🥗🍰 Cook 🍕🍔🌮🍣🍜🍝🥘🍲🥙🧆🥪🌯");
+    for (const int width : {1280, 940}) {
+        SCOPED_TRACE(width);
+        OverviewWorld p;
+        const TrackedApp app = p.seedAppsInFront({cardOf("r1", huge), cardOf("r2", rightToLeft), cardOf("r3", emoji)});
+        ASSERT_TRUE(p.openWithOverview(app, QSize(width, 900)));
+        ASSERT_TRUE(p.settledWithAppsInFront(3));
+        // The page is no wider than its window: no name widened it.
+        EXPECT_LE(p.overview()->scrollArea()->widget()->width(), width);
+        const QWidget *card = p.find("card/above");
+        for (const char *id : {"r1", "r2", "r3"}) {
+            SCOPED_TRACE(id);
+            QWidget *row = p.find(QStringLiteral("above/") + id);
+            auto *name = row ? row->findChild<CappedLinesLabel *>("above/name") : nullptr;
+            ASSERT_NE(name, nullptr);
+            EXPECT_EQ(labelFault(name), QString());
+            EXPECT_LE(name->text().count(QLatin1Char('\n')), 1);
+            const QRect inCard(row->mapTo(card, QPoint()), row->size());
+            EXPECT_TRUE(card->rect().contains(inCard));
+            // The button stays inside the row, right of the name.
+            QWidget *follow = row->findChild<QWidget *>("above/follow");
+            ASSERT_NE(follow, nullptr);
+            EXPECT_TRUE(row->rect().contains(QRect(follow->mapTo(row, QPoint()), follow->size())));
+            EXPECT_LE(name->mapTo(row, QPoint()).x() + name->width(), follow->mapTo(row, QPoint()).x());
+        }
+        // The countries beside the taller card keep their headings under their title.
+        QWidget *countries = p.find("card/countries");
+        QWidget *heading = p.find("countries/header/country");
+        ASSERT_TRUE(countries && heading);
+        QLabel *title = nullptr;
+        for (QLabel *label : countries->findChildren<QLabel *>())
+            if (label->text() == texts::currentTranslations().overview().countries().title())
+                title = label;
+        ASSERT_NE(title, nullptr);
+        EXPECT_LE(heading->mapTo(countries, QPoint()).y() - title->geometry().bottom(), 16);
+        EXPECT_LE(heading->height(), heading->sizeHint().height());
+        for (const char *market : {"us", "de"}) {
+            QWidget *row = p.find(QStringLiteral("countries/row/") + market);
+            ASSERT_NE(row, nullptr);
+            EXPECT_LE(row->height(), row->sizeHint().height()) << market;
+        }
+        auto *longest = p.find("above/r1")->findChild<CappedLinesLabel *>("above/name");
+        EXPECT_TRUE(longest->isCut());
+        EXPECT_EQ(longest->toolTip(), huge);
+        // The card's right edge shows its surface, not a name running past it.
+        const QImage shot = const_cast<QWidget *>(card)->grab().toImage();
+        const QPoint edge(card->width() - 6, card->height() / 2);
+        EXPECT_TRUE(nearColour(shot.pixel(edge), paletteSurface(card).rgb(), 8))
+            << colourText(shot.pixel(edge)).toStdString();
+    }
+}
+
+TEST(OverviewPage, AnEmptyAppsInFrontCardKeepsItsTitleAtTheTop)
+{
+    OverviewWorld p;
+    const TrackedApp app = p.seedTwoMarketApp();
+    ASSERT_TRUE(p.openWithOverview(app, QSize(1280, 800)));
+    ASSERT_TRUE(spinUntil([&] {
+        QWidget *none = p.find("above/none");
+        QWidget *countries = p.find("card/countries");
+        return none && countries && countries->height() > 0 && p.find("card/above")->height() == countries->height();
+    }));
+    QWidget *card = p.find("card/above");
+    QLabel *title = nullptr;
+    for (QLabel *label : card->findChildren<QLabel *>())
+        if (label->toolTip() == texts::currentTranslations().overview().above().hint())
+            title = label;
+    ASSERT_NE(title, nullptr);
+    // The card's own top margin, not the middle of a card as high as the countries beside it.
+    EXPECT_LE(title->mapTo(card, QPoint()).y(), 16);
+    EXPECT_LT(p.find("above/none")->mapTo(card, QPoint()).y(), card->height() / 2);
+}
+
+// A small heavy user: phrases with their module's volumes and difficulties in two markets,
+// searched daily up to the last day; the file is written once per run.
+QString smallHeavyUserFile()
+{
+    static const QString file = [] {
+        const QString path = QDir::temp().filePath(
+            QStringLiteral("overview_small_heavy_%1.sqlite").arg(QCoreApplication::applicationPid()));
+        seed::HeavyUserSizes sizes;
+        sizes.phrases = 40;
+        sizes.markets = {QStringLiteral("us"), QStringLiteral("de")};
+        sizes.days = 20;
+        sizes.recipePhrases = 6;
+        sizes.hiddenRecipePhrases = 1;
+        seed::writeHeavyUser(path, sizes);
+        return path;
+    }();
+    return file;
+}
+
+TEST(OverviewPage, TheSweetSpotOfScannedKeywordsWithNumbersShowsItsMap)
+{
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        OverviewWorld p(dark, smallHeavyUserFile());
+        p.window.advance(QDateTime(QDate(2026, 12, 31), QTime(9, 0), Qt::UTC).toMSecsSinceEpoch() -
+                         appClock().now().toMSecsSinceEpoch());
+        const std::optional<TrackedApp> app =
+            awaitTask(p.w.container->resolve<AppsRepository>().findAppById(seed::seededAppId(0)));
+        ASSERT_TRUE(app.has_value());
+        ASSERT_TRUE(p.openWithOverview(*app, QSize(1280, 900)));
+        ASSERT_TRUE(spinUntil([&] { return p.find("card/sweetSpot") != nullptr; }));
+        // The keywords have their numbers: the card shows their map, never the note
+        // asking for a scan, however the rows came in.
+        ASSERT_TRUE(spinUntil([&] { return p.find("sweetSpot/map") != nullptr; }, std::chrono::seconds(20)));
+        EXPECT_EQ(p.find("sweetSpot/empty"), nullptr);
+        // A search in the keywords tab that leaves no row shown there.
+        clickInWindow(p.page->header()->tabButton(EWorkspaceTab::keywords));
+        KeywordsPage *keywords = nullptr;
+        ASSERT_TRUE(spinUntil([&] {
+            keywords = qobject_cast<KeywordsPage *>(p.page->tabPage(EWorkspaceTab::keywords));
+            return keywords && keywords->searchField() && keywords->searchField()->isVisible();
+        }));
+        clickInWindow(keywords->searchField());
+        ASSERT_TRUE(spinUntil([&] { return keywords->searchField()->hasFocus(); }));
+        QTest::keyClicks(keywords->searchField(), "zzzz no such phrase");
+        ASSERT_TRUE(spinUntil([&] { return p.controller->keywords().shownRows().empty(); }));
+        clickInWindow(p.page->header()->tabButton(EWorkspaceTab::overview));
+        ASSERT_TRUE(spinUntil([&] { return p.overview() && p.overview()->isVisible() && p.find("card/sweetSpot"); }));
+        // A new period builds the cards again, over the rows as they are now.
+        const int builds = p.overview()->buildCount();
+        auto *choice = p.find<SegmentedChoice>("overview/period");
+        ASSERT_NE(choice, nullptr);
+        clickInWindow(choice->tabs().at(1));
+        ASSERT_TRUE(spinUntil([&] {
+            return p.overview()->controller().overviewPeriod.value() == 7 && p.overview()->buildCount() > builds;
+        }));
+        ASSERT_TRUE(spinUntil([&] { return p.find("sweetSpot/map") || p.find("sweetSpot/empty"); }));
+        EXPECT_NE(p.find("sweetSpot/map"), nullptr);
+        EXPECT_EQ(p.find("sweetSpot/empty"), nullptr);
+        QWidget *card = p.find("card/sweetSpot");
+        p.overview()->scrollArea()->ensureWidgetVisible(card, 0, 0);
+        saveShot(card->grab().toImage(), dark ? "sweetSpotDark" : "sweetSpotLight");
+    }
 }
 
 TEST(AttentionLines, ListSixMarketsAndCountTheRest)

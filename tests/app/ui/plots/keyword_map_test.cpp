@@ -550,3 +550,42 @@ TEST(KeywordMapPainter, ZoneShadeFadesTowardsTheHigherReach)
         EXPECT_NEAR(shadeAt(g.plotLeft() + 12, g.yToPixel(30) + 6), 0, 0.012) << "under the volume bar";
     }
 }
+
+TEST(KeywordMapPainter, AVolumeAxisFromZeroLabelsZeroOnceBesideTheStrip)
+{
+    registerAppFonts();
+    // A keyword without volume (the strip) and low volumes: the axis starts at 0.
+    for (const bool withoutVolume : {true, false}) {
+        SCOPED_TRACE(withoutVolume ? "with the strip" : "without the strip");
+        QList<MapPoint> points{point(40, 3), point(60, 12)};
+        if (withoutVolume)
+            points << point(50, 0);
+        KeywordMapPlot plot = plotOf(points, 5, 45);
+        const MapLayout layout = layoutKeywordMap(plot, {600, 400}, nullptr);
+        const MapGeometry &g = layout.geometry;
+        ASSERT_EQ(g.yRange.lo, 0);
+        ASSERT_EQ(g.hasZeroStrip, withoutVolume);
+        const Palette palette = Palette::darkPlain();
+        QImage image(600, 400, QImage::Format_ARGB32_Premultiplied);
+        image.fill(palette.colour(PaletteRole::surface));
+        {
+            QPainter canvas(&image);
+            KeywordMapPainter{&layout, &plot, std::nullopt, palette}.paint(canvas);
+        }
+        // Ink of the axis's figures, left of the grid, in a band of rows.
+        const QRgb surface = palette.colour(PaletteRole::surface).rgb();
+        const auto inkIn = [&](double top, double bottom) {
+            for (int y = int(std::ceil(top)); y <= int(bottom); ++y)
+                for (int x = 18; x < 40; ++x)
+                    if (image.pixel(x, y) != surface)
+                        return true;
+            return false;
+        };
+        const double zero = g.yToPixel(0);
+        ASSERT_LT(zero, g.zeroStripY() - 6) << "the lines stand apart";
+        // The bottom line's own "0" would stand centred on it, over the strip's.
+        EXPECT_EQ(inkIn(zero - 3, zero), !withoutVolume) << zero << " " << g.zeroStripY();
+        if (withoutVolume)
+            EXPECT_TRUE(inkIn(g.zeroStripY() - 3, g.zeroStripY() + 3)) << "the strip's 0";
+    }
+}

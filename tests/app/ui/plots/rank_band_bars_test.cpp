@@ -289,3 +289,27 @@ TEST(RankBandBars, PointerRepaintsOnlyWhenTheDayChangesAndTapsABar)
     QTest::mouseMove(&window, QPoint(200, 230));
     EXPECT_FALSE(chart->pointer());
 }
+
+TEST(RankBandBarsPainter, EveryDayLabelStaysWholeInsideTheChart)
+{
+    registerAppFonts();
+    // Long labels under bars that stand close to both ends.
+    for (const double width : {200.0, 320.0, 520.0}) {
+        SCOPED_TRACE(width);
+        RankBandBarsPainter p = painterOf(QList<RankBandColumn>(14, QList<int>{1, 1, 1, 1, 1, 1}), width);
+        for (int i = 0; i < p.dayLabels.size(); ++i)
+            p.dayLabels[i] = QStringLiteral("%1 дек").arg(17 + i);
+        const QImage image = render(p);
+        const QColor surface = p.palette.colour(PaletteRole::surface);
+        // The labels' row: ink in it, none in the outermost columns where a cut label ends.
+        const int top = int(p.geometry.base()) + 6, bottom = image.height() - 1;
+        bool anyInk = false;
+        for (int y = top; y <= bottom; ++y) {
+            for (int x = 0; x < image.width(); ++x)
+                anyInk = anyInk || !near(image.pixelColor(x, y), surface, 12);
+            EXPECT_TRUE(near(image.pixelColor(0, y), surface, 12)) << "left edge at y " << y;
+            EXPECT_TRUE(near(image.pixelColor(image.width() - 1, y), surface, 12)) << "right edge at y " << y;
+        }
+        EXPECT_TRUE(anyInk);
+    }
+}

@@ -2,7 +2,7 @@
 // details in the trouble colour, the bar of a running task, and texts that are too long
 // or look like markup.
 #include "app/ui/core/theme_scope.h"
-#include "app/ui/tasks/elided_lines.h"
+#include "app/ui/core/elided_lines.h"
 #include "app/ui/tasks/task_list_dialog.h"
 #include "app/ui/tasks/task_row.h"
 #include "tests/app/ui/controls/control_probes.h"

@@ -1,4 +1,4 @@
-#include "app/ui/tasks/elided_lines.h"
+#include "app/ui/core/elided_lines.h"
 
 #include <QFontMetrics>
 #include <QTextLayout>
