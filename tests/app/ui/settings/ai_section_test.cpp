@@ -77,6 +77,13 @@ AiStandIn::Reply modelsAnswer(const AiStandIn::Request &request, int models)
         {"choices", nlohmann::ordered_json::array({{{"message", {{"content", "{\"ok\":true}"}}}}})}});
 }
 
+// A window width and a language the page is looked at in.
+struct WidthAndLanguage
+{
+    int width; // the window's
+    texts::AppLocale language;
+};
+
 class AiSectionTest : public ::testing::Test
 {
 protected:
@@ -131,6 +138,16 @@ protected:
         layer = openSettingsAt(page, ESettingsSection::ai);
         ASSERT_TRUE(layer);
         layer->frame()->rebuildNow();
+    }
+    // The page opened at the AI section in the language, the window `width` wide, settled
+    // once its frame took the width the window leaves it.
+    void openAt(int width, texts::AppLocale language)
+    {
+        awaitTask(texts::TranslationSettings::instance().setAppLanguage(language));
+        window.widget()->resize(width, 900);
+        open();
+        ASSERT_TRUE(spinUntil([&] { return layer->frame()->width() == std::min(1040, width - 48); }));
+        settle();
     }
     AiSectionPage &sectionPage() { return *AiSectionPage::of(&layer->controller(), container.get()); }
     // Runs the page's queued rebuild, as the next turn of the loop would.
@@ -667,22 +684,13 @@ void seedLongTexts(AppSettings &s, const QString &address)
 TEST_F(AiSectionTest, TileTextsStandWholeOrCutWithTheirWholeTextInAHint)
 {
     save([this](AppSettings &s) { seedLongTexts(s, service.address()); });
-    struct Case
-    {
-        int width; // the window's
-        texts::AppLocale language;
-    };
-    const std::vector<Case> cases{{1280, texts::AppLocale::en}, {940, texts::AppLocale::en},
-                                  {768, texts::AppLocale::en},  {1280, texts::AppLocale::ru},
-                                  {940, texts::AppLocale::ru},  {768, texts::AppLocale::ru}};
+    const std::vector<WidthAndLanguage> cases{{1280, texts::AppLocale::en}, {940, texts::AppLocale::en},
+                                              {768, texts::AppLocale::en},  {1280, texts::AppLocale::ru},
+                                              {940, texts::AppLocale::ru},  {768, texts::AppLocale::ru}};
     int cutSeen = 0;
-    for (const Case &c : cases) {
+    for (const WidthAndLanguage &c : cases) {
         SCOPED_TRACE(testing::Message() << c.width << (c.language == texts::AppLocale::ru ? " ru" : " en"));
-        awaitTask(texts::TranslationSettings::instance().setAppLanguage(c.language));
-        window.widget()->resize(c.width, 900);
-        open();
-        ASSERT_TRUE(spinUntil([&] { return layer->frame()->width() == std::min(1040, c.width - 48); }));
-        settle();
+        openAt(c.width, c.language);
         const QList<AiTile *> tiles = layer->findChildren<AiTile *>();
         ASSERT_GE(tiles.size(), 6);
         for (AiTile *tile : tiles) {
@@ -793,22 +801,13 @@ TEST_F(AiSectionTest, TheModelLabelStaysLevelWithItsFieldWhileTheListIsOpen)
 {
     save([this](AppSettings &s) { seedLongTexts(s, service.address()); });
     service.setScenario([](const AiStandIn::Request &request) { return modelsAnswer(request, 6); });
-    struct Case
-    {
-        int width; // the window's
-        texts::AppLocale language;
-    };
-    const std::vector<Case> cases{{1280, texts::AppLocale::en},
-                                  {940, texts::AppLocale::ru},
-                                  {768, texts::AppLocale::en},
-                                  {768, texts::AppLocale::ru}};
-    for (const Case &c : cases) {
+    const std::vector<WidthAndLanguage> cases{{1280, texts::AppLocale::en},
+                                              {940, texts::AppLocale::ru},
+                                              {768, texts::AppLocale::en},
+                                              {768, texts::AppLocale::ru}};
+    for (const WidthAndLanguage &c : cases) {
         SCOPED_TRACE(testing::Message() << c.width << (c.language == texts::AppLocale::ru ? " ru" : " en"));
-        awaitTask(texts::TranslationSettings::instance().setAppLanguage(c.language));
-        window.widget()->resize(c.width, 900);
-        open();
-        ASSERT_TRUE(spinUntil([&] { return layer->frame()->width() == std::min(1040, c.width - 48); }));
-        settle();
+        openAt(c.width, c.language);
         // The smart role opened by a click on its head, then a click into its model field.
         AiTile *smart = tile(QStringLiteral("ai/role/smart"));
         ASSERT_TRUE(smart && scrollIntoView(smart->head()));
@@ -848,25 +847,16 @@ TEST_F(AiSectionTest, TheModelLabelStaysLevelWithItsFieldWhileTheListIsOpen)
 TEST_F(AiSectionTest, PickerTilesShowTheirLabelsOnTwoLinesOrWholeInAHint)
 {
     save([this](AppSettings &s) { seedLongTexts(s, service.address()); });
-    struct Case
-    {
-        int width; // the window's
-        texts::AppLocale language;
-    };
-    const std::vector<Case> cases{{1280, texts::AppLocale::en}, {940, texts::AppLocale::en},
-                                  {768, texts::AppLocale::en},  {1280, texts::AppLocale::ru},
-                                  {940, texts::AppLocale::ru},  {768, texts::AppLocale::ru}};
+    const std::vector<WidthAndLanguage> cases{{1280, texts::AppLocale::en}, {940, texts::AppLocale::en},
+                                              {768, texts::AppLocale::en},  {1280, texts::AppLocale::ru},
+                                              {940, texts::AppLocale::ru},  {768, texts::AppLocale::ru}};
     const LogicalFont font(13, 500);
     const int line = int(std::ceil(font.height()));
     int hintsSeen = 0;
     int twoLinesSeen = 0;
-    for (const Case &c : cases) {
+    for (const WidthAndLanguage &c : cases) {
         SCOPED_TRACE(testing::Message() << c.width << (c.language == texts::AppLocale::ru ? " ru" : " en"));
-        awaitTask(texts::TranslationSettings::instance().setAppLanguage(c.language));
-        window.widget()->resize(c.width, 900);
-        open();
-        ASSERT_TRUE(spinUntil([&] { return layer->frame()->width() == std::min(1040, c.width - 48); }));
-        settle();
+        openAt(c.width, c.language);
         AiTile *add = tile(QStringLiteral("ai/add"));
         ASSERT_TRUE(add && scrollIntoView(add->head()));
         ASSERT_TRUE(clickInWindowOnceShown(add->head()));
