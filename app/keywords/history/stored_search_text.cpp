@@ -89,13 +89,25 @@ std::optional<QStringList> sparseRanking(const std::vector<QByteArrayView> &ids,
     for (size_t place = 0; place < ids.size(); ++place) {
         const QLatin1StringView id(ids[place]);
         for (const QString &one : wanted) {
-            if (one == id) {
+            if (one.size() == id.size() && one == id) {
                 ranking[qsizetype(place)] = one;
                 break;
             }
         }
     }
     return ranking;
+}
+
+// The moment a search was taken as its whole stored seconds, which order the moments as their
+// local times do, without making a local time of each. Seconds past the year 9999 and cells
+// that are not whole numbers take the general reading, with its checks.
+qint64 takenAtSeconds(const StatementRow &cells, int column)
+{
+    constexpr qint64 lastSecond = 253402300799; // 9999-12-31 23:59:59 UTC
+    const SqlValue cell = cells.cell(column);
+    if (const auto *seconds = std::get_if<qint64>(&cell); seconds && *seconds >= -lastSecond && *seconds <= lastSecond)
+        return *seconds;
+    return storedSecondsOf(std::get<QDateTime>(cells.field(column, ValueKind::dateTime)));
 }
 
 } // namespace
@@ -119,7 +131,7 @@ readStoredSearchTexts(LocalDatabase &database, std::optional<QString> firstDay, 
                                  StoredSearchText row;
                                  row.phrase = std::get<QString>(cells.field(0, ValueKind::text));
                                  row.day = std::get<QString>(cells.field(1, ValueKind::text));
-                                 row.takenAt = std::get<QDateTime>(cells.field(2, ValueKind::dateTime));
+                                 row.takenAt = takenAtSeconds(cells, 2);
                                  const QString key = row.phrase + QChar(0) + row.day;
                                  const auto it = slotOfKey.constFind(key);
                                  if (it != slotOfKey.constEnd() && !(row.takenAt > kept[*it].takenAt))
@@ -147,7 +159,6 @@ SearchSnapshot searchForDayNumbers(const StoredSearchText &stored, const QString
     snapshot.phrase = stored.phrase;
     snapshot.marketCode = marketCode;
     snapshot.day = stored.day;
-    snapshot.takenAt = stored.takenAt;
     // The ranking is checked before the leaders are read, as the whole snapshot's read does.
     const std::optional<std::vector<QByteArrayView>> plain = plainRankingIds(stored.ranking);
     if (!plain)
@@ -161,6 +172,8 @@ SearchSnapshot searchForDayNumbers(const StoredSearchText &stored, const QString
     if (!leaders.is_array())
         throw RowReadError("The leaders of a snapshot are not a JSON array");
     QStringList wanted;
+    wanted.reserve(qsizetype(leaders.size()) + 1);
+    snapshot.leaders.reserve(leaders.size());
     for (const auto &leader : leaders) {
         if (!leader.is_object())
             throw RowReadError("A leader of a snapshot is not a JSON object");

@@ -9,7 +9,6 @@
 #include <qcoro/qcorotask.h>
 
 #include <QByteArray>
-#include <QDateTime>
 
 #include <optional>
 #include <vector>
@@ -20,7 +19,7 @@ struct StoredSearchText
 {
     QString phrase;
     QString day;
-    QDateTime takenAt;
+    qint64 takenAt = 0; // whole seconds, as stored
     QByteArray ranking; // JSON, as stored
     QByteArray leaders; // JSON, as stored
 };
@@ -33,7 +32,7 @@ QCoro::Task<std::vector<StoredSearchText>> readStoredSearchTexts(LocalDatabase &
                                                                  QStringList phrases);
 
 // The search as its day's numbers read it: phrase, market, day and leaders as the whole
-// snapshot has them, and a ranking of as many places whose only texts are the leaders' ids
+// snapshot has them (no moment taken), and a ranking of as many places whose only texts are the leaders' ids
 // and `ownStoreId` where they stand (every other place an empty text). The places of those
 // ids are the ones the day's numbers and the app's place look up. Throws where
 // snapshotFromRow throws on the same stored row.

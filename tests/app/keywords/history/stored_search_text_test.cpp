@@ -54,8 +54,8 @@ std::optional<std::vector<ChosenNumbers>> wholeSnapshotNumbers(const StoredCase 
 
 std::optional<std::vector<ChosenNumbers>> storedTextNumbers(const StoredCase &c)
 {
-    const StoredSearchText stored{QStringLiteral("habit tracker"), QStringLiteral("2026-03-01"),
-                                  QDateTime(QDate(2026, 3, 1), QTime(6, 0), Qt::UTC), c.ranking, c.leaders};
+    const StoredSearchText stored{QStringLiteral("habit tracker"), QStringLiteral("2026-03-01"), 1772344800, c.ranking,
+                                  c.leaders};
     try {
         return numbersBySnapshot({searchForDayNumbers(stored, QStringLiteral("us"), c.ownStoreId)}, c.ownStoreId,
                                  rules(), 1.0);
@@ -150,7 +150,7 @@ TEST(StoredSearchTexts, KeepTheWholeRowsReadsChoice)
         for (size_t i = 0; i < whole.size(); ++i) {
             EXPECT_EQ(texts[i].phrase, whole[i].phrase);
             EXPECT_EQ(texts[i].day, whole[i].day);
-            EXPECT_EQ(texts[i].takenAt, whole[i].takenAt);
+            EXPECT_EQ(texts[i].takenAt, storedSecondsOf(whole[i].takenAt));
             EXPECT_EQ(QString::fromUtf8(texts[i].ranking), whole[i].ranking);
             EXPECT_EQ(QString::fromUtf8(texts[i].leaders), whole[i].leaders);
         }
