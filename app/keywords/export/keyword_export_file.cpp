@@ -53,10 +53,23 @@ QByteArray keywordExportBytes(const KeywordExportData &data, EExportFormat forma
         break;
     }
     case EExportFormat::csv: {
-        KeywordExportTable table = keywordExportTable(data, machineExportColumn());
+        const ExportColumn &form = machineExportColumn();
+        SheetTable keywords = keywordExportKeywords(data, form);
         throwWhenStopped(cancel);
-        bytes = withHistory ? csvArchiveBytes({std::move(table.keywords), std::move(table.history)})
-                            : csvFileBytes(table.keywords);
+        if (!withHistory) {
+            bytes = csvFileBytes(keywords);
+            break;
+        }
+        // The history goes straight into its file, row by row.
+        CsvFileWriter history(qsizetype(historyRowCount(data)) + 1);
+        history.addHeads(historySheetHeads(data, form));
+        forEachHistoryRow(data, form,
+                          [&history](const SheetValue *cells, qsizetype count) { history.addLine(cells, count); });
+        throwWhenStopped(cancel);
+        std::vector<CsvFile> files;
+        files.push_back({keywords.name, csvFileBytes(keywords)});
+        files.push_back({form.historySheet, history.take()});
+        bytes = csvArchiveBytes(std::move(files));
         break;
     }
     case EExportFormat::json:

@@ -9,6 +9,8 @@
 #include "app/texts/translation_settings.h"
 #include "app/texts/translations.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace quorvel {
@@ -74,11 +76,29 @@ SheetValue textCell(const QString &text)
     return text.isEmpty() ? SheetValue() : SheetValue(text);
 }
 
+// The day of a "yyyy-MM-dd" key read digit by digit (a year of history has millions);
+// anything else as Qt reads an ISO date.
+QDate dayOfKey(const QString &key)
+{
+    const auto isDigitAt = [&key](qsizetype i) { return key[i] >= QLatin1Char('0') && key[i] <= QLatin1Char('9'); };
+    const auto digit = [&key](qsizetype i) { return int(key[i].unicode() - u'0'); };
+    bool plain = key.size() == 10 && key[4] == QLatin1Char('-') && key[7] == QLatin1Char('-');
+    for (const qsizetype i : {0, 1, 2, 3, 5, 6, 8, 9})
+        plain = plain && isDigitAt(i);
+    if (plain) {
+        const QDate day(digit(0) * 1000 + digit(1) * 100 + digit(2) * 10 + digit(3), digit(5) * 10 + digit(6),
+                        digit(8) * 10 + digit(9));
+        if (day.isValid())
+            return day;
+    }
+    return QDate::fromString(key, Qt::ISODate);
+}
+
 SheetValue dayCell(const std::optional<QString> &day)
 {
     if (!day)
         return {};
-    const QDate date = QDate::fromString(*day, Qt::ISODate);
+    const QDate date = dayOfKey(*day);
     return date.isValid() ? SheetValue(date) : SheetValue(*day);
 }
 
@@ -204,43 +224,68 @@ SheetTable keywordsSheet(const KeywordExportData &data, const ExportColumn &form
 
 SheetTable historySheet(const KeywordExportData &data, const ExportColumn &form)
 {
-    const bool idea = data.app.kind == EAppKind::idea;
     SheetTable sheet;
     sheet.name = form.historySheet;
-    sheet.heads << form.historyHeader(QStringLiteral("keyword"));
-    if (form.machineExtras)
-        sheet.heads << form.historyHeader(QStringLiteral("market"));
-    sheet.heads << form.historyHeader(QStringLiteral("country")) << form.historyHeader(QStringLiteral("day"));
-    if (!idea)
-        sheet.heads << form.historyHeader(QStringLiteral("rank"));
-    sheet.heads << headWithSource(form, QStringLiteral("volume"), data.volumeLabel)
-                << headWithSource(form, QStringLiteral("difficulty"), data.difficultyLabel);
-    size_t days = 0;
-    for (const KeywordWithHistory &entry : data.entries)
-        days += entry.history.size();
-    sheet.rows.reserve(days);
-    for (const KeywordWithHistory &entry : data.entries) {
-        const DBKeywordItem &keyword = entry.row.keyword;
-        const SheetValue country = textCell(form.country(keyword.marketCode));
-        for (const KeywordHistoryDay &day : entry.history) {
-            Row row;
-            row.reserve(size_t(sheet.heads.size()));
-            row.push_back(keyword.phrase);
-            if (form.machineExtras)
-                row.push_back(keyword.marketCode);
-            row.push_back(country);
-            row.push_back(dayCell(day.day));
-            if (!idea)
-                row.push_back(whole(day.rank ? std::optional<qint64>(*day.rank) : std::nullopt));
-            row.push_back(whole(day.volume ? std::optional<qint64>(*day.volume) : std::nullopt));
-            row.push_back(whole(day.difficulty ? std::optional<qint64>(*day.difficulty) : std::nullopt));
-            sheet.rows.push_back(std::move(row));
-        }
-    }
+    sheet.heads = historySheetHeads(data, form);
+    sheet.rows.reserve(historyRowCount(data));
+    forEachHistoryRow(data, form, [&sheet](const SheetValue *cells, qsizetype count) {
+        sheet.rows.emplace_back(cells, cells + count);
+    });
     return sheet;
 }
 
 } // namespace
+
+QStringList historySheetHeads(const KeywordExportData &data, const ExportColumn &form)
+{
+    QStringList heads;
+    heads << form.historyHeader(QStringLiteral("keyword"));
+    if (form.machineExtras)
+        heads << form.historyHeader(QStringLiteral("market"));
+    heads << form.historyHeader(QStringLiteral("country")) << form.historyHeader(QStringLiteral("day"));
+    if (data.app.kind != EAppKind::idea)
+        heads << form.historyHeader(QStringLiteral("rank"));
+    heads << headWithSource(form, QStringLiteral("volume"), data.volumeLabel)
+          << headWithSource(form, QStringLiteral("difficulty"), data.difficultyLabel);
+    return heads;
+}
+
+size_t historyRowCount(const KeywordExportData &data)
+{
+    size_t days = 0;
+    for (const KeywordWithHistory &entry : data.entries)
+        days += entry.history.size();
+    return days;
+}
+
+void forEachHistoryRow(const KeywordExportData &data, const ExportColumn &form,
+                       const std::function<void(const SheetValue *cells, qsizetype count)> &take)
+{
+    const bool idea = data.app.kind == EAppKind::idea;
+    std::array<SheetValue, 7> row;
+    for (const KeywordWithHistory &entry : data.entries) {
+        const DBKeywordItem &keyword = entry.row.keyword;
+        const SheetValue country = textCell(form.country(keyword.marketCode));
+        for (const KeywordHistoryDay &day : entry.history) {
+            qsizetype count = 0;
+            row[count++] = keyword.phrase;
+            if (form.machineExtras)
+                row[count++] = keyword.marketCode;
+            row[count++] = country;
+            row[count++] = dayCell(day.day);
+            if (!idea)
+                row[count++] = whole(day.rank ? std::optional<qint64>(*day.rank) : std::nullopt);
+            row[count++] = whole(day.volume ? std::optional<qint64>(*day.volume) : std::nullopt);
+            row[count++] = whole(day.difficulty ? std::optional<qint64>(*day.difficulty) : std::nullopt);
+            take(row.data(), count);
+        }
+    }
+}
+
+SheetTable keywordExportKeywords(const KeywordExportData &data, const ExportColumn &form)
+{
+    return keywordsSheet(data, form);
+}
 
 const ExportColumn &machineExportColumn()
 {
