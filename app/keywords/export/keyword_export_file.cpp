@@ -83,7 +83,7 @@ QByteArray keywordExportBytes(const KeywordExportData &data, EExportFormat forma
         break;
     }
     case EExportFormat::json:
-        bytes = QByteArray::fromStdString(keywordExportDocument(data, withHistory, now).dump(2));
+        bytes = keywordExportDocumentText(data, withHistory, now);
         break;
     }
     throwWhenStopped(cancel);

@@ -11,7 +11,9 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
+#include <iterator>
 
 namespace quorvel {
 
@@ -340,8 +342,10 @@ KeywordExportTable keywordExportTable(const KeywordExportData &data, const Expor
     return {keywordsSheet(data, form), historySheet(data, form)};
 }
 
-nlohmann::ordered_json keywordExportDocument(const KeywordExportData &data, bool withHistory,
-                                             const QDateTime &exportedAt)
+namespace {
+
+// The document without its keyword objects: "keywords" an empty list, last.
+nlohmann::ordered_json documentFrame(const KeywordExportData &data, bool withHistory, const QDateTime &exportedAt)
 {
     nlohmann::ordered_json document;
     document["format"] = "quorvel-export";
@@ -359,8 +363,102 @@ nlohmann::ordered_json keywordExportDocument(const KeywordExportData &data, bool
         app["markets"].push_back(market.toStdString());
     document["app"] = std::move(app);
     document["history"] = withHistory;
+    document["keywords"] = nlohmann::ordered_json::array();
+    return document;
+}
+
+void appendWhole(QByteArray &out, const std::optional<int> &value)
+{
+    if (!value) {
+        out += "null";
+        return;
+    }
+    char digits[16];
+    const auto written = std::to_chars(std::begin(digits), std::end(digits), *value);
+    out.append(digits, written.ptr - digits);
+}
+
+// A JSON string as dump writes it: plain ASCII as it is, anything else through the dump.
+void appendJsonText(QByteArray &out, const QString &text)
+{
+    const bool plain = std::all_of(text.cbegin(), text.cend(), [](QChar c) {
+        return c.unicode() >= 0x20 && c.unicode() < 0x7F && c != QLatin1Char('"') && c != QLatin1Char('\\');
+    });
+    if (!plain) {
+        out += QByteArray::fromStdString(nlohmann::ordered_json(text.toStdString()).dump());
+        return;
+    }
+    out += '"';
+    const qsizetype start = out.size();
+    out.resize(start + text.size());
+    char *into = out.data() + start;
+    for (const QChar c : text)
+        *into++ = char(c.unicode());
+    out += '"';
+}
+
+// The history's list as dump(2) writes it at a keyword object's place in the document.
+void appendHistoryText(QByteArray &out, const std::vector<KeywordHistoryDay> &history, bool idea)
+{
+    out += "[\n";
+    for (size_t i = 0; i < history.size(); ++i) {
+        const KeywordHistoryDay &day = history[i];
+        out += "        {\n          \"day\": ";
+        appendJsonText(out, day.day);
+        if (!idea) {
+            out += ",\n          \"rank\": ";
+            appendWhole(out, day.rank);
+        }
+        out += ",\n          \"volume\": ";
+        appendWhole(out, day.volume);
+        out += ",\n          \"difficulty\": ";
+        appendWhole(out, day.difficulty);
+        out += i + 1 < history.size() ? "\n        },\n" : "\n        }\n";
+    }
+    out += "      ]";
+}
+
+} // namespace
+
+nlohmann::ordered_json keywordExportDocument(const KeywordExportData &data, bool withHistory,
+                                             const QDateTime &exportedAt)
+{
+    nlohmann::ordered_json document = documentFrame(data, withHistory, exportedAt);
     document["keywords"] = exportKeywordsJson(data, withHistory);
     return document;
+}
+
+QByteArray keywordExportDocumentText(const KeywordExportData &data, bool withHistory, const QDateTime &exportedAt)
+{
+    QByteArray out = QByteArray::fromStdString(documentFrame(data, withHistory, exportedAt).dump(2));
+    if (data.entries.empty())
+        return out;
+    // The frame ends with the empty list: `"keywords": []` and the document's brace.
+    const QByteArray emptyEnd = "[]\n}";
+    out.chop(emptyEnd.size());
+    out += "[\n";
+    const bool idea = data.app.kind == EAppKind::idea;
+    for (size_t i = 0; i < data.entries.size(); ++i) {
+        const KeywordWithHistory &entry = data.entries[i];
+        // Dumped alone with an empty history, then moved in by the list's indent; a dumped
+        // text holds no line break but those between its members.
+        QByteArray object =
+            QByteArray::fromStdString(exportKeywordJson(data, KeywordWithHistory{entry.row, {}}, withHistory).dump(2));
+        object.replace('\n', "\n    ");
+        out += "    ";
+        if (withHistory && !entry.history.empty()) {
+            const QByteArray emptyHistory = "[]\n    }";
+            object.chop(emptyHistory.size());
+            out += object;
+            appendHistoryText(out, entry.history, idea);
+            out += "\n    }";
+        } else {
+            out += object;
+        }
+        out += i + 1 < data.entries.size() ? ",\n" : "\n";
+    }
+    out += "  ]\n}";
+    return out;
 }
 
 } // namespace quorvel

@@ -56,4 +56,8 @@ void forEachHistoryRow(const KeywordExportData &data, const ExportColumn &form,
 nlohmann::ordered_json keywordExportDocument(const KeywordExportData &data, bool withHistory,
                                              const QDateTime &exportedAt);
 
+// The document's text, byte for byte as its dump(2): each keyword object dumped alone, its
+// history's days written straight into the text (a year of them is millions of objects).
+QByteArray keywordExportDocumentText(const KeywordExportData &data, bool withHistory, const QDateTime &exportedAt);
+
 } // namespace quorvel
