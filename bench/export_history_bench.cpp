@@ -7,7 +7,8 @@
 // search of their phrases, decoding each ranking with json and finding the app's place in it,
 // and writing a row per keyword and day with csv (python's start is in its time). Python,
 // not a C++ loop: it is the plain reader a user would write, and the goal was set against it.
-// Goal: each format within 3x of the plain read.
+// Goal: each format within 3x of the plain read. Ours works the history out on a few workers
+// and the plain read on one thread, so each pair runs pinned to one processor as well.
 //
 // The workbook holds at most 1,048,576 rows a sheet, so its export and its plain read take
 // the last 120 days (900,000 rows); the CSV ZIP and the JSON take the whole year.
@@ -215,14 +216,15 @@ int main(int argc, char **argv)
     std::printf("Heavy user: %d phrases x %lld markets x %d days; %zu keywords; the workbook from %s\n", sizes.phrases,
                 static_cast<long long>(sizes.markets.size()), sizes.days, appKeywords().entries.size(),
                 qPrintable(workbookFirstDay()));
-    const int code = bench::runPairs(
-        argc, argv,
-        {
-            {"CSV ZIP export with history, a year", "BM_ExportCsvZipOurs", "BM_PlainReadYear", bench::Ratio::Time},
-            {"JSON export with history, a year", "BM_ExportJsonOurs", "BM_PlainReadYear", bench::Ratio::Time},
-            {"workbook export with history, 120 days", "BM_ExportXlsxOurs", "BM_PlainReadWorkbookDays",
-             bench::Ratio::Time},
-        });
+    const int code = bench::runPairs(argc, argv,
+                                     {
+                                         {"CSV ZIP export with history, a year", "BM_ExportCsvZipOurs",
+                                          "BM_PlainReadYear", bench::Ratio::Time, bench::Cores::AlsoPinned},
+                                         {"JSON export with history, a year", "BM_ExportJsonOurs", "BM_PlainReadYear",
+                                          bench::Ratio::Time, bench::Cores::AlsoPinned},
+                                         {"workbook export with history, 120 days", "BM_ExportXlsxOurs",
+                                          "BM_PlainReadWorkbookDays", bench::Ratio::Time, bench::Cores::AlsoPinned},
+                                     });
     removeRunFiles();
     return code;
 }
