@@ -8,11 +8,20 @@ namespace quorvel {
 
 QByteArray csvArchiveBytes(const std::vector<SheetTable> &tables)
 {
+    std::vector<CsvFile> files;
+    for (const SheetTable &table : tables)
+        files.push_back({table.name, csvFileBytes(table)});
+    return csvArchiveBytes(std::move(files));
+}
+
+QByteArray csvArchiveBytes(std::vector<CsvFile> files)
+{
     archive::ZipArchive zip;
-    for (const SheetTable &table : tables) {
-        const QByteArray bytes = csvFileBytes(table);
-        zip.put(archive::ZipEntry::fromBytes((table.name + QStringLiteral(".csv")).toStdString(),
-                                             archive::ByteBlock::owned(archive::ByteList(bytes.begin(), bytes.end()))));
+    for (CsvFile &file : files) {
+        archive::ByteList bytes(file.bytes.begin(), file.bytes.end());
+        file.bytes = QByteArray();
+        zip.put(archive::ZipEntry::fromBytes((file.name + QStringLiteral(".csv")).toStdString(),
+                                             archive::ByteBlock::owned(std::move(bytes))));
     }
     const archive::ByteBlock written = archive::writeZipArchive(zip);
     return QByteArray(reinterpret_cast<const char *>(written.data()), qsizetype(written.size()));

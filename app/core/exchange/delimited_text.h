@@ -17,4 +17,18 @@ QString delimitedTableText(const SheetTable &table, QChar separator);
 // The table as a CSV file: UTF-8 with a byte-order mark, commas.
 QByteArray csvFileBytes(const SheetTable &table);
 
+// A CSV file written line by line, byte for byte as csvFileBytes writes a table: for rows
+// that are never held as a table.
+class CsvFileWriter
+{
+public:
+    explicit CsvFileWriter(qsizetype expectedLines = 0);
+    void addHeads(const QStringList &heads);
+    void addLine(const SheetValue *cells, qsizetype count);
+    QByteArray take() { return std::move(m_bytes); }
+
+private:
+    QByteArray m_bytes;
+};
+
 } // namespace quorvel

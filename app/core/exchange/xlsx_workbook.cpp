@@ -7,6 +7,10 @@
 
 #include <QHash>
 
+#include <charconv>
+#include <iterator>
+#include <optional>
+
 namespace quorvel {
 
 namespace {
@@ -97,20 +101,48 @@ private:
     qint64 m_uses = 0;
 };
 
+void appendWhole(QByteArray &out, qint64 value)
+{
+    char digits[24];
+    const auto written = std::to_chars(std::begin(digits), std::end(digits), value);
+    out.append(digits, written.ptr - digits);
+}
+
+// The cell's reference ("B7"), written where it goes: a year's history is millions of cells.
+void appendCellReference(QByteArray &out, int column, qint64 row)
+{
+    char letters[8];
+    int length = 0;
+    for (int n = column + 1; n > 0; n = (n - 1) / 26)
+        letters[length++] = char('A' + (n - 1) % 26);
+    while (length > 0)
+        out += letters[--length];
+    appendWhole(out, row + 1);
+}
+
 void appendCell(QByteArray &out, const SheetValue &value, int column, qint64 row, SharedStrings &strings)
 {
     if (std::holds_alternative<std::monostate>(value))
         return;
-    out += "<c r=\"" + cellReference(column, row) + '"';
+    out += "<c r=\"";
+    appendCellReference(out, column, row);
+    out += '"';
     if (const auto *text = std::get_if<QString>(&value)) {
-        out += " t=\"s\"><v>" + QByteArray::number(strings.indexOf(*text)) + "</v></c>";
+        out += " t=\"s\"><v>";
+        appendWhole(out, strings.indexOf(*text));
+        out += "</v></c>";
     } else if (const auto *whole = std::get_if<qint64>(&value)) {
-        out += "><v>" + QByteArray::number(*whole) + "</v></c>";
+        out += "><v>";
+        appendWhole(out, *whole);
+        out += "</v></c>";
     } else if (const auto *real = std::get_if<double>(&value)) {
         out += "><v>" + QByteArray::number(*real, 'g', 17) + "</v></c>";
     } else if (const auto *day = std::get_if<QDate>(&value)) {
-        out += " s=\"" + QByteArray::number(dateStyle) + "\"><v>" + QByteArray::number(serialDayZero.daysTo(*day)) +
-            "</v></c>";
+        out += " s=\"";
+        appendWhole(out, dateStyle);
+        out += "\"><v>";
+        appendWhole(out, serialDayZero.daysTo(*day));
+        out += "</v></c>";
     }
 }
 
@@ -120,35 +152,58 @@ void throwWhenStopped(const CancelToken *cancel)
         throw ExportCancelled();
 }
 
-QByteArray sheetXml(const SheetTable &sheet, SharedStrings &strings, const CancelToken *cancel)
+// One sheet's XML, row by row: the head row first, then `rows` rows.
+class SheetXml
 {
-    const int columns = std::max<int>(1, int(sheet.heads.size()));
-    const QByteArray lastHead = cellReference(columns - 1, 0);
-    QByteArray out = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
-                     "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
-                     "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
-                     "<dimension ref=\"A1:" +
-        cellReference(columns - 1, qint64(sheet.rows.size())) +
-        "\"/>"
-        "<sheetViews><sheetView workbookViewId=\"0\"><pane ySplit=\"1\" topLeftCell=\"A2\" "
-        "activePane=\"bottomLeft\" state=\"frozen\"/><selection pane=\"bottomLeft\"/></sheetView>"
-        "</sheetViews><sheetData><row r=\"1\">";
-    for (int column = 0; column < sheet.heads.size(); ++column)
-        appendCell(out, sheet.heads[column], column, 0, strings);
-    out += "</row>";
-    for (size_t i = 0; i < sheet.rows.size(); ++i) {
-        if (i % rowsBetweenStopChecks == 0)
-            throwWhenStopped(cancel);
-        const qint64 row = qint64(i) + 1;
-        out += "<row r=\"" + QByteArray::number(row + 1) + "\">";
-        const auto &cells = sheet.rows[i];
-        for (size_t column = 0; column < cells.size(); ++column)
-            appendCell(out, cells[column], int(column), row, strings);
-        out += "</row>";
+public:
+    SheetXml(const QStringList &heads, qint64 rows, SharedStrings &strings, const CancelToken *cancel)
+        : m_strings(strings)
+        , m_cancel(cancel)
+    {
+        const int columns = std::max<int>(1, int(heads.size()));
+        m_lastHead = cellReference(columns - 1, 0);
+        m_out = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+                "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+                "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+                "<dimension ref=\"A1:" +
+            cellReference(columns - 1, rows) +
+            "\"/>"
+            "<sheetViews><sheetView workbookViewId=\"0\"><pane ySplit=\"1\" topLeftCell=\"A2\" "
+            "activePane=\"bottomLeft\" state=\"frozen\"/><selection pane=\"bottomLeft\"/></sheetView>"
+            "</sheetViews><sheetData><row r=\"1\">";
+        // About what a history row of a keyword export takes.
+        m_out.reserve(m_out.size() + rows * 160);
+        for (int column = 0; column < heads.size(); ++column)
+            appendCell(m_out, heads[column], column, 0, m_strings);
+        m_out += "</row>";
     }
-    out += "</sheetData><autoFilter ref=\"A1:" + lastHead + "\"/></worksheet>";
-    return out;
-}
+
+    void addRow(const SheetValue *cells, qsizetype count)
+    {
+        if (m_rows % rowsBetweenStopChecks == 0)
+            throwWhenStopped(m_cancel);
+        const qint64 row = ++m_rows;
+        m_out += "<row r=\"";
+        appendWhole(m_out, row + 1);
+        m_out += "\">";
+        for (qsizetype column = 0; column < count; ++column)
+            appendCell(m_out, cells[column], int(column), row, m_strings);
+        m_out += "</row>";
+    }
+
+    QByteArray finish()
+    {
+        m_out += "</sheetData><autoFilter ref=\"A1:" + m_lastHead + "\"/></worksheet>";
+        return std::move(m_out);
+    }
+
+private:
+    SharedStrings &m_strings;
+    const CancelToken *m_cancel;
+    QByteArray m_lastHead;
+    QByteArray m_out;
+    qint64 m_rows = 0;
+};
 
 QByteArray contentTypesXml(size_t sheets)
 {
@@ -179,7 +234,15 @@ QByteArray packageRelationshipsXml()
            "Target=\"xl/workbook.xml\"/></Relationships>";
 }
 
-QByteArray workbookXml(const std::vector<SheetTable> &sheets)
+// A sheet as the workbook's own parts name it: its name and its columns.
+struct SheetEntry
+{
+    QString name;
+    qsizetype columns = 0;
+    QByteArray xml;
+};
+
+QByteArray workbookXml(const std::vector<SheetEntry> &sheets)
 {
     QByteArray out = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
                      "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
@@ -193,7 +256,7 @@ QByteArray workbookXml(const std::vector<SheetTable> &sheets)
     out += "</sheets><definedNames>";
     // The filter of each sheet is a hidden name the spreadsheet programs look for.
     for (size_t i = 0; i < sheets.size(); ++i) {
-        const int columns = std::max<int>(1, int(sheets[i].heads.size()));
+        const int columns = std::max<int>(1, int(sheets[i].columns));
         QString name = workbookSheetName(sheets[i].name);
         name.replace(QLatin1Char('\''), QStringLiteral("''"));
         out += "<definedName name=\"_xlnm._FilterDatabase\" localSheetId=\"" + QByteArray::number(qulonglong(i)) +
@@ -268,12 +331,50 @@ QString workbookSheetName(const QString &name)
     return safe.left(31);
 }
 
-QByteArray xlsxWorkbookBytes(const std::vector<SheetTable> &sheets, const CancelToken *cancel)
+struct XlsxWorkbookWriter::Parts
 {
-    for (const SheetTable &sheet : sheets)
-        if (qint64(sheet.rows.size()) + 1 > maxSheetRows)
-            throw SheetTooLongError(qint64(sheet.rows.size()) + 1);
     SharedStrings strings;
+    std::vector<SheetEntry> sheets;
+    std::optional<SheetXml> open;
+};
+
+XlsxWorkbookWriter::XlsxWorkbookWriter(const CancelToken *cancel) : m_parts(std::make_unique<Parts>()), m_cancel(cancel)
+{}
+
+XlsxWorkbookWriter::~XlsxWorkbookWriter() = default;
+
+void XlsxWorkbookWriter::startSheet(const QString &name, const QStringList &heads, qint64 rows)
+{
+    endSheet();
+    m_parts->sheets.push_back({name, heads.size(), {}});
+    m_parts->open.emplace(heads, rows, m_parts->strings, m_cancel);
+}
+
+void XlsxWorkbookWriter::addRow(const SheetValue *cells, qsizetype count)
+{
+    m_parts->open->addRow(cells, count);
+}
+
+void XlsxWorkbookWriter::addSheet(const SheetTable &sheet)
+{
+    startSheet(sheet.name, sheet.heads, qint64(sheet.rows.size()));
+    for (const auto &row : sheet.rows)
+        addRow(row.data(), qsizetype(row.size()));
+    endSheet();
+}
+
+void XlsxWorkbookWriter::endSheet()
+{
+    if (!m_parts->open)
+        return;
+    m_parts->sheets.back().xml = m_parts->open->finish();
+    m_parts->open.reset();
+}
+
+QByteArray XlsxWorkbookWriter::finish()
+{
+    endSheet();
+    std::vector<SheetEntry> &sheets = m_parts->sheets;
     archive::ZipArchive zip;
     putEntry(zip, "[Content_Types].xml", contentTypesXml(sheets.size()));
     putEntry(zip, "_rels/.rels", packageRelationshipsXml());
@@ -282,12 +383,24 @@ QByteArray xlsxWorkbookBytes(const std::vector<SheetTable> &sheets, const Cancel
     putEntry(zip, "xl/styles.xml", stylesXml());
     for (size_t i = 0; i < sheets.size(); ++i) {
         const std::string name = "xl/worksheets/sheet" + std::to_string(i + 1) + ".xml";
-        putEntry(zip, name.c_str(), sheetXml(sheets[i], strings, cancel));
+        putEntry(zip, name.c_str(), sheets[i].xml);
+        sheets[i].xml = QByteArray();
     }
-    putEntry(zip, "xl/sharedStrings.xml", strings.xml());
-    throwWhenStopped(cancel);
+    putEntry(zip, "xl/sharedStrings.xml", m_parts->strings.xml());
+    throwWhenStopped(m_cancel);
     const archive::ByteBlock bytes = archive::writeZipArchive(zip);
     return QByteArray(reinterpret_cast<const char *>(bytes.data()), qsizetype(bytes.size()));
+}
+
+QByteArray xlsxWorkbookBytes(const std::vector<SheetTable> &sheets, const CancelToken *cancel)
+{
+    for (const SheetTable &sheet : sheets)
+        if (qint64(sheet.rows.size()) + 1 > maxSheetRows)
+            throw SheetTooLongError(qint64(sheet.rows.size()) + 1);
+    XlsxWorkbookWriter workbook(cancel);
+    for (const SheetTable &sheet : sheets)
+        workbook.addSheet(sheet);
+    return workbook.finish();
 }
 
 } // namespace quorvel

@@ -16,7 +16,8 @@ namespace quorvel {
 
 QCoro::Task<QString> KeywordExportUseCase::operator()(KeywordExportData data, std::map<QString, double> marketScales,
                                                       EExportFormat format, bool withHistory, std::optional<int> days,
-                                                      QString path, std::shared_ptr<CancelToken> cancel) const
+                                                      QString path, std::shared_ptr<CancelToken> cancel,
+                                                      std::function<void(int done, int total)> progress) const
 {
     if (withHistory) {
         std::optional<QString> firstDay;
@@ -24,8 +25,9 @@ QCoro::Task<QString> KeywordExportUseCase::operator()(KeywordExportData data, st
             const AppSettings settings = rows->history.settings ? rows->history.settings() : defaultSettings();
             firstDay = dayMinusDays(dayKey(settings, appClock().now()), *days);
         }
-        auto reading = (*rows)(std::move(data), std::move(marketScales), std::move(firstDay),
-                               [cancel] { return cancel && cancel->isCancelled(); });
+        auto reading = (*rows)(
+            std::move(data), std::move(marketScales), std::move(firstDay),
+            [cancel] { return cancel && cancel->isCancelled(); }, std::move(progress));
         data = co_await reading;
     }
     auto writing = (*file)(std::move(data), format, withHistory, std::move(path), std::move(cancel));

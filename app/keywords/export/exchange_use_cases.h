@@ -39,10 +39,11 @@ struct ExportRowsUseCase
 {
     RowHistorySources history;
     QCoro::Task<KeywordExportData> operator()(KeywordExportData data, std::map<QString, double> marketScales,
-                                              std::optional<QString> firstDay, std::function<bool()> stopped) const
+                                              std::optional<QString> firstDay, std::function<bool()> stopped,
+                                              std::function<void(int done, int total)> progress = {}) const
     {
         return withExportHistory(history, std::move(data), std::move(marketScales), std::move(firstDay),
-                                 std::move(stopped));
+                                 std::move(stopped), std::move(progress));
     }
 };
 
@@ -67,14 +68,16 @@ struct KeywordImportUseCase
 };
 
 // A keyword export: the history read when asked (the last `days` days, or all), then the
-// file. A stop raises ExportCancelled and leaves no file.
+// file. A stop raises ExportCancelled and leaves no file. `progress` hears the keywords
+// whose history is read of all, as the read goes.
 struct KeywordExportUseCase
 {
     std::shared_ptr<ExportRowsUseCase> rows;
     std::shared_ptr<ExportFileUseCase> file;
     QCoro::Task<QString> operator()(KeywordExportData data, std::map<QString, double> marketScales,
                                     EExportFormat format, bool withHistory, std::optional<int> days, QString path,
-                                    std::shared_ptr<CancelToken> cancel) const;
+                                    std::shared_ptr<CancelToken> cancel,
+                                    std::function<void(int done, int total)> progress = {}) const;
 };
 
 struct SaveBackupUseCase

@@ -8,7 +8,8 @@ namespace quorvel {
 
 QCoro::Task<KeywordExportData> withExportHistory(RowHistorySources sources, KeywordExportData data,
                                                  std::map<QString, double> marketScales,
-                                                 std::optional<QString> firstDay, std::function<bool()> stopped)
+                                                 std::optional<QString> firstDay, std::function<bool()> stopped,
+                                                 std::function<void(int done, int total)> progress)
 {
     if (!sources.database)
         co_return data;
@@ -24,6 +25,8 @@ QCoro::Task<KeywordExportData> withExportHistory(RowHistorySources sources, Keyw
 
     if (formulaLeads && !settings.formulas.empty()) {
         // A user formula works each day out again: the one keyword's history, as its panel reads it.
+        const int total = int(data.entries.size());
+        int done = 0;
         for (KeywordWithHistory &entry : data.entries) {
             if (stopped && stopped())
                 throw ExportCancelled();
@@ -31,6 +34,8 @@ QCoro::Task<KeywordExportData> withExportHistory(RowHistorySources sources, Keyw
             auto reading = readRowHistory(sources, data.app, entry.row,
                                           found == marketScales.end() ? 1.0 : found->second, firstDay);
             entry.history = co_await reading;
+            if (progress)
+                progress(++done, total);
         }
         co_return data;
     }
@@ -50,6 +55,7 @@ QCoro::Task<KeywordExportData> withExportHistory(RowHistorySources sources, Keyw
     const VerdictRules rules = sources.rules ? sources.rules() : VerdictRules();
     PastPointsControl control;
     control.stopped = stopped;
+    control.progress = progress;
     auto reading = pastPointsOf(*sources.database, firstDay, std::move(keywords), std::move(marketScales),
                                 data.app.storeId, rules, control);
     const QHash<QString, std::vector<ChosenNumbers>> points = co_await reading;

@@ -45,22 +45,45 @@ QByteArray keywordExportBytes(const KeywordExportData &data, EExportFormat forma
     QByteArray bytes;
     switch (format) {
     case EExportFormat::xlsx: {
-        KeywordExportTable table = keywordExportTable(data, displayExportColumn());
-        std::vector<SheetTable> sheets{std::move(table.keywords)};
-        if (withHistory)
-            sheets.push_back(std::move(table.history));
-        bytes = xlsxWorkbookBytes(sheets, cancel);
+        const ExportColumn form = displayExportColumn();
+        const SheetTable keywords = keywordExportKeywords(data, form);
+        const qint64 days = qint64(historyRowCount(data));
+        for (const qint64 rows : {qint64(keywords.rows.size()), withHistory ? days : 0})
+            if (rows + 1 > maxSheetRows)
+                throw SheetTooLongError(rows + 1);
+        XlsxWorkbookWriter workbook(cancel);
+        workbook.addSheet(keywords);
+        if (withHistory) {
+            // The history goes straight into its sheet, row by row.
+            workbook.startSheet(form.historySheet, historySheetHeads(data, form), days);
+            forEachHistoryRow(data, form,
+                              [&workbook](const SheetValue *cells, qsizetype count) { workbook.addRow(cells, count); });
+        }
+        bytes = workbook.finish();
         break;
     }
     case EExportFormat::csv: {
-        KeywordExportTable table = keywordExportTable(data, machineExportColumn());
+        const ExportColumn &form = machineExportColumn();
+        SheetTable keywords = keywordExportKeywords(data, form);
         throwWhenStopped(cancel);
-        bytes = withHistory ? csvArchiveBytes({std::move(table.keywords), std::move(table.history)})
-                            : csvFileBytes(table.keywords);
+        if (!withHistory) {
+            bytes = csvFileBytes(keywords);
+            break;
+        }
+        // The history goes straight into its file, row by row.
+        CsvFileWriter history(qsizetype(historyRowCount(data)) + 1);
+        history.addHeads(historySheetHeads(data, form));
+        forEachHistoryRow(data, form,
+                          [&history](const SheetValue *cells, qsizetype count) { history.addLine(cells, count); });
+        throwWhenStopped(cancel);
+        std::vector<CsvFile> files;
+        files.push_back({keywords.name, csvFileBytes(keywords)});
+        files.push_back({form.historySheet, history.take()});
+        bytes = csvArchiveBytes(std::move(files));
         break;
     }
     case EExportFormat::json:
-        bytes = QByteArray::fromStdString(keywordExportDocument(data, withHistory, now).dump(2));
+        bytes = keywordExportDocumentText(data, withHistory, now);
         break;
     }
     throwWhenStopped(cancel);

@@ -172,6 +172,12 @@ QString dayKeyOfMoment(const QDateTime &moment)
     return moment.toUTC().date().toString(QStringLiteral("yyyy-MM-dd"));
 }
 
+nlohmann::ordered_json exportKeywordJson(const KeywordExportData &data, const KeywordWithHistory &entry,
+                                         bool withHistory)
+{
+    return keywordJson(data, entry, withHistory);
+}
+
 std::vector<nlohmann::ordered_json> exportKeywordsJson(const KeywordExportData &data, bool withHistory)
 {
     std::vector<Json> objects;

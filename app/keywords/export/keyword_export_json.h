@@ -40,6 +40,9 @@ struct KeywordExportData
 
 // One full keyword object per entry, in order; "history" only when asked for.
 std::vector<nlohmann::ordered_json> exportKeywordsJson(const KeywordExportData &data, bool withHistory);
+// One entry's object of those.
+nlohmann::ordered_json exportKeywordJson(const KeywordExportData &data, const KeywordWithHistory &entry,
+                                         bool withHistory);
 
 // The short form of a full keyword object.
 nlohmann::ordered_json compactKeywordJson(const nlohmann::ordered_json &full);

@@ -9,7 +9,11 @@
 #include "app/texts/translation_settings.h"
 #include "app/texts/translations.h"
 
+#include <algorithm>
+#include <array>
+#include <charconv>
 #include <cmath>
+#include <iterator>
 
 namespace quorvel {
 
@@ -74,11 +78,29 @@ SheetValue textCell(const QString &text)
     return text.isEmpty() ? SheetValue() : SheetValue(text);
 }
 
+// The day of a "yyyy-MM-dd" key read digit by digit (a year of history has millions);
+// anything else as Qt reads an ISO date.
+QDate dayOfKey(const QString &key)
+{
+    const auto isDigitAt = [&key](qsizetype i) { return key[i] >= QLatin1Char('0') && key[i] <= QLatin1Char('9'); };
+    const auto digit = [&key](qsizetype i) { return int(key[i].unicode() - u'0'); };
+    bool plain = key.size() == 10 && key[4] == QLatin1Char('-') && key[7] == QLatin1Char('-');
+    for (const qsizetype i : {0, 1, 2, 3, 5, 6, 8, 9})
+        plain = plain && isDigitAt(i);
+    if (plain) {
+        const QDate day(digit(0) * 1000 + digit(1) * 100 + digit(2) * 10 + digit(3), digit(5) * 10 + digit(6),
+                        digit(8) * 10 + digit(9));
+        if (day.isValid())
+            return day;
+    }
+    return QDate::fromString(key, Qt::ISODate);
+}
+
 SheetValue dayCell(const std::optional<QString> &day)
 {
     if (!day)
         return {};
-    const QDate date = QDate::fromString(*day, Qt::ISODate);
+    const QDate date = dayOfKey(*day);
     return date.isValid() ? SheetValue(date) : SheetValue(*day);
 }
 
@@ -204,43 +226,68 @@ SheetTable keywordsSheet(const KeywordExportData &data, const ExportColumn &form
 
 SheetTable historySheet(const KeywordExportData &data, const ExportColumn &form)
 {
-    const bool idea = data.app.kind == EAppKind::idea;
     SheetTable sheet;
     sheet.name = form.historySheet;
-    sheet.heads << form.historyHeader(QStringLiteral("keyword"));
-    if (form.machineExtras)
-        sheet.heads << form.historyHeader(QStringLiteral("market"));
-    sheet.heads << form.historyHeader(QStringLiteral("country")) << form.historyHeader(QStringLiteral("day"));
-    if (!idea)
-        sheet.heads << form.historyHeader(QStringLiteral("rank"));
-    sheet.heads << headWithSource(form, QStringLiteral("volume"), data.volumeLabel)
-                << headWithSource(form, QStringLiteral("difficulty"), data.difficultyLabel);
-    size_t days = 0;
-    for (const KeywordWithHistory &entry : data.entries)
-        days += entry.history.size();
-    sheet.rows.reserve(days);
-    for (const KeywordWithHistory &entry : data.entries) {
-        const DBKeywordItem &keyword = entry.row.keyword;
-        const SheetValue country = textCell(form.country(keyword.marketCode));
-        for (const KeywordHistoryDay &day : entry.history) {
-            Row row;
-            row.reserve(size_t(sheet.heads.size()));
-            row.push_back(keyword.phrase);
-            if (form.machineExtras)
-                row.push_back(keyword.marketCode);
-            row.push_back(country);
-            row.push_back(dayCell(day.day));
-            if (!idea)
-                row.push_back(whole(day.rank ? std::optional<qint64>(*day.rank) : std::nullopt));
-            row.push_back(whole(day.volume ? std::optional<qint64>(*day.volume) : std::nullopt));
-            row.push_back(whole(day.difficulty ? std::optional<qint64>(*day.difficulty) : std::nullopt));
-            sheet.rows.push_back(std::move(row));
-        }
-    }
+    sheet.heads = historySheetHeads(data, form);
+    sheet.rows.reserve(historyRowCount(data));
+    forEachHistoryRow(data, form, [&sheet](const SheetValue *cells, qsizetype count) {
+        sheet.rows.emplace_back(cells, cells + count);
+    });
     return sheet;
 }
 
 } // namespace
+
+QStringList historySheetHeads(const KeywordExportData &data, const ExportColumn &form)
+{
+    QStringList heads;
+    heads << form.historyHeader(QStringLiteral("keyword"));
+    if (form.machineExtras)
+        heads << form.historyHeader(QStringLiteral("market"));
+    heads << form.historyHeader(QStringLiteral("country")) << form.historyHeader(QStringLiteral("day"));
+    if (data.app.kind != EAppKind::idea)
+        heads << form.historyHeader(QStringLiteral("rank"));
+    heads << headWithSource(form, QStringLiteral("volume"), data.volumeLabel)
+          << headWithSource(form, QStringLiteral("difficulty"), data.difficultyLabel);
+    return heads;
+}
+
+size_t historyRowCount(const KeywordExportData &data)
+{
+    size_t days = 0;
+    for (const KeywordWithHistory &entry : data.entries)
+        days += entry.history.size();
+    return days;
+}
+
+void forEachHistoryRow(const KeywordExportData &data, const ExportColumn &form,
+                       const std::function<void(const SheetValue *cells, qsizetype count)> &take)
+{
+    const bool idea = data.app.kind == EAppKind::idea;
+    std::array<SheetValue, 7> row;
+    for (const KeywordWithHistory &entry : data.entries) {
+        const DBKeywordItem &keyword = entry.row.keyword;
+        const SheetValue country = textCell(form.country(keyword.marketCode));
+        for (const KeywordHistoryDay &day : entry.history) {
+            qsizetype count = 0;
+            row[count++] = keyword.phrase;
+            if (form.machineExtras)
+                row[count++] = keyword.marketCode;
+            row[count++] = country;
+            row[count++] = dayCell(day.day);
+            if (!idea)
+                row[count++] = whole(day.rank ? std::optional<qint64>(*day.rank) : std::nullopt);
+            row[count++] = whole(day.volume ? std::optional<qint64>(*day.volume) : std::nullopt);
+            row[count++] = whole(day.difficulty ? std::optional<qint64>(*day.difficulty) : std::nullopt);
+            take(row.data(), count);
+        }
+    }
+}
+
+SheetTable keywordExportKeywords(const KeywordExportData &data, const ExportColumn &form)
+{
+    return keywordsSheet(data, form);
+}
 
 const ExportColumn &machineExportColumn()
 {
@@ -295,8 +342,10 @@ KeywordExportTable keywordExportTable(const KeywordExportData &data, const Expor
     return {keywordsSheet(data, form), historySheet(data, form)};
 }
 
-nlohmann::ordered_json keywordExportDocument(const KeywordExportData &data, bool withHistory,
-                                             const QDateTime &exportedAt)
+namespace {
+
+// The document without its keyword objects: "keywords" an empty list, last.
+nlohmann::ordered_json documentFrame(const KeywordExportData &data, bool withHistory, const QDateTime &exportedAt)
 {
     nlohmann::ordered_json document;
     document["format"] = "quorvel-export";
@@ -314,8 +363,102 @@ nlohmann::ordered_json keywordExportDocument(const KeywordExportData &data, bool
         app["markets"].push_back(market.toStdString());
     document["app"] = std::move(app);
     document["history"] = withHistory;
+    document["keywords"] = nlohmann::ordered_json::array();
+    return document;
+}
+
+void appendWhole(QByteArray &out, const std::optional<int> &value)
+{
+    if (!value) {
+        out += "null";
+        return;
+    }
+    char digits[16];
+    const auto written = std::to_chars(std::begin(digits), std::end(digits), *value);
+    out.append(digits, written.ptr - digits);
+}
+
+// A JSON string as dump writes it: plain ASCII as it is, anything else through the dump.
+void appendJsonText(QByteArray &out, const QString &text)
+{
+    const bool plain = std::all_of(text.cbegin(), text.cend(), [](QChar c) {
+        return c.unicode() >= 0x20 && c.unicode() < 0x7F && c != QLatin1Char('"') && c != QLatin1Char('\\');
+    });
+    if (!plain) {
+        out += QByteArray::fromStdString(nlohmann::ordered_json(text.toStdString()).dump());
+        return;
+    }
+    out += '"';
+    const qsizetype start = out.size();
+    out.resize(start + text.size());
+    char *into = out.data() + start;
+    for (const QChar c : text)
+        *into++ = char(c.unicode());
+    out += '"';
+}
+
+// The history's list as dump(2) writes it at a keyword object's place in the document.
+void appendHistoryText(QByteArray &out, const std::vector<KeywordHistoryDay> &history, bool idea)
+{
+    out += "[\n";
+    for (size_t i = 0; i < history.size(); ++i) {
+        const KeywordHistoryDay &day = history[i];
+        out += "        {\n          \"day\": ";
+        appendJsonText(out, day.day);
+        if (!idea) {
+            out += ",\n          \"rank\": ";
+            appendWhole(out, day.rank);
+        }
+        out += ",\n          \"volume\": ";
+        appendWhole(out, day.volume);
+        out += ",\n          \"difficulty\": ";
+        appendWhole(out, day.difficulty);
+        out += i + 1 < history.size() ? "\n        },\n" : "\n        }\n";
+    }
+    out += "      ]";
+}
+
+} // namespace
+
+nlohmann::ordered_json keywordExportDocument(const KeywordExportData &data, bool withHistory,
+                                             const QDateTime &exportedAt)
+{
+    nlohmann::ordered_json document = documentFrame(data, withHistory, exportedAt);
     document["keywords"] = exportKeywordsJson(data, withHistory);
     return document;
+}
+
+QByteArray keywordExportDocumentText(const KeywordExportData &data, bool withHistory, const QDateTime &exportedAt)
+{
+    QByteArray out = QByteArray::fromStdString(documentFrame(data, withHistory, exportedAt).dump(2));
+    if (data.entries.empty())
+        return out;
+    // The frame ends with the empty list: `"keywords": []` and the document's brace.
+    const QByteArray emptyEnd = "[]\n}";
+    out.chop(emptyEnd.size());
+    out += "[\n";
+    const bool idea = data.app.kind == EAppKind::idea;
+    for (size_t i = 0; i < data.entries.size(); ++i) {
+        const KeywordWithHistory &entry = data.entries[i];
+        // Dumped alone with an empty history, then moved in by the list's indent; a dumped
+        // text holds no line break but those between its members.
+        QByteArray object =
+            QByteArray::fromStdString(exportKeywordJson(data, KeywordWithHistory{entry.row, {}}, withHistory).dump(2));
+        object.replace('\n', "\n    ");
+        out += "    ";
+        if (withHistory && !entry.history.empty()) {
+            const QByteArray emptyHistory = "[]\n    }";
+            object.chop(emptyHistory.size());
+            out += object;
+            appendHistoryText(out, entry.history, idea);
+            out += "\n    }";
+        } else {
+            out += object;
+        }
+        out += i + 1 < data.entries.size() ? ",\n" : "\n";
+    }
+    out += "  ]\n}";
+    return out;
 }
 
 } // namespace quorvel

@@ -42,8 +42,22 @@ struct KeywordExportTable
 
 KeywordExportTable keywordExportTable(const KeywordExportData &data, const ExportColumn &form);
 
+// The keywords table alone.
+SheetTable keywordExportKeywords(const KeywordExportData &data, const ExportColumn &form);
+
+// The history table's heads, its number of rows, and its rows one by one as the table holds
+// them, for a file written row by row: a year of a heavy user's history is millions of rows.
+QStringList historySheetHeads(const KeywordExportData &data, const ExportColumn &form);
+size_t historyRowCount(const KeywordExportData &data);
+void forEachHistoryRow(const KeywordExportData &data, const ExportColumn &form,
+                       const std::function<void(const SheetValue *cells, qsizetype count)> &take);
+
 // The JSON export: format "quorvel-export", version 1, the app and its keyword objects.
 nlohmann::ordered_json keywordExportDocument(const KeywordExportData &data, bool withHistory,
                                              const QDateTime &exportedAt);
+
+// The document's text, byte for byte as its dump(2): each keyword object dumped alone, its
+// history's days written straight into the text (a year of them is millions of objects).
+QByteArray keywordExportDocumentText(const KeywordExportData &data, bool withHistory, const QDateTime &exportedAt);
 
 } // namespace quorvel

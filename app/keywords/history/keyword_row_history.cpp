@@ -5,6 +5,7 @@
 #include "app/core/settings/settings_store.h"
 #include "app/keywords/numbers/number_services.h"
 #include "app/keywords/history/snapshot_reader.h"
+#include "app/keywords/history/stored_search_text.h"
 #include "app/keywords/numbers/number_results.h"
 #include "app/keywords/table/keyword_table_numbers.h"
 
@@ -12,6 +13,8 @@
 #include <QThreadPool>
 #include <QtConcurrent>
 
+#include <algorithm>
+#include <deque>
 #include <stdexcept>
 
 namespace quorvel {
@@ -39,14 +42,15 @@ QThreadPool &pastPool()
 }
 
 // Runs on "past": everything it reads was copied in.
-QHash<QString, std::vector<ChosenNumbers>> pointsByPhrase(const std::vector<DBSnapshotItem> &rows,
+QHash<QString, std::vector<ChosenNumbers>> pointsByPhrase(const std::vector<StoredSearchText> &rows,
+                                                          const QString &marketCode,
                                                           const std::optional<QString> &storeId,
                                                           const VerdictRules &rules, double scale)
 {
     QHash<QString, std::vector<SearchSnapshot>> snapshots;
-    for (const DBSnapshotItem &row : rows) {
+    for (const StoredSearchText &row : rows) {
         try {
-            snapshots[row.phrase].push_back(snapshotFromRow(row));
+            snapshots[row.phrase].push_back(searchForDayNumbers(row, marketCode, storeId));
         } catch (const std::exception &) {
             // A stored search that does not read leaves its day out.
         }
@@ -56,6 +60,14 @@ QHash<QString, std::vector<ChosenNumbers>> pointsByPhrase(const std::vector<DBSn
         points.insert(it.key(), numbersBySnapshot(std::move(it.value()), storeId, rules, scale));
     return points;
 }
+
+// A group of phrases being worked out on "past" while the next group is read.
+struct PendingGroup
+{
+    QString market;
+    QStringList phrases;
+    QFuture<QHash<QString, std::vector<ChosenNumbers>>> points;
+};
 
 } // namespace
 
@@ -79,6 +91,22 @@ pastPointsOf(LocalDatabase &database, std::optional<QString> firstDay, std::vect
     QHash<QString, std::vector<ChosenNumbers>> points;
     int done = 0;
     const int total = int(keywords.size());
+    // Groups are worked out while the next ones are read; a few at once, each holding its
+    // stored searches' text (a year of 40 phrases is about 20 MB).
+    const size_t inFlight = size_t(std::clamp(pastPool().maxThreadCount(), 1, 4));
+    std::deque<PendingGroup> pending;
+    const auto takeOldest = [&](const QHash<QString, std::vector<ChosenNumbers>> &byPhrase) {
+        const PendingGroup &group = pending.front();
+        for (const QString &phrase : group.phrases) {
+            const QStringList &uids = uidsOfKey[group.market + QChar(0) + phrase];
+            for (const QString &uid : uids)
+                points.insert(uid, byPhrase.value(phrase));
+            done += int(uids.size());
+        }
+        pending.pop_front();
+        if (control.progress)
+            control.progress(done, total);
+    };
     for (const QString &market : markets) {
         const auto found = scales.find(market);
         const double scale = found == scales.end() ? 1.0 : found->second;
@@ -87,21 +115,26 @@ pastPointsOf(LocalDatabase &database, std::optional<QString> firstDay, std::vect
             if (control.stopped && control.stopped())
                 co_return points;
             const QStringList group = phrases.mid(start, phrasesPerGroup);
-            std::vector<DBSnapshotItem> rows = co_await readSnapshotsOfPhrases(database, firstDay, market, group);
-            QFuture<QHash<QString, std::vector<ChosenNumbers>>> working =
-                QtConcurrent::run(&pastPool(), [rows = std::move(rows), storeId, rules, scale] {
-                    return pointsByPhrase(rows, storeId, rules, scale);
-                });
-            const QHash<QString, std::vector<ChosenNumbers>> byPhrase = co_await working;
-            for (const QString &phrase : group) {
-                const QStringList &uids = uidsOfKey[market + QChar(0) + phrase];
-                for (const QString &uid : uids)
-                    points.insert(uid, byPhrase.value(phrase));
-                done += int(uids.size());
+            std::vector<StoredSearchText> rows = co_await readStoredSearchTexts(database, firstDay, market, group);
+            pending.push_back(
+                {market, group, QtConcurrent::run(&pastPool(), [rows = std::move(rows), market, storeId, rules, scale] {
+                     return pointsByPhrase(rows, market, storeId, rules, scale);
+                 })});
+            while (pending.size() >= inFlight || (!pending.empty() && pending.front().points.isFinished())) {
+                if (control.stopped && control.stopped())
+                    co_return points;
+                QFuture<QHash<QString, std::vector<ChosenNumbers>>> oldest = pending.front().points;
+                const QHash<QString, std::vector<ChosenNumbers>> byPhrase = co_await oldest;
+                takeOldest(byPhrase);
             }
-            if (control.progress)
-                control.progress(done, total);
         }
+    }
+    while (!pending.empty()) {
+        if (control.stopped && control.stopped())
+            co_return points;
+        QFuture<QHash<QString, std::vector<ChosenNumbers>>> oldest = pending.front().points;
+        const QHash<QString, std::vector<ChosenNumbers>> byPhrase = co_await oldest;
+        takeOldest(byPhrase);
     }
     co_return points;
 }

@@ -34,7 +34,8 @@ struct PastPointsControl
 // By keyword uid, the points of its phrase's stored searches, oldest day first (from the
 // first day on, when one is given): the app's place and the built-in numbers. Phrases go
 // 40 to a group (the stop is looked at before each), read in statements of 400 and worked
-// out on the worker "past" over a copy of what was read.
+// out on the worker "past" over a copy of what was read, up to four groups at once while
+// the next is read; the progress is told as each group is done, in order.
 QCoro::Task<QHash<QString, std::vector<ChosenNumbers>>>
 pastPointsOf(LocalDatabase &database, std::optional<QString> firstDay, std::vector<TrackedKeyword> keywords,
              std::map<QString, double> scales, std::optional<QString> storeId, VerdictRules rules,

@@ -262,10 +262,19 @@ QCoro::Task<void> openKeywordExportDialog(QWidget *context, KeywordExportRequest
     const auto token = std::make_shared<CancelToken>();
     QPointer<DialogLayer> working = workingLayer(context, token);
     working->show();
+    // The history read tells how far it is; the file's writing after it says "Exporting…".
+    const QPointer<QLabel> said = working->findChild<QLabel *>(QStringLiteral("exportWorking"));
+    const std::function<void(int, int)> progress = [said](int done, int total) {
+        if (!said)
+            return;
+        const auto &texts = texts::currentTranslations();
+        said->setText(done < total ? texts.exchange().export_().reading({.done = done, .total = total})
+                                   : texts.exchange().export_().working());
+    };
     try {
-        auto writing =
-            (*services.exportKeywords)(std::move(data), request.marketScales, format, withHistory,
-                                       days.isValid() ? std::optional<int>(days.toInt()) : std::nullopt, *path, token);
+        auto writing = (*services.exportKeywords)(std::move(data), request.marketScales, format, withHistory,
+                                                  days.isValid() ? std::optional<int>(days.toInt()) : std::nullopt,
+                                                  *path, token, progress);
         const QString written = co_await writing;
         services.notices->showSuccessNotice(texts.exchange().export_().saved({written}), true);
     } catch (const ExportCancelled &) {

@@ -30,7 +30,7 @@ const SectionCount expectedSections[] = {
     {"overview", 71},  {"keywords", 361},   {"sheet", 25},     {"verdicts", 29}, {"spots", 11},     {"reach", 3},
     {"hints", 20},     {"charts", 225},     {"rivals", 26},    {"listing", 54},  {"drafts", 182},   {"apps", 18},
     {"ideas", 67},     {"onboarding", 107}, {"settings", 496}, {"system", 5},    {"errors", 109},   {"countries", 177},
-    {"languages", 77}, {"chat", 189},       {"exchange", 144}, {"numbers", 40},  {"formulas", 10},  {"catalog", 127},
+    {"languages", 77}, {"chat", 189},       {"exchange", 146}, {"numbers", 40},  {"formulas", 10},  {"catalog", 127},
 };
 
 } // namespace
@@ -46,7 +46,7 @@ TEST(EnglishTable, HoldsEveryKeyOfEverySectionInOrder)
         total += sectionSchema[s].keyCount;
     }
     EXPECT_EQ(total, 2944);
-    EXPECT_EQ(textKeyCount, 2944);
+    EXPECT_EQ(textKeyCount, 2946);
 }
 
 TEST(EnglishTable, SplitsIntoTextsMessagesAndPlurals)
@@ -58,7 +58,7 @@ TEST(EnglishTable, SplitsIntoTextsMessagesAndPlurals)
         {"overview", 21}, {"keywords", 111}, {"sheet", 10},     {"verdicts", 0}, {"spots", 6},      {"reach", 0},
         {"hints", 13},    {"charts", 17},    {"rivals", 6},     {"listing", 33}, {"drafts", 63},    {"apps", 4},
         {"ideas", 11},    {"onboarding", 3}, {"settings", 110}, {"system", 0},   {"errors", 80},    {"countries", 0},
-        {"languages", 0}, {"chat", 27},      {"exchange", 27},  {"numbers", 27}, {"formulas", 1},   {"catalog", 42},
+        {"languages", 0}, {"chat", 27},      {"exchange", 28},  {"numbers", 27}, {"formulas", 1},   {"catalog", 42},
     };
     std::map<std::string, int> messages;
     int texts = 0, allMessages = 0, plurals = 0;
@@ -73,8 +73,8 @@ TEST(EnglishTable, SplitsIntoTextsMessagesAndPlurals)
             ++texts;
         }
     }
-    EXPECT_EQ(texts, 2188);
-    EXPECT_EQ(allMessages, 756);
+    EXPECT_EQ(texts, 2189);
+    EXPECT_EQ(allMessages, 757);
     EXPECT_EQ(plurals, 123);
     for (const auto &[section, count] : messagesOf)
         EXPECT_EQ(messages[section], count) << section;

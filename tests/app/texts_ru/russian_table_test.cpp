@@ -41,9 +41,9 @@ TEST(RussianTable, SameKeysKindsAndParametersAsEnglish)
             plural += ru.isPlural(key) ? 1 : 0;
         }
     }
-    EXPECT_EQ(textKeyCount, 2944);
-    EXPECT_EQ(texts, 2188);
-    EXPECT_EQ(messages, 756);
+    EXPECT_EQ(textKeyCount, 2946);
+    EXPECT_EQ(texts, 2189);
+    EXPECT_EQ(messages, 757);
     EXPECT_EQ(plural, 123);
 }
 
@@ -65,7 +65,7 @@ TEST(RussianTable, SectionsInTheirOrderWithTheirCounts)
         {"listing", 54, 21, 33, 3},   {"drafts", 182, 119, 63, 8},     {"apps", 18, 14, 4, 0},
         {"ideas", 67, 56, 11, 1},     {"onboarding", 107, 104, 3, 0},  {"settings", 496, 386, 110, 19},
         {"system", 5, 5, 0, 0},       {"errors", 109, 29, 80, 1},      {"countries", 177, 177, 0, 0},
-        {"languages", 77, 77, 0, 0},  {"chat", 189, 162, 27, 6},       {"exchange", 144, 117, 27, 10},
+        {"languages", 77, 77, 0, 0},  {"chat", 189, 162, 27, 6},       {"exchange", 146, 118, 28, 10},
         {"numbers", 40, 13, 27, 0},   {"formulas", 10, 9, 1, 0},       {"catalog", 127, 85, 42, 2},
     };
     ASSERT_EQ(int(std::size(rows)), textSectionCount);

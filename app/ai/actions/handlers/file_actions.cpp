@@ -187,10 +187,17 @@ QCoro::Task<ActionAnswer> keywordsExportAction(const ActionRegistry &registry, T
         data.entries.push_back(KeywordWithHistory{row, {}});
     const std::shared_ptr<DataFileActions> actions = registry.services().make<DataFileActions>();
     context.progress(std::nullopt, std::nullopt, texts::currentTranslations().exchange().export_().working());
+    // The history read tells how far it is; once every keyword's is read, the file is written.
+    const ActionCallContext::Progress told = context.progress;
+    const std::function<void(int, int)> progress = [told](int done, int total) {
+        const auto &texts = texts::currentTranslations().exchange().export_();
+        told(done, total, done < total ? texts.readingStep() : texts.working());
+    };
     QString written;
     try {
-        auto writing = (*actions->exportKeywords)(std::move(data), table.marketScales, format, withHistory,
-                                                  days ? std::optional<int>(int(*days)) : std::nullopt, path, token);
+        auto writing =
+            (*actions->exportKeywords)(std::move(data), table.marketScales, format, withHistory,
+                                       days ? std::optional<int>(int(*days)) : std::nullopt, path, token, progress);
         written = co_await writing;
     } catch (const SheetTooLongError &error) {
         throw OperationError(EActionFailure::invalid,

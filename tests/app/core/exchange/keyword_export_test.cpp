@@ -271,3 +271,30 @@ TEST(XlsxWorkbook, ASheetPastItsRowsIsRefused)
     sheet.rows.pop_back();
     EXPECT_NO_THROW(xlsxWorkbookBytes({sheet}));
 }
+
+// The JSON file's text is the document's dump(2), whatever the entries and their days hold.
+TEST_F(KeywordExport, JsonTextIsTheDocumentsDump)
+{
+    const QDateTime at(QDate(2026, 12, 31), QTime(8, 0), Qt::UTC);
+    KeywordExportData odd = appData();
+    odd.entries[1].history = {{QStringLiteral("say \"x\" \\ y"), -3, std::nullopt, 0},
+                              {QStringLiteral("tab\there\x7f"), std::nullopt, 2147483647, -2147483647},
+                              {QStringLiteral("день 🍕"), 1, 2, 3},
+                              {QString(), std::nullopt, std::nullopt, std::nullopt}};
+    KeywordExportData none = appData();
+    none.entries.clear();
+    KeywordExportData single = appData();
+    single.entries.resize(1);
+    const std::vector<std::pair<const char *, KeywordExportData>> cases = {
+        {"the app", appData()},      {"an idea", appData(EAppKind::idea)},
+        {"days of every kind", odd}, {"no keywords", none},
+        {"one keyword", single},
+    };
+    for (const auto &[name, data] : cases) {
+        for (const bool history : {true, false}) {
+            SCOPED_TRACE(std::string(name) + (history ? ", with history" : ", without"));
+            EXPECT_EQ(keywordExportDocumentText(data, history, at).toStdString(),
+                      keywordExportDocument(data, history, at).dump(2));
+        }
+    }
+}

@@ -1,0 +1,192 @@
+#include "app/keywords/history/stored_search_text.h"
+
+#include "app/core/db/sqlite_session.h"
+#include "app/keywords/history/snapshot_reader.h"
+#include "platform/json/bounded_json.h"
+
+#include <QCoroFuture>
+#include <QHash>
+#include <QLatin1StringView>
+
+namespace quorvel {
+
+namespace {
+
+bool isJsonSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// The ids of a stored ranking where each is plain ASCII without escapes, as SQLite holds
+// them; none for anything else, which the full JSON read then takes (or refuses).
+std::optional<std::vector<QByteArrayView>> plainRankingIds(QByteArrayView json)
+{
+    std::vector<QByteArrayView> ids;
+    ids.reserve(128);
+    const qsizetype end = json.size();
+    qsizetype i = 0;
+    const auto skipSpace = [&] {
+        while (i < end && isJsonSpace(json[i]))
+            ++i;
+    };
+    skipSpace();
+    if (i == end || json[i] != '[')
+        return std::nullopt;
+    ++i;
+    skipSpace();
+    if (i < end && json[i] == ']') {
+        ++i;
+    } else {
+        for (;;) {
+            if (i == end || json[i] != '"')
+                return std::nullopt;
+            const qsizetype start = ++i;
+            for (; i < end && json[i] != '"'; ++i) {
+                const auto c = uchar(json[i]);
+                if (c < 0x20 || c > 0x7e || c == '\\')
+                    return std::nullopt;
+            }
+            if (i == end)
+                return std::nullopt;
+            ids.push_back(json.sliced(start, i - start));
+            ++i;
+            skipSpace();
+            if (i < end && json[i] == ',') {
+                ++i;
+                skipSpace();
+                continue;
+            }
+            if (i < end && json[i] == ']') {
+                ++i;
+                break;
+            }
+            return std::nullopt;
+        }
+    }
+    skipSpace();
+    if (i != end)
+        return std::nullopt;
+    return ids;
+}
+
+// The stored text as the whole snapshot's read sees it: SQLite's bytes through a QString,
+// which puts U+FFFD for what is not UTF-8. Valid UTF-8 comes back unchanged, uncopied.
+QByteArray asStoredText(const QByteArray &bytes)
+{
+    if (bytes.isValidUtf8())
+        return bytes;
+    return QString::fromUtf8(bytes).toUtf8();
+}
+
+// The ranking with only the wanted ids in their places; none where an id is empty (an empty
+// place would then read as one of them).
+std::optional<QStringList> sparseRanking(const std::vector<QByteArrayView> &ids, const QStringList &wanted)
+{
+    for (const QString &id : wanted)
+        if (id.isEmpty())
+            return std::nullopt;
+    QStringList ranking(qsizetype(ids.size()));
+    for (size_t place = 0; place < ids.size(); ++place) {
+        const QLatin1StringView id(ids[place]);
+        for (const QString &one : wanted) {
+            if (one.size() == id.size() && one == id) {
+                ranking[qsizetype(place)] = one;
+                break;
+            }
+        }
+    }
+    return ranking;
+}
+
+// The moment a search was taken as its whole stored seconds, which order the moments as their
+// local times do, without making a local time of each. Seconds past the year 9999 and cells
+// that are not whole numbers take the general reading, with its checks.
+qint64 takenAtSeconds(const StatementRow &cells, int column)
+{
+    constexpr qint64 lastSecond = 253402300799; // 9999-12-31 23:59:59 UTC
+    const SqlValue cell = cells.cell(column);
+    if (const auto *seconds = std::get_if<qint64>(&cell); seconds && *seconds >= -lastSecond && *seconds <= lastSecond)
+        return *seconds;
+    return storedSecondsOf(std::get<QDateTime>(cells.field(column, ValueKind::dateTime)));
+}
+
+} // namespace
+
+QCoro::Task<std::vector<StoredSearchText>>
+readStoredSearchTexts(LocalDatabase &database, std::optional<QString> firstDay, QString marketCode, QStringList phrases)
+{
+    const std::vector<SnapshotChunk> chunks = snapshotChunks(firstDay, marketCode, phrases);
+    if (chunks.empty())
+        co_return std::vector<StoredSearchText>{};
+    auto reading = database.run([chunks](SqliteSession &s) {
+        return s.transaction([&] {
+            std::vector<StoredSearchText> kept;
+            QHash<QString, size_t> slotOfKey;
+            for (const SnapshotChunk &chunk : chunks) {
+                const SqlCondition where = snapshotChunkFilter(chunk);
+                s.forEachRow(QStringLiteral("SELECT \"phrase\", \"day\", \"taken_at\", \"ranking\", \"leaders\" FROM "
+                                            "\"d_b_snapshot_items\" WHERE ") +
+                                 where.sql + QLatin1Char(';'),
+                             where.params, [&](const StatementRow &cells) {
+                                 StoredSearchText row;
+                                 row.phrase = std::get<QString>(cells.field(0, ValueKind::text));
+                                 row.day = std::get<QString>(cells.field(1, ValueKind::text));
+                                 row.takenAt = takenAtSeconds(cells, 2);
+                                 const QString key = row.phrase + QChar(0) + row.day;
+                                 const auto it = slotOfKey.constFind(key);
+                                 if (it != slotOfKey.constEnd() && !(row.takenAt > kept[*it].takenAt))
+                                     return;
+                                 row.ranking = cells.textBytes(3).toByteArray();
+                                 row.leaders = cells.textBytes(4).toByteArray();
+                                 if (it == slotOfKey.constEnd()) {
+                                     slotOfKey.insert(key, kept.size());
+                                     kept.push_back(std::move(row));
+                                 } else {
+                                     kept[*it] = std::move(row);
+                                 }
+                             });
+            }
+            return kept;
+        });
+    });
+    co_return co_await reading;
+}
+
+SearchSnapshot searchForDayNumbers(const StoredSearchText &stored, const QString &marketCode,
+                                   const std::optional<QString> &ownStoreId)
+{
+    SearchSnapshot snapshot;
+    snapshot.phrase = stored.phrase;
+    snapshot.marketCode = marketCode;
+    snapshot.day = stored.day;
+    // The ranking is checked before the leaders are read, as the whole snapshot's read does.
+    const std::optional<std::vector<QByteArrayView>> plain = plainRankingIds(stored.ranking);
+    if (!plain)
+        snapshot.ranking = stringListFromJson(QString::fromUtf8(stored.ranking));
+    nlohmann::ordered_json leaders;
+    try {
+        leaders = parseBoundedJson(asStoredText(stored.leaders), maxStoredJsonBytes, maxStoredJsonDepth);
+    } catch (const BoundedJsonError &error) {
+        throw RowReadError(std::string("Unreadable JSON in leaders: ") + error.what());
+    }
+    if (!leaders.is_array())
+        throw RowReadError("The leaders of a snapshot are not a JSON array");
+    QStringList wanted;
+    wanted.reserve(qsizetype(leaders.size()) + 1);
+    snapshot.leaders.reserve(leaders.size());
+    for (const auto &leader : leaders) {
+        if (!leader.is_object())
+            throw RowReadError("A leader of a snapshot is not a JSON object");
+        snapshot.leaders.push_back(appCardFromCompactJson(leader));
+        wanted << snapshot.leaders.back().id;
+    }
+    if (plain) {
+        if (ownStoreId)
+            wanted << *ownStoreId;
+        std::optional<QStringList> sparse = sparseRanking(*plain, wanted);
+        snapshot.ranking = sparse ? std::move(*sparse) : stringListFromJson(QString::fromUtf8(stored.ranking));
+    }
+    return snapshot;
+}
+
+} // namespace quorvel

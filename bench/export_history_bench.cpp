@@ -1,0 +1,230 @@
+// The keyword export with history of the heavy user's app (1,500 phrases in each of us, de,
+// fr, ru and jp: 7,500 keywords, a year of daily searches), each format from the app's
+// keywords to the saved file: the history read (every stored search of the app's phrases,
+// the app's place and the built-in numbers worked out of each) and the file's writing, as
+// the export dialog runs them. Beside each, in the same run, a plain reader of the same
+// stored rankings: python3's sqlite3 reading the app's keywords and, in one pass, every stored
+// search of their phrases, decoding each ranking with json and finding the app's place in it,
+// and writing a row per keyword and day with csv (python's start is in its time). Python,
+// not a C++ loop: it is the plain reader a user would write, and the goal was set against it.
+// Goal: each format within 3x of the plain read. Ours works the history out on a few workers
+// and the plain read on one thread, so each pair runs pinned to one processor as well.
+//
+// The workbook holds at most 1,048,576 rows a sheet, so its export and its plain read take
+// the last 120 days (900,000 rows); the CSV ZIP and the JSON take the whole year.
+// --seed_days=N and --seed_phrases=N change the sizes; the seeded file (about 6 GB at the
+// full sizes) stays beside the program for the next run, the exports are removed at the end.
+#include "app/core/db/keyword_stores.h"
+#include "app/core/db/local_database.h"
+#include "app/core/tasks/cancel_token.h"
+#include "app/core/development/heavy_user_seed.h"
+#include "app/keywords/export/export_history.h"
+#include "app/keywords/export/keyword_export_file.h"
+#include "app/keywords/numbers/builtin_kit.h"
+
+#include "bench/bench_reporter.h"
+#include "tests/support/await_task.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstring>
+
+using namespace quorvel;
+
+namespace {
+
+seed::HeavyUserSizes sizes;
+constexpr int workbookDays = 120;
+
+QString sizeKey()
+{
+    return QStringLiteral("%1x%2x%3").arg(sizes.phrases).arg(sizes.markets.size()).arg(sizes.days);
+}
+
+QString benchFile(const QString &name)
+{
+    return QDir(QCoreApplication::applicationDirPath())
+        .filePath(QStringLiteral("export_history_bench-") + sizeKey() + QLatin1Char('-') + name);
+}
+
+QString databasePath()
+{
+    return benchFile(QStringLiteral("seed.sqlite"));
+}
+
+LocalDatabase &database()
+{
+    static LocalDatabase *opened = [] {
+        if (!QFile::exists(databasePath()))
+            seed::writeHeavyUser(databasePath(), sizes);
+        auto *db = new LocalDatabase(databasePath());
+        db->ensureDatabaseOpen().waitForFinished();
+        return db;
+    }();
+    return *opened;
+}
+
+// The first day of the workbook's export: the last `workbookDays` days of the seed.
+QString workbookFirstDay()
+{
+    return sizes.lastDay.addDays(1 - workbookDays).toString(Qt::ISODate);
+}
+
+// The app's keywords as the export dialog hands them over, before their history is read.
+const KeywordExportData &appKeywords()
+{
+    static const KeywordExportData data = [] {
+        KeywordsStore store(database());
+        KeywordExportData made;
+        made.app.id = seed::seededAppId(0);
+        made.app.name = QStringLiteral("Heavy");
+        made.app.storeId = seed::seededStoreId(0);
+        made.app.markets = sizes.markets;
+        for (const TrackedKeyword &keyword : test::awaitTask(store.loadAppKeywords(made.app.id))) {
+            KeywordRow row;
+            row.keyword = trackedKeywordToRow(keyword);
+            row.day = QString(); // searched: its history is read
+            made.entries.push_back({row, {}});
+        }
+        return made;
+    }();
+    return data;
+}
+
+// The whole export of one format: the history read, then the file written.
+void exportOnce(benchmark::State &state, EExportFormat format, std::optional<QString> firstDay)
+{
+    RowHistorySources sources;
+    sources.database = &database();
+    sources.rules = [] { return verdictRulesOf(VerdictBars(), readShippedBuiltInKit().calibration); };
+    KeywordExportData data = test::awaitTask(withExportHistory(sources, appKeywords(), {}, std::move(firstDay)));
+    qint64 days = 0;
+    for (const KeywordWithHistory &entry : data.entries)
+        days += qint64(entry.history.size());
+    const QString written = test::awaitTask(writeKeywordExport(
+        std::move(data), format, true, benchFile(QStringLiteral("ours")), std::make_shared<CancelToken>()));
+    state.counters["rows"] = double(days);
+    state.counters["bytes"] = double(QFileInfo(written).size());
+}
+
+void BM_ExportCsvZipOurs(benchmark::State &state)
+{
+    for (auto _ : state)
+        exportOnce(state, EExportFormat::csv, std::nullopt);
+}
+
+void BM_ExportJsonOurs(benchmark::State &state)
+{
+    for (auto _ : state)
+        exportOnce(state, EExportFormat::json, std::nullopt);
+}
+
+void BM_ExportXlsxOurs(benchmark::State &state)
+{
+    for (auto _ : state)
+        exportOnce(state, EExportFormat::xlsx, workbookFirstDay());
+}
+
+// The plain read: python3 with sqlite3, json and csv, in one pass over the stored searches
+// in the file's order (a query per market would walk the table once for each).
+const char *plainReader = R"(import csv, json, sqlite3, sys
+path, app, store_id, first_day, out = sys.argv[1:6]
+db = sqlite3.connect('file:' + path + '?mode=ro', uri=True)
+tracked = set(db.execute('SELECT market_code, phrase FROM d_b_keyword_items WHERE app_id = ?', (app,)))
+rows = 0
+with open(out, 'w', newline='', encoding='utf-8') as f:
+    w = csv.writer(f)
+    w.writerow(['keyword', 'market', 'day', 'rank'])
+    for phrase, market, day, ranking in db.execute(
+            'SELECT phrase, market_code, day, ranking FROM d_b_snapshot_items'):
+        if day < first_day or (market, phrase) not in tracked:
+            continue
+        ids = json.loads(ranking)
+        w.writerow([phrase, market, day, ids.index(store_id) + 1 if store_id in ids else ''])
+        rows += 1
+print(rows)
+)";
+
+void plainRead(benchmark::State &state, const QString &firstDay)
+{
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral("-c"), QString::fromLatin1(plainReader), databasePath(), seed::seededAppId(0),
+                  seed::seededStoreId(0), firstDay, benchFile(QStringLiteral("reference.csv"))});
+    python.waitForFinished(-1);
+    if (python.exitStatus() != QProcess::NormalExit || python.exitCode() != 0) {
+        state.SkipWithError("python3 failed");
+        return;
+    }
+    state.counters["rows"] = python.readAllStandardOutput().trimmed().toDouble();
+}
+
+void BM_PlainReadYear(benchmark::State &state)
+{
+    for (auto _ : state)
+        plainRead(state, QStringLiteral("0000"));
+}
+
+void BM_PlainReadWorkbookDays(benchmark::State &state)
+{
+    for (auto _ : state)
+        plainRead(state, workbookFirstDay());
+}
+
+BENCHMARK(BM_ExportCsvZipOurs)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ExportJsonOurs)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ExportXlsxOurs)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PlainReadYear)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PlainReadWorkbookDays)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void removeRunFiles()
+{
+    QDir folder(QCoreApplication::applicationDirPath());
+    const QStringList filters{QStringLiteral("export_history_bench-") + sizeKey() + QStringLiteral("-*")};
+    for (const QString &name : folder.entryList(filters, QDir::Files))
+        if (folder.filePath(name) != databasePath() && !name.startsWith(QFileInfo(databasePath()).fileName()) &&
+            !folder.remove(name))
+            std::fprintf(stderr, "not removed: %s\n", qPrintable(name));
+}
+
+bool takeSize(char *argument, const char *name, int &into)
+{
+    const size_t length = std::strlen(name);
+    if (std::strncmp(argument, name, length) != 0)
+        return false;
+    into = std::atoi(argument + length);
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication application(argc, argv);
+    int kept = 1;
+    for (int i = 1; i < argc; ++i)
+        if (!takeSize(argv[i], "--seed_days=", sizes.days) && !takeSize(argv[i], "--seed_phrases=", sizes.phrases))
+            argv[kept++] = argv[i];
+    argc = kept;
+    std::printf("Heavy user: %d phrases x %lld markets x %d days; %zu keywords; the workbook from %s\n", sizes.phrases,
+                static_cast<long long>(sizes.markets.size()), sizes.days, appKeywords().entries.size(),
+                qPrintable(workbookFirstDay()));
+    const int code = bench::runPairs(argc, argv,
+                                     {
+                                         {"CSV ZIP export with history, a year", "BM_ExportCsvZipOurs",
+                                          "BM_PlainReadYear", bench::Ratio::Time, bench::Cores::AlsoPinned},
+                                         {"JSON export with history, a year", "BM_ExportJsonOurs", "BM_PlainReadYear",
+                                          bench::Ratio::Time, bench::Cores::AlsoPinned},
+                                         {"workbook export with history, 120 days", "BM_ExportXlsxOurs",
+                                          "BM_PlainReadWorkbookDays", bench::Ratio::Time, bench::Cores::AlsoPinned},
+                                     });
+    removeRunFiles();
+    return code;
+}
