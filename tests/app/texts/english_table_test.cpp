@@ -45,7 +45,7 @@ TEST(EnglishTable, HoldsEveryKeyOfEverySectionInOrder)
         EXPECT_EQ(sectionSchema[s].firstKey, total);
         total += sectionSchema[s].keyCount;
     }
-    EXPECT_EQ(total, 2944);
+    EXPECT_EQ(total, 2946);
     EXPECT_EQ(textKeyCount, 2946);
 }
 
