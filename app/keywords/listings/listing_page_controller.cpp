@@ -158,7 +158,8 @@ QCoro::Task<void> ListingPageController::readListingFromStore(bool quiet)
     release();
 }
 
-QCoro::Task<bool> ListingPageController::saveEditedListing(TypedListingTexts typed)
+QCoro::Task<bool> ListingPageController::saveEditedListing(TypedListingTexts typed,
+                                                           std::optional<TypedListingTexts> startedOver)
 {
     const std::optional<StoreListing> shown = listing.value();
     if (!shown || !m_services.listings)
@@ -166,7 +167,8 @@ QCoro::Task<bool> ListingPageController::saveEditedListing(TypedListingTexts typ
     std::weak_ptr<bool> alive = m_alive;
     NoticeService *notices = m_services.notices;
     try {
-        auto saving = saveStoreListing(*m_services.listings, listingWithTypedTexts(*shown, typed));
+        auto saving = saveChangedTexts(*m_services.listings, *shown, std::move(typed),
+                                       startedOver.value_or(textsOfListing(*shown)));
         co_await saving;
     } catch (const std::exception &error) {
         if (notices)

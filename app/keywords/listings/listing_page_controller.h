@@ -63,10 +63,13 @@ public:
     // Reads the open app's listing in the workspace's market from the store and saves it;
     // quiet: no notice of a failure or of no page.
     QCoro::Task<void> readListingFromStore(bool quiet = false);
-    // Saves the typed texts over the shown listing, drops the shown variant, says "Saved"
-    // and gives true; a failure is an error notice, changes nothing and gives false, as
-    // does a page without a listing.
-    QCoro::Task<bool> saveEditedListing(TypedListingTexts typed);
+    // Saves the texts typed differently from the listing's texts the editors started over
+    // (the shown listing's when not given) over the listing as stored now, so that what was
+    // saved elsewhere meanwhile stays; drops the shown variant, says "Saved" and gives true;
+    // a failure is an error notice, changes nothing and gives false, as does a page without
+    // a listing.
+    QCoro::Task<bool> saveEditedListing(TypedListingTexts typed,
+                                        std::optional<TypedListingTexts> startedOver = std::nullopt);
 
     bool isDisposed() const { return m_disposed; }
     void dispose();

@@ -53,6 +53,19 @@ TypedListingTexts editorStartTexts(const StoreListing &listing, const std::optio
     return texts;
 }
 
+ListingEditorTexts followOutsideChange(const ListingEditorTexts &now, const ListingEditorTexts &fresh)
+{
+    ListingEditorTexts editors = now;
+    for (QString TypedListingTexts::*field : {&TypedListingTexts::name, &TypedListingTexts::subtitle,
+                                              &TypedListingTexts::keywords, &TypedListingTexts::description})
+        if (now.shown.*field == now.started.*field) {
+            editors.shown.*field = fresh.shown.*field;
+            editors.started.*field = fresh.started.*field;
+            editors.startedOver.*field = fresh.startedOver.*field;
+        }
+    return editors;
+}
+
 StoreListing editedListing(const StoreListing &listing, const TypedListingTexts &typed)
 {
     StoreListing edited = listing;

@@ -47,6 +47,21 @@ ListingViewKey listingViewKey(const StoreListing &listing, const std::optional<S
 // field is.
 TypedListingTexts editorStartTexts(const StoreListing &listing, const std::optional<ShownListingVariant> &variant);
 
+// The texts of the editors: what they hold, what each started from (a shown variant's
+// text or the listing's) and the listing's text each started over, from which Save tells
+// a field the user changed.
+struct ListingEditorTexts
+{
+    TypedListingTexts shown;
+    TypedListingTexts started;
+    TypedListingTexts startedOver;
+    bool operator==(const ListingEditorTexts &) const = default;
+};
+// The editors once the listing changed outside the page while they stood open: a field
+// the user has not touched (its text as it started) takes the fresh texts; a touched one
+// keeps what was typed and what it started from and over.
+ListingEditorTexts followOutsideChange(const ListingEditorTexts &now, const ListingEditorTexts &fresh);
+
 // The listing as the editors show it: in the App Store the keyword field as typed and the
 // description as stored; elsewhere the description as typed and the keyword field as stored.
 StoreListing editedListing(const StoreListing &listing, const TypedListingTexts &typed);

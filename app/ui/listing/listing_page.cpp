@@ -101,9 +101,10 @@ QWidget *numberTile(const QString &caption, QLabel *&value, QLabel *&note, QWidg
 }
 
 QCoro::Task<void> runSave(QPointer<ListingPage> page, std::shared_ptr<ListingPageController> controller,
-                          TypedListingTexts typed, std::function<void()> whenSaved)
+                          TypedListingTexts typed, TypedListingTexts startedOver, std::function<void()> whenSaved)
 {
-    const bool saved = co_await controller->saveEditedListing(std::move(typed));
+    auto saving = controller->saveEditedListing(std::move(typed), std::move(startedOver));
+    const bool saved = co_await saving;
     if (saved && page)
         whenSaved();
 }
@@ -257,7 +258,7 @@ const std::vector<KeywordRow> &ListingPage::visibleRows()
 void ListingPage::save()
 {
     QPointer<ListingPage> self = this;
-    runSave(self, m_controller, typedTexts(), [self] {
+    runSave(self, m_controller, typedTexts(), m_startedOver, [self] {
         if (self)
             self->restartEditors();
     });
@@ -284,10 +285,24 @@ void ListingPage::followListingChange()
     m_shown = *listing;
     const ListingViewKey viewKey = listingViewKey(*listing, m_controller->variantForListing.value());
     // A change the user did not start here (a quiet read ending, a save elsewhere) keeps
-    // what was typed; with nothing typed the editors start afresh from it.
-    if (viewKey != m_viewKey && typedTexts() == m_startTexts) {
-        restartEditors();
-        return;
+    // what was typed; the editors not touched take the new listing.
+    if (viewKey != m_viewKey) {
+        const TypedListingTexts typed = typedTexts();
+        if (typed == m_startTexts) {
+            restartEditors();
+            return;
+        }
+        const TypedListingTexts fresh = editorStartTexts(*listing, m_controller->variantForListing.value());
+        const ListingEditorTexts editors =
+            followOutsideChange({typed, m_startTexts, m_startedOver}, {fresh, fresh, textsOfListing(*listing)});
+        m_startTexts = editors.started;
+        m_startedOver = editors.startedOver;
+        for (auto [editor, field] :
+             {std::pair{m_name, &TypedListingTexts::name}, std::pair{m_subtitle, &TypedListingTexts::subtitle},
+              std::pair{m_keywords, &TypedListingTexts::keywords},
+              std::pair{m_description, &TypedListingTexts::description}})
+            if (editor && editor->text() != editors.shown.*field)
+                editor->setText(editors.shown.*field);
     }
     m_viewKey = viewKey;
     refreshHeader();
@@ -305,6 +320,7 @@ void ListingPage::restartEditors()
     m_shown = *listing;
     m_viewKey = listingViewKey(*listing, m_controller->variantForListing.value());
     m_startTexts = editorStartTexts(*listing, m_controller->variantForListing.value());
+    m_startedOver = textsOfListing(*listing);
     m_name->setText(m_startTexts.name);
     m_subtitle->setText(m_startTexts.subtitle);
     if (m_keywords)
@@ -347,6 +363,7 @@ void ListingPage::buildEditors(const StoreListing &listing)
     const auto &fields = texts::currentTranslations().fields();
     m_viewKey = listingViewKey(listing, m_controller->variantForListing.value());
     m_startTexts = editorStartTexts(listing, m_controller->variantForListing.value());
+    m_startedOver = textsOfListing(listing);
     m_name = new ListingFieldEditor(nameFieldLabel(store), limits.name, 1, {}, m_fieldsColumn);
     m_name->setObjectName(QStringLiteral("listingNameEditor"));
     m_name->setText(m_startTexts.name);

@@ -167,6 +167,89 @@ TEST(ListingPageController, SavesTheTypedTextsByTheStoresRules)
     }
 }
 
+// The listing is saved elsewhere (the console tool, an agent, a draft applied) after the
+// page showed it: Save writes the fields typed differently from what the page showed and
+// leaves the others as they were saved meanwhile, whether or not the page has followed.
+TEST(ListingPageController, ASaveWritesTheTypedFieldsOverWhatWasSavedElsewhere)
+{
+    struct Case
+    {
+        const char *name;
+        EStore store;
+        QString market;
+        QString elsewhere; // the SQL of the save made elsewhere
+        bool throughTheStore; // the store tells the page; else the file is written behind its back
+        TypedListingTexts typed;
+        nlohmann::json row; // name, subtitle, keywords, description as stored after
+    };
+    const char *keywordsElsewhere = "UPDATE d_b_listing_items SET keywords = 'coins,savings', keywords_from = NULL";
+    const std::vector<Case> cases{
+        {"App Store: the keyword field saved elsewhere, the page told",
+         EStore::appStore,
+         "us",
+         keywordsElsewhere,
+         true,
+         {"Budget Buddy Pro", "Track spending", "budget,money", "Plan every coin."},
+         R"([{"name": "Budget Buddy Pro", "subtitle": "Track spending", "keywords": "coins,savings",
+              "description": "Plan every coin."}])"_json},
+        {"App Store: the keyword field written behind the page's back",
+         EStore::appStore,
+         "us",
+         keywordsElsewhere,
+         false,
+         {"Budget Buddy Pro", "Track spending", "budget,money", "Plan every coin."},
+         R"([{"name": "Budget Buddy Pro", "subtitle": "Track spending", "keywords": "coins,savings",
+              "description": "Plan every coin."}])"_json},
+        {"App Store: a field typed and saved elsewhere too takes what was typed",
+         EStore::appStore,
+         "us",
+         "UPDATE d_b_listing_items SET name = 'Budget Buddy 2', subtitle = 'Plan money'",
+         true,
+         {"Budget Buddy Pro", "Track spending", "budget,money", "Plan every coin."},
+         R"([{"name": "Budget Buddy Pro", "subtitle": "Plan money", "keywords": "budget,money",
+              "description": "Plan every coin."}])"_json},
+        {"Google Play: the description saved elsewhere, the short description typed",
+         EStore::googlePlay,
+         "gp-us",
+         "UPDATE d_b_listing_items SET description = 'Saved by an agent.'",
+         true,
+         {"Budget Buddy", "Track every coin", "budget,money", "Plan every coin."},
+         R"([{"name": "Budget Buddy", "subtitle": "Track every coin", "keywords": "budget,money",
+              "description": "Saved by an agent."}])"_json},
+    };
+    int index = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ListingPageWorld world;
+        ASSERT_TRUE(world.isReady());
+        const QString appId = QStringLiteral("app-%1").arg(++index);
+        const TrackedApp app = world.addApp(appId, QStringLiteral("1006"), c.store, {c.market});
+        awaitTask(world.listings().saveListing(storedListing(appId, c.market, readBefore)));
+        auto workspace = world.openWorkspace(app);
+        workspace->selectMarket(c.market);
+        auto page = world.openPage(workspace);
+        ASSERT_TRUE(spinUntil([&] { return page->listing.value().has_value(); }));
+        ASSERT_TRUE(world.settle(*page));
+        const StoreListing shown = *page->listing.value();
+
+        sqliteShell(world.container->resolve<LocalDatabase>().filePath(), c.elsewhere);
+        std::optional<StoreListing> saved = awaitTask(world.listings().findListingForMarket(appId, c.market));
+        ASSERT_TRUE(saved);
+        if (c.throughTheStore) {
+            // The same row saved again through the store, which tells its followers.
+            awaitTask(world.listings().saveListing(*saved));
+            ASSERT_TRUE(spinUntil([&] { return page->listing.value() != shown; })) << "the page was not told";
+        } else
+            EXPECT_EQ(page->listing.value(), shown);
+
+        // The editors started over the listing as it was first shown.
+        EXPECT_TRUE(awaitTask(page->saveEditedListing(c.typed, textsOfListing(shown))));
+        EXPECT_EQ(world.rows("SELECT name, subtitle, keywords, description FROM d_b_listing_items"), c.row);
+        page->dispose();
+        workspace->dispose();
+    }
+}
+
 TEST(ListingPageController, AFailingWriteTellsAndKeepsTheVariantAndTheRow)
 {
     const std::vector<std::pair<const char *, void (ListingPageWorld::*)()>> failures{
