@@ -396,6 +396,8 @@ void ListingPage::buildEditors(const StoreListing &listing)
         auto *top = new QHBoxLayout;
         top->addWidget(plainLabel(fields.description(), m_descriptionBox, 13, 600));
         QLabel *note = plainLabel(listingTexts().descriptionNote(), m_descriptionBox, 12);
+        // Wraps in a narrow column rather than widen the page.
+        note->setWordWrap(true);
         tint(note, PaletteRole::muted);
         top->addWidget(note, 1);
         m_descriptionCount = plainLabel({}, m_descriptionBox, 12);
@@ -663,9 +665,12 @@ void ListingPage::refreshNumbers()
     note->setWordWrap(true);
     tint(note, PaletteRole::muted);
     pills->addWidget(note);
+    // A long phrase is cut in a narrow column rather than widen the page.
+    PillButtonOptions cut;
+    cut.shrinks = true;
     for (const QString &text : pillTexts) {
         auto *pill = new PillButton(
-            text, [] {}, {}, m_notHeld);
+            text, [] {}, cut, m_notHeld);
         pill->setObjectName(QStringLiteral("listingNotHeldPill"));
         pills->addWidget(pill);
     }

@@ -21,6 +21,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -522,4 +524,57 @@ TEST(ListingPage, APageMadeBeforeItsWindowTakesTheWindowsThemeAndKeepsItsWidth)
     EXPECT_LE(save.right(), page->width()) << "the Save button stays inside the page";
     EXPECT_GT(page->readState()->height(), page->readState()->fontMetrics().lineSpacing()) << "the line wraps";
     workspace->dispose();
+}
+
+// With the chat open the page is 718 pixels wide and, with the tips and pills of many
+// tracked phrases, taller than its window: its content fits the width beside the vertical
+// scroll bar, with no horizontal one.
+TEST(ListingPage, AtTheChatOpenWidthTheContentFitsBesideTheVerticalScrollBar)
+{
+    struct Case
+    {
+        const char *name;
+        EStore store;
+        QString market;
+    };
+    const std::vector<Case> cases{{"App Store", EStore::appStore, "us"}, {"Google Play", EStore::googlePlay, "gp-us"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ListingPageWorld world;
+        ASSERT_TRUE(world.isReady());
+        const TrackedApp app = world.addApp("a1", QStringLiteral("1006"), c.store, {c.market});
+        QStringList phrases;
+        for (int i = 0; i < 12; ++i)
+            phrases << QStringLiteral("expense tracker with shared family budgets %1").arg(i);
+        world.track("a1", c.market, phrases);
+        awaitTask(world.listings().saveListing(stored("a1", c.market,
+                                                      QStringLiteral("Budget Buddy Money Planner Pro Max Ultra"),
+                                                      QStringLiteral("photo, editor,editor,app,a,best,free,android"))));
+        ShownPage shown(world, app, c.market, {718, 420});
+        ASSERT_TRUE(spinUntil([&] { return shown.workspace->marketRows.value()->size() == 12; }));
+        ASSERT_TRUE(spinUntil([&] { return shown.page->notHeldPanel()->isVisible(); }));
+        QCoreApplication::processEvents();
+        auto *scroll = shown.page->findChild<QScrollArea *>();
+        ASSERT_NE(scroll, nullptr);
+        ASSERT_TRUE(spinUntil([&] { return scroll->verticalScrollBar()->isVisible(); }))
+            << "the page is meant to be taller than its window";
+        EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible());
+        const int viewport = scroll->viewport()->width();
+        EXPECT_EQ(viewport, 718 - scroll->verticalScrollBar()->width());
+        EXPECT_LE(scroll->widget()->width(), viewport);
+        // Every control of the page ends inside the viewport.
+        for (QWidget *part : scroll->widget()->findChildren<QWidget *>()) {
+            if (!part->isVisible())
+                continue;
+            const QRect area(part->mapTo(scroll->viewport(), QPoint(0, 0)), part->size());
+            EXPECT_LE(area.right(), viewport - 1)
+                << part->metaObject()->className() << " " << part->objectName().toStdString();
+        }
+        // A phrase longer than its column is cut; the whole of it stands in the tooltip.
+        const QList<PillButton *> pills = shown.page->notHeldPanel()->findChildren<PillButton *>();
+        ASSERT_FALSE(pills.isEmpty());
+        PillButton *pill = pills.first();
+        EXPECT_LT(pill->width(), pill->sizeHint().width());
+        EXPECT_EQ(pill->toolTip(), pill->text());
+    }
 }
