@@ -2,6 +2,7 @@
 
 #include "app/keywords/listings/listing_limits.h"
 #include "app/keywords/listings/listing_word_lists.h"
+#include "app/keywords/matching/listing_text_join.h"
 #include "app/keywords/matching/phrase_match_cache.h"
 #include "app/keywords/matching/phrase_matching.h"
 #include "app/keywords/matching/phrase_text.h"
@@ -348,7 +349,7 @@ void checkPhrasesInName(CheckPass &pass, const QList<MeasuredPhrase> &paying)
         pass.findings.append(
             simpleFinding(EListingIssueKind::noPhraseInName, EListingSeverity::warning, EListingField::name));
 
-    const QString joined = name + QLatin1Char(' ') + subtitle;
+    const QString joined = listingLinesText(pass.listing);
     QList<MeasuredPhrase> split;
     for (const MeasuredPhrase &measured : paying) {
         const QString &phrase = measured.phrase;
@@ -503,7 +504,7 @@ int keywordFieldRoom(const StoreListing &listing)
 
 QStringList keywordWordsInNameOrSubtitle(const StoreListing &listing)
 {
-    const QSet<QString> shown = singularsOf(splitWords(listing.name + QLatin1Char(' ') + listing.subtitle));
+    const QSet<QString> shown = singularsOf(splitWords(listingLinesText(listing)));
     QStringList repeated;
     for (const QString &word : distinctWords(splitWords(listing.keywords)))
         if (shown.contains(singularizeWord(word)))

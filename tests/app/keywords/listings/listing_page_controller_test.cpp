@@ -3,6 +3,7 @@
 #include "app/core/db/sqlite_session.h"
 #include "app/keywords/listings/listing_page_controller.h"
 #include "app/keywords/listings/listing_page_rows.h"
+#include "app/keywords/matching/listing_text_join.h"
 #include "tests/app/keywords/listings/listing_page_world.h"
 #include "app/sources/runtime/module_manager.h"
 #include "platform/desktop/launch/program_search.h"
@@ -631,4 +632,9 @@ TEST(ListingPageRows, TheContainerMakesThePageAndItsOperations)
     ASSERT_TRUE(answer);
     EXPECT_EQ(answer->name, QStringLiteral("Budget Buddy"));
     EXPECT_FALSE(awaitTask((*fromSource)(source("us"), "1999", "us")));
+
+    // The joiner of the listing's texts the presence checks read.
+    const auto joiner = world.container->make<ListingTextJoiner>();
+    ASSERT_TRUE(joiner);
+    EXPECT_EQ(joiner->search(*read), read->name + ' ' + read->subtitle + QStringLiteral(" other"));
 }

@@ -278,6 +278,35 @@ TEST(PhraseMatching, SpotInTheListing)
     EXPECT_EQ(listingSearchText(apple), "Chess Master Play with friends puzzle,clock,openings");
 }
 
+// The joined texts the presence checks read: the two lines, and all a store searches, its
+// third field being the App Store's keyword field and the description elsewhere.
+TEST(ListingTextJoin, JoinsTheFieldsEachStoreSearches)
+{
+    struct Case
+    {
+        QString market;
+        const char *lines;
+        const char *search;
+    };
+    const Case cases[] = {
+        {"us", "Chess Master Play with friends", "Chess Master Play with friends puzzle,clock,openings"},
+        {"gp-us", "Chess Master Play with friends", "Chess Master Play with friends Learn tactics"},
+        {"rs-ru", "Chess Master Play with friends", "Chess Master Play with friends Learn tactics"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.market.toStdString());
+        StoreListing listing;
+        listing.marketCode = c.market;
+        listing.name = "Chess Master";
+        listing.subtitle = "Play with friends";
+        listing.keywords = "puzzle,clock,openings";
+        listing.description = "Learn tactics";
+        const ListingTextJoiner joiner;
+        EXPECT_EQ(joiner.lines(listing), QString::fromUtf8(c.lines));
+        EXPECT_EQ(joiner.search(listing), QString::fromUtf8(c.search));
+    }
+}
+
 TEST(PhraseMatchCache, OneFieldIsSplitOnceForManyPhrases)
 {
     PhraseMatchCache cache = initPhraseMatchCache();
