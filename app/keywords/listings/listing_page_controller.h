@@ -14,8 +14,10 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <map>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace quorvel {
 
@@ -75,6 +77,14 @@ public:
     void dispose();
 
 private:
+    // A save of the page: what it saved over, as typed, and the texts the editors started over.
+    struct PageSave
+    {
+        StoreListing shown;
+        TypedListingTexts typed;
+        TypedListingTexts startedOver;
+    };
+
     void applySavedListing(const StoreListing &saved);
 
     std::shared_ptr<WorkspaceController> m_workspace;
@@ -82,6 +92,8 @@ private:
     DisposablesRegistry m_registry;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     bool m_disposed = false;
+    // By listing key, the saves made while a read of that listing from the store ran.
+    std::map<QString, std::vector<PageSave>> m_savesDuringRead;
 };
 
 } // namespace quorvel

@@ -251,6 +251,79 @@ TEST(ListingPageController, ASaveWritesTheTypedFieldsOverWhatWasSavedElsewhere)
     }
 }
 
+// A save pressed while the listing is read from the store: the read's texts were asked
+// for before it, so the saved fields stand over them once the read lands; emoji,
+// right-to-left text and a field of 100,000 code points come through whole.
+TEST(ListingPageController, ASaveWhileTheStoreIsReadStandsOverTheRead)
+{
+    QString longDescription;
+    for (int i = 0; longDescription.size() < 100000; ++i)
+        longDescription += QStringLiteral("\U0001F600 \u05E9\u05DC\u05D5\u05DD word%1 ").arg(i % 10);
+    longDescription.truncate(100000);
+    if (longDescription.back().isHighSurrogate())
+        longDescription.chop(1);
+    longDescription = longDescription.trimmed();
+    struct Case
+    {
+        const char *name;
+        EStore store;
+        QString market;
+        TypedListingTexts typed;
+        QString column;
+        QString saved;
+    };
+    const QString name = QStringLiteral("Budget \U0001F4B0 \u05EA\u05E7\u05E6\u05D9\u05D1");
+    const std::vector<Case> cases{
+        {"App Store: an emoji and Hebrew in the name",
+         EStore::appStore,
+         "us",
+         {name, "Track spending", "budget,money", "Plan every coin."},
+         "name",
+         name},
+        {"Google Play: a description of 100,000 characters",
+         EStore::googlePlay,
+         "gp-us",
+         {"Budget Buddy", "Track spending", "budget,money", longDescription},
+         "description",
+         longDescription},
+    };
+    int index = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ListingPageWorld world;
+        ASSERT_TRUE(world.isReady());
+        const QString appId = QStringLiteral("app-%1").arg(++index);
+        const TrackedApp app = world.addApp(appId, QStringLiteral("1006"), c.store, {c.market});
+        awaitTask(world.listings().saveListing(storedListing(appId, c.market, readBefore)));
+        auto workspace = world.openWorkspace(app);
+        workspace->selectMarket(c.market);
+        auto page = world.openPage(workspace);
+        ASSERT_TRUE(spinUntil([&] { return page->listing.value().has_value(); }));
+        ASSERT_TRUE(world.settle(*page));
+        const TypedListingTexts startedOver = textsOfListing(*page->listing.value());
+
+        world.store.plan(QJsonObject{{"hold", true}, {"count", 1}});
+        auto reading = page->readListingFromStore();
+        ASSERT_TRUE(spinUntil([&] { return !world.store.heldRequests().isEmpty(); })) << "the store holds no read";
+        EXPECT_TRUE(awaitTask(page->saveEditedListing(c.typed, startedOver)));
+        const QString query =
+            QStringLiteral("SELECT %1 AS text, length(%1) AS length FROM d_b_listing_items").arg(c.column);
+        const nlohmann::json expected = {{{"text", c.saved.toStdString()}, {"length", codePointLength(c.saved)}}};
+        EXPECT_EQ(world.rows(query), expected) << "saved while the read runs";
+        world.store.release();
+        awaitTask(std::move(reading));
+
+        EXPECT_EQ(world.rows(query), expected) << "the read's texts went over the save";
+        const std::optional<StoreListing> stored = awaitTask(world.listings().findListingForMarket(appId, c.market));
+        ASSERT_TRUE(stored);
+        EXPECT_GT(stored->readAt, readBefore) << "the read landed";
+        EXPECT_EQ(page->listing.value(), stored);
+        EXPECT_EQ(world.rows("PRAGMA integrity_check"), R"([{"integrity_check": "ok"}])"_json);
+        page->dispose();
+        workspace->dispose();
+    }
+}
+
 TEST(ListingPageController, AFailingWriteTellsAndKeepsTheVariantAndTheRow)
 {
     const std::vector<std::pair<const char *, void (ListingPageWorld::*)()>> failures{
