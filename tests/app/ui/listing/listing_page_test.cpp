@@ -13,10 +13,13 @@
 #include "app/ui/workspace/workspace_header.h"
 #include "app/ui/workspace/workspace_page.h"
 #include "tests/app/keywords/listings/listing_page_world.h"
+#include "tests/app/ui/controls/window_input.h"
 #include "tests/support/await_task.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QGuiApplication>
+#include <QWindow>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
@@ -576,5 +579,59 @@ TEST(ListingPage, AtTheChatOpenWidthTheContentFitsBesideTheVerticalScrollBar)
         PillButton *pill = pills.first();
         EXPECT_LT(pill->width(), pill->sizeHint().width());
         EXPECT_EQ(pill->toolTip(), pill->text());
+    }
+}
+
+// A paste of 100,000 code points of emoji, Hebrew and Arabic into a field, by the
+// keyboard in the window: the counter and the over-limit tip count code points (an emoji
+// once), and Save stores every character.
+TEST(ListingPage, APasteOfEmojiAndRightToLeftTextIsCountedInCodePointsAndSavedWhole)
+{
+    // 100,000 code points between two letters, so that no blank is trimmed off the ends.
+    const QString piece = QStringLiteral("\U0001F600\u05E9\u05DC\u05D5\u05DD \u0633\u0644\u0627\u0645 ");
+    std::u32string points = U"x";
+    while (points.size() < 99999)
+        for (const char32_t point : piece.toStdU32String())
+            if (points.size() < 99999)
+                points.push_back(point);
+    points.push_back(U'x');
+    const QString whole = QString::fromStdU32String(points);
+    struct Case
+    {
+        const char *name;
+        EStore store;
+        QString market;
+        ListingFieldEditor *(ListingPage::*editor)() const;
+        const char *column;
+        int limit;
+    };
+    const std::vector<Case> cases{
+        {"App Store name", EStore::appStore, "us", &ListingPage::nameEditor, "name", 30},
+        {"Google Play description", EStore::googlePlay, "gp-us", &ListingPage::descriptionEditor, "description", 4000},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ListingPageWorld world;
+        ASSERT_TRUE(world.isReady());
+        const TrackedApp app = world.addApp("a1", QStringLiteral("1006"), c.store, {c.market});
+        awaitTask(world.listings().saveListing(stored("a1", c.market, "Budget Buddy")));
+        ShownPage shown(world, app, c.market);
+        ListingFieldEditor *editor = (shown.page.get()->*c.editor)();
+        ASSERT_NE(editor, nullptr);
+        QGuiApplication::clipboard()->setText(whole);
+        ASSERT_TRUE(clickInWindowOnceShown(editor->editor()));
+        QWindow *window = shown.page->windowHandle();
+        QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(window, Qt::Key_V, Qt::ControlModifier);
+        ASSERT_TRUE(spinUntil([&] { return editor->text() == whole; })) << "the paste did not land whole";
+        EXPECT_EQ(editor->counter()->text(), QStringLiteral("100000 / %1").arg(c.limit));
+        EXPECT_TRUE(
+            shown.tipTexts().join('\n').contains(QStringLiteral("100000 characters, the limit is %1").arg(c.limit)))
+            << shown.tipTexts().join('\n').toStdString();
+        ASSERT_TRUE(clickInWindowOnceShown(shown.page->saveButton()));
+        ASSERT_TRUE(spinUntil([&] { return !world.noticesOf(NoticeKind::success).empty(); }));
+        const nlohmann::json row =
+            world.rows(QStringLiteral("SELECT %1 AS text, length(%1) AS length FROM d_b_listing_items").arg(c.column));
+        EXPECT_EQ(row, (nlohmann::json{{{"text", whole.toStdString()}, {"length", 100000}}}));
     }
 }
