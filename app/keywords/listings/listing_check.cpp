@@ -165,7 +165,7 @@ struct CheckPass
     const ListingCheckInput &input;
     EStore store;
     BrandWords brand;
-    PhraseMatchCache cache;
+    PhraseMatchCache &cache;
     FindingList findings;
 };
 
@@ -514,7 +514,13 @@ QStringList keywordWordsInNameOrSubtitle(const StoreListing &listing)
 
 QList<ListingFinding> checkListing(const StoreListing &listing, const ListingCheckInput &input)
 {
-    CheckPass pass{listing, input, storeOfRecord(listing), brandWordsOf(input), initPhraseMatchCache(), {}};
+    PhraseMatchCache cache = initPhraseMatchCache();
+    return checkListing(listing, input, cache);
+}
+
+QList<ListingFinding> checkListing(const StoreListing &listing, const ListingCheckInput &input, PhraseMatchCache &cache)
+{
+    CheckPass pass{listing, input, storeOfRecord(listing), brandWordsOf(input), cache, {}};
     const bool appStore = pass.store == EStore::appStore;
     checkLengths(pass);
     if (isTrimmedEmpty(listing.name))

@@ -4,6 +4,7 @@
 #include "app/keywords/drafts/draft_records.h"
 #include "app/keywords/listings/listing_check.h"
 #include "app/keywords/listings/listing_save.h"
+#include "app/keywords/matching/phrase_match_cache.h"
 #include "app/keywords/numbers/keyword_row.h"
 
 #include <QList>
@@ -93,6 +94,8 @@ struct TrackedKeywordCoverage
     bool allHeld() const { return visible > 0 && held == visible; }
 };
 TrackedKeywordCoverage listingCoverage(const StoreListing &edited, const std::vector<KeywordRow> &visibleRows);
+TrackedKeywordCoverage listingCoverage(const StoreListing &edited, const std::vector<KeywordRow> &visibleRows,
+                                       PhraseMatchCache &cache);
 
 // Everything the page derives from the typed texts, rebuilt on every keystroke.
 struct ListingPageNumbers
@@ -104,5 +107,10 @@ struct ListingPageNumbers
 };
 ListingPageNumbers listingPageNumbers(const StoreListing &listing, const TypedListingTexts &typed,
                                       const std::vector<KeywordRow> &visibleRows);
+// The same over the page's cache, kept from keystroke to keystroke: the tracked phrases
+// are split and folded once, a field again only when it changed; what the texts typed
+// over left behind goes after each pass.
+ListingPageNumbers listingPageNumbers(const StoreListing &listing, const TypedListingTexts &typed,
+                                      const std::vector<KeywordRow> &visibleRows, PhraseMatchCache &cache);
 
 } // namespace quorvel

@@ -156,14 +156,19 @@ EListingSpot phraseSpotInListing(const std::optional<StoreListing> &listing, con
     if (!listing)
         return EListingSpot::none;
     PhraseMatchCache fresh;
-    PhraseMatchCache &use = cache ? *cache : fresh;
-    if (fieldHasPhrase(listing->name, phrase, use))
+    return phraseSpotInListingText(*listing, listingSearchText(*listing), phrase, cache ? *cache : fresh);
+}
+
+EListingSpot phraseSpotInListingText(const StoreListing &listing, const QString &searchText, const QString &phrase,
+                                     PhraseMatchCache &cache)
+{
+    if (fieldHasPhrase(listing.name, phrase, cache))
         return EListingSpot::name;
-    if (fieldHasPhrase(listing->subtitle, phrase, use))
+    if (fieldHasPhrase(listing.subtitle, phrase, cache))
         return EListingSpot::subtitle;
-    if (textHasAllWords(listingThirdField(*listing), phrase, use))
+    if (textHasAllWords(listingThirdField(listing), phrase, cache))
         return EListingSpot::field;
-    if (textHasAllWords(listingSearchText(*listing), phrase, use))
+    if (textHasAllWords(searchText, phrase, cache))
         return EListingSpot::spread;
     return EListingSpot::none;
 }

@@ -29,5 +29,9 @@ EStore storeOfRecord(const StoreListing &listing);
 // Where the phrase stands in the listing; none without a listing.
 EListingSpot phraseSpotInListing(const std::optional<StoreListing> &listing, const QString &phrase,
                                  PhraseMatchCache *cache = nullptr);
+// The same for one of many phrases over one listing, its search text
+// (`listingSearchText`) joined once by the caller.
+EListingSpot phraseSpotInListingText(const StoreListing &listing, const QString &searchText, const QString &phrase,
+                                     PhraseMatchCache &cache);
 
 } // namespace quorvel

@@ -597,7 +597,7 @@ void ListingPage::refreshNumbers()
     if (!m_shown || !m_tips)
         return;
     const std::vector<KeywordRow> &rows = visibleRows();
-    const ListingPageNumbers numbers = listingPageNumbers(*m_shown, typedTexts(), rows);
+    const ListingPageNumbers numbers = listingPageNumbers(*m_shown, typedTexts(), rows, m_matchCache);
     const EStore store = storeOfMarketCode(m_shown->marketCode);
     const QString country = countryDisplayName(countryOfMarketCode(m_shown->marketCode));
 

@@ -99,6 +99,8 @@ private:
     std::optional<QStringList> m_shownTips;
     std::optional<QStringList> m_shownPills;
     std::optional<std::vector<KeywordRow>> m_visibleRows;
+    // The phrase matching of the tips and tiles, kept across keystrokes.
+    PhraseMatchCache m_matchCache;
 
     QLabel *m_title = nullptr;
     QLabel *m_subtitleLine = nullptr;
