@@ -396,12 +396,20 @@ void checkKeywordFieldUse(CheckPass &pass, bool anyPaying)
     }
 }
 
-// The text's keys and squeezed form, looked up once for all the phrases counted in it:
-// a long description is then not hashed again for each phrase.
+// The text's keys and squeezed form, looked up once for all the phrases counted in it,
+// with where each key stands: a phrase is then looked for only where its first key is,
+// not at every word of a long description.
 struct CountedText
 {
+    CountedText(const QStringList &keys, const QString &squeezed) : keys(keys), squeezed(squeezed)
+    {
+        for (qsizetype at = 0; at < keys.size(); ++at)
+            places[keys[at]].append(at);
+    }
+
     const QStringList &keys;
     const QString &squeezed;
+    QHash<QString, QList<qsizetype>> places;
 };
 
 int countPhraseInText(const QString &phrase, const CountedText &text, PhraseMatchCache &cache)
@@ -413,10 +421,15 @@ int countPhraseInText(const QString &phrase, const CountedText &text, PhraseMatc
     const QStringList &keys = cache.matchKeysOf(phrase);
     if (keys.isEmpty())
         return 0;
+    const auto first = text.places.constFind(keys.first());
+    if (first == text.places.constEnd())
+        return 0;
     const QStringList &textKeys = text.keys;
     int count = 0;
-    for (qsizetype start = 0; start + keys.size() <= textKeys.size(); ++start) {
-        qsizetype i = 0;
+    for (const qsizetype start : *first) {
+        if (start + keys.size() > textKeys.size())
+            break;
+        qsizetype i = 1;
         while (i < keys.size() && textKeys[start + i] == keys[i])
             ++i;
         if (i == keys.size())
