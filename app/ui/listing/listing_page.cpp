@@ -15,6 +15,7 @@
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/keywords/market_label.h"
 #include "app/ui/listing/listing_field_editor.h"
+#include "app/ui/listing/steady_label.h"
 #include "app/ui/marks/busy_spinner.h"
 #include "app/ui/marks/placeholders.h"
 #include "app/keywords/drafts/draft_labels.h"
@@ -42,7 +43,7 @@ const texts::ListingTexts &listingTexts()
 
 QLabel *plainLabel(const QString &text, QWidget *parent, double pixels = 0, int weight = 0)
 {
-    auto *label = new QLabel(text, parent);
+    auto *label = new SteadyLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
     if (pixels > 0 || weight > 0) {
         QFont font = label->font();
