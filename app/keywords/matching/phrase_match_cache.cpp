@@ -6,24 +6,20 @@ namespace quorvel {
 
 PhraseMatchCache::Facts &PhraseMatchCache::factsOf(const QString &text)
 {
-    const bool isLong = text.size() >= longText;
-    if (isLong)
-        // The held copy shares the buffer and so keeps it unchanged: the same buffer of
-        // the same length is the same text.
-        for (const Recent &recent : m_recent)
-            if (recent.facts && recent.text.constData() == text.constData() && recent.text.size() == text.size()) {
-                recent.facts->used = true;
-                return *recent.facts;
-            }
+    const QChar *buffer = text.constData();
+    if (const auto known = m_byBuffer.find(buffer);
+        known != m_byBuffer.end() && known->second.text->size() == text.size()) {
+        known->second.facts->used = true;
+        return *known->second.facts;
+    }
     auto found = m_facts.find(text);
     if (found == m_facts.end())
         found = m_facts.emplace(text, Facts{}).first;
     Facts &facts = found->second;
     facts.used = true;
-    if (isLong) {
-        m_recent[m_nextRecent] = Recent{text, &facts};
-        m_nextRecent = (m_nextRecent + 1) % m_recent.size();
-    }
+    // Known by the buffer only while the map's copy holds it.
+    if (found->first.constData() == buffer && !text.isEmpty())
+        m_byBuffer[buffer] = Known{&found->first, &facts};
     return facts;
 }
 
@@ -75,7 +71,8 @@ const QString &PhraseMatchCache::squeezedTextOf(const QString &text)
 
 void PhraseMatchCache::sweep()
 {
-    m_recent = {};
+    for (auto known = m_byBuffer.begin(); known != m_byBuffer.end();)
+        known = known->second.facts->used ? std::next(known) : m_byBuffer.erase(known);
     for (auto entry = m_facts.begin(); entry != m_facts.end();) {
         if (!entry->second.used) {
             entry = m_facts.erase(entry);

@@ -5,7 +5,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <array>
 #include <optional>
 #include <unordered_map>
 #include <utility>
@@ -21,26 +20,23 @@ class PhraseMatchCache
 {
 public:
     PhraseMatchCache() = default;
-    // A copy holds the same texts but none of the other's recent ones, which point into it.
+    // A copy holds the same texts; it learns their buffers anew, as the other's point into it.
     PhraseMatchCache(const PhraseMatchCache &other) : m_facts(other.m_facts) {}
     PhraseMatchCache &operator=(const PhraseMatchCache &other)
     {
         m_facts = other.m_facts;
-        m_recent = {};
-        m_nextRecent = 0;
+        m_byBuffer.clear();
         return *this;
     }
-    // The texts move with their nodes, so the recent ones stay good in the new owner.
+    // The texts move with their nodes, so the buffers known stay good in the new owner.
     PhraseMatchCache(PhraseMatchCache &&other) noexcept
         : m_facts(std::move(other.m_facts))
-        , m_recent(std::exchange(other.m_recent, {}))
-        , m_nextRecent(other.m_nextRecent)
+        , m_byBuffer(std::exchange(other.m_byBuffer, {}))
     {}
     PhraseMatchCache &operator=(PhraseMatchCache &&other) noexcept
     {
         m_facts = std::move(other.m_facts);
-        m_recent = std::exchange(other.m_recent, {});
-        m_nextRecent = other.m_nextRecent;
+        m_byBuffer = std::exchange(other.m_byBuffer, {});
         return *this;
     }
 
@@ -74,21 +70,21 @@ private:
     {
         size_t operator()(const QString &text) const { return qHash(text); }
     };
-    // The long texts asked for last, known by the buffer they share with the caller's
-    // text: a description a pass asks about for every phrase is hashed once, not each time.
-    struct Recent
+    // The texts known by the buffer they share with the caller's: the map's own copy of
+    // a text holds that buffer, so the same buffer of the same length is the same text, and
+    // a text asked for again and again (a description, once for every phrase; a tracked
+    // phrase, by every rule) is hashed once, not at each lookup.
+    struct Known
     {
-        QString text;
+        const QString *text = nullptr;
         Facts *facts = nullptr;
     };
-    static constexpr qsizetype longText = 16;
 
     Facts &factsOf(const QString &text);
 
     // A node map: a reference handed out stays valid while later texts go in.
     std::unordered_map<QString, Facts, TextHash> m_facts;
-    std::array<Recent, 8> m_recent;
-    size_t m_nextRecent = 0;
+    std::unordered_map<const QChar *, Known> m_byBuffer;
 };
 
 // A new cache with nothing in it.
