@@ -4,7 +4,8 @@
 // and the counter turns and a violation sign appears at once; "photo, editor" in the
 // keyword field brings the spaces tip; Save stores the row (the sqlite3 program reads it);
 // the description's copy button puts the text where `xclip -o` reads it. Typing while a
-// delayed quiet read runs keeps every character. In dark and light the counter, the tip
+// delayed quiet read runs keeps every character; a keyword field saved from the console
+// tool while the name is typed stays through Save. In dark and light the counter, the tip
 // signs and the "Keywords held" value are probed in the theme's colours.
 // ImageMagick's import takes the screens (into QUORVEL_SHOT_DIR when set); the screen is
 // waited on shot by shot, never by time.
@@ -130,6 +131,7 @@ const QPoint listingTab(743, 26);
 const QPoint nameField(560, 165);
 const QRect nameCounter(790, 136, 70, 16);
 const QPoint keywordField(560, 318);
+const QRect keywordText(300, 308, 500, 20);
 const QRect tips(289, 375, 570, 110);
 const QPoint readButton(1097, 101);
 const QRect readRing(960, 88, 56, 26);
@@ -305,4 +307,69 @@ TEST(ListingProgram, TypingWhileTheQuietReadIsDelayedKeepsEveryCharacter)
     clickAt(display, saveButton);
     ASSERT_TRUE(spinUntil([&] { return nameOf("a1") == QStringLiteral("Budget Buddy Zq"); }))
         << nameOf("a1").toStdString();
+}
+
+// The user types into the name while the keyword field is saved from the console tool:
+// the editor of the keyword field, untouched, takes the saved field, and Save writes the
+// typed name over the listing without putting the old keyword field back.
+TEST(ListingProgram, AKeywordFieldSavedFromTheConsoleWhileTheNameIsTypedStays)
+{
+    XDisplay display(1280, 800);
+    ASSERT_TRUE(display.isRunning());
+    StoreHome home(120, false);
+    ASSERT_TRUE(home.isReady());
+    seedHome(home.path(), EThemeMode::light);
+    QTemporaryDir units;
+    const QString shots =
+        qEnvironmentVariableIsSet("QUORVEL_SHOT_DIR") ? qEnvironmentVariable("QUORVEL_SHOT_DIR") : home.path();
+    const QString shot = QDir(shots).filePath(QStringLiteral("listing_program_outside.png"));
+    const auto keep = [&](const QString &name) {
+        const QString to = QDir(shots).filePath(QStringLiteral("listing_outside_%1.png").arg(name));
+        QFile::remove(to);
+        QFile::copy(shot, to);
+    };
+    const QString database = QDir(home.path()).filePath(QStringLiteral("quorvel_app_db.sqlite"));
+    const auto listingOf = [&] {
+        return sqliteShell(database,
+                           QStringLiteral("SELECT name || '|' || keywords FROM d_b_listing_items WHERE app_id = 'a1'"));
+    };
+    markOnboardingDone(home.path());
+    ProgramProcess program(display, QStringLiteral(QUORVEL_PROGRAM), home.path(), units.path());
+    ASSERT_FALSE(placeWindow(display).isEmpty());
+    ASSERT_TRUE(opensFirstApp(display, shot)) << "no page for the app";
+    clickAt(display, listingTab);
+    ASSERT_TRUE(spinUntil([&] { return listingOf().startsWith(QStringLiteral("Budget Buddy|")); }));
+    const QString keywordsBefore = listingOf().section(QLatin1Char('|'), 1);
+    const QRgb muted = buildAppTheme(false, false).palette.rgba(PaletteRole::muted) | 0xFF000000u;
+    ASSERT_TRUE(shows(display, shot, [&](const QImage &now) { return hasInk(now, nameCounter, muted); }));
+    QImage page;
+    ASSERT_TRUE(settles(display, shot, page));
+
+    clickAt(display, nameField);
+    pressKey(display, QStringLiteral("End"));
+    typeText(display, QStringLiteral(" Pro"));
+    ASSERT_TRUE(shows(display, shot, changedAt(page, nameCounter))) << "the typing never reached the name";
+    ASSERT_TRUE(settles(display, shot, page));
+
+    QProcess tool;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QUORVEL_HOME"), home.path());
+    tool.setProcessEnvironment(environment);
+    tool.start(QStringLiteral(QUORVEL_TOOL),
+               {QStringLiteral("save-listing"), QStringLiteral("1006"), QStringLiteral("us"),
+                QStringLiteral("--keywords"), QStringLiteral("coins,savings")});
+    ASSERT_TRUE(tool.waitForFinished(30000));
+    ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+    ASSERT_EQ(listingOf(), QStringLiteral("Budget Buddy|coins,savings"));
+    ASSERT_NE(keywordsBefore, QStringLiteral("coins,savings"));
+    // The page follows the save: the untouched keyword editor shows the saved field.
+    EXPECT_TRUE(shows(display, shot, changedAt(page, keywordText), std::chrono::seconds(20)))
+        << "the keyword editor did not follow the save";
+    ASSERT_TRUE(settles(display, shot, page));
+    keep(QStringLiteral("outside"));
+
+    clickAt(display, saveButton);
+    ASSERT_TRUE(spinUntil([&] { return listingOf() == QStringLiteral("Budget Buddy Pro|coins,savings"); }))
+        << listingOf().toStdString();
+    EXPECT_EQ(sqliteShell(database, QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
 }

@@ -1,5 +1,6 @@
 #include "app/keywords/drafts/phrase_coverage.h"
 
+#include "app/keywords/matching/listing_text_join.h"
 #include "app/keywords/matching/phrase_matching.h"
 
 #include <algorithm>
@@ -59,7 +60,7 @@ std::optional<PhrasePlace> phrasePlaceIn(const StoreListing &listing, const QStr
         return PhrasePlace::name;
     if (fieldHasPhrase(listing.subtitle, phrase, cache))
         return PhrasePlace::subtitle;
-    if (textHasAllWords(listing.name + QLatin1Char(' ') + listing.subtitle, phrase, cache))
+    if (textHasAllWords(listingLinesText(listing), phrase, cache))
         return PhrasePlace::lines;
     if (thirdFieldCounts && textHasAllWords(listingSearchText(listing), phrase, cache))
         return PhrasePlace::field;

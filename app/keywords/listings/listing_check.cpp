@@ -2,6 +2,7 @@
 
 #include "app/keywords/listings/listing_limits.h"
 #include "app/keywords/listings/listing_word_lists.h"
+#include "app/keywords/matching/listing_text_join.h"
 #include "app/keywords/matching/phrase_match_cache.h"
 #include "app/keywords/matching/phrase_matching.h"
 #include "app/keywords/matching/phrase_text.h"
@@ -164,7 +165,7 @@ struct CheckPass
     const ListingCheckInput &input;
     EStore store;
     BrandWords brand;
-    PhraseMatchCache cache;
+    PhraseMatchCache &cache;
     FindingList findings;
 };
 
@@ -348,7 +349,7 @@ void checkPhrasesInName(CheckPass &pass, const QList<MeasuredPhrase> &paying)
         pass.findings.append(
             simpleFinding(EListingIssueKind::noPhraseInName, EListingSeverity::warning, EListingField::name));
 
-    const QString joined = name + QLatin1Char(' ') + subtitle;
+    const QString joined = listingLinesText(pass.listing);
     QList<MeasuredPhrase> split;
     for (const MeasuredPhrase &measured : paying) {
         const QString &phrase = measured.phrase;
@@ -395,12 +396,20 @@ void checkKeywordFieldUse(CheckPass &pass, bool anyPaying)
     }
 }
 
-// The text's keys and squeezed form, looked up once for all the phrases counted in it:
-// a long description is then not hashed again for each phrase.
+// The text's keys and squeezed form, looked up once for all the phrases counted in it,
+// with where each key stands: a phrase is then looked for only where its first key is,
+// not at every word of a long description.
 struct CountedText
 {
+    CountedText(const QStringList &keys, const QString &squeezed) : keys(keys), squeezed(squeezed)
+    {
+        for (qsizetype at = 0; at < keys.size(); ++at)
+            places[keys[at]].append(at);
+    }
+
     const QStringList &keys;
     const QString &squeezed;
+    QHash<QString, QList<qsizetype>> places;
 };
 
 int countPhraseInText(const QString &phrase, const CountedText &text, PhraseMatchCache &cache)
@@ -412,10 +421,15 @@ int countPhraseInText(const QString &phrase, const CountedText &text, PhraseMatc
     const QStringList &keys = cache.matchKeysOf(phrase);
     if (keys.isEmpty())
         return 0;
+    const auto first = text.places.constFind(keys.first());
+    if (first == text.places.constEnd())
+        return 0;
     const QStringList &textKeys = text.keys;
     int count = 0;
-    for (qsizetype start = 0; start + keys.size() <= textKeys.size(); ++start) {
-        qsizetype i = 0;
+    for (const qsizetype start : *first) {
+        if (start + keys.size() > textKeys.size())
+            break;
+        qsizetype i = 1;
         while (i < keys.size() && textKeys[start + i] == keys[i])
             ++i;
         if (i == keys.size())
@@ -503,7 +517,7 @@ int keywordFieldRoom(const StoreListing &listing)
 
 QStringList keywordWordsInNameOrSubtitle(const StoreListing &listing)
 {
-    const QSet<QString> shown = singularsOf(splitWords(listing.name + QLatin1Char(' ') + listing.subtitle));
+    const QSet<QString> shown = singularsOf(splitWords(listingLinesText(listing)));
     QStringList repeated;
     for (const QString &word : distinctWords(splitWords(listing.keywords)))
         if (shown.contains(singularizeWord(word)))
@@ -513,7 +527,13 @@ QStringList keywordWordsInNameOrSubtitle(const StoreListing &listing)
 
 QList<ListingFinding> checkListing(const StoreListing &listing, const ListingCheckInput &input)
 {
-    CheckPass pass{listing, input, storeOfRecord(listing), brandWordsOf(input), initPhraseMatchCache(), {}};
+    PhraseMatchCache cache = initPhraseMatchCache();
+    return checkListing(listing, input, cache);
+}
+
+QList<ListingFinding> checkListing(const StoreListing &listing, const ListingCheckInput &input, PhraseMatchCache &cache)
+{
+    CheckPass pass{listing, input, storeOfRecord(listing), brandWordsOf(input), cache, {}};
     const bool appStore = pass.store == EStore::appStore;
     checkLengths(pass);
     if (isTrimmedEmpty(listing.name))

@@ -12,6 +12,8 @@
 
 namespace quorvel {
 
+class PhraseMatchCache;
+
 // A keyword of the app in the listing's market and its search volume (none
 // counts as 0).
 struct MeasuredPhrase
@@ -51,6 +53,10 @@ struct ListingFinding
 // reads nothing but its arguments, never fails, and gives the findings in the
 // rules' fixed order.
 QList<ListingFinding> checkListing(const StoreListing &listing, const ListingCheckInput &input);
+// The same over a cache the caller keeps, so that texts checked before (the tracked
+// phrases, the fields not changed since) are not split and folded again.
+QList<ListingFinding> checkListing(const StoreListing &listing, const ListingCheckInput &input,
+                                   PhraseMatchCache &cache);
 
 // App Store: how many of the keyword field's 100 characters are free; 0 elsewhere.
 int keywordFieldRoom(const StoreListing &listing);

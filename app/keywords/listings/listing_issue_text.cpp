@@ -6,11 +6,25 @@
 
 namespace quorvel {
 
+namespace {
+
+QString quoted(const QString &text)
+{
+    return texts::currentTranslations().common().quoted({.text = text});
+}
+
+} // namespace
+
 QString listingIssueText(const ListingFinding &finding, EStore store)
 {
     const texts::ListingIssuesTexts &texts = texts::currentTranslations().listing().issues();
     const QString field = finding.field ? listingFieldLabel(*finding.field, store) : QString();
-    const QString words = finding.words.join(QStringLiteral(", "));
+    // Each word or phrase in the language's quotes, so that a phrase of several words or of
+    // symbols reads as one.
+    QStringList quotedWords;
+    for (const QString &word : finding.words)
+        quotedWords << quoted(word);
+    const QString words = quotedWords.join(QStringLiteral(", "));
     using K = EListingIssueKind;
     switch (finding.kind) {
     case K::overLimit:
@@ -55,7 +69,7 @@ QString listingIssueText(const ListingFinding &finding, EStore store)
     case K::categoryWords:
         return texts.categoryWords({.words = words});
     case K::splitPhrase:
-        return texts.splitPhrase({.phrase = finding.text});
+        return texts.splitPhrase({.phrase = quoted(finding.text)});
     case K::noPhraseInName:
         return texts.noPhraseInName({.field = nameFieldLabel(store)});
     case K::idleWords:
@@ -63,7 +77,7 @@ QString listingIssueText(const ListingFinding &finding, EStore store)
     case K::roomLeft:
         return texts.roomLeft({.count = finding.count});
     case K::overused:
-        return texts.overused({.count = finding.count, .phrase = finding.text});
+        return texts.overused({.count = finding.count, .phrase = quoted(finding.text)});
     }
     return {};
 }

@@ -124,11 +124,26 @@ QCoro::Task<void> ListingPageController::readListingFromStore(bool quiet)
         if (!alive.lock() || !*alive.lock())
             return;
         keysBeingFetched.remove(key);
+        m_savesDuringRead.erase(key);
         updateListingBusyFlag();
     };
     try {
         auto fetching = fetchStoreListing(*m_services.listings, m_services.listingSource, *app, market);
-        const std::optional<StoreListing> read = co_await fetching;
+        std::optional<StoreListing> read = co_await fetching;
+        // The store's texts were asked for before the saves made while they came: those
+        // saves' fields go back over them, and the store's others stay.
+        if (read && alive.lock() && *alive.lock()) {
+            std::vector<PageSave> saves = std::exchange(m_savesDuringRead[key], {});
+            for (PageSave &save : saves) {
+                auto saving = saveChangedTexts(*m_services.listings, std::move(save.shown), std::move(save.typed),
+                                               std::move(save.startedOver));
+                co_await saving;
+            }
+            if (!saves.empty() && alive.lock() && *alive.lock()) {
+                auto finding = m_services.listings->findListingForMarket(app->id, market);
+                read = co_await finding;
+            }
+        }
         // Shown at once when the market still has this listing: the save's change event
         // does the same, but not while the workspace counts as hidden.
         if (read && alive.lock() && *alive.lock() && listingKeyOfMarket(m_workspace->marketCode.value()) == key &&
@@ -158,23 +173,29 @@ QCoro::Task<void> ListingPageController::readListingFromStore(bool quiet)
     release();
 }
 
-QCoro::Task<bool> ListingPageController::saveEditedListing(TypedListingTexts typed)
+QCoro::Task<bool> ListingPageController::saveEditedListing(TypedListingTexts typed,
+                                                           std::optional<TypedListingTexts> startedOver)
 {
     const std::optional<StoreListing> shown = listing.value();
     if (!shown || !m_services.listings)
         co_return false;
     std::weak_ptr<bool> alive = m_alive;
     NoticeService *notices = m_services.notices;
+    const QString key = listingKeyOfMarket(shown->marketCode);
+    PageSave save{*shown, std::move(typed), startedOver.value_or(textsOfListing(*shown))};
     try {
-        auto saving = saveStoreListing(*m_services.listings, listingWithTypedTexts(*shown, typed));
+        auto saving = saveChangedTexts(*m_services.listings, save.shown, save.typed, save.startedOver);
         co_await saving;
     } catch (const std::exception &error) {
         if (notices)
             notices->showErrorNotice(failureText(error));
         co_return false;
     }
-    if (alive.lock() && *alive.lock())
+    if (alive.lock() && *alive.lock()) {
+        if (keysBeingFetched.contains(key))
+            m_savesDuringRead[key].push_back(std::move(save));
         variantForListing.set(std::nullopt);
+    }
     if (notices)
         notices->showSuccessNotice(texts::currentTranslations().listing().messages().saved());
     co_return true;

@@ -14,8 +14,10 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <map>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace quorvel {
 
@@ -63,15 +65,26 @@ public:
     // Reads the open app's listing in the workspace's market from the store and saves it;
     // quiet: no notice of a failure or of no page.
     QCoro::Task<void> readListingFromStore(bool quiet = false);
-    // Saves the typed texts over the shown listing, drops the shown variant, says "Saved"
-    // and gives true; a failure is an error notice, changes nothing and gives false, as
-    // does a page without a listing.
-    QCoro::Task<bool> saveEditedListing(TypedListingTexts typed);
+    // Saves the texts typed differently from the listing's texts the editors started over
+    // (the shown listing's when not given) over the listing as stored now, so that what was
+    // saved elsewhere meanwhile stays; drops the shown variant, says "Saved" and gives true;
+    // a failure is an error notice, changes nothing and gives false, as does a page without
+    // a listing.
+    QCoro::Task<bool> saveEditedListing(TypedListingTexts typed,
+                                        std::optional<TypedListingTexts> startedOver = std::nullopt);
 
     bool isDisposed() const { return m_disposed; }
     void dispose();
 
 private:
+    // A save of the page: what it saved over, as typed, and the texts the editors started over.
+    struct PageSave
+    {
+        StoreListing shown;
+        TypedListingTexts typed;
+        TypedListingTexts startedOver;
+    };
+
     void applySavedListing(const StoreListing &saved);
 
     std::shared_ptr<WorkspaceController> m_workspace;
@@ -79,6 +92,8 @@ private:
     DisposablesRegistry m_registry;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     bool m_disposed = false;
+    // By listing key, the saves made while a read of that listing from the store ran.
+    std::map<QString, std::vector<PageSave>> m_savesDuringRead;
 };
 
 } // namespace quorvel

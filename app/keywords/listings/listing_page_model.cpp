@@ -53,6 +53,19 @@ TypedListingTexts editorStartTexts(const StoreListing &listing, const std::optio
     return texts;
 }
 
+ListingEditorTexts followOutsideChange(const ListingEditorTexts &now, const ListingEditorTexts &fresh)
+{
+    ListingEditorTexts editors = now;
+    for (QString TypedListingTexts::*field : {&TypedListingTexts::name, &TypedListingTexts::subtitle,
+                                              &TypedListingTexts::keywords, &TypedListingTexts::description})
+        if (now.shown.*field == now.started.*field) {
+            editors.shown.*field = fresh.shown.*field;
+            editors.started.*field = fresh.started.*field;
+            editors.startedOver.*field = fresh.startedOver.*field;
+        }
+    return editors;
+}
+
 StoreListing editedListing(const StoreListing &listing, const TypedListingTexts &typed)
 {
     StoreListing edited = listing;
@@ -102,14 +115,21 @@ FieldCount fieldCount(const QString &text, int limit)
 
 TrackedKeywordCoverage listingCoverage(const StoreListing &edited, const std::vector<KeywordRow> &visibleRows)
 {
+    PhraseMatchCache cache = initPhraseMatchCache();
+    return listingCoverage(edited, visibleRows, cache);
+}
+
+TrackedKeywordCoverage listingCoverage(const StoreListing &edited, const std::vector<KeywordRow> &visibleRows,
+                                       PhraseMatchCache &cache)
+{
     TrackedKeywordCoverage coverage;
     coverage.visible = int(visibleRows.size());
-    PhraseMatchCache cache = initPhraseMatchCache();
-    const std::optional<StoreListing> listing = edited;
+    const QString searchText = listingSearchText(edited);
     std::vector<KeywordRow> starredOut;
     std::vector<KeywordRow> otherOut;
     for (const KeywordRow &row : visibleRows) {
-        const EListingPresence presence = listingPresence(phraseSpotInListing(listing, row.keyword.phrase, &cache));
+        const EListingPresence presence =
+            listingPresence(phraseSpotInListingText(edited, searchText, row.keyword.phrase, cache));
         if (presence == EListingPresence::whole)
             ++coverage.whole;
         else if (presence == EListingPresence::absent)
@@ -124,13 +144,21 @@ TrackedKeywordCoverage listingCoverage(const StoreListing &edited, const std::ve
 ListingPageNumbers listingPageNumbers(const StoreListing &listing, const TypedListingTexts &typed,
                                       const std::vector<KeywordRow> &visibleRows)
 {
+    PhraseMatchCache cache = initPhraseMatchCache();
+    return listingPageNumbers(listing, typed, visibleRows, cache);
+}
+
+ListingPageNumbers listingPageNumbers(const StoreListing &listing, const TypedListingTexts &typed,
+                                      const std::vector<KeywordRow> &visibleRows, PhraseMatchCache &cache)
+{
     ListingPageNumbers numbers;
     numbers.edited = editedListing(listing, typed);
     numbers.measured = measuredPhrasesOf(visibleRows);
     ListingCheckInput input;
     input.measuredPhrases = numbers.measured;
-    numbers.findings = checkListing(numbers.edited, input);
-    numbers.coverage = listingCoverage(numbers.edited, visibleRows);
+    numbers.findings = checkListing(numbers.edited, input, cache);
+    numbers.coverage = listingCoverage(numbers.edited, visibleRows, cache);
+    cache.sweep();
     return numbers;
 }
 

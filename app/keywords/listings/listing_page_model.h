@@ -4,6 +4,7 @@
 #include "app/keywords/drafts/draft_records.h"
 #include "app/keywords/listings/listing_check.h"
 #include "app/keywords/listings/listing_save.h"
+#include "app/keywords/matching/phrase_match_cache.h"
 #include "app/keywords/numbers/keyword_row.h"
 
 #include <QList>
@@ -47,6 +48,21 @@ ListingViewKey listingViewKey(const StoreListing &listing, const std::optional<S
 // field is.
 TypedListingTexts editorStartTexts(const StoreListing &listing, const std::optional<ShownListingVariant> &variant);
 
+// The texts of the editors: what they hold, what each started from (a shown variant's
+// text or the listing's) and the listing's text each started over, from which Save tells
+// a field the user changed.
+struct ListingEditorTexts
+{
+    TypedListingTexts shown;
+    TypedListingTexts started;
+    TypedListingTexts startedOver;
+    bool operator==(const ListingEditorTexts &) const = default;
+};
+// The editors once the listing changed outside the page while they stood open: a field
+// the user has not touched (its text as it started) takes the fresh texts; a touched one
+// keeps what was typed and what it started from and over.
+ListingEditorTexts followOutsideChange(const ListingEditorTexts &now, const ListingEditorTexts &fresh);
+
 // The listing as the editors show it: in the App Store the keyword field as typed and the
 // description as stored; elsewhere the description as typed and the keyword field as stored.
 StoreListing editedListing(const StoreListing &listing, const TypedListingTexts &typed);
@@ -78,6 +94,8 @@ struct TrackedKeywordCoverage
     bool allHeld() const { return visible > 0 && held == visible; }
 };
 TrackedKeywordCoverage listingCoverage(const StoreListing &edited, const std::vector<KeywordRow> &visibleRows);
+TrackedKeywordCoverage listingCoverage(const StoreListing &edited, const std::vector<KeywordRow> &visibleRows,
+                                       PhraseMatchCache &cache);
 
 // Everything the page derives from the typed texts, rebuilt on every keystroke.
 struct ListingPageNumbers
@@ -89,5 +107,10 @@ struct ListingPageNumbers
 };
 ListingPageNumbers listingPageNumbers(const StoreListing &listing, const TypedListingTexts &typed,
                                       const std::vector<KeywordRow> &visibleRows);
+// The same over the page's cache, kept from keystroke to keystroke: the tracked phrases
+// are split and folded once, a field again only when it changed; what the texts typed
+// over left behind goes after each pass.
+ListingPageNumbers listingPageNumbers(const StoreListing &listing, const TypedListingTexts &typed,
+                                      const std::vector<KeywordRow> &visibleRows, PhraseMatchCache &cache);
 
 } // namespace quorvel

@@ -6,6 +6,7 @@
 #include "app/core/settings/settings_store.h"
 #include "app/keywords/listings/listing_page_controller.h"
 #include "app/keywords/listings/listing_save.h"
+#include "app/keywords/matching/listing_text_join.h"
 #include "app/keywords/workspace/workspace_controller.h"
 #include "app/sources/routing/operation_calls.h"
 #include "app/sources/routing/source_use_cases.h"
@@ -16,6 +17,7 @@ namespace quorvel {
 namespace {
 
 enum Row {
+    listingTextJoinerRow = 3,
     listingFromSourceRow = 128,
     readSavedListingRow = 159,
     listingChangesRow = 161,
@@ -72,6 +74,9 @@ QCoro::Task<std::optional<StoreListing>> FetchStoreListingUseCase::operator()(Tr
 
 void addListingPageRows(ServiceSeeds &seeds)
 {
+    seeds.areaRows[listingTextJoinerRow] = [](Container &c) {
+        c.registerFactory<ListingTextJoiner>([](Container &) { return std::make_shared<ListingTextJoiner>(); });
+    };
     seeds.areaRows[readSavedListingRow] = [](Container &c) {
         c.registerFactory<ReadSavedListingUseCase>([](Container &c) {
             return std::make_shared<ReadSavedListingUseCase>(ReadSavedListingUseCase{&c.resolve<ListingsStore>()});

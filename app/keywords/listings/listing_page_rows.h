@@ -63,9 +63,9 @@ struct ListingBundle
     FetchStoreListingUseCase fetch;
 };
 
-// Fills the listing page's rows in the seeds: its read, change stream, save and fetch
-// operations, their bundle, the read through one source and the page's controller, a
-// factory over the app's workspace.
+// Fills the listing checks' rows in the seeds: the joiner of a listing's texts; the
+// listing page's read, change stream, save and fetch operations, their bundle, the read
+// through one source and the page's controller, a factory over the app's workspace.
 void addListingPageRows(ServiceSeeds &seeds);
 
 } // namespace quorvel

@@ -2,18 +2,29 @@
 
 #include "app/core/db/keyword_stores.h"
 #include "app/core/records/keyword_work.h"
+#include "app/keywords/listings/listing_markets.h"
 #include "app/sources/markets/market_tables.h"
 
 namespace quorvel {
 
-StoreListing listingWithTypedTexts(const StoreListing &stored, const TypedListingTexts &typed)
+TypedListingTexts textsOfListing(const StoreListing &listing)
 {
+    return {listing.name, listing.subtitle, listing.keywords, listing.description};
+}
+
+StoreListing listingWithChangedTexts(const StoreListing &stored, const TypedListingTexts &typed,
+                                     const TypedListingTexts &startedOver)
+{
+    const TypedListingTexts &before = startedOver;
     StoreListingChanges changes;
-    changes.name = typed.name.trimmed();
-    changes.subtitle = typed.subtitle.trimmed();
-    if (storeOfMarketCode(stored.marketCode) == EStore::appStore)
-        changes.keywords = cleanKeywordField(typed.keywords);
-    else
+    if (typed.name != before.name)
+        changes.name = typed.name.trimmed();
+    if (typed.subtitle != before.subtitle)
+        changes.subtitle = typed.subtitle.trimmed();
+    if (storeOfMarketCode(stored.marketCode) == EStore::appStore) {
+        if (typed.keywords != before.keywords)
+            changes.keywords = cleanKeywordField(typed.keywords);
+    } else if (typed.description != before.description)
         changes.description = typed.description.trimmed();
     return copyStoreListing(stored, changes);
 }
@@ -28,6 +39,17 @@ QCoro::Task<void> saveStoreListing(ListingsStore &listings, StoreListing listing
         listing.keywordsFrom = stored->keywordsFrom;
     listing.readAt = stored ? stored->readAt : std::nullopt;
     auto saving = listings.saveListing(std::move(listing));
+    co_await saving;
+}
+
+QCoro::Task<void> saveChangedTexts(ListingsStore &listings, StoreListing shown, TypedListingTexts typed,
+                                   TypedListingTexts startedOver)
+{
+    auto finding = listings.findListingForMarket(shown.appId, shown.marketCode);
+    const std::optional<StoreListing> stored = co_await finding;
+    const StoreListing base = stored ? copyListingToMarket(*stored, shown.marketCode) : shown;
+    StoreListing listing = listingWithChangedTexts(base, typed, startedOver);
+    auto saving = saveStoreListing(listings, std::move(listing));
     co_await saving;
 }
 

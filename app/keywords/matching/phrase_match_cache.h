@@ -5,43 +5,89 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <unordered_map>
+#include <utility>
 
 namespace quorvel {
 
 // What the phrase matcher derives from a text, kept for one pass (one keyword
 // table, one pool of ideas) so that each distinct text is folded, split and
-// singularised once. Keyed by the text exactly as given; nothing is evicted.
-// Used from one thread; not shared between unrelated operations.
+// singularised once. Keyed by the text exactly as given; nothing is evicted
+// unless the owner sweeps. Used from one thread; not shared between unrelated
+// operations.
 class PhraseMatchCache
 {
 public:
+    PhraseMatchCache() = default;
+    // A copy holds the same texts; it learns their buffers anew, as the other's point into it.
+    PhraseMatchCache(const PhraseMatchCache &other) : m_facts(other.m_facts) {}
+    PhraseMatchCache &operator=(const PhraseMatchCache &other)
+    {
+        m_facts = other.m_facts;
+        m_byBuffer.clear();
+        return *this;
+    }
+    // The texts move with their nodes, so the buffers known stay good in the new owner.
+    PhraseMatchCache(PhraseMatchCache &&other) noexcept
+        : m_facts(std::move(other.m_facts))
+        , m_byBuffer(std::exchange(other.m_byBuffer, {}))
+    {}
+    PhraseMatchCache &operator=(PhraseMatchCache &&other) noexcept
+    {
+        m_facts = std::move(other.m_facts);
+        m_byBuffer = std::exchange(other.m_byBuffer, {});
+        return *this;
+    }
+
     const QStringList &wordsOfText(const QString &text);
     const QStringList &matchKeysOf(const QString &text);
     const QSet<QString> &matchKeySetOf(const QString &text);
     bool isUnspacedScriptText(const QString &text);
     const QString &squeezedTextOf(const QString &text);
 
-    // How many texts each table holds (for the tests of the cache itself).
-    size_t wordEntries() const { return m_words.size(); }
+    // Drops the texts not looked up since the last sweep. A cache kept across passes
+    // (the listing page's, one pass a keystroke) keeps what every pass asks for, the
+    // tracked phrases, and lets the texts typed over go.
+    void sweep();
+
+    // How many texts have their words kept (for the tests of the cache itself).
+    size_t wordEntries() const;
+    // How many texts the cache holds at all.
+    size_t textEntries() const { return m_facts.size(); }
 
 private:
+    struct Facts
+    {
+        std::optional<QStringList> words;
+        std::optional<QStringList> keys;
+        std::optional<QSet<QString>> keySet;
+        std::optional<bool> unspaced;
+        std::optional<QString> squeezed;
+        bool used = true;
+    };
     struct TextHash
     {
         size_t operator()(const QString &text) const { return qHash(text); }
     };
-    // Node maps: a reference handed out stays valid while later texts go in.
-    template <typename Value>
-    using Table = std::unordered_map<QString, Value, TextHash>;
+    // The texts known by the buffer they share with the caller's: the map's own copy of
+    // a text holds that buffer, so the same buffer of the same length is the same text, and
+    // a text asked for again and again (a description, once for every phrase; a tracked
+    // phrase, by every rule) is hashed once, not at each lookup.
+    struct Known
+    {
+        const QString *text = nullptr;
+        Facts *facts = nullptr;
+    };
 
-    Table<QStringList> m_words;
-    Table<QStringList> m_keys;
-    Table<QSet<QString>> m_keySets;
-    Table<bool> m_unspaced;
-    Table<QString> m_squeezed;
+    Facts &factsOf(const QString &text);
+
+    // A node map: a reference handed out stays valid while later texts go in.
+    std::unordered_map<QString, Facts, TextHash> m_facts;
+    std::unordered_map<const QChar *, Known> m_byBuffer;
 };
 
-// A new cache with its five tables empty.
+// A new cache with nothing in it.
 inline PhraseMatchCache initPhraseMatchCache()
 {
     return PhraseMatchCache();

@@ -50,12 +50,6 @@ bool squeezedContains(const QString &text, const QString &phrase, PhraseMatchCac
     return containsRun(squeezedText, squeezedPhrase);
 }
 
-// The keyword field when the listing is of the App Store, else the description.
-const QString &thirdField(const StoreListing &listing)
-{
-    return storeOfRecord(listing) == EStore::appStore ? listing.keywords : listing.description;
-}
-
 } // namespace
 
 bool fieldHasPhrase(const QString &field, const QString &phrase, PhraseMatchCache &cache)
@@ -151,11 +145,6 @@ double titleRelevance(PhraseMatchCache &cache, const QString &title, const QStri
     return 0.4;
 }
 
-QString listingSearchText(const StoreListing &listing)
-{
-    return listing.name + QLatin1Char(' ') + listing.subtitle + QLatin1Char(' ') + thirdField(listing);
-}
-
 EStore storeOfRecord(const StoreListing &listing)
 {
     return storeOfMarketCode(listing.marketCode);
@@ -167,14 +156,19 @@ EListingSpot phraseSpotInListing(const std::optional<StoreListing> &listing, con
     if (!listing)
         return EListingSpot::none;
     PhraseMatchCache fresh;
-    PhraseMatchCache &use = cache ? *cache : fresh;
-    if (fieldHasPhrase(listing->name, phrase, use))
+    return phraseSpotInListingText(*listing, listingSearchText(*listing), phrase, cache ? *cache : fresh);
+}
+
+EListingSpot phraseSpotInListingText(const StoreListing &listing, const QString &searchText, const QString &phrase,
+                                     PhraseMatchCache &cache)
+{
+    if (fieldHasPhrase(listing.name, phrase, cache))
         return EListingSpot::name;
-    if (fieldHasPhrase(listing->subtitle, phrase, use))
+    if (fieldHasPhrase(listing.subtitle, phrase, cache))
         return EListingSpot::subtitle;
-    if (textHasAllWords(thirdField(*listing), phrase, use))
+    if (textHasAllWords(listingThirdField(listing), phrase, cache))
         return EListingSpot::field;
-    if (textHasAllWords(listingSearchText(*listing), phrase, use))
+    if (textHasAllWords(searchText, phrase, cache))
         return EListingSpot::spread;
     return EListingSpot::none;
 }

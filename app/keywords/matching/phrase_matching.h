@@ -2,6 +2,7 @@
 
 #include "app/core/records/domain_records.h"
 #include "app/core/util/enums.h"
+#include "app/keywords/matching/listing_text_join.h"
 #include "app/keywords/matching/phrase_match_cache.h"
 
 #include <optional>
@@ -23,12 +24,14 @@ bool titleStartsWithPhrase(const QString &title, const QString &phrase, PhraseMa
 double titleRelevance(PhraseMatchCache &cache, const QString &title, const QString &phrase, EStore store,
                       const QString &subtitle);
 
-// Name, subtitle and third field of a listing, joined by spaces.
-QString listingSearchText(const StoreListing &listing);
 // The store of a listing's market.
 EStore storeOfRecord(const StoreListing &listing);
 // Where the phrase stands in the listing; none without a listing.
 EListingSpot phraseSpotInListing(const std::optional<StoreListing> &listing, const QString &phrase,
                                  PhraseMatchCache *cache = nullptr);
+// The same for one of many phrases over one listing, its search text
+// (`listingSearchText`) joined once by the caller.
+EListingSpot phraseSpotInListingText(const StoreListing &listing, const QString &searchText, const QString &phrase,
+                                     PhraseMatchCache &cache);
 
 } // namespace quorvel

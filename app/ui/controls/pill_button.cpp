@@ -121,7 +121,7 @@ PillButton::PillButton(QString text, std::function<void()> action, PillButtonOpt
     if (!m_options.hint.isEmpty())
         m_hint = new HoverHint(this, m_options.hint);
     setAccessibleName(m_text);
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setSizePolicy(m_options.shrinks ? QSizePolicy::Maximum : QSizePolicy::Fixed, QSizePolicy::Fixed);
     updateForm(false);
 }
 
@@ -220,8 +220,39 @@ QSize PillButton::sizeHint() const
     return pillButtonSize(m_text, m_options.padding);
 }
 
+QSize PillButton::minimumSizeHint() const
+{
+    if (!m_options.shrinks)
+        return sizeHint();
+    return pillButtonSize(QStringLiteral("\u2026"), m_options.padding);
+}
+
+QString PillButton::shownText() const
+{
+    if (!m_options.shrinks || width() >= sizeHint().width())
+        return m_text;
+    const LogicalFont &font = labelFont();
+    const double room = boxRect().width() - m_options.padding.left() - m_options.padding.right();
+    const QString ellipsis = QStringLiteral("\u2026");
+    // The longest start of the label that fits with the ellipsis after it.
+    qsizetype low = 0;
+    qsizetype high = m_text.size();
+    while (low < high) {
+        const qsizetype middle = (low + high + 1) / 2;
+        if (font.horizontalAdvance(m_text.left(middle).trimmed() + ellipsis) <= room)
+            low = middle;
+        else
+            high = middle - 1;
+    }
+    if (low > 0 && m_text.at(low - 1).isHighSurrogate())
+        --low;
+    return m_text.left(low).trimmed() + ellipsis;
+}
+
 void PillButton::resizeEvent(QResizeEvent *event)
 {
+    if (m_options.shrinks)
+        setToolTip(shownText() == m_text ? QString() : m_text);
     if (m_face)
         m_face->setGeometry(boxRect().toRect());
     if (m_glassFill)
@@ -266,7 +297,7 @@ void PillButton::paintFace(QPainter &painter, const QRectF &box) const
 {
     painter.setRenderHint(QPainter::Antialiasing);
     paintHoverLayers(painter, SurfaceShape::pill().path(box));
-    drawPillLabel(painter, box, m_text, m_options.padding, textColour());
+    drawPillLabel(painter, box, shownText(), m_options.padding, textColour());
 }
 
 } // namespace quorvel

@@ -22,6 +22,9 @@ struct PillButtonOptions
     QString hint;
     // Filled with the accent colour: the one action a question leads to.
     bool accent = false;
+    // Narrower than its label when its line is: the label cut with "…", the whole of it
+    // in the tooltip.
+    bool shrinks = false;
 };
 
 // What a pill button with that label and padding asks for, the room for its focus halo
@@ -79,6 +82,9 @@ public:
     QWidget *face() const { return m_face; }
 
     QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    // The label as drawn: cut to the box when the button shrinks below it.
+    QString shownText() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -11,6 +11,8 @@
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
+#include <limits>
+
 namespace quorvel {
 
 namespace {
@@ -51,6 +53,9 @@ ListingFieldEditor::ListingFieldEditor(const QString &label, int limit, int line
     }
     if (lines <= 1) {
         m_line = new QLineEdit(this);
+        // A line edit cuts at 32,767 characters by default: a longer paste is counted and
+        // told over the limit, never cut short without a word.
+        m_line->setMaxLength(std::numeric_limits<int>::max());
         connect(m_line, &QLineEdit::textChanged, this, [this] {
             refreshCounter();
             emit textEdited();

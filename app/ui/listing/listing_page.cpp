@@ -15,6 +15,7 @@
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/keywords/market_label.h"
 #include "app/ui/listing/listing_field_editor.h"
+#include "app/ui/listing/steady_label.h"
 #include "app/ui/marks/busy_spinner.h"
 #include "app/ui/marks/placeholders.h"
 #include "app/keywords/drafts/draft_labels.h"
@@ -42,7 +43,7 @@ const texts::ListingTexts &listingTexts()
 
 QLabel *plainLabel(const QString &text, QWidget *parent, double pixels = 0, int weight = 0)
 {
-    auto *label = new QLabel(text, parent);
+    auto *label = new SteadyLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
     if (pixels > 0 || weight > 0) {
         QFont font = label->font();
@@ -101,9 +102,10 @@ QWidget *numberTile(const QString &caption, QLabel *&value, QLabel *&note, QWidg
 }
 
 QCoro::Task<void> runSave(QPointer<ListingPage> page, std::shared_ptr<ListingPageController> controller,
-                          TypedListingTexts typed, std::function<void()> whenSaved)
+                          TypedListingTexts typed, TypedListingTexts startedOver, std::function<void()> whenSaved)
 {
-    const bool saved = co_await controller->saveEditedListing(std::move(typed));
+    auto saving = controller->saveEditedListing(std::move(typed), std::move(startedOver));
+    const bool saved = co_await saving;
     if (saved && page)
         whenSaved();
 }
@@ -257,7 +259,7 @@ const std::vector<KeywordRow> &ListingPage::visibleRows()
 void ListingPage::save()
 {
     QPointer<ListingPage> self = this;
-    runSave(self, m_controller, typedTexts(), [self] {
+    runSave(self, m_controller, typedTexts(), m_startedOver, [self] {
         if (self)
             self->restartEditors();
     });
@@ -284,10 +286,24 @@ void ListingPage::followListingChange()
     m_shown = *listing;
     const ListingViewKey viewKey = listingViewKey(*listing, m_controller->variantForListing.value());
     // A change the user did not start here (a quiet read ending, a save elsewhere) keeps
-    // what was typed; with nothing typed the editors start afresh from it.
-    if (viewKey != m_viewKey && typedTexts() == m_startTexts) {
-        restartEditors();
-        return;
+    // what was typed; the editors not touched take the new listing.
+    if (viewKey != m_viewKey) {
+        const TypedListingTexts typed = typedTexts();
+        if (typed == m_startTexts) {
+            restartEditors();
+            return;
+        }
+        const TypedListingTexts fresh = editorStartTexts(*listing, m_controller->variantForListing.value());
+        const ListingEditorTexts editors =
+            followOutsideChange({typed, m_startTexts, m_startedOver}, {fresh, fresh, textsOfListing(*listing)});
+        m_startTexts = editors.started;
+        m_startedOver = editors.startedOver;
+        for (auto [editor, field] :
+             {std::pair{m_name, &TypedListingTexts::name}, std::pair{m_subtitle, &TypedListingTexts::subtitle},
+              std::pair{m_keywords, &TypedListingTexts::keywords},
+              std::pair{m_description, &TypedListingTexts::description}})
+            if (editor && editor->text() != editors.shown.*field)
+                editor->setText(editors.shown.*field);
     }
     m_viewKey = viewKey;
     refreshHeader();
@@ -305,6 +321,7 @@ void ListingPage::restartEditors()
     m_shown = *listing;
     m_viewKey = listingViewKey(*listing, m_controller->variantForListing.value());
     m_startTexts = editorStartTexts(*listing, m_controller->variantForListing.value());
+    m_startedOver = textsOfListing(*listing);
     m_name->setText(m_startTexts.name);
     m_subtitle->setText(m_startTexts.subtitle);
     if (m_keywords)
@@ -347,6 +364,7 @@ void ListingPage::buildEditors(const StoreListing &listing)
     const auto &fields = texts::currentTranslations().fields();
     m_viewKey = listingViewKey(listing, m_controller->variantForListing.value());
     m_startTexts = editorStartTexts(listing, m_controller->variantForListing.value());
+    m_startedOver = textsOfListing(listing);
     m_name = new ListingFieldEditor(nameFieldLabel(store), limits.name, 1, {}, m_fieldsColumn);
     m_name->setObjectName(QStringLiteral("listingNameEditor"));
     m_name->setText(m_startTexts.name);
@@ -379,6 +397,8 @@ void ListingPage::buildEditors(const StoreListing &listing)
         auto *top = new QHBoxLayout;
         top->addWidget(plainLabel(fields.description(), m_descriptionBox, 13, 600));
         QLabel *note = plainLabel(listingTexts().descriptionNote(), m_descriptionBox, 12);
+        // Wraps in a narrow column rather than widen the page.
+        note->setWordWrap(true);
         tint(note, PaletteRole::muted);
         top->addWidget(note, 1);
         m_descriptionCount = plainLabel({}, m_descriptionBox, 12);
@@ -578,7 +598,7 @@ void ListingPage::refreshNumbers()
     if (!m_shown || !m_tips)
         return;
     const std::vector<KeywordRow> &rows = visibleRows();
-    const ListingPageNumbers numbers = listingPageNumbers(*m_shown, typedTexts(), rows);
+    const ListingPageNumbers numbers = listingPageNumbers(*m_shown, typedTexts(), rows, m_matchCache);
     const EStore store = storeOfMarketCode(m_shown->marketCode);
     const QString country = countryDisplayName(countryOfMarketCode(m_shown->marketCode));
 
@@ -646,9 +666,12 @@ void ListingPage::refreshNumbers()
     note->setWordWrap(true);
     tint(note, PaletteRole::muted);
     pills->addWidget(note);
+    // A long phrase is cut in a narrow column rather than widen the page.
+    PillButtonOptions cut;
+    cut.shrinks = true;
     for (const QString &text : pillTexts) {
         auto *pill = new PillButton(
-            text, [] {}, {}, m_notHeld);
+            text, [] {}, cut, m_notHeld);
         pill->setObjectName(QStringLiteral("listingNotHeldPill"));
         pills->addWidget(pill);
     }

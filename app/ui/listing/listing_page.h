@@ -88,6 +88,8 @@ private:
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     std::optional<StoreListing> m_shown; // the listing the editors started from
     TypedListingTexts m_startTexts;
+    // The listing's texts each editor started over: Save writes the fields typed otherwise.
+    TypedListingTexts m_startedOver;
     ListingViewKey m_viewKey; // of the listing and variant the editors started from
     QString m_builtKey; // listing key and store the editors were built for
     bool m_wide = false;
@@ -97,6 +99,8 @@ private:
     std::optional<QStringList> m_shownTips;
     std::optional<QStringList> m_shownPills;
     std::optional<std::vector<KeywordRow>> m_visibleRows;
+    // The phrase matching of the tips and tiles, kept across keystrokes.
+    PhraseMatchCache m_matchCache;
 
     QLabel *m_title = nullptr;
     QLabel *m_subtitleLine = nullptr;

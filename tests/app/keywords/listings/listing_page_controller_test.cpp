@@ -3,6 +3,7 @@
 #include "app/core/db/sqlite_session.h"
 #include "app/keywords/listings/listing_page_controller.h"
 #include "app/keywords/listings/listing_page_rows.h"
+#include "app/keywords/matching/listing_text_join.h"
 #include "tests/app/keywords/listings/listing_page_world.h"
 #include "app/sources/runtime/module_manager.h"
 #include "platform/desktop/launch/program_search.h"
@@ -162,6 +163,162 @@ TEST(ListingPageController, SavesTheTypedTextsByTheStoresRules)
         EXPECT_EQ(world.noticesOf(NoticeKind::success)[0].text, QStringLiteral("Saved"));
         ASSERT_TRUE(
             spinUntil([&] { return page->listing.value()->name == c.row[0]["name"].get<std::string>().c_str(); }));
+        page->dispose();
+        workspace->dispose();
+    }
+}
+
+// The listing is saved elsewhere (the console tool, an agent, a draft applied) after the
+// page showed it: Save writes the fields typed differently from what the page showed and
+// leaves the others as they were saved meanwhile, whether or not the page has followed.
+TEST(ListingPageController, ASaveWritesTheTypedFieldsOverWhatWasSavedElsewhere)
+{
+    struct Case
+    {
+        const char *name;
+        EStore store;
+        QString market;
+        QString elsewhere; // the SQL of the save made elsewhere
+        bool throughTheStore; // the store tells the page; else the file is written behind its back
+        TypedListingTexts typed;
+        nlohmann::json row; // name, subtitle, keywords, description as stored after
+    };
+    const char *keywordsElsewhere = "UPDATE d_b_listing_items SET keywords = 'coins,savings', keywords_from = NULL";
+    const std::vector<Case> cases{
+        {"App Store: the keyword field saved elsewhere, the page told",
+         EStore::appStore,
+         "us",
+         keywordsElsewhere,
+         true,
+         {"Budget Buddy Pro", "Track spending", "budget,money", "Plan every coin."},
+         R"([{"name": "Budget Buddy Pro", "subtitle": "Track spending", "keywords": "coins,savings",
+              "description": "Plan every coin."}])"_json},
+        {"App Store: the keyword field written behind the page's back",
+         EStore::appStore,
+         "us",
+         keywordsElsewhere,
+         false,
+         {"Budget Buddy Pro", "Track spending", "budget,money", "Plan every coin."},
+         R"([{"name": "Budget Buddy Pro", "subtitle": "Track spending", "keywords": "coins,savings",
+              "description": "Plan every coin."}])"_json},
+        {"App Store: a field typed and saved elsewhere too takes what was typed",
+         EStore::appStore,
+         "us",
+         "UPDATE d_b_listing_items SET name = 'Budget Buddy 2', subtitle = 'Plan money'",
+         true,
+         {"Budget Buddy Pro", "Track spending", "budget,money", "Plan every coin."},
+         R"([{"name": "Budget Buddy Pro", "subtitle": "Plan money", "keywords": "budget,money",
+              "description": "Plan every coin."}])"_json},
+        {"Google Play: the description saved elsewhere, the short description typed",
+         EStore::googlePlay,
+         "gp-us",
+         "UPDATE d_b_listing_items SET description = 'Saved by an agent.'",
+         true,
+         {"Budget Buddy", "Track every coin", "budget,money", "Plan every coin."},
+         R"([{"name": "Budget Buddy", "subtitle": "Track every coin", "keywords": "budget,money",
+              "description": "Saved by an agent."}])"_json},
+    };
+    int index = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ListingPageWorld world;
+        ASSERT_TRUE(world.isReady());
+        const QString appId = QStringLiteral("app-%1").arg(++index);
+        const TrackedApp app = world.addApp(appId, QStringLiteral("1006"), c.store, {c.market});
+        awaitTask(world.listings().saveListing(storedListing(appId, c.market, readBefore)));
+        auto workspace = world.openWorkspace(app);
+        workspace->selectMarket(c.market);
+        auto page = world.openPage(workspace);
+        ASSERT_TRUE(spinUntil([&] { return page->listing.value().has_value(); }));
+        ASSERT_TRUE(world.settle(*page));
+        const StoreListing shown = *page->listing.value();
+
+        sqliteShell(world.container->resolve<LocalDatabase>().filePath(), c.elsewhere);
+        std::optional<StoreListing> saved = awaitTask(world.listings().findListingForMarket(appId, c.market));
+        ASSERT_TRUE(saved);
+        if (c.throughTheStore) {
+            // The same row saved again through the store, which tells its followers.
+            awaitTask(world.listings().saveListing(*saved));
+            ASSERT_TRUE(spinUntil([&] { return page->listing.value() != shown; })) << "the page was not told";
+        } else
+            EXPECT_EQ(page->listing.value(), shown);
+
+        // The editors started over the listing as it was first shown.
+        EXPECT_TRUE(awaitTask(page->saveEditedListing(c.typed, textsOfListing(shown))));
+        EXPECT_EQ(world.rows("SELECT name, subtitle, keywords, description FROM d_b_listing_items"), c.row);
+        page->dispose();
+        workspace->dispose();
+    }
+}
+
+// A save pressed while the listing is read from the store: the read's texts were asked
+// for before it, so the saved fields stand over them once the read lands; emoji,
+// right-to-left text and a field of 100,000 code points come through whole.
+TEST(ListingPageController, ASaveWhileTheStoreIsReadStandsOverTheRead)
+{
+    QString longDescription;
+    for (int i = 0; longDescription.size() < 100000; ++i)
+        longDescription += QStringLiteral("\U0001F600 \u05E9\u05DC\u05D5\u05DD word%1 ").arg(i % 10);
+    longDescription.truncate(100000);
+    if (longDescription.back().isHighSurrogate())
+        longDescription.chop(1);
+    longDescription = longDescription.trimmed();
+    struct Case
+    {
+        const char *name;
+        EStore store;
+        QString market;
+        TypedListingTexts typed;
+        QString column;
+        QString saved;
+    };
+    const QString name = QStringLiteral("Budget \U0001F4B0 \u05EA\u05E7\u05E6\u05D9\u05D1");
+    const std::vector<Case> cases{
+        {"App Store: an emoji and Hebrew in the name",
+         EStore::appStore,
+         "us",
+         {name, "Track spending", "budget,money", "Plan every coin."},
+         "name",
+         name},
+        {"Google Play: a description of 100,000 characters",
+         EStore::googlePlay,
+         "gp-us",
+         {"Budget Buddy", "Track spending", "budget,money", longDescription},
+         "description",
+         longDescription},
+    };
+    int index = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ListingPageWorld world;
+        ASSERT_TRUE(world.isReady());
+        const QString appId = QStringLiteral("app-%1").arg(++index);
+        const TrackedApp app = world.addApp(appId, QStringLiteral("1006"), c.store, {c.market});
+        awaitTask(world.listings().saveListing(storedListing(appId, c.market, readBefore)));
+        auto workspace = world.openWorkspace(app);
+        workspace->selectMarket(c.market);
+        auto page = world.openPage(workspace);
+        ASSERT_TRUE(spinUntil([&] { return page->listing.value().has_value(); }));
+        ASSERT_TRUE(world.settle(*page));
+        const TypedListingTexts startedOver = textsOfListing(*page->listing.value());
+
+        world.store.plan(QJsonObject{{"hold", true}, {"count", 1}});
+        auto reading = page->readListingFromStore();
+        ASSERT_TRUE(spinUntil([&] { return !world.store.heldRequests().isEmpty(); })) << "the store holds no read";
+        EXPECT_TRUE(awaitTask(page->saveEditedListing(c.typed, startedOver)));
+        const QString query =
+            QStringLiteral("SELECT %1 AS text, length(%1) AS length FROM d_b_listing_items").arg(c.column);
+        const nlohmann::json expected = {{{"text", c.saved.toStdString()}, {"length", codePointLength(c.saved)}}};
+        EXPECT_EQ(world.rows(query), expected) << "saved while the read runs";
+        world.store.release();
+        awaitTask(std::move(reading));
+
+        EXPECT_EQ(world.rows(query), expected) << "the read's texts went over the save";
+        const std::optional<StoreListing> stored = awaitTask(world.listings().findListingForMarket(appId, c.market));
+        ASSERT_TRUE(stored);
+        EXPECT_GT(stored->readAt, readBefore) << "the read landed";
+        EXPECT_EQ(page->listing.value(), stored);
+        EXPECT_EQ(world.rows("PRAGMA integrity_check"), R"([{"integrity_check": "ok"}])"_json);
         page->dispose();
         workspace->dispose();
     }
@@ -548,4 +705,9 @@ TEST(ListingPageRows, TheContainerMakesThePageAndItsOperations)
     ASSERT_TRUE(answer);
     EXPECT_EQ(answer->name, QStringLiteral("Budget Buddy"));
     EXPECT_FALSE(awaitTask((*fromSource)(source("us"), "1999", "us")));
+
+    // The joiner of the listing's texts the presence checks read.
+    const auto joiner = world.container->make<ListingTextJoiner>();
+    ASSERT_TRUE(joiner);
+    EXPECT_EQ(joiner->search(*read), read->name + ' ' + read->subtitle + QStringLiteral(" other"));
 }

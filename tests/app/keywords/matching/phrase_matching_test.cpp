@@ -278,6 +278,35 @@ TEST(PhraseMatching, SpotInTheListing)
     EXPECT_EQ(listingSearchText(apple), "Chess Master Play with friends puzzle,clock,openings");
 }
 
+// The joined texts the presence checks read: the two lines, and all a store searches, its
+// third field being the App Store's keyword field and the description elsewhere.
+TEST(ListingTextJoin, JoinsTheFieldsEachStoreSearches)
+{
+    struct Case
+    {
+        QString market;
+        const char *lines;
+        const char *search;
+    };
+    const Case cases[] = {
+        {"us", "Chess Master Play with friends", "Chess Master Play with friends puzzle,clock,openings"},
+        {"gp-us", "Chess Master Play with friends", "Chess Master Play with friends Learn tactics"},
+        {"rs-ru", "Chess Master Play with friends", "Chess Master Play with friends Learn tactics"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.market.toStdString());
+        StoreListing listing;
+        listing.marketCode = c.market;
+        listing.name = "Chess Master";
+        listing.subtitle = "Play with friends";
+        listing.keywords = "puzzle,clock,openings";
+        listing.description = "Learn tactics";
+        const ListingTextJoiner joiner;
+        EXPECT_EQ(joiner.lines(listing), QString::fromUtf8(c.lines));
+        EXPECT_EQ(joiner.search(listing), QString::fromUtf8(c.search));
+    }
+}
+
 TEST(PhraseMatchCache, OneFieldIsSplitOnceForManyPhrases)
 {
     PhraseMatchCache cache = initPhraseMatchCache();
@@ -290,6 +319,36 @@ TEST(PhraseMatchCache, OneFieldIsSplitOnceForManyPhrases)
     EXPECT_EQ(joined(fieldWords), "photo|editor|collage|maker");
     // The field and the five phrases, each once.
     EXPECT_EQ(cache.wordEntries(), 6u);
+}
+
+// A cache kept across passes, as the listing page keeps one across keystrokes: a long
+// text is known again by its buffer, a text of the same length typed over is not taken
+// for it, and a sweep lets go of the texts no pass asked for since the last one.
+TEST(PhraseMatchCache, AKeptCacheFollowsTextsTypedOverAndLetsTheOldOnesGo)
+{
+    PhraseMatchCache cache = initPhraseMatchCache();
+    QString description = QStringLiteral("Track every bill and expense of the family budget in one place");
+    EXPECT_EQ(joined(cache.wordsOfText(description)), "track|every|bill|and|expense|of|the|family|budget|in|one|place");
+    EXPECT_TRUE(fieldHasPhrase(description, "family budget", cache));
+    // The same length, another last word: typed over in place, as an editor's text is.
+    description.replace(description.size() - 5, 5, QStringLiteral("house"));
+    EXPECT_EQ(cache.wordsOfText(description).last(), "house");
+    EXPECT_FALSE(fieldHasPhrase(description, "one place", cache));
+    EXPECT_TRUE(fieldHasPhrase(description, "one house", cache));
+    // A copy of the text shares its buffer and is the same text.
+    const QString copy = description;
+    EXPECT_EQ(&cache.matchKeysOf(copy), &cache.matchKeysOf(description));
+
+    cache.sweep();
+    const size_t kept = cache.textEntries();
+    // The next pass asks for the phrases and the new text only.
+    description += QStringLiteral(" today");
+    EXPECT_TRUE(fieldHasPhrase(description, "family budget", cache));
+    EXPECT_TRUE(fieldHasPhrase(description, "one house", cache));
+    cache.sweep();
+    EXPECT_EQ(cache.textEntries(), 3u) << "of " << kept << " texts only the new one and the two phrases stay";
+    EXPECT_EQ(joined(cache.wordsOfText(description)),
+              "track|every|bill|and|expense|of|the|family|budget|in|one|house|today");
 }
 
 } // namespace

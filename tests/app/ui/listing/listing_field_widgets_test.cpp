@@ -19,6 +19,7 @@
 #include "app/ui/listing/listing_field_row.h"
 #include "app/ui/listing/text_in_lines.h"
 #include "app/ui/listing/listing_now_preview.h"
+#include "app/ui/listing/steady_label.h"
 #include "tests/app/keywords/listings/listing_page_world.h"
 #include "tests/support/await_task.h"
 #include "tests/support/test_support.h"
@@ -678,6 +679,33 @@ TEST(PlainLabelSizes, AreThoseOfALabelOfTheTextAndMaximumWidth)
         EXPECT_FALSE(measuresAsPlainText(label)) << label->text().toStdString();
         EXPECT_FALSE(PlainLabelMeasures().sizeHint(label).has_value());
     }
+}
+
+// The kept heights are a plain label's for each text and font it is given in turn.
+TEST(SteadyLabel, MeasuresAsAPlainLabelThroughNewTextsAndFonts)
+{
+    SteadyLabel steady(QStringLiteral("Budget"));
+    QLabel plain(QStringLiteral("Budget"));
+    for (QLabel *label : {static_cast<QLabel *>(&steady), &plain}) {
+        label->setTextFormat(Qt::PlainText);
+        label->setWordWrap(true);
+    }
+    const auto same = [&](const char *step) {
+        for (const int width : {60, 150, 400, 60})
+            EXPECT_EQ(steady.heightForWidth(width), plain.heightForWidth(width)) << step << " at " << width;
+    };
+    same("a word");
+    EXPECT_EQ(steady.heightForWidth(60), plain.fontMetrics().lineSpacing()) << "one line";
+    const QString longer = QStringLiteral("Track every bill and expense of the family budget in one place");
+    steady.setText(longer);
+    plain.setText(longer);
+    same("a sentence");
+    EXPECT_GT(steady.heightForWidth(60), 2 * plain.fontMetrics().lineSpacing()) << "the new text wraps";
+    QFont bigger = steady.font();
+    bigger.setPixelSize(30);
+    steady.setFont(bigger);
+    plain.setFont(bigger);
+    same("a bigger font");
 }
 
 } // namespace

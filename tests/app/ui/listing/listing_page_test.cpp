@@ -13,14 +13,19 @@
 #include "app/ui/workspace/workspace_header.h"
 #include "app/ui/workspace/workspace_page.h"
 #include "tests/app/keywords/listings/listing_page_world.h"
+#include "tests/app/ui/controls/window_input.h"
 #include "tests/support/await_task.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QGuiApplication>
+#include <QWindow>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -522,4 +527,111 @@ TEST(ListingPage, APageMadeBeforeItsWindowTakesTheWindowsThemeAndKeepsItsWidth)
     EXPECT_LE(save.right(), page->width()) << "the Save button stays inside the page";
     EXPECT_GT(page->readState()->height(), page->readState()->fontMetrics().lineSpacing()) << "the line wraps";
     workspace->dispose();
+}
+
+// With the chat open the page is 718 pixels wide and, with the tips and pills of many
+// tracked phrases, taller than its window: its content fits the width beside the vertical
+// scroll bar, with no horizontal one.
+TEST(ListingPage, AtTheChatOpenWidthTheContentFitsBesideTheVerticalScrollBar)
+{
+    struct Case
+    {
+        const char *name;
+        EStore store;
+        QString market;
+    };
+    const std::vector<Case> cases{{"App Store", EStore::appStore, "us"}, {"Google Play", EStore::googlePlay, "gp-us"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ListingPageWorld world;
+        ASSERT_TRUE(world.isReady());
+        const TrackedApp app = world.addApp("a1", QStringLiteral("1006"), c.store, {c.market});
+        QStringList phrases;
+        for (int i = 0; i < 12; ++i)
+            phrases << QStringLiteral("expense tracker with shared family budgets %1").arg(i);
+        world.track("a1", c.market, phrases);
+        awaitTask(world.listings().saveListing(stored("a1", c.market,
+                                                      QStringLiteral("Budget Buddy Money Planner Pro Max Ultra"),
+                                                      QStringLiteral("photo, editor,editor,app,a,best,free,android"))));
+        ShownPage shown(world, app, c.market, {718, 420});
+        ASSERT_TRUE(spinUntil([&] { return shown.workspace->marketRows.value()->size() == 12; }));
+        ASSERT_TRUE(spinUntil([&] { return shown.page->notHeldPanel()->isVisible(); }));
+        QCoreApplication::processEvents();
+        auto *scroll = shown.page->findChild<QScrollArea *>();
+        ASSERT_NE(scroll, nullptr);
+        ASSERT_TRUE(spinUntil([&] { return scroll->verticalScrollBar()->isVisible(); }))
+            << "the page is meant to be taller than its window";
+        EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible());
+        const int viewport = scroll->viewport()->width();
+        EXPECT_EQ(viewport, 718 - scroll->verticalScrollBar()->width());
+        EXPECT_LE(scroll->widget()->width(), viewport);
+        // Every control of the page ends inside the viewport.
+        for (QWidget *part : scroll->widget()->findChildren<QWidget *>()) {
+            if (!part->isVisible())
+                continue;
+            const QRect area(part->mapTo(scroll->viewport(), QPoint(0, 0)), part->size());
+            EXPECT_LE(area.right(), viewport - 1)
+                << part->metaObject()->className() << " " << part->objectName().toStdString();
+        }
+        // A phrase longer than its column is cut; the whole of it stands in the tooltip.
+        const QList<PillButton *> pills = shown.page->notHeldPanel()->findChildren<PillButton *>();
+        ASSERT_FALSE(pills.isEmpty());
+        PillButton *pill = pills.first();
+        EXPECT_LT(pill->width(), pill->sizeHint().width());
+        EXPECT_EQ(pill->toolTip(), pill->text());
+    }
+}
+
+// A paste of 100,000 code points of emoji, Hebrew and Arabic into a field, by the
+// keyboard in the window: the counter and the over-limit tip count code points (an emoji
+// once), and Save stores every character.
+TEST(ListingPage, APasteOfEmojiAndRightToLeftTextIsCountedInCodePointsAndSavedWhole)
+{
+    // 100,000 code points between two letters, so that no blank is trimmed off the ends.
+    const QString piece = QStringLiteral("\U0001F600\u05E9\u05DC\u05D5\u05DD \u0633\u0644\u0627\u0645 ");
+    std::u32string points = U"x";
+    while (points.size() < 99999)
+        for (const char32_t point : piece.toStdU32String())
+            if (points.size() < 99999)
+                points.push_back(point);
+    points.push_back(U'x');
+    const QString whole = QString::fromStdU32String(points);
+    struct Case
+    {
+        const char *name;
+        EStore store;
+        QString market;
+        ListingFieldEditor *(ListingPage::*editor)() const;
+        const char *column;
+        int limit;
+    };
+    const std::vector<Case> cases{
+        {"App Store name", EStore::appStore, "us", &ListingPage::nameEditor, "name", 30},
+        {"Google Play description", EStore::googlePlay, "gp-us", &ListingPage::descriptionEditor, "description", 4000},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ListingPageWorld world;
+        ASSERT_TRUE(world.isReady());
+        const TrackedApp app = world.addApp("a1", QStringLiteral("1006"), c.store, {c.market});
+        awaitTask(world.listings().saveListing(stored("a1", c.market, "Budget Buddy")));
+        ShownPage shown(world, app, c.market);
+        ListingFieldEditor *editor = (shown.page.get()->*c.editor)();
+        ASSERT_NE(editor, nullptr);
+        QGuiApplication::clipboard()->setText(whole);
+        ASSERT_TRUE(clickInWindowOnceShown(editor->editor()));
+        QWindow *window = shown.page->windowHandle();
+        QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(window, Qt::Key_V, Qt::ControlModifier);
+        ASSERT_TRUE(spinUntil([&] { return editor->text() == whole; })) << "the paste did not land whole";
+        EXPECT_EQ(editor->counter()->text(), QStringLiteral("100000 / %1").arg(c.limit));
+        EXPECT_TRUE(
+            shown.tipTexts().join('\n').contains(QStringLiteral("100000 characters, the limit is %1").arg(c.limit)))
+            << shown.tipTexts().join('\n').toStdString();
+        ASSERT_TRUE(clickInWindowOnceShown(shown.page->saveButton()));
+        ASSERT_TRUE(spinUntil([&] { return !world.noticesOf(NoticeKind::success).empty(); }));
+        const nlohmann::json row =
+            world.rows(QStringLiteral("SELECT %1 AS text, length(%1) AS length FROM d_b_listing_items").arg(c.column));
+        EXPECT_EQ(row, (nlohmann::json{{{"text", whole.toStdString()}, {"length", 100000}}}));
+    }
 }
