@@ -18,10 +18,20 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/quorvel-starts.XXXXXX")
 start_once() {
   local n=$1 dir="$work/$1"
   mkdir -p "$dir/home"
-  Xvfb -displayfd 1 -screen 0 1600x1000x24 -nolisten tcp > "$dir/display" 2> /dev/null &
-  local xvfb=$!
-  for _ in $(seq 100); do [[ -s "$dir/display" ]] && break; sleep 0.1; done
-  local display=:$(head -1 "$dir/display")
+  # Many servers starting at once can be handed a display that another one's start took
+  # over; such a server answers no client, so it is replaced before the program starts.
+  local xvfb display tries
+  for tries in 1 2 3; do
+    Xvfb -displayfd 1 -screen 0 1600x1000x24 -nolisten tcp -noreset > "$dir/display" 2>> "$dir/xvfb.log" &
+    xvfb=$!
+    for _ in $(seq 100); do [[ -s "$dir/display" ]] && break; sleep 0.1; done
+    display=:$(head -1 "$dir/display")
+    DISPLAY=$display xdpyinfo > /dev/null 2>&1 && break
+    echo "display $display answers no client (try $tries)" >> "$dir/xvfb.log"
+    kill "$xvfb" 2> /dev/null || true
+    wait "$xvfb" 2> /dev/null || true
+    : > "$dir/display"
+  done
   local begin end
   begin=$(date +%s.%N)
   env -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb DISPLAY=$display QUORVEL_HOME="$dir/home" \
