@@ -37,6 +37,7 @@
 #include "app/keywords/export/keyword_import.h"
 
 #include "bench/bench_reporter.h"
+#include "bench/heavy_user_keywords.h"
 #include "bench/process_figures.h"
 #include "tests/support/await_task.h"
 #include "tests/support/peak_memory.h"
@@ -107,18 +108,7 @@ LocalDatabase &database()
 const KeywordExportData &exportData()
 {
     static const KeywordExportData data = [] {
-        KeywordsStore store(database());
-        KeywordExportData made;
-        made.app.id = seed::seededAppId(0);
-        made.app.name = QStringLiteral("Heavy");
-        made.app.storeId = seed::seededStoreId(0);
-        made.app.markets = sizes.markets;
-        for (const TrackedKeyword &keyword : test::awaitTask(store.loadAppKeywords(made.app.id))) {
-            KeywordRow row;
-            row.keyword = trackedKeywordToRow(keyword);
-            row.day = QString(); // searched: its history is read
-            made.entries.push_back({row, {}});
-        }
+        KeywordExportData made = bench::heavyUserExportKeywords(database(), sizes);
         RowHistorySources sources;
         sources.database = &database();
         made = test::awaitTask(withExportHistory(sources, made, {}, std::nullopt));

@@ -23,6 +23,7 @@
 #include "app/keywords/numbers/builtin_kit.h"
 
 #include "bench/bench_reporter.h"
+#include "bench/heavy_user_keywords.h"
 #include "tests/support/await_task.h"
 
 #include <QCoreApplication>
@@ -80,21 +81,7 @@ QString workbookFirstDay()
 // The app's keywords as the export dialog hands them over, before their history is read.
 const KeywordExportData &appKeywords()
 {
-    static const KeywordExportData data = [] {
-        KeywordsStore store(database());
-        KeywordExportData made;
-        made.app.id = seed::seededAppId(0);
-        made.app.name = QStringLiteral("Heavy");
-        made.app.storeId = seed::seededStoreId(0);
-        made.app.markets = sizes.markets;
-        for (const TrackedKeyword &keyword : test::awaitTask(store.loadAppKeywords(made.app.id))) {
-            KeywordRow row;
-            row.keyword = trackedKeywordToRow(keyword);
-            row.day = QString(); // searched: its history is read
-            made.entries.push_back({row, {}});
-        }
-        return made;
-    }();
+    static const KeywordExportData data = bench::heavyUserExportKeywords(database(), sizes);
     return data;
 }
 

@@ -1,0 +1,27 @@
+#include "bench/heavy_user_keywords.h"
+
+#include "app/core/db/keyword_stores.h"
+#include "app/core/db/local_database.h"
+#include "app/core/records/domain_records.h"
+#include "tests/support/await_task.h"
+
+namespace quorvel::bench {
+
+KeywordExportData heavyUserExportKeywords(LocalDatabase &database, const seed::HeavyUserSizes &sizes)
+{
+    KeywordsStore store(database);
+    KeywordExportData made;
+    made.app.id = seed::seededAppId(0);
+    made.app.name = QStringLiteral("Heavy");
+    made.app.storeId = seed::seededStoreId(0);
+    made.app.markets = sizes.markets;
+    for (const TrackedKeyword &keyword : test::awaitTask(store.loadAppKeywords(made.app.id))) {
+        KeywordRow row;
+        row.keyword = trackedKeywordToRow(keyword);
+        row.day = QString(); // searched: its history is read
+        made.entries.push_back({row, {}});
+    }
+    return made;
+}
+
+} // namespace quorvel::bench
