@@ -217,6 +217,13 @@ bool hasText(const QImage &shot, QRect area)
     return brightest(shot, area) - darkest(shot, area) > 100;
 }
 
+// The welcome's heading drawn where the window before Ctrl+J showed something else: the
+// overview's own controls may stand in that place while the panel is shut.
+bool welcomeShownOver(const QImage &now, const QImage &before)
+{
+    return hasText(now, welcomeHeading) && now.copy(welcomeHeading) != before.copy(welcomeHeading);
+}
+
 // The shell drawn whole: the sidebar's app and the overview's first card. Keys go to the
 // program only once it is.
 bool shellShown(const QImage &now)
@@ -273,8 +280,7 @@ TEST(ChatProgram, ANewUserAsksAppliesAProposalAndFindsTheChatAfterARestart)
 
     // Ctrl+J: the panel opens on the right with its welcome.
     pressKey(display, QStringLiteral("ctrl+j"));
-    ASSERT_TRUE(shows(display, shot, [](const QImage &now) { return hasText(now, welcomeHeading); }));
-    EXPECT_FALSE(hasText(shell, welcomeHeading));
+    ASSERT_TRUE(shows(display, shot, [&](const QImage &now) { return welcomeShownOver(now, shell); }));
     ASSERT_TRUE(settles(display, shot, screen));
     keep(QStringLiteral("welcome"));
 
@@ -375,8 +381,9 @@ TEST(ChatProgram, CardsAreRejectedConfirmedAndCheckedAsTheyAsk)
         QImage screen;
         ASSERT_TRUE(shows(display, shot, shellShown));
         ASSERT_TRUE(settles(display, shot, screen));
+        const QImage shut = screen;
         pressKey(display, QStringLiteral("ctrl+j"));
-        ASSERT_TRUE(shows(display, shot, [](const QImage &now) { return hasText(now, welcomeHeading); }));
+        ASSERT_TRUE(shows(display, shot, [&](const QImage &now) { return welcomeShownOver(now, shut); }));
         ASSERT_TRUE(shows(display, shot, [](const QImage &now) { return hasText(now, firstExampleText); }));
         ASSERT_TRUE(settles(display, shot, screen));
         clickAt(display, firstExample);
@@ -460,7 +467,7 @@ TEST(ChatProgram, AnAnswerGoesOnWithThePanelShutAndLeavesADot)
     keep(QStringLiteral("idle"));
     pressKey(display, QStringLiteral("ctrl+j"));
     QImage screen;
-    ASSERT_TRUE(shows(display, shot, [](const QImage &now) { return hasText(now, welcomeHeading); }));
+    ASSERT_TRUE(shows(display, shot, [&](const QImage &now) { return welcomeShownOver(now, idle); }));
     ASSERT_TRUE(shows(display, shot, [](const QImage &now) { return hasText(now, firstExampleText); }));
     ASSERT_TRUE(settles(display, shot, screen));
     clickAt(display, firstExample);
@@ -549,8 +556,9 @@ TEST(ChatProgram, AFailureIsSaidInTheFeedAndTheFocusedComposerShowsIt)
     ASSERT_TRUE(shows(display, shot, shellShown));
     QImage screen;
     ASSERT_TRUE(settles(display, shot, screen));
+    const QImage shut = screen;
     pressKey(display, QStringLiteral("ctrl+j"));
-    ASSERT_TRUE(shows(display, shot, [](const QImage &now) { return hasText(now, welcomeHeading); }));
+    ASSERT_TRUE(shows(display, shot, [&](const QImage &now) { return welcomeShownOver(now, shut); }));
     ASSERT_TRUE(settles(display, shot, screen));
     const QImage unfocused = screen;
     clickAt(display, composerField);
