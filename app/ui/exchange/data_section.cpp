@@ -190,11 +190,13 @@ QCoro::Task<void> saveBackup(QPointer<QWidget> screen, ServiceContainer *service
     auto *notices = services->find<NoticeService>();
     if (!files || !notices || !screen)
         co_return;
+    // Asked after every wait: the session may end meanwhile, and its services with it.
+    const std::shared_ptr<const bool> disposed = services->disposedFlag();
     const std::shared_ptr<BackupUseCases> backups = services->make<BackupUseCases>();
     const QString suggested = (*backups->suggestedPath)(QDate::currentDate());
     const std::optional<QString> path =
         co_await files->pickSaveFile(screen, texts.settings().data().backup(), suggested, backupFilter(texts));
-    if (!path || !screen || services->isDisposed())
+    if (!path || !screen || *disposed)
         co_return;
     const auto token = std::make_shared<CancelToken>();
     const auto percent = std::make_shared<std::atomic<int>>(0);
@@ -206,17 +208,18 @@ QCoro::Task<void> saveBackup(QPointer<QWidget> screen, ServiceContainer *service
         const QString written = co_await saving;
         auto summing = (*backups->summary)(written);
         const Json header = co_await summing;
-        notices->showSuccessNotice(
-            texts.settings().data().saved({countIn(header, "d_b_app_items") - header.value("ideas", qint64(0)),
-                                           header.value("ideas", qint64(0)), countIn(header, "d_b_keyword_items"),
-                                           countIn(header, "d_b_snapshot_items")}),
-            true);
+        if (!*disposed)
+            notices->showSuccessNotice(
+                texts.settings().data().saved({countIn(header, "d_b_app_items") - header.value("ideas", qint64(0)),
+                                               header.value("ideas", qint64(0)), countIn(header, "d_b_keyword_items"),
+                                               countIn(header, "d_b_snapshot_items")}),
+                true);
     } catch (...) {
         failure = std::current_exception();
     }
     if (working)
         working->finish(std::nullopt);
-    if (failure)
+    if (failure && !*disposed)
         tellFailure(*notices, texts, failure);
 }
 

@@ -110,3 +110,22 @@ TEST(BackupSave, SavedWholeItIsToldWithItsCounts)
     EXPECT_EQ(f.shown[0].kind, NoticeKind::success);
     EXPECT_EQ(f.shown[0].text, "Copy saved: apps — 0, ideas — 0, keywords — 2, answers of the stores — 0.");
 }
+
+// The session ends while the copy is written: the save still ends and closes its dialog,
+// but tells nothing, as the notices went with the session's services.
+TEST(BackupSave, ASaveThatEndsAfterTheSessionEndedTellsNothing)
+{
+    BackupSaveFixture f;
+    ASSERT_TRUE(f.window.show(QSize(1000, 800)));
+    QSemaphore release;
+    QFuture<void> held = f.db.db.run([&release](SqliteSession &) { release.acquire(); });
+    const auto done = started(saveBackup(f.window.widget(), &f.services));
+    ASSERT_NE(f.openDialog(), nullptr);
+    const auto disposed = started(f.services.disposeAll());
+    ASSERT_TRUE(f.spinUntil([&] { return *disposed; }));
+    release.release();
+    held.waitForFinished();
+    ASSERT_TRUE(f.spinUntil([&] { return *done; }));
+    EXPECT_TRUE(f.shown.empty()) << f.shown.front().text.toStdString();
+    EXPECT_TRUE(f.spinUntil([&] { return !f.window.widget()->findChild<DialogLayer *>(); }));
+}
