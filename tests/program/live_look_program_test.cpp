@@ -390,6 +390,9 @@ TEST(LiveLook, EveryScreenFollowsEachSwitchOfLookAndLanguage)
                 clickAt(display, pick);
                 if (pick == languagePill) {
                     ASSERT_TRUE(shows(display, shot, inkAt(languageMenu))) << "no language menu";
+                    // Its entries take a click once the menu stands still, not while it opens.
+                    QImage opened;
+                    ASSERT_TRUE(settles(display, shot, opened)) << "the language menu never settled";
                 } else {
                     // The picked segment is marked: the pick was taken.
                     ASSERT_TRUE(shows(display, shot, changedAt(unpicked, segment))) << "the pick was not taken";
@@ -615,6 +618,8 @@ TEST(LiveLook, TheSettingsShutOnThePageTheUserWasOn)
     ASSERT_TRUE(clickUntil(display, shot, settingsLabel, settingsOpen)) << "no settings";
     clickAt(display, languagePill);
     ASSERT_TRUE(shows(display, shot, inkAt(languageMenu))) << "no language menu";
+    QImage opened;
+    ASSERT_TRUE(settles(display, shot, opened)) << "the language menu never settled";
     clickAt(display, russianEntry);
     rest();
     EXPECT_TRUE(shows(display, shot, inkAt(russianLeadEnd))) << "the settings' words never changed";
