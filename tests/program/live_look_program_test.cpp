@@ -160,6 +160,15 @@ const QPoint languagePill(1085, 374);
 const QPoint englishEntry(1040, 456);
 const QPoint russianEntry(1040, 492);
 
+// Points at a menu's entry and waits for its hover to be drawn, as a hand does before it
+// clicks: a click that comes with the pointer's first move can meet a menu still opening.
+void pointAt(const XDisplay &display, const QString &shot, QPoint at)
+{
+    xdotool(display, {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
+    QImage hovered;
+    settles(display, shot, hovered);
+}
+
 struct Look
 {
     const char *name;
@@ -387,6 +396,8 @@ TEST(LiveLook, EveryScreenFollowsEachSwitchOfLookAndLanguage)
             for (const QPoint pick : look.picks) {
                 const QRect segment(pick.x() - 20, pick.y() - 8, 40, 16);
                 const QImage unpicked = screenshot(display, shot);
+                if (pick == russianEntry || pick == englishEntry)
+                    pointAt(display, shot, pick);
                 clickAt(display, pick);
                 if (pick == languagePill) {
                     ASSERT_TRUE(shows(display, shot, inkAt(languageMenu))) << "no language menu";
@@ -620,6 +631,7 @@ TEST(LiveLook, TheSettingsShutOnThePageTheUserWasOn)
     ASSERT_TRUE(shows(display, shot, inkAt(languageMenu))) << "no language menu";
     QImage opened;
     ASSERT_TRUE(settles(display, shot, opened)) << "the language menu never settled";
+    pointAt(display, shot, russianEntry);
     clickAt(display, russianEntry);
     rest();
     EXPECT_TRUE(shows(display, shot, inkAt(russianLeadEnd))) << "the settings' words never changed";
