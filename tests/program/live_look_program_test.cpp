@@ -160,8 +160,8 @@ const QPoint languagePill(1085, 374);
 const QPoint englishEntry(1040, 456);
 const QPoint russianEntry(1040, 492);
 
-// Points at a menu's entry and waits for its hover to be drawn, as a hand does before it
-// clicks: a click that comes with the pointer's first move can meet a menu still opening.
+// Points at a control and waits for its hover to be drawn, as a hand does before it clicks:
+// a click that comes with the pointer's first move can meet a page or menu still opening.
 void pointAt(const XDisplay &display, const QString &shot, QPoint at)
 {
     xdotool(display, {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
@@ -541,10 +541,12 @@ TEST(LiveLook, NoSourcesNoticeReadsInTheLightThemeFromTheStart)
         for (const Look &next : underDialog) {
             SCOPED_TRACE(next.name);
             ASSERT_TRUE(clickUntil(display, shot, dataSources, settingsOpen)) << "no settings";
+            pointAt(display, shot, generalSection);
             clickAt(display, generalSection);
             ASSERT_TRUE(shows(display, shot, inkAt(QRect(400, 240, 50, 15)))) << "no general section";
             QImage page;
             for (const QPoint pick : next.picks) {
+                pointAt(display, shot, pick);
                 clickAt(display, pick);
                 ASSERT_TRUE(settles(display, shot, page));
             }
