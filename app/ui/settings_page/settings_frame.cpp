@@ -3,6 +3,7 @@
 #include "app/core/controllers/settings_controller.h"
 #include "app/core/controllers/settings_page_controller.h"
 #include "app/texts/translations.h"
+#include "app/ui/controls/app_menu.h"
 #include "app/ui/controls/square_icon_button.h"
 #include "app/ui/core/animation.h"
 #include "app/ui/core/app_icons.h"
@@ -223,9 +224,21 @@ void SettingsFrame::requestSearchUpdate()
 
 void SettingsFrame::rebuildNow()
 {
-    if (!m_rebuildQueued)
+    if (!m_rebuildQueued || waitsForAnOpenMenu())
         return;
     rebuild();
+}
+
+bool SettingsFrame::waitsForAnOpenMenu()
+{
+    MenuLayer *menu = MenuLayer::openIn(this);
+    if (menu && menu->opener() && isAncestorOf(menu->opener())) {
+        // Queued: the menu's pick reaches its opener first, in the turn after the close.
+        connect(menu, &OverlayLayer::closing, this, &SettingsFrame::rebuildNow,
+                Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
+        return true;
+    }
+    return false;
 }
 
 void SettingsFrame::rebuild()

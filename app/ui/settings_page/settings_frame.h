@@ -122,6 +122,9 @@ private:
     };
 
     void rebuild();
+    // A rebuild replaces the rows: one that ran while a menu opened from a row is open would
+    // drop the pick made in it. It waits for the menu to close.
+    bool waitsForAnOpenMenu();
     std::optional<FocusedField> keepFocusOnPage();
     void giveFocusBack(const FocusedField &field);
     // Moves the focus to the frame when it is on the body or the header's extra.

@@ -1,6 +1,7 @@
 // The data sources section: from the add-app dialog that has no store module yet, "Data
 // sources" opens the settings page at its no-store panel, whose "From a folder…" adds the
 // Python store module; the dialog then searches the fake store.
+#include "app/core/controllers/settings_page_controller.h"
 #include "app/core/settings/notice_service.h"
 #include "app/ui/adding/add_app_dialog.h"
 #include "app/ui/adding/found_app_row.h"
@@ -170,6 +171,43 @@ TEST(GeneralSection, TheLookRowsStoreTheirPicksInTheSettingsFile)
     EXPECT_FALSE(language->pick(QStringLiteral("de"))) << "a language off the menu is not offered";
     EXPECT_TRUE(language->pick(QString()));
     ASSERT_TRUE(spinUntil([&] { return home.jq(".language") == "null"; }));
+    layer->close();
+}
+
+// The page builds its rows anew when something it shows changes, which may come at any
+// moment (the console tool's state is read when it opens). A menu the user opened before
+// that still gives its pick; the rows follow after it.
+TEST(GeneralSection, APickStartedBeforeThePageChangesIsTaken)
+{
+    SettingsHome home;
+    ASSERT_TRUE(home.isReady());
+    HomeWindow shown(home);
+    SettingsPageLayer *layer = openSettingsAt(shown.page, ESettingsSection::general);
+    ASSERT_NE(layer, nullptr);
+    SettingsFrame *frame = layer->frame();
+    QWidget *top = shown.window.widget();
+    const auto somethingShownChanges = [&] {
+        frame->controller().aiRevision.set(frame->controller().aiRevision.value() + 1);
+        QCoreApplication::sendPostedEvents();
+    };
+    ASSERT_TRUE(spinUntil([&] { return !frame->rebuildPending(); }));
+
+    // A menu open when the change comes.
+    ASSERT_TRUE(clickInWindowOnceShown(shown.shownIn<SettingsRow>(frame, "languageBox")));
+    ASSERT_TRUE(spinUntil([&] { return MenuLayer::openIn(top) != nullptr; }));
+    somethingShownChanges();
+    MenuEntryRow *russian = nullptr;
+    for (MenuEntryRow *row : MenuLayer::openIn(top)->body()->rows())
+        if (row->entry().text == "Русский")
+            russian = row;
+    ASSERT_NE(russian, nullptr);
+    clickInWindow(russian);
+    EXPECT_TRUE(spinUntil([&] { return home.jq(".language") == "\"ru\""; })) << home.jq(".language").toStdString();
+    ASSERT_TRUE(spinUntil([&] {
+        auto *language = shown.shownIn<SettingsRow>(frame, "languageBox");
+        return !frame->rebuildPending() && language && language->label() == "Русский";
+    })) << "the page never followed the pick";
+
     layer->close();
 }
 
