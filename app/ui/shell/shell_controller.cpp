@@ -13,7 +13,9 @@
 #include "app/texts/translation_settings.h"
 #include "app/texts/translations.h"
 
+#include <QCoreApplication>
 #include <QCoroTimer>
+#include <QEvent>
 #include <QHash>
 
 #include <algorithm>
@@ -26,6 +28,13 @@ namespace {
 const QString openAppKey = QStringLiteral("openApp");
 const QString sidebarFoldedKey = QStringLiteral("sidebarFolded");
 const QString sidebarWidthKey = QStringLiteral("sidebarWidth");
+
+// Sends the saves of the changes shown since the last one.
+QEvent::Type sendSavesEvent()
+{
+    static const auto type = QEvent::Type(QEvent::registerEventType());
+    return type;
+}
 
 bool hasKnownApp(const std::vector<TrackedApp> &apps, const QString &id)
 {
@@ -143,6 +152,7 @@ void ShellController::dispose()
 {
     if (m_registry.isDisposed())
         return;
+    sendUnsentSaves();
     if (m_pendingReload)
         m_pendingReload->deleteLater();
     m_pendingReload = nullptr;
@@ -202,7 +212,7 @@ QCoro::Task<bool> ShellController::loadOnce()
     auto loadedFolders = co_await readingFolders;
     if (!self || self->isDisposed())
         co_return true;
-    if (self->m_savesSent != savesBefore) {
+    if (self->m_savesSent != savesBefore || !self->m_unsentSaves.empty()) {
         // A newer change is shown and maybe not read: the older store must not replace it.
         self->scheduleSidebarReload();
         co_return false;
@@ -310,24 +320,51 @@ QCoro::Task<void> ShellController::applyTreeChanges(std::vector<TrackedApp> chan
     }
     if (!changedFolders.empty())
         folders.set(replacedById(folders.value(), changedFolders));
+    // The new order is painted before its save competes for the processor: the save goes
+    // out after the events waiting now, the window's paint among them (a paint waits at
+    // low priority, and this comes after it).
+    const PendingResult<bool> saved;
+    if (m_unsentSaves.empty())
+        QCoreApplication::postEvent(this, new QEvent(sendSavesEvent()), Qt::LowEventPriority);
+    m_unsentSaves.push_back({std::move(changedApps), std::move(changedFolders), saved});
+    co_await saved;
+}
+
+bool ShellController::event(QEvent *event)
+{
+    if (event->type() != sendSavesEvent())
+        return QObject::event(event);
+    sendUnsentSaves();
+    return true;
+}
+
+void ShellController::sendUnsentSaves()
+{
+    for (UnsentTreeSave &save : std::exchange(m_unsentSaves, {}))
+        saveTree(std::move(save));
+}
+
+QCoro::Task<void> ShellController::saveTree(UnsentTreeSave save)
+{
     QPointer<ShellController> self(this);
     try {
-        if (!changedApps.empty()) {
+        if (!save.apps.empty()) {
             noteSaveSent();
-            auto saving = m_services.apps->saveAppOrder(changedApps);
+            auto saving = m_services.apps->saveAppOrder(save.apps);
             co_await saving;
         }
-        if (!changedFolders.empty() && self) {
+        if (!save.folders.empty() && self) {
             self->noteSaveSent();
-            auto saving = self->m_services.folders->reorderFolders(changedFolders);
+            auto saving = self->m_services.folders->reorderFolders(save.folders);
             co_await saving;
         }
     } catch (const std::exception &error) {
-        if (!self || self->isDisposed())
-            co_return;
-        self->showError(QString::fromUtf8(error.what()));
-        self->scheduleSidebarReload();
+        if (self && !self->isDisposed()) {
+            self->showError(QString::fromUtf8(error.what()));
+            self->scheduleSidebarReload();
+        }
     }
+    save.saved.finish(true);
 }
 
 QCoro::Task<void> ShellController::dropChangesOnRow(SidebarItem dragged, SidebarRow row, bool lowerHalf)

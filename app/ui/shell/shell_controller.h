@@ -6,6 +6,7 @@
 #include "app/core/settings/app_settings.h"
 #include "app/core/tasks/task_record.h"
 #include "app/core/util/reactive_value.h"
+#include "app/ui/core/pending_result.h"
 #include "app/ui/shell/sidebar_rows.h"
 
 #include <QCoroTask>
@@ -93,8 +94,9 @@ public:
     std::optional<TrackedApp> findTrackedApp(const QString &storeId, const QString &marketCode) const;
     bool isAppTracked(const QString &storeId, const QString &marketCode) const;
 
-    // Shows the changes at once, then saves them; a failed save is an error notice and
-    // a reload brings back the stored state.
+    // Shows the changes at once, then saves them once the frame that shows them is painted
+    // (or at once when the controller is disposed first); ends when the save did. A failed
+    // save is an error notice and a reload brings back the stored state.
     QCoro::Task<void> applyTreeChanges(std::vector<TrackedApp> changedApps,
                                        std::vector<FolderRecord> changedFolders = {});
     QCoro::Task<void> dropChangesOnRow(SidebarItem dragged, SidebarRow row, bool lowerHalf);
@@ -147,10 +149,23 @@ public:
     void warnCardUnread(const TrackedApp &app, const std::optional<QString> &cause);
 
     bool isDisposed() const { return m_registry.isDisposed(); }
-    // Cancels a pending reload and drops every subscription and listener.
+    // Sends the saves still waiting, cancels a pending reload and drops every subscription
+    // and listener.
     void dispose();
 
+protected:
+    bool event(QEvent *event) override;
+
 private:
+    // A change shown and not yet sent to the store.
+    struct UnsentTreeSave
+    {
+        std::vector<TrackedApp> apps;
+        std::vector<FolderRecord> folders;
+        PendingResult<bool> saved;
+    };
+    void sendUnsentSaves();
+    QCoro::Task<void> saveTree(UnsentTreeSave save);
     // False when what it read is dropped: a change saved after the reads began may be
     // missing from them, so a reload after that save runs instead.
     QCoro::Task<bool> loadOnce();
@@ -169,6 +184,7 @@ private:
     QPointer<QTimer> m_pendingReload;
     int m_readingReloads = 0;
     quint64 m_savesSent = 0;
+    std::vector<UnsentTreeSave> m_unsentSaves;
     mutable std::shared_ptr<AppTree> m_appTree;
     mutable quint64 m_appTreeRevision = 0; // of m_appTree, or of the last one made
     mutable quint64 m_lastRevision = 0;

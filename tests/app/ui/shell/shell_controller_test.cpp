@@ -512,6 +512,29 @@ TEST(ShellController, AReloadReadBeforeTheNextDropsSaveDoesNotBringBackTheOlderO
         EXPECT_EQ(each, secondOrder) << "an older order was shown after the second drop";
 }
 
+// A change in the sidebar shows at once and is saved in a later turn, after the window's
+// paint. A controller that goes before that turn still sends the save.
+TEST(ShellController, ADropShownJustBeforeTheControllerGoesIsStored)
+{
+    Fixture f;
+    const auto folder = await(f.folders.createFolder(QStringLiteral("F")));
+    f.add(appAt("a", 0));
+    auto &shell = f.start();
+    ASSERT_TRUE(f.loaded());
+    auto dropping = shell.dropChangesOnRow(SidebarItem{appAt("a", 0)}, FolderRow{folder, 0}, false);
+    EXPECT_EQ(shell.appTree().appsById.value("a").folderId, folder.id) << "the drop was not shown at once";
+    f.shell.reset();
+    const auto storedFolder = [&] {
+        std::optional<QString> stored;
+        for (const TrackedApp &app : await(f.apps.loadAllApps()))
+            if (app.id == "a")
+                stored = app.folderId;
+        return stored;
+    };
+    ASSERT_TRUE(spinUntil([&] { return storedFolder() == folder.id; })) << "the drop's save was lost";
+    await(std::move(dropping));
+}
+
 TEST(ShellController, FinishedTasksGiveTheirNotice)
 {
     struct Case
