@@ -37,6 +37,7 @@
 #include "app/keywords/export/keyword_import.h"
 
 #include "bench/bench_reporter.h"
+#include "bench/heavy_user_file.h"
 #include "bench/heavy_user_keywords.h"
 #include "bench/process_figures.h"
 #include "tests/support/await_task.h"
@@ -57,7 +58,6 @@
 #include <xlsxwriter.h>
 
 #include <cstdio>
-#include <cstring>
 
 using namespace quorvel;
 
@@ -65,38 +65,29 @@ namespace {
 
 seed::HeavyUserSizes sizes;
 
-QString sizeKey()
-{
-    return QStringLiteral("%1x%2x%3").arg(sizes.phrases).arg(sizes.markets.size()).arg(sizes.days);
-}
+const QString benchName = QStringLiteral("exchange_bench");
 
-// A file of this run beside the program, named for the sizes.
+// A file of this run beside the seeded one, named for the sizes.
 QString benchFile(const QString &name)
 {
-    return QDir(QCoreApplication::applicationDirPath())
-        .filePath(QStringLiteral("exchange_bench-") + sizeKey() + QLatin1Char('-') + name);
+    return bench::heavyUserRunFilePath(benchName, sizes, name);
 }
 
 QString databasePath()
 {
-    return benchFile(QStringLiteral("seed.sqlite"));
+    return bench::heavyUserFilePath(benchName, sizes);
 }
 
 void removeRunFiles()
 {
-    QDir folder(QCoreApplication::applicationDirPath());
-    const QStringList filters{QStringLiteral("exchange_bench-") + sizeKey() + QStringLiteral("-*")};
-    for (const QString &name : folder.entryList(filters, QDir::Files))
-        if (folder.filePath(name) != databasePath() && !folder.remove(name))
-            std::fprintf(stderr, "not removed: %s\n", qPrintable(name));
+    bench::removeHeavyUserRunFiles(benchName, sizes);
     QDir(benchFile(QStringLiteral("metadata"))).removeRecursively();
 }
 
 LocalDatabase &database()
 {
     static LocalDatabase *opened = [] {
-        if (!QFile::exists(databasePath()))
-            seed::writeHeavyUser(databasePath(), sizes);
+        bench::writeHeavyUserOnce(databasePath(), sizes);
         auto *db = new LocalDatabase(databasePath());
         db->ensureDatabaseOpen().waitForFinished();
         return db;
@@ -514,26 +505,13 @@ void printImportPeak()
                 size / 1e6, ours, plain, ours / plain);
 }
 
-bool takeSize(char *argument, const char *name, int &into)
-{
-    const size_t length = std::strlen(name);
-    if (std::strncmp(argument, name, length) != 0)
-        return false;
-    into = std::atoi(argument + length);
-    return true;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication application(argc, argv);
     sizes.phrases = 150;
-    int kept = 1;
-    for (int i = 1; i < argc; ++i)
-        if (!takeSize(argv[i], "--seed_days=", sizes.days) && !takeSize(argv[i], "--seed_phrases=", sizes.phrases))
-            argv[kept++] = argv[i];
-    argc = kept;
+    bench::takeHeavyUserSizeOptions(argc, argv, sizes);
     // Inputs are made before any timing starts.
     std::printf("Heavy user: %d phrases x %lld markets x %d days; %zu keywords\n", sizes.phrases,
                 static_cast<long long>(sizes.markets.size()), sizes.days, exportData().entries.size());

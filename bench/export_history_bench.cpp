@@ -23,19 +23,17 @@
 #include "app/keywords/numbers/builtin_kit.h"
 
 #include "bench/bench_reporter.h"
+#include "bench/heavy_user_file.h"
 #include "bench/heavy_user_keywords.h"
 #include "tests/support/await_task.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <cstring>
 
 using namespace quorvel;
 
@@ -44,27 +42,23 @@ namespace {
 seed::HeavyUserSizes sizes;
 constexpr int workbookDays = 120;
 
-QString sizeKey()
-{
-    return QStringLiteral("%1x%2x%3").arg(sizes.phrases).arg(sizes.markets.size()).arg(sizes.days);
-}
+const QString benchName = QStringLiteral("export_history_bench");
 
+// A file of this run beside the seeded one, named for the sizes.
 QString benchFile(const QString &name)
 {
-    return QDir(QCoreApplication::applicationDirPath())
-        .filePath(QStringLiteral("export_history_bench-") + sizeKey() + QLatin1Char('-') + name);
+    return bench::heavyUserRunFilePath(benchName, sizes, name);
 }
 
 QString databasePath()
 {
-    return benchFile(QStringLiteral("seed.sqlite"));
+    return bench::heavyUserFilePath(benchName, sizes);
 }
 
 LocalDatabase &database()
 {
     static LocalDatabase *opened = [] {
-        if (!QFile::exists(databasePath()))
-            seed::writeHeavyUser(databasePath(), sizes);
+        bench::writeHeavyUserOnce(databasePath(), sizes);
         auto *db = new LocalDatabase(databasePath());
         db->ensureDatabaseOpen().waitForFinished();
         return db;
@@ -171,35 +165,12 @@ BENCHMARK(BM_ExportXlsxOurs)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PlainReadYear)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PlainReadWorkbookDays)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void removeRunFiles()
-{
-    QDir folder(QCoreApplication::applicationDirPath());
-    const QStringList filters{QStringLiteral("export_history_bench-") + sizeKey() + QStringLiteral("-*")};
-    for (const QString &name : folder.entryList(filters, QDir::Files))
-        if (folder.filePath(name) != databasePath() && !name.startsWith(QFileInfo(databasePath()).fileName()) &&
-            !folder.remove(name))
-            std::fprintf(stderr, "not removed: %s\n", qPrintable(name));
-}
-
-bool takeSize(char *argument, const char *name, int &into)
-{
-    const size_t length = std::strlen(name);
-    if (std::strncmp(argument, name, length) != 0)
-        return false;
-    into = std::atoi(argument + length);
-    return true;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication application(argc, argv);
-    int kept = 1;
-    for (int i = 1; i < argc; ++i)
-        if (!takeSize(argv[i], "--seed_days=", sizes.days) && !takeSize(argv[i], "--seed_phrases=", sizes.phrases))
-            argv[kept++] = argv[i];
-    argc = kept;
+    bench::takeHeavyUserSizeOptions(argc, argv, sizes);
     std::printf("Heavy user: %d phrases x %lld markets x %d days; %zu keywords; the workbook from %s\n", sizes.phrases,
                 static_cast<long long>(sizes.markets.size()), sizes.days, appKeywords().entries.size(),
                 qPrintable(workbookFirstDay()));
@@ -212,6 +183,6 @@ int main(int argc, char **argv)
                                          {"workbook export with history, 120 days", "BM_ExportXlsxOurs",
                                           "BM_PlainReadWorkbookDays", bench::Ratio::Time, bench::Cores::AlsoPinned},
                                      });
-    removeRunFiles();
+    bench::removeHeavyUserRunFiles(benchName, sizes);
     return code;
 }

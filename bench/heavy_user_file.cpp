@@ -12,6 +12,16 @@
 
 namespace quorvel::bench {
 
+namespace {
+
+// "exchange_bench-150x5x365": the bench and the sizes its seeded file was written for.
+QString sizedName(const QString &benchName, const seed::HeavyUserSizes &sizes)
+{
+    return QStringLiteral("%1-%2x%3x%4").arg(benchName).arg(sizes.phrases).arg(sizes.markets.size()).arg(sizes.days);
+}
+
+} // namespace
+
 void takeHeavyUserSizeOptions(int &argc, char **argv, seed::HeavyUserSizes &sizes)
 {
     int kept = 1;
@@ -29,11 +39,23 @@ void takeHeavyUserSizeOptions(int &argc, char **argv, seed::HeavyUserSizes &size
 QString heavyUserFilePath(const QString &benchName, const seed::HeavyUserSizes &sizes)
 {
     return QDir(QCoreApplication::applicationDirPath())
-        .filePath(QStringLiteral("%1-%2x%3x%4.sqlite")
-                      .arg(benchName)
-                      .arg(sizes.phrases)
-                      .arg(sizes.markets.size())
-                      .arg(sizes.days));
+        .filePath(sizedName(benchName, sizes) + QStringLiteral(".sqlite"));
+}
+
+QString heavyUserRunFilePath(const QString &benchName, const seed::HeavyUserSizes &sizes, const QString &name)
+{
+    return QDir(QCoreApplication::applicationDirPath()).filePath(sizedName(benchName, sizes) + QLatin1Char('-') + name);
+}
+
+void removeHeavyUserRunFiles(const QString &benchName, const seed::HeavyUserSizes &sizes)
+{
+    // The seeded file and its journal ("….sqlite-wal") have no '-' after the sizes, so the
+    // filter never takes them.
+    QDir folder(QCoreApplication::applicationDirPath());
+    const QStringList filters{sizedName(benchName, sizes) + QStringLiteral("-*")};
+    for (const QString &name : folder.entryList(filters, QDir::Files))
+        if (!folder.remove(name))
+            std::fprintf(stderr, "not removed: %s\n", qPrintable(name));
 }
 
 void writeHeavyUserOnce(const QString &path, const seed::HeavyUserSizes &sizes)

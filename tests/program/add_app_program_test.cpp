@@ -6,6 +6,7 @@
 #include "tests/app/ui/adding/store_home.h"
 #include "tests/program/screen_driver.h"
 #include "tests/program/x_display.h"
+#include "tests/support/qstring_printer.h"
 #include "tests/support/test_support.h"
 
 #include <QDir>
@@ -17,14 +18,6 @@
 #include <gtest/gtest.h>
 
 using namespace quorvel::test;
-
-// Failures print the texts themselves.
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-QT_END_NAMESPACE
 
 TEST(AddAppProgram, ANameTypedInTheAddDialogTracksTheFirstFoundApp)
 {

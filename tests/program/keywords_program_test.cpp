@@ -10,6 +10,7 @@
 #include "tests/program/x_display.h"
 #include "app/core/development/heavy_user_seed.h"
 #include "app/core/settings/settings_json.h"
+#include "tests/support/qstring_printer.h"
 #include "tests/support/test_support.h"
 
 #include <QDir>
@@ -22,13 +23,6 @@
 
 using namespace quorvel;
 using namespace quorvel::test;
-
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-QT_END_NAMESPACE
 
 namespace {
 

@@ -21,6 +21,7 @@
 #include "tests/program/program_settings.h"
 #include "tests/program/screen_driver.h"
 #include "tests/program/x_display.h"
+#include "tests/support/qstring_printer.h"
 #include "tests/support/test_support.h"
 
 #include <QDir>
@@ -35,13 +36,6 @@
 
 using namespace quorvel;
 using namespace quorvel::test;
-
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-QT_END_NAMESPACE
 
 namespace {
 

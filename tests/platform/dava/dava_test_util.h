@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/dava/interpreter.h"
+#include "tests/support/qstring_printer.h"
 
 #include <string>
 
@@ -28,12 +29,3 @@ struct ProgramCase
 };
 
 } // namespace quorvel::dava::test
-
-#include <ostream>
-
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-QT_END_NAMESPACE

@@ -36,6 +36,7 @@
 #include "app/keywords/scans/scan_request_rows.h"
 #include "app/keywords/scans/scan_services.h"
 #include "app/texts/translation_settings.h"
+#include "tests/app/ai/actions/keyword_action_seeds.h"
 #include "tests/app/ai/clients/ai_standin.h"
 #include "tests/app/ai/clients/standin_program.h"
 #include "tests/app/keywords/meanings/schema_peers.h"
@@ -66,8 +67,6 @@ namespace {
 
 // The row of the list where the folders store is registered.
 constexpr int foldersStoreRow = 101;
-// The row of the rivals store.
-constexpr int rivalsStoreRow = 131;
 
 // A secret that the run knows: it may leave no action unmasked.
 const QString knownSecret = QStringLiteral("sk-live-secret-77");
@@ -374,28 +373,15 @@ protected:
         });
         addKeywordNumberRows(seeds);
         addKeywordTableRows(seeds);
-        // The rivals store is the scans' row; ideas keep their rivals in it.
-        seeds.areaRows[rivalsStoreRow] = [](ServiceContainer &c) {
-            c.registerSingleton<RivalsStore>(
-                [](ServiceContainer &c) { return std::make_shared<RivalsStore>(c.resolve<LocalDatabase>()); });
-        };
+        // The rivals store is the scans' row; ideas keep their rivals in it, and the scan
+        // engine is not part of this test.
+        addRivalsStoreRow(seeds);
         // No secret is saved: the home's keyring is no part of the test.
-        seeds.makeCredentialStore = [] {
-            CredentialEntryOps ops;
-            ops.read = [](const QString &) { return std::optional<CredentialEntryOps::Entry>(); };
-            ops.write = [](const QString &, const QByteArray &, const QString &) {};
-            ops.remove = [](const QString &) { return false; };
-            return std::make_shared<CredentialStore>(ops);
-        };
+        seeds.makeCredentialStore = &emptyCredentialStore;
         // The folders store is the shell's row; the shell is not part of this test.
         seeds.areaRows[foldersStoreRow] = [](ServiceContainer &c) {
             c.registerSingleton<FoldersRepository>(
                 [](ServiceContainer &c) { return std::make_shared<FoldersRepository>(c.resolve<LocalDatabase>()); });
-        };
-        // The rivals store is the scans' row; the scan engine is not part of this test.
-        seeds.areaRows[rivalsStoreRow] = [](ServiceContainer &c) {
-            c.registerSingleton<RivalsStore>(
-                [](ServiceContainer &c) { return std::make_shared<RivalsStore>(c.resolve<LocalDatabase>()); });
         };
         addChartRows(seeds);
         return seeds;

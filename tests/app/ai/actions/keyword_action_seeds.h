@@ -5,7 +5,6 @@
 
 #include "app/core/db/local_database.h"
 #include "app/core/db/rivals_store.h"
-#include "app/core/secrets/credential_store.h"
 #include "app/core/services/service_registration.h"
 #include "app/keywords/apps/tracked_app_rows.h"
 #include "app/keywords/history/keyword_history_services.h"
@@ -13,11 +12,21 @@
 #include "app/keywords/ops/keyword_service_rows.h"
 #include "app/keywords/table/keyword_table_services.h"
 #include "app/sources/routing/source_service_rows.h"
+#include "tests/app/core/secrets/empty_credential_store.h"
 
 #include <memory>
-#include <optional>
 
 namespace quorvel::test {
+
+// The rivals store at the scans' row, for runs without the scan engine.
+inline void addRivalsStoreRow(ServiceSeeds &seeds)
+{
+    constexpr int rivalsStoreRow = 131;
+    seeds.areaRows[rivalsStoreRow] = [](ServiceContainer &c) {
+        c.registerSingleton<RivalsStore>(
+            [](ServiceContainer &c) { return std::make_shared<RivalsStore>(c.resolve<LocalDatabase>()); });
+    };
+}
 
 inline ServiceSeeds keywordActionSeeds()
 {
@@ -28,19 +37,9 @@ inline ServiceSeeds keywordActionSeeds()
     addKeywordHistoryRows(seeds);
     addSourceSeeds(seeds);
     addTrackedAppRows(seeds);
-    // The rivals store is the scans' row; the scan engine is no part of the run.
-    constexpr int rivalsStoreRow = 131;
-    seeds.areaRows[rivalsStoreRow] = [](ServiceContainer &c) {
-        c.registerSingleton<RivalsStore>(
-            [](ServiceContainer &c) { return std::make_shared<RivalsStore>(c.resolve<LocalDatabase>()); });
-    };
-    seeds.makeCredentialStore = [] {
-        CredentialEntryOps ops;
-        ops.read = [](const QString &) { return std::optional<CredentialEntryOps::Entry>(); };
-        ops.write = [](const QString &, const QByteArray &, const QString &) {};
-        ops.remove = [](const QString &) { return false; };
-        return std::make_shared<CredentialStore>(ops);
-    };
+    // The scan engine is no part of the run.
+    addRivalsStoreRow(seeds);
+    seeds.makeCredentialStore = &emptyCredentialStore;
     return seeds;
 }
 

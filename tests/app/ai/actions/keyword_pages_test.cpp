@@ -31,8 +31,6 @@ using namespace quorvel::test;
 
 namespace {
 
-constexpr int rivalsStoreRow = 131;
-
 seed::HeavyUserSizes pageSizes()
 {
     seed::HeavyUserSizes sizes;

@@ -3,20 +3,11 @@
 // violation.
 #include "app/core/util/enum_names.h"
 #include "app/keywords/listings/listing_check.h"
+#include "tests/support/qstring_printer.h"
 
 #include <gtest/gtest.h>
 
-#include <ostream>
-
 using namespace quorvel;
-
-// Readable failures: the texts rather than their bytes.
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-QT_END_NAMESPACE
 
 namespace {
 

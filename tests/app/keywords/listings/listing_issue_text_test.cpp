@@ -2,21 +2,13 @@
 // English and in Russian, with its words and phrases in the language's quotes.
 #include "app/keywords/listings/listing_issue_text.h"
 #include "app/texts/translation_settings.h"
+#include "tests/support/qstring_printer.h"
 
 #include <qcoro/qcorotask.h>
 
 #include <gtest/gtest.h>
 
-#include <ostream>
-
 using namespace quorvel;
-
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-QT_END_NAMESPACE
 
 namespace {
 

@@ -37,6 +37,27 @@ StoreListing storedListing(const QString &appId, const QString &market, std::opt
 
 const QDateTime readBefore = QDateTime(QDate(2026, 11, 3), QTime(10, 0), Qt::UTC);
 
+// The workspace of one app and the listing page over it.
+struct OpenPage
+{
+    std::shared_ptr<WorkspaceController> workspace;
+    std::shared_ptr<ListingPageController> page;
+};
+
+// Adds the app with its listing of `market` stored as read before, then opens the page in
+// that market and waits until it shows the listing and has settled.
+void openOverStoredListing(ListingPageWorld &world, const QString &appId, const QString &storeId, EStore store,
+                           const QString &market, OpenPage &open)
+{
+    const TrackedApp app = world.addApp(appId, storeId, store, {market});
+    awaitTask(world.listings().saveListing(storedListing(appId, market, readBefore)));
+    open.workspace = world.openWorkspace(app);
+    open.workspace->selectMarket(market);
+    open.page = world.openPage(open.workspace);
+    ASSERT_TRUE(spinUntil([&] { return open.page->listing.value().has_value(); }));
+    ASSERT_TRUE(world.settle(*open.page));
+}
+
 } // namespace
 
 TEST(ListingPageController, LoadsTheStoredListingAndReadsOnceWhenNoneWasEverRead)
@@ -103,35 +124,27 @@ TEST(ListingPageController, SavesTheTypedTextsByTheStoresRules)
     struct Case
     {
         const char *name;
-        QString storeId;
         EStore store;
         QString market;
-        std::optional<StoreListing> stored;
         TypedListingTexts typed;
         nlohmann::json row; // name, subtitle, keywords, keywords_from, description as stored after
     };
     const std::vector<Case> cases{
         {"App Store: keywords cleaned, a case repeat once, description untouched",
-         "1006",
          EStore::appStore,
          "us",
-         storedListing("", "us", readBefore),
          {"  Budget Buddy: Planner ", " Money & <b>tips</b> ", "Photo, photo ,  money   plan", "typed over"},
          R"([{"name": "Budget Buddy: Planner", "subtitle": "Money & <b>tips</b>", "keywords": "Photo,money plan",
               "keywords_from": null, "description": "Plan every coin."}])"_json},
         {"App Store: the same keyword field keeps where it came from",
-         "1006",
          EStore::appStore,
          "us",
-         storedListing("", "us", readBefore),
          {"Budget Buddy", "Track spending", "budget,money", ""},
          R"([{"name": "Budget Buddy", "subtitle": "Track spending", "keywords": "budget,money",
               "keywords_from": "python-store", "description": "Plan every coin."}])"_json},
         {"Google Play: the description trimmed, the keyword field as stored",
-         "1006",
          EStore::googlePlay,
          "gp-us",
-         storedListing("", "gp-us", readBefore),
          {"Budget", "Short \u05E9\u05DC\u05D5\u05DD \U0001F600", "typed keywords", "\n  Full \"text\" here.  \n"},
          R"([{"name": "Budget", "subtitle": "Short \u05e9\u05dc\u05d5\u05dd \ud83d\ude00", "keywords": "budget,money",
               "keywords_from": "python-store", "description": "Full \"text\" here."}])"_json},
@@ -142,15 +155,9 @@ TEST(ListingPageController, SavesTheTypedTextsByTheStoresRules)
         ListingPageWorld world;
         ASSERT_TRUE(world.isReady());
         const QString appId = QStringLiteral("app-%1").arg(++index);
-        const TrackedApp app = world.addApp(appId, c.storeId, c.store, {c.market});
-        StoreListing stored = *c.stored;
-        stored.appId = appId;
-        awaitTask(world.listings().saveListing(stored));
-        auto workspace = world.openWorkspace(app);
-        workspace->selectMarket(c.market);
-        auto page = world.openPage(workspace);
-        ASSERT_TRUE(spinUntil([&] { return page->listing.value().has_value(); }));
-        ASSERT_TRUE(world.settle(*page));
+        OpenPage open;
+        ASSERT_NO_FATAL_FAILURE(openOverStoredListing(world, appId, QStringLiteral("1006"), c.store, c.market, open));
+        const auto &[workspace, page] = open;
         ShownListingVariant shown;
         shown.marketCode = c.market;
         page->variantForListing.set(shown);
@@ -224,13 +231,9 @@ TEST(ListingPageController, ASaveWritesTheTypedFieldsOverWhatWasSavedElsewhere)
         ListingPageWorld world;
         ASSERT_TRUE(world.isReady());
         const QString appId = QStringLiteral("app-%1").arg(++index);
-        const TrackedApp app = world.addApp(appId, QStringLiteral("1006"), c.store, {c.market});
-        awaitTask(world.listings().saveListing(storedListing(appId, c.market, readBefore)));
-        auto workspace = world.openWorkspace(app);
-        workspace->selectMarket(c.market);
-        auto page = world.openPage(workspace);
-        ASSERT_TRUE(spinUntil([&] { return page->listing.value().has_value(); }));
-        ASSERT_TRUE(world.settle(*page));
+        OpenPage open;
+        ASSERT_NO_FATAL_FAILURE(openOverStoredListing(world, appId, QStringLiteral("1006"), c.store, c.market, open));
+        const auto &[workspace, page] = open;
         const StoreListing shown = *page->listing.value();
 
         sqliteShell(world.container->resolve<LocalDatabase>().filePath(), c.elsewhere);
@@ -293,13 +296,9 @@ TEST(ListingPageController, ASaveWhileTheStoreIsReadStandsOverTheRead)
         ListingPageWorld world;
         ASSERT_TRUE(world.isReady());
         const QString appId = QStringLiteral("app-%1").arg(++index);
-        const TrackedApp app = world.addApp(appId, QStringLiteral("1006"), c.store, {c.market});
-        awaitTask(world.listings().saveListing(storedListing(appId, c.market, readBefore)));
-        auto workspace = world.openWorkspace(app);
-        workspace->selectMarket(c.market);
-        auto page = world.openPage(workspace);
-        ASSERT_TRUE(spinUntil([&] { return page->listing.value().has_value(); }));
-        ASSERT_TRUE(world.settle(*page));
+        OpenPage open;
+        ASSERT_NO_FATAL_FAILURE(openOverStoredListing(world, appId, QStringLiteral("1006"), c.store, c.market, open));
+        const auto &[workspace, page] = open;
         const TypedListingTexts startedOver = textsOfListing(*page->listing.value());
 
         world.store.plan(QJsonObject{{"hold", true}, {"count", 1}});
@@ -445,14 +444,10 @@ TEST(ListingPageController, ReadsFromTheStoreOncePerKeyAndTellsWhatWentWrong)
         ListingPageWorld world;
         ASSERT_TRUE(world.isReady());
         const QString appId = QStringLiteral("app-%1").arg(++index);
-        const TrackedApp app = world.addApp(appId, c.storeId, c.store, {c.market});
-        StoreListing stored = storedListing(appId, c.market, readBefore);
-        awaitTask(world.listings().saveListing(stored));
-        auto workspace = world.openWorkspace(app);
-        workspace->selectMarket(c.market);
-        auto page = world.openPage(workspace);
-        ASSERT_TRUE(spinUntil([&] { return page->listing.value().has_value(); }));
-        ASSERT_TRUE(world.settle(*page));
+        OpenPage open;
+        ASSERT_NO_FATAL_FAILURE(openOverStoredListing(world, appId, c.storeId, c.store, c.market, open));
+        const auto &[workspace, page] = open;
+        const StoreListing stored = storedListing(appId, c.market, readBefore);
         if (c.plan)
             world.store.plan(*c.plan);
 
@@ -479,13 +474,10 @@ TEST(ListingPageController, ANoticeThatFailsStillLetsTheReadsKeyGo)
 {
     ListingPageWorld world;
     ASSERT_TRUE(world.isReady());
-    const TrackedApp app = world.addApp("a1", QStringLiteral("1999"), EStore::googlePlay, {"gp-de"});
-    awaitTask(world.listings().saveListing(storedListing("a1", "gp-de", readBefore)));
-    auto workspace = world.openWorkspace(app);
-    workspace->selectMarket("gp-de");
-    auto page = world.openPage(workspace);
-    ASSERT_TRUE(spinUntil([&] { return page->listing.value().has_value(); }));
-    ASSERT_TRUE(world.settle(*page));
+    OpenPage open;
+    ASSERT_NO_FATAL_FAILURE(
+        openOverStoredListing(world, "a1", QStringLiteral("1999"), EStore::googlePlay, "gp-de", open));
+    const auto &[workspace, page] = open;
     // Whatever shows the notices breaks on the no-page notice.
     const QMetaObject::Connection breaking =
         QObject::connect(&world.container->resolve<NoticeService>(), &NoticeService::noticeRequested,

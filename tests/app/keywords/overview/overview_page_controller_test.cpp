@@ -64,6 +64,21 @@ struct OverviewWorld
         return std::make_unique<OverviewPageController>(*workspace, services);
     }
 
+    // Waits until the overview has settled: the rows and the history are in, and the first
+    // read of the listings is over (a read asked now ends after it on the database's one
+    // worker), so that what a test changes next is all that recomputes.
+    [[nodiscard]] bool settle(OverviewPageController &overview)
+    {
+        if (!spinUntil([&] {
+                return overview.recomputeCount() > 0 && !workspace->keywordsLoadRunning() &&
+                    !workspace->historyLoadRunning();
+            }))
+            return false;
+        awaitTask(overview.reloadListings());
+        finishQueuedCalls(&overview);
+        return !testing::Test::HasFatalFailure();
+    }
+
     int sqliteCount(const QString &sql) const { return sqliteShell(world.databaseFile(), sql).toInt(); }
 
     WorkspaceWorld world;
@@ -111,61 +126,50 @@ TEST(OverviewPageController, FiguresComeFromTheRowsAndTheStoredListings)
     EXPECT_EQ(overview->marketSummaries.value().size(), 2u);
 }
 
-TEST(OverviewPageController, ChangesOfOneTurnRecomputeOnce)
+// Changes made in one turn of the event loop recompute once; a chosen period is worked
+// out at once, whatever else waits in the event loop, and what waits is not run again.
+TEST(OverviewPageController, ChangesOfOneTurnRecomputeOnceAndAChosenPeriodAtOnce)
 {
-    OverviewWorld w;
-    w.workspace = w.world.open(w.app);
-    auto overview = w.makeOverview();
-    // Settled: a listing read or a history load that ended later would recompute once more.
-    ASSERT_TRUE(spinUntil([&] {
-        return overview->recomputeCount() > 0 && !w.workspace->keywordsLoadRunning() &&
-            !w.workspace->historyLoadRunning();
-    }));
-    awaitTask(overview->reloadListings());
-    finishQueuedCalls(overview.get());
-    const int before = overview->recomputeCount();
+    struct Case
+    {
+        const char *name;
+        bool newHistoryDay; // a day added to the workspace's history in the same turn
+        int period;
+    };
+    const std::vector<Case> cases{
+        {"market and period", false, 30},
+        {"market, history and period", true, 7},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        OverviewWorld w;
+        w.workspace = w.world.open(w.app);
+        auto overview = w.makeOverview();
+        // Settled: a listing read or a history load that ended later would recompute once more.
+        ASSERT_TRUE(w.settle(*overview));
+        const int before = overview->recomputeCount();
+        const std::shared_ptr<const HistoryReport> old = overview->summary.value();
 
-    // The same period changes nothing.
-    overview->setOverviewPeriod(0);
-    finishQueuedCalls(overview.get());
-    EXPECT_EQ(overview->recomputeCount(), before);
+        // The same period changes nothing.
+        overview->setOverviewPeriod(0);
+        finishQueuedCalls(overview.get());
+        EXPECT_EQ(overview->recomputeCount(), before);
 
-    // Market, history and period in one turn.
-    w.workspace->selectMarket(QStringLiteral("de"));
-    KeywordHistory history = w.workspace->keywordHistory.value();
-    history.days << QStringLiteral("2026-12-31");
-    w.workspace->keywordHistory.set(history);
-    overview->setOverviewPeriod(7);
-    finishQueuedCalls(overview.get());
-    finishQueuedCalls(overview.get());
-    EXPECT_EQ(overview->recomputeCount(), before + 1);
-    EXPECT_EQ(overview->summary.value()->summary.keywords, 3);
-}
-
-TEST(OverviewPageController, AChosenPeriodIsWorkedOutAtOnce)
-{
-    OverviewWorld w;
-    w.workspace = w.world.open(w.app);
-    auto overview = w.makeOverview();
-    ASSERT_TRUE(spinUntil([&] {
-        return overview->recomputeCount() > 0 && !w.workspace->keywordsLoadRunning() &&
-            !w.workspace->historyLoadRunning();
-    }));
-    awaitTask(overview->reloadListings());
-    finishQueuedCalls(overview.get());
-    const int before = overview->recomputeCount();
-    const std::shared_ptr<const HistoryReport> old = overview->summary.value();
-
-    // Whatever waits in the event loop, the figures of the new period are there on return.
-    w.workspace->selectMarket(QStringLiteral("de"));
-    overview->setOverviewPeriod(30);
-    EXPECT_EQ(overview->recomputeCount(), before + 1);
-    EXPECT_NE(overview->summary.value(), old);
-    EXPECT_EQ(overview->summary.value()->summary.keywords, 3);
-    // The recompute the market change queued is not run again.
-    finishQueuedCalls(overview.get());
-    finishQueuedCalls(overview.get());
-    EXPECT_EQ(overview->recomputeCount(), before + 1);
+        w.workspace->selectMarket(QStringLiteral("de"));
+        if (c.newHistoryDay) {
+            KeywordHistory history = w.workspace->keywordHistory.value();
+            history.days << QStringLiteral("2026-12-31");
+            w.workspace->keywordHistory.set(history);
+        }
+        overview->setOverviewPeriod(c.period);
+        EXPECT_EQ(overview->recomputeCount(), before + 1) << "the period is not worked out at once";
+        EXPECT_NE(overview->summary.value(), old);
+        EXPECT_EQ(overview->summary.value()->summary.keywords, 3);
+        finishQueuedCalls(overview.get());
+        finishQueuedCalls(overview.get());
+        EXPECT_EQ(overview->recomputeCount(), before + 1) << "what the turn queued ran again";
+        EXPECT_EQ(overview->summary.value()->summary.keywords, 3);
+    }
 }
 
 TEST(OverviewPageController, PublishesNothingOnceDisposed)
@@ -197,14 +201,7 @@ TEST(OverviewPageController, ReloadsTheListingsOfItsOwnAppOnly)
     w.world.addApp(QStringLiteral("b"), {QStringLiteral("us")});
     w.workspace = w.world.open(w.app);
     auto overview = w.makeOverview();
-    // Settled: the rows and the history are in, and the first read of the listings is
-    // over (a read asked now ends after it on the database's one worker).
-    ASSERT_TRUE(spinUntil([&] {
-        return overview->recomputeCount() > 0 && !w.workspace->keywordsLoadRunning() &&
-            !w.workspace->historyLoadRunning();
-    }));
-    awaitTask(overview->reloadListings());
-    finishQueuedCalls(overview.get());
+    ASSERT_TRUE(w.settle(*overview));
     const int before = overview->recomputeCount();
 
     w.saveListing(QStringLiteral("b"), QStringLiteral("us"), QString(), QStringLiteral("alpha"));
@@ -264,19 +261,28 @@ TEST(OverviewPageController, ACountriesColumnFlipsOrStartsItsDirection)
     auto overview = w.makeOverview();
     ASSERT_TRUE(spinUntil([&] { return overview->recomputeCount() > 0; }));
     EXPECT_EQ(overview->sortedMarkets(), (QStringList{"us", "de"}));
-    overview->pressCountryColumn(EMarketColumn::country);
-    EXPECT_FALSE(overview->countryOrderAscending.value());
-    EXPECT_EQ(overview->sortedMarkets(), (QStringList{"de", "us"}));
-    overview->pressCountryColumn(EMarketColumn::keywords);
-    EXPECT_EQ(overview->countryOrder.value(), EMarketColumn::keywords);
-    EXPECT_FALSE(overview->countryOrderAscending.value());
-    EXPECT_EQ(overview->sortedMarkets(), (QStringList{"de", "us"}));
-    overview->pressCountryColumn(EMarketColumn::keywords);
-    EXPECT_EQ(overview->sortedMarkets(), (QStringList{"us", "de"}));
-    overview->pressCountryColumn(EMarketColumn::scanned);
-    EXPECT_EQ(overview->sortedMarkets(), (QStringList{"us", "de"})); // de was never scanned
-    overview->pressCountryColumn(EMarketColumn::scanned);
-    EXPECT_EQ(overview->sortedMarkets(), (QStringList{"us", "de"}));
+    // One press after another, each row after the ones above it.
+    struct Press
+    {
+        const char *name;
+        EMarketColumn column;
+        bool ascending; // the direction after the press
+        QStringList markets;
+    };
+    const std::vector<Press> presses{
+        {"the column in use flips", EMarketColumn::country, false, {"de", "us"}},
+        {"another column starts with the most", EMarketColumn::keywords, false, {"de", "us"}},
+        {"and flips on the next press", EMarketColumn::keywords, true, {"us", "de"}},
+        {"the scanned column starts with the most", EMarketColumn::scanned, false, {"us", "de"}},
+        {"flipped, a market never scanned stays last", EMarketColumn::scanned, true, {"us", "de"}},
+    };
+    for (const Press &press : presses) {
+        SCOPED_TRACE(press.name);
+        overview->pressCountryColumn(press.column);
+        EXPECT_EQ(overview->countryOrder.value(), press.column);
+        EXPECT_EQ(overview->countryOrderAscending.value(), press.ascending);
+        EXPECT_EQ(overview->sortedMarkets(), press.markets);
+    }
 }
 
 } // namespace

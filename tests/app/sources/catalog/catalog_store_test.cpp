@@ -12,6 +12,7 @@
 #include "app/texts/translations.h"
 #include "tests/app/sources/catalog/fake_github.h"
 #include "tests/support/await_task.h"
+#include "tests/support/qstring_printer.h"
 #include "tests/support/test_support.h"
 
 #include <QNetworkAccessManager>
@@ -20,11 +21,6 @@
 #include <gtest/gtest.h>
 
 namespace quorvel {
-
-inline void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
 
 namespace {
 

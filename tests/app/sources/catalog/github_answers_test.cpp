@@ -1,15 +1,11 @@
 #include "app/sources/catalog/github_answers.h"
 
 #include "app/sources/catalog/catalog_errors.h"
+#include "tests/support/qstring_printer.h"
 
 #include <gtest/gtest.h>
 
 namespace quorvel {
-
-inline void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
 
 namespace {
 

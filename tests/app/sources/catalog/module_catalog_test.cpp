@@ -5,6 +5,7 @@
 #include "tests/app/sources/catalog/fake_github.h"
 #include "tests/app/sources/fake_store.h"
 #include "tests/support/await_task.h"
+#include "tests/support/qstring_printer.h"
 #include "tests/support/test_support.h"
 
 #include <QJsonArray>
@@ -15,11 +16,6 @@
 #include <gtest/gtest.h>
 
 namespace quorvel {
-
-inline void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
 
 namespace {
 

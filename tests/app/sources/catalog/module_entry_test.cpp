@@ -1,15 +1,11 @@
 #include "app/sources/catalog/module_entry.h"
 
 #include "app/sources/modules/module_manifest.h"
+#include "tests/support/qstring_printer.h"
 
 #include <gtest/gtest.h>
 
 namespace quorvel {
-
-inline void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
 
 namespace {
 

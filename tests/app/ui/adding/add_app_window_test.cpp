@@ -7,6 +7,7 @@
 // and light.
 #include "tests/app/ui/adding/store_home.h"
 #include "tests/program/x_display.h"
+#include "tests/support/qstring_printer.h"
 #include "tests/support/test_support.h"
 
 #include <QDir>
@@ -15,14 +16,6 @@
 #include <gtest/gtest.h>
 
 using namespace quorvel::test;
-
-// Failures print the texts themselves.
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-QT_END_NAMESPACE
 
 namespace {
 

@@ -23,6 +23,7 @@
 #include "tests/app/ui/controls/control_probes.h"
 #include "tests/app/ui/controls/window_input.h"
 #include "tests/support/await_task.h"
+#include "tests/support/qstring_printer.h"
 
 #include <QLabel>
 #include <QScrollArea>
@@ -34,13 +35,6 @@
 
 using namespace quorvel;
 using namespace quorvel::test;
-
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-QT_END_NAMESPACE
 
 namespace {
 

@@ -12,18 +12,12 @@
 #include "app/ui/rivals/rival_head.h"
 #include "tests/app/ui/charts/menu_probes.h"
 #include "tests/app/ui/controls/window_input.h"
+#include "tests/support/qstring_printer.h"
 
 #include <gtest/gtest.h>
 
 using namespace quorvel;
 using namespace quorvel::test;
-
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-QT_END_NAMESPACE
 
 namespace {
 

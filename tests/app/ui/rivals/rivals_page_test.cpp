@@ -27,6 +27,7 @@
 
 #include "tests/app/keywords/ops/ops_fixture.h"
 #include "tests/support/await_task.h"
+#include "tests/support/qstring_printer.h"
 
 #include <QLabel>
 #include <QTest>
@@ -35,13 +36,6 @@
 
 using namespace quorvel;
 using namespace quorvel::test;
-
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-QT_END_NAMESPACE
 
 namespace {
 

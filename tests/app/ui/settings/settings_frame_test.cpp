@@ -23,6 +23,7 @@
 
 #include "tests/app/ui/controls/control_probes.h"
 #include "tests/support/await_task.h"
+#include "tests/support/qstring_printer.h"
 #include "tests/support/test_support.h"
 
 #include <QLabel>
@@ -38,13 +39,6 @@
 
 using namespace quorvel;
 using namespace quorvel::test;
-
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-QT_END_NAMESPACE
 
 namespace {
 
