@@ -148,8 +148,18 @@ SettingsFrame::SettingsFrame(SettingsFrameParts parts, QWidget *parent)
         m_scroll->verticalScrollBar()->setValue(qRound(m_revealFrom + (m_revealTo - m_revealFrom) * progress));
     });
 
-    QList<SharedValueBase *> watched = m_parts.controller->values();
-    watched.removeAll(&m_parts.controller->searchText);
+    SettingsPageController &controller = *m_parts.controller;
+    QList<SharedValueBase *> watched = controller.values();
+    watched.removeAll(&controller.searchText);
+    // What only the agents section shows arrives a moment after each opening (the console
+    // tool is looked at off the window's thread): over another section it builds nothing
+    // anew at once, it only marks the sections for the next rebuild.
+    const QList<SharedValueBase *> agentsOnly{&controller.agentsFound, &controller.agentsBusy,
+                                              &controller.cliToolState};
+    for (SharedValueBase *value : agentsOnly) {
+        watched.removeAll(value);
+        connect(value, &SharedValueBase::changed, this, &SettingsFrame::agentsStateChanged);
+    }
     if (m_parts.settings)
         watched.append(&m_parts.settings->settings());
     m_watch = std::make_unique<SharedValueMerge>(watched);
@@ -211,6 +221,14 @@ void SettingsFrame::requestRebuild()
 {
     m_structureDirty = true;
     requestSearchUpdate();
+}
+
+void SettingsFrame::agentsStateChanged()
+{
+    if (m_current == ESettingsSection::agents || !m_parts.controller->searchText.value().trimmed().isEmpty())
+        requestRebuild();
+    else
+        m_structureDirty = true;
 }
 
 void SettingsFrame::requestSearchUpdate()

@@ -122,6 +122,8 @@ private:
     };
 
     void rebuild();
+    // The agents section's values changed: rebuilt now where they show, else marked.
+    void agentsStateChanged();
     // A rebuild replaces the rows: one that ran while a menu opened from a row is open would
     // drop the pick made in it. It waits for the menu to close.
     bool waitsForAnOpenMenu();

@@ -21,6 +21,7 @@
 #include "app/ui/controls/app_menu.h"
 #include "app/ui/controls/menu_button.h"
 #include "app/ui/controls/toggle_switch.h"
+#include "app/ui/settings_agents/agents_rows.h"
 #include "app/ui/settings_numbers/formula_editor.h"
 #include "app/ui/settings_sources/module_keys_dialog.h"
 #include "app/ui/settings_sources/module_lines.h"
@@ -208,6 +209,48 @@ TEST(GeneralSection, APickStartedBeforeThePageChangesIsTaken)
         return !frame->rebuildPending() && language && language->label() == "Русский";
     })) << "the page never followed the pick";
 
+    layer->close();
+}
+
+// The console tool's state is read a moment after the page opens; only the agents section
+// shows it. Over another section its change leaves the rows as they are; the agents section
+// shows it once picked, and follows its next change at once.
+TEST(AgentsState, RebuildsOnlyTheAgentsSection)
+{
+    registerAgentsSection(settingsSectionRegistry());
+    SettingsHome home;
+    ASSERT_TRUE(home.isReady());
+    HomeWindow shown(home);
+    SettingsPageLayer *layer = openSettingsAt(shown.page, ESettingsSection::general);
+    ASSERT_NE(layer, nullptr);
+    SettingsFrame *frame = layer->frame();
+    ASSERT_TRUE(spinUntil([&] { return !frame->rebuildPending(); }));
+    const QPointer<QWidget> languageRow = frame->entryRow(QStringLiteral("look.language"));
+    ASSERT_NE(languageRow, nullptr);
+
+    frame->controller().cliToolState.set(CliToolState{});
+    QCoreApplication::sendPostedEvents();
+    EXPECT_FALSE(frame->rebuildPending());
+    EXPECT_EQ(frame->entryRow(QStringLiteral("look.language")), languageRow.data())
+        << "the general section was built anew";
+
+    SettingsNavItem *agents = nullptr;
+    for (std::size_t i = 0; i < frame->sections().size(); ++i)
+        if (frame->sections()[i].id == ESettingsSection::agents)
+            agents = frame->sectionItems().at(qsizetype(i));
+    ASSERT_NE(agents, nullptr);
+    ASSERT_TRUE(clickInWindowOnceShown(agents));
+    EXPECT_TRUE(spinUntil([&] {
+        return frame->currentSection() == ESettingsSection::agents &&
+            frame->entryRow(QStringLiteral("agents.console")) != nullptr;
+    })) << "the agents section does not show the tool as not built";
+
+    CliToolState linked;
+    linked.installed = true;
+    linked.toolPath = QStringLiteral("/opt/quorvel/quorvel");
+    frame->controller().cliToolState.set(linked);
+    EXPECT_TRUE(spinUntil([&] { return frame->entryRow(QStringLiteral("agents.other")) != nullptr; }))
+        << "the agents section did not follow the tool's state";
     layer->close();
 }
 
