@@ -6,7 +6,9 @@
 // (a) the default order (the most searched first);
 // (b) sort "keyword" (A to Z), offset 5,000;
 // (c) the default page right after a write to the file, which the remembered table cannot
-//     answer: the whole table built anew.
+//     answer: the whole table built anew;
+// (d) the same, offset 3,000 (a middle page).
+// Goal: ours within 3x of the reference in each pair.
 // The reference reads the very rows ours answered with.
 //
 // The file is written once per size beside the program and reused. --seed_days=N and
@@ -156,23 +158,37 @@ void BM_B_KeywordPage_Ours(benchmark::State &state)
     oursPage(state, "keyword", 5000);
 }
 
-void BM_C_PageAfterWrite_Ours(benchmark::State &state)
+// A write that leaves the rows as they were; the remembered table is stale after it.
+void touchFile()
 {
     const QString uid = seed::seededKeywordUid(0, QStringLiteral("de"), 1);
+    side()
+        .services->resolve<LocalDatabase>()
+        .run([uid](SqliteSession &s) {
+            s.execute(QStringLiteral("UPDATE d_b_keyword_items SET note = note WHERE uid = ?"), {uid});
+        })
+        .waitForFinished();
+}
+
+void oursPageAfterWrite(benchmark::State &state, const std::string &sort, int offset)
+{
     for (auto _ : state) {
         state.PauseTiming();
-        // Leaves the row as it was, but it is a write.
-        side()
-            .services->resolve<LocalDatabase>()
-            .run([uid](SqliteSession &s) {
-                s.execute(QStringLiteral("UPDATE d_b_keyword_items SET note = note WHERE uid = ?"), {uid});
-            })
-            .waitForFinished();
+        touchFile();
         state.ResumeTiming();
-        const ActionAnswer answer = runPage({}, 0);
+        const ActionAnswer answer = runPage(sort, offset);
         checkPage(answer);
         benchmark::DoNotOptimize(answer);
     }
+}
+
+void BM_C_PageAfterWrite_Ours(benchmark::State &state)
+{
+    oursPageAfterWrite(state, {}, 0);
+}
+void BM_D_MiddlePageAfterWrite_Ours(benchmark::State &state)
+{
+    oursPageAfterWrite(state, {}, 3000);
 }
 
 // ---- the reference: the page's keywords and their last two searches, plain SQL ----
@@ -335,6 +351,10 @@ void BM_C_PageAfterWrite_Reference(benchmark::State &state)
 {
     referencePage(state, {}, 0);
 }
+void BM_D_MiddlePageAfterWrite_Reference(benchmark::State &state)
+{
+    referencePage(state, {}, 3000);
+}
 
 } // namespace
 
@@ -344,6 +364,8 @@ BENCHMARK(BM_B_KeywordPage_Ours)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_B_KeywordPage_Reference)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_C_PageAfterWrite_Ours)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_C_PageAfterWrite_Reference)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_D_MiddlePageAfterWrite_Ours)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_D_MiddlePageAfterWrite_Reference)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
@@ -358,7 +380,10 @@ int main(int argc, char **argv)
                          {"(b) the same, sort keyword, offset 5,000", "BM_B_KeywordPage_Ours",
                           "BM_B_KeywordPage_Reference", bench::Ratio::Time},
                          {"(c) the same as (a), right after a write", "BM_C_PageAfterWrite_Ours",
-                          "BM_C_PageAfterWrite_Reference", bench::Ratio::Time}});
+                          "BM_C_PageAfterWrite_Reference", bench::Ratio::Time},
+                         {"(d) the same, offset 3,000", "BM_D_MiddlePageAfterWrite_Ours",
+                          "BM_D_MiddlePageAfterWrite_Reference", bench::Ratio::Time}});
+    std::printf("\nGoal: each pair's ratio at most 3x.\n");
     dropSide();
     return code;
 }

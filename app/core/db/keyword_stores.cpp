@@ -454,34 +454,74 @@ LatestSnapshotRows readLatestRows(SqliteSession &s, const QList<QStringList> &ba
     QHash<QString, std::vector<DBSnapshotItem>> newestOfKey;
     QHash<QString, std::vector<EarlierSnapshotRow>> earlierOfKey;
     QStringList keyOrder;
-    for (const QStringList &batch : batches) {
-        const auto newest = s.selectRows<DBSnapshotItem>(
-            allOf({columnIn(QStringLiteral("market_code"), markets), columnIn(QStringLiteral("source"), sources),
-                   SqlCondition{QStringLiteral("\"recency\" = 1"), {}}, columnIn(QStringLiteral("phrase"), batch)}));
-        for (const DBSnapshotItem &row : newest) {
-            const QString key = row.phrase + QChar(0) + row.marketCode;
-            if (!newestOfKey.contains(key))
-                keyOrder << key;
-            newestOfKey[key].push_back(row);
-        }
-        std::vector<SqlValue> params;
-        for (const QStringList *list : std::initializer_list<const QStringList *>{&markets, &sources, &batch})
-            for (const QString &value : *list)
-                params.push_back(value);
-        const auto earlier =
-            s.query(QStringLiteral("SELECT \"phrase\", \"market_code\", \"day\", \"taken_at\", \"ranking\" FROM "
-                                   "\"d_b_snapshot_items\" WHERE \"market_code\" IN (%1) AND \"source\" IN (%2) AND "
-                                   "\"recency\" = 2 AND \"phrase\" IN (%3)")
-                        .arg(questionMarks(markets.size()), questionMarks(sources.size()), questionMarks(batch.size())),
-                    params);
-        for (const auto &cells : earlier.rows) {
-            EarlierSnapshotRow row;
-            row.phrase = std::get<QString>(fieldFromSql(ValueKind::text, cells[0]));
-            row.marketCode = std::get<QString>(fieldFromSql(ValueKind::text, cells[1]));
-            row.day = std::get<QString>(fieldFromSql(ValueKind::text, cells[2]));
-            row.takenAt = std::get<QDateTime>(fieldFromSql(ValueKind::dateTime, cells[3]));
-            row.ranking = std::get<QString>(fieldFromSql(ValueKind::text, cells[4]));
-            earlierOfKey[row.phrase + QChar(0) + row.marketCode].push_back(std::move(row));
+    const auto takeNewest = [&](DBSnapshotItem row) {
+        const QString key = row.phrase + QChar(0) + row.marketCode;
+        if (!newestOfKey.contains(key))
+            keyOrder << key;
+        newestOfKey[key].push_back(std::move(row));
+    };
+    const auto takeEarlier = [&](const StatementRow &cells) {
+        EarlierSnapshotRow row;
+        row.phrase = std::get<QString>(cells.field(0, ValueKind::text));
+        row.marketCode = std::get<QString>(cells.field(1, ValueKind::text));
+        row.day = std::get<QString>(cells.field(2, ValueKind::text));
+        row.takenAt = std::get<QDateTime>(cells.field(3, ValueKind::dateTime));
+        row.ranking = std::get<QString>(cells.field(4, ValueKind::text));
+        earlierOfKey[row.phrase + QChar(0) + row.marketCode].push_back(std::move(row));
+    };
+    const QString newestSql = QStringLiteral("SELECT * FROM \"d_b_snapshot_items\" WHERE \"market_code\" IN (%1) AND "
+                                             "\"source\" IN (%2) AND \"recency\" = 1")
+                                  .arg(questionMarks(markets.size()), questionMarks(sources.size()));
+    const QString earlierSql =
+        QStringLiteral("SELECT \"phrase\", \"market_code\", \"day\", \"taken_at\", \"ranking\" FROM "
+                       "\"d_b_snapshot_items\" WHERE \"market_code\" IN (%1) AND \"source\" IN (%2) AND "
+                       "\"recency\" = 2")
+            .arg(questionMarks(markets.size()), questionMarks(sources.size()));
+    std::vector<SqlValue> marketsAndSources;
+    for (const QStringList *list : std::initializer_list<const QStringList *>{&markets, &sources})
+        for (const QString &value : *list)
+            marketsAndSources.push_back(value);
+
+    if (batches.size() > 1) {
+        // Each query of a batch of phrases walks every newest reading of the markets, so
+        // for more phrases than one batch holds a single walk that keeps theirs is cheaper.
+        // The keys keep the order the batches would give them.
+        QHash<QByteArray, int> batchOfPhrase;
+        for (int batch = 0; batch < int(batches.size()); ++batch)
+            for (const QString &phrase : batches[batch])
+                batchOfPhrase.insert(phrase.toUtf8(), batch);
+        QHash<QString, int> batchOfKey;
+        std::optional<StatementRowReader<DBSnapshotItem>> reader;
+        int phraseColumn = -1;
+        s.forEachRow(newestSql, marketsAndSources, [&](const StatementRow &cells) {
+            if (!reader) {
+                reader.emplace(cells);
+                for (int i = 0; i < cells.columnCount(); ++i)
+                    if (cells.columnName(i) == QLatin1String("phrase"))
+                        phraseColumn = i;
+            }
+            const auto batch = batchOfPhrase.constFind(cells.textBytes(phraseColumn).toByteArray());
+            if (batch == batchOfPhrase.constEnd())
+                return;
+            DBSnapshotItem row = reader->read(cells);
+            batchOfKey.insert(row.phrase + QChar(0) + row.marketCode, *batch);
+            takeNewest(std::move(row));
+        });
+        std::stable_sort(keyOrder.begin(), keyOrder.end(),
+                         [&](const QString &a, const QString &b) { return batchOfKey.value(a) < batchOfKey.value(b); });
+        s.forEachRow(earlierSql, marketsAndSources, [&](const StatementRow &cells) {
+            if (batchOfPhrase.contains(cells.textBytes(0).toByteArray()))
+                takeEarlier(cells);
+        });
+    } else {
+        for (const QStringList &batch : batches) {
+            const QString phraseIn = QStringLiteral(" AND \"phrase\" IN (%1)").arg(questionMarks(batch.size()));
+            std::vector<SqlValue> params = marketsAndSources;
+            for (const QString &phrase : batch)
+                params.push_back(phrase);
+            for (DBSnapshotItem &row : s.queryRows<DBSnapshotItem>(newestSql + phraseIn, params))
+                takeNewest(std::move(row));
+            s.forEachRow(earlierSql + phraseIn, params, takeEarlier);
         }
     }
     for (const QString &key : std::as_const(keyOrder)) {

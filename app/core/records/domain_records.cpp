@@ -49,8 +49,76 @@ QString stringListToJson(const QStringList &list)
     return QString::fromStdString(array.dump());
 }
 
+namespace {
+
+bool isJsonSpace(QChar c)
+{
+    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r';
+}
+
+// A list of plain texts (no escapes, no control or surrogate characters) read straight
+// from the text: a stored ranking is thousands of such ids, and building the JSON first
+// costs several times more. Anything else is left to the JSON reader.
+std::optional<QStringList> plainTextList(const QString &text)
+{
+    const qsizetype size = text.size();
+    // Past this the JSON reader tells whether it is too long.
+    if (size > maxStoredJsonBytes / 3)
+        return std::nullopt;
+    const QChar *chars = text.constData();
+    qsizetype at = 0;
+    const auto skipSpace = [&] {
+        while (at < size && isJsonSpace(chars[at]))
+            ++at;
+    };
+    skipSpace();
+    if (at == size || chars[at] != u'[')
+        return std::nullopt;
+    ++at;
+    skipSpace();
+    QStringList list;
+    if (at < size && chars[at] == u']') {
+        ++at;
+    } else {
+        for (;;) {
+            if (at == size || chars[at] != u'"')
+                return std::nullopt;
+            const qsizetype start = ++at;
+            while (at < size && chars[at] != u'"') {
+                const QChar c = chars[at];
+                if (c.unicode() < 0x20 || c == u'\\' || c.isSurrogate())
+                    return std::nullopt;
+                ++at;
+            }
+            if (at == size)
+                return std::nullopt;
+            list << text.mid(start, at - start);
+            ++at;
+            skipSpace();
+            if (at < size && chars[at] == u',') {
+                ++at;
+                skipSpace();
+                continue;
+            }
+            if (at < size && chars[at] == u']') {
+                ++at;
+                break;
+            }
+            return std::nullopt;
+        }
+    }
+    skipSpace();
+    if (at != size)
+        return std::nullopt;
+    return list;
+}
+
+} // namespace
+
 QStringList stringListFromJson(const QString &text)
 {
+    if (std::optional<QStringList> plain = plainTextList(text))
+        return std::move(*plain);
     const auto json = parseJson(text, "a list of texts");
     if (!json.is_array())
         throw RowReadError("A list of texts is not a JSON array");

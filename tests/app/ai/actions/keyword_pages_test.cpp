@@ -1,5 +1,6 @@
 // Pages of keywords_list served from the remembered table and order, beside the same pages
-// built anew, on a seeded heavy user's file; and a remembered table given up after a write.
+// built anew, on a seeded heavy user's file; a remembered table given up after a write; and
+// each page built anew as the matching slice of the whole list.
 #include "app/ai/actions/run_action.h"
 #include "app/core/db/local_database.h"
 #include "app/core/db/rivals_store.h"
@@ -48,11 +49,13 @@ seed::HeavyUserSizes pageSizes()
 class KeywordPages : public ::testing::Test
 {
 protected:
+    virtual seed::HeavyUserSizes sizes() const { return pageSizes(); }
+
     void SetUp() override
     {
         const QString path = LocalDatabase::defaultFilePath();
         QDir().mkpath(QFileInfo(path).absolutePath());
-        seed::writeHeavyUser(path, pageSizes());
+        seed::writeHeavyUser(path, sizes());
         m_services = awaitTask(registerServices(test::keywordActionSeeds()));
         m_registry = std::make_unique<ActionRegistry>(m_services);
         // The second app tracks nothing.
@@ -190,6 +193,79 @@ TEST_F(KeywordPages, AWriteByTheAppOrAnotherConnectionIsSeenAtOnce)
     EXPECT_EQ(sqlite3_exec(other, unstar.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(other);
     EXPECT_FALSE(starredInList(call(all), text, "de"));
+}
+
+// A few hundred keywords with a week of searches.
+class KeywordPageSlices : public KeywordPages
+{
+protected:
+    seed::HeavyUserSizes sizes() const override
+    {
+        seed::HeavyUserSizes sizes = pageSizes();
+        sizes.phrases = 110;
+        sizes.days = 7;
+        sizes.recipePhrases = 20;
+        sizes.hiddenRecipePhrases = 4;
+        return sizes;
+    }
+};
+
+TEST_F(KeywordPageSlices, EachPageIsTheMatchingSliceOfTheWholeList)
+{
+    struct Slice
+    {
+        int offset;
+        int limit;
+    };
+    const std::vector<Slice> slices = {{0, 10}, {13, 7}, {150, 25}, {310, 10}, {0, 1}, {315, 10}};
+    const std::vector<ToolArgs> lists = {
+        ToolArgs::object(),
+        {{"sort", "rank"}},
+        {{"sort", "change"}},
+        {{"sort", "difficulty"}},
+        {{"sort", "keyword"}},
+        {{"sort", "market"}, {"hidden", true}},
+        {{"text", "recipe"}, {"sort", "volume"}},
+        {{"starred", false}, {"sort", "keyword"}},
+    };
+    for (const ToolArgs &list : lists) {
+        ToolArgs wholeArgs = list;
+        wholeArgs["limit"] = 500;
+        touchFile();
+        const ActionAnswer whole = call(wholeArgs);
+        const auto &all = whole.at("keywords");
+        const qint64 total = whole.at("total").get<qint64>();
+        ASSERT_EQ(qint64(all.size()), total) << list.dump();
+        ASSERT_FALSE(whole.contains("next")) << list.dump();
+        for (const Slice &slice : slices) {
+            ToolArgs args = list;
+            args["offset"] = slice.offset;
+            args["limit"] = slice.limit;
+            // Built anew: nothing is served from a list asked for before.
+            touchFile();
+            const ActionAnswer page = call(args);
+            ActionAnswer expected = whole;
+            expected["offset"] = slice.offset;
+            expected["keywords"] = ActionAnswer::array();
+            for (qint64 i = slice.offset; i < total && i < slice.offset + slice.limit; ++i)
+                expected["keywords"].push_back(all[size_t(i)]);
+            const qint64 next = slice.offset + qint64(expected["keywords"].size());
+            if (next < total) {
+                // "next" stands where the whole list's answer has no such key: after "keywords"'s leads.
+                ActionAnswer ordered = ActionAnswer::object();
+                for (auto it = expected.begin(); it != expected.end(); ++it) {
+                    if (it.key() == "volumeBar")
+                        ordered["next"] = next;
+                    ordered[it.key()] = it.value();
+                }
+                expected = std::move(ordered);
+            }
+            EXPECT_EQ(page.dump(), expected.dump()) << list.dump() << " offset " << slice.offset;
+        }
+    }
+    // The lists show something: full pages, a short last page and pages past the end.
+    touchFile();
+    EXPECT_GT(call({{"limit", 500}}).at("total").get<qint64>(), 315);
 }
 
 } // namespace

@@ -226,6 +226,47 @@ TEST(SnapshotsStore, AReadingIsStoredAfterADayWhoseRankingDoesNotRead)
     EXPECT_EQ(LogCapture::linesWith("SnapshotsStore:").size(), 1);
 }
 
+// More phrases than one batch holds are read in one walk over the newest readings, with
+// the same rows, in the same order, as their batches read one by one.
+TEST(SnapshotsStore, TheNewestReadingsOfManyPhrasesAreReadInOneWalk)
+{
+    Fixture f;
+    QStringList asked;
+    std::vector<DBSnapshotItem> rows;
+    for (int i = 0; i < 900; ++i) {
+        const QString phrase = i == 7 ? trickyText(7) : QStringLiteral("phrase %1").arg(i);
+        for (const QString &day : {QStringLiteral("2024-05-01"), QStringLiteral("2024-05-02")})
+            rows.push_back(reading(day, "a", 9, phrase));
+        // Every tenth phrase is not asked for: its readings stay out.
+        if (i % 10 != 3)
+            asked << phrase;
+    }
+    // The last reading of one phrase does not read: the one before it is shown instead.
+    rows.push_back(reading("2024-05-03", "a", 9, asked[500]));
+    rows.back().ranking = QStringLiteral("not a list");
+    await(f.snapshots.storeSnapshotRows(rows));
+
+    f.log.clear();
+    const LatestSnapshotRows all = await(f.snapshots.latestSnapshotRows(asked, {"us", "gb"}));
+    const QStringList newestReads = f.log.statements().filter(QStringLiteral("\"recency\" = 1"));
+    EXPECT_EQ(newestReads.size(), 1) << newestReads.join(QLatin1Char('\n')).left(300).toStdString();
+    EXPECT_EQ(all.latest.size(), size_t(asked.size()));
+    EXPECT_EQ(all.previous.size(), size_t(asked.size()));
+    ASSERT_EQ(all.unreadable.size(), 1u);
+    EXPECT_EQ(all.unreadable.front().phrase, asked[500]);
+
+    LatestSnapshotRows batched;
+    for (const QStringList &batch : keyBatches(asked)) {
+        LatestSnapshotRows one = await(f.snapshots.latestSnapshotRows(batch, {"us", "gb"}));
+        batched.latest.insert(batched.latest.end(), one.latest.begin(), one.latest.end());
+        batched.previous.insert(batched.previous.end(), one.previous.begin(), one.previous.end());
+        batched.unreadable.insert(batched.unreadable.end(), one.unreadable.begin(), one.unreadable.end());
+    }
+    EXPECT_EQ(all.latest, batched.latest);
+    EXPECT_EQ(all.previous, batched.previous);
+    EXPECT_EQ(all.unreadable, batched.unreadable);
+}
+
 TEST(ListingsStore, MarketsSharingALocaleShareOneListing)
 {
     setMarketLanguageLookup([](const QString &code) -> std::optional<QString> {

@@ -81,6 +81,33 @@ TEST(TrackedAppMapping, StoredNamesAndListsThatDoNotReadAreErrors)
     EXPECT_THROW(trackedAppFromRow(row), ArgumentError);
 }
 
+// Stored lists of texts, plain ones and ones that need the JSON reader, read to the same
+// texts; what is not a list of texts fails either way.
+TEST(TextListMapping, ReadsPlainAndEscapedTextsAlike)
+{
+    const std::vector<std::pair<const char *, QStringList>> reads{
+        {R"(["1","22","333"])", {"1", "22", "333"}},
+        {" \t[ \"a\" ,\r\n\"b\" ] \n", {"a", "b"}},
+        {"[]", {}},
+        {" [ ] ", {}},
+        {R"([""])", {""}},
+        {R"(["a\"b", "c\\d", "\u00e9"])", {"a\"b", "c\\d", QStringLiteral("\u00e9")}},
+        {"[\"\xc3\xa9t\xc3\xa9\", \"\xe6\x97\xa5\xe6\x9c\xac\"]",
+         {QStringLiteral("\u00e9t\u00e9"), QStringLiteral("\u65e5\u672c")}},
+        {"[\"\xf0\x9f\x98\x80\"]", {QString::fromUtf8("\xf0\x9f\x98\x80")}},
+        {R"(["\ud83d\ude00 x"])", {QString::fromUtf8("\xf0\x9f\x98\x80 x")}},
+    };
+    for (const auto &[text, expected] : reads)
+        EXPECT_EQ(stringListFromJson(QString::fromUtf8(text)), expected) << text;
+
+    const std::vector<const char *> failures{
+        "",           " ",         "[",          R"(["a",])",     R"(["a")", R"(["a" "b"])", R"([1])", R"(["a", 1])",
+        R"(["a"] x)", R"(["a"]])", "[\"a\tb\"]", R"({"a": "b"})", R"("a")",  R"([,"a"])",
+    };
+    for (const char *text : failures)
+        EXPECT_THROW(stringListFromJson(QString::fromUtf8(text)), std::exception) << text;
+}
+
 TEST(TrackedAppMapping, CopyReplacesOnlyWhatIsGiven)
 {
     const TrackedApp app = sampleApp();
