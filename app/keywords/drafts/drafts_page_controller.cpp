@@ -64,6 +64,10 @@ DraftsPageController::DraftsPageController(std::shared_ptr<WorkspaceController> 
     connect(&m_evaluations, &DraftEvaluationRunner::settled, this, &DraftsPageController::evaluationSettled);
     installReactions();
     findActiveDraftTask();
+    // The first read may answer at once: its evaluation waits for the next turn, by
+    // which a page made with the controller holds it.
+    holdEvaluations();
+    QMetaObject::invokeMethod(this, &DraftsPageController::releaseEvaluations, Qt::QueuedConnection);
     reloadDraftsPage(this);
 }
 
@@ -94,6 +98,16 @@ void DraftsPageController::setEvaluationNow(std::optional<DraftEvaluation> value
     // Shown before the cancel announces it settled: a waiter then reads this one.
     evaluation.set(std::move(value));
     m_evaluations.cancel();
+}
+
+void DraftsPageController::holdEvaluations()
+{
+    m_evaluations.hold();
+}
+
+void DraftsPageController::releaseEvaluations()
+{
+    m_evaluations.release();
 }
 
 bool DraftsPageController::isSameListing(const QString &marketCode) const

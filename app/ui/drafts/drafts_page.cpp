@@ -203,6 +203,10 @@ DraftsPage::DraftsPage(std::shared_ptr<DraftsPageController> controller, DraftsP
     , m_actions(std::move(actions))
 {
     setObjectName(QStringLiteral("draftsPage"));
+    // The cards are painted first, their evaluation after: weighing would take the core
+    // the first frame needs.
+    m_controller->holdEvaluations();
+    m_holdsEvaluations = true;
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     m_scroll = new DraftsScroll(this);
@@ -254,10 +258,18 @@ QWidget *DraftsPage::piece(const QString &key) const
 
 bool DraftsPage::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::Paint && watched == m_scroll->widget() && !m_painted) {
-        m_painted = true;
-        if (!isSettled())
-            m_sliceTimer->start();
+    if (event->type() == QEvent::Paint && watched == m_scroll->widget()) {
+        if (m_holdsEvaluations && m_builtRead) {
+            // Once this frame is painted and shown.
+            m_holdsEvaluations = false;
+            QMetaObject::invokeMethod(m_controller.get(), &DraftsPageController::releaseEvaluations,
+                                      Qt::QueuedConnection);
+        }
+        if (!m_painted) {
+            m_painted = true;
+            if (!isSettled())
+                m_sliceTimer->start();
+        }
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -587,6 +599,7 @@ void DraftsPage::build(BuildScope &scope)
     m_claimedPieces.clear();
     m_madeCards = false;
     const bool wasSettled = isSettled();
+    m_builtRead = m_builtRead || m_controller->hasRead.value();
     m_pendingOrder.clear();
     m_pendingPieceOrder.clear();
     const std::optional<TrackedApp> app = m_controller->workspace().openApp.value();

@@ -40,6 +40,7 @@
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThreadPool>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -719,6 +720,64 @@ TEST_F(DraftsPageScreen, KeepsAnEditWhenTheDraftIsWrittenAnew)
         EXPECT_TRUE(other->actionButton(QStringLiteral("edit"))->isEnabled()) << id;
     }
     EXPECT_TRUE(addOwn->isEnabled());
+}
+
+// Notes what each variant card held when it was first painted, by its key.
+class FirstCardPaints : public QObject
+{
+public:
+    FirstCardPaints() { QCoreApplication::instance()->installEventFilter(this); }
+    ~FirstCardPaints() override { QCoreApplication::instance()->removeEventFilter(this); }
+    std::map<QString, VariantCardValues> values;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            if (auto *card = qobject_cast<VariantCard *>(watched); card && !values.count(card->objectName()))
+                values.emplace(card->objectName(), card->values());
+        return false;
+    }
+};
+
+// The tab makes the page with its controller and shows it: its first frame with the
+// cards comes before any weighing, even where the weighing would have ended by then, and
+// the evaluation follows it.
+TEST_F(DraftsPageScreen, PaintsItsFirstCardsBeforeItWeighsThem)
+{
+    w.container->resolve<SettingsController>().settings().set(smartAiSettings());
+    app = w.addApp(QStringLiteral("app"), {markets[0]});
+    w.save(test::pageDraft(app.id, markets[0]));
+    workspace = w.openWorkspace(app);
+    workspace->selectMarket(markets[0]);
+
+    FirstCardPaints paints;
+    std::shared_ptr<WorkspaceController> over = workspace;
+    controller = w.container->makeWith<DraftsPageController>(over);
+    DraftsPageParts parts = standInParts(counts);
+    addCardParts(parts, controller.get(), {});
+    page = std::make_unique<DraftsPage>(controller, std::move(parts), DraftsPageActions{});
+    page->resize(1280, 800);
+    ASSERT_TRUE(spinUntil([&] { return controller->hasRead.value() && controller->draft.value(); }));
+    // Any weighing started by now ends, and its result is delivered, before the first frame.
+    ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(20'000));
+    QCoreApplication::sendPostedEvents();
+    page->show();
+    const QStringList keys{QStringLiteral("card:v1"), QStringLiteral("card:v2"), QStringLiteral("card:v3")};
+    ASSERT_TRUE(spinUntil([&] {
+        return std::all_of(keys.begin(), keys.end(), [&](const QString &key) { return paints.values.count(key); });
+    }));
+    for (const QString &key : keys)
+        EXPECT_FALSE(paints.values[key].assessment) << key.toStdString() << " was painted after its weighing";
+
+    ASSERT_TRUE(spinUntil([&] { return !controller->isEvaluating() && controller->evaluation.value(); }))
+        << "the evaluation follows the first frame";
+    ASSERT_TRUE(spinUntil([&] {
+        return std::all_of(keys.begin(), keys.end(), [&](const QString &key) {
+            auto *card = qobject_cast<VariantCard *>(page->piece(key));
+            return card && card->values().assessment;
+        });
+    })) << "and reaches the cards";
 }
 
 // The page's draft with `count` variants, v1 to v<count>, each its own name.
