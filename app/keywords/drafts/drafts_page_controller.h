@@ -61,6 +61,8 @@ public:
     // Weighed off the GUI thread: it follows the draft, the edit and the listing once
     // ready, never replaced by a result of older inputs.
     ReactiveValue<std::optional<DraftEvaluation>> evaluation;
+    // Whether the evaluation of the newest inputs is still to come (isEvaluating).
+    ReactiveValue<bool> weighing;
     // The first queued or running draft task of the app for a market of this language.
     ReactiveValue<std::optional<TaskRecord>> activeDraftTask;
     ReactiveValue<std::optional<DraftVariant>> editedVariant;

@@ -80,6 +80,7 @@ QString headLine(const QString &marketCode, const DraftsPageController &page)
 bool onlyWeighingDiffers(const VariantCardValues &was, VariantCardValues now)
 {
     now.assessment = was.assessment;
+    now.weighing = was.weighing;
     now.listingCoverage = was.listingCoverage;
     now.recommended = was.recommended;
     now.similarOrdinal = was.similarOrdinal;
@@ -219,9 +220,10 @@ DraftsPage::DraftsPage(std::shared_ptr<DraftsPageController> controller, DraftsP
     column->setContentsMargins(24, 20, 24, 24);
     WorkspaceController &w = m_controller->workspace();
     DraftsPageController &c = *m_controller;
-    QList<SharedValueBase *> sources{&w.openApp,      &w.marketCode,      &w.marketRows,      &c.draft,
-                                     &c.savedListing, &c.evaluation,      &c.activeDraftTask, &c.editedVariant,
-                                     &c.directions,   &c.pickedDirection, &c.hasRead,         &c.readFailure};
+    QList<SharedValueBase *> sources{&w.openApp,       &w.marketCode, &w.marketRows,      &c.draft,
+                                     &c.savedListing,  &c.evaluation, &c.weighing,        &c.activeDraftTask,
+                                     &c.editedVariant, &c.directions, &c.pickedDirection, &c.hasRead,
+                                     &c.readFailure};
     if (SettingsController *settings = c.services().settings)
         sources.prepend(&settings->settings());
     m_builder = new SharedValueListBuilder(
@@ -718,6 +720,7 @@ void DraftsPage::buildDraft(BuildScope &scope, const TrackedApp &app, const List
             values.listingCoverage = evaluation->listingCoverage;
             values.recommended = evaluation->recommendedId == variant.id;
         }
+        values.weighing = !values.assessment && c.weighing.value();
         values.chosen = draft.chosen == variant.id;
         values.editing = editedId == variant.id;
         values.otherEditing = editedId && editedId != variant.id;
@@ -732,11 +735,12 @@ void DraftsPage::buildDraft(BuildScope &scope, const TrackedApp &app, const List
 
     QList<QWidget *> cards;
     if (listingCard) {
-        ListingCardInput input{*c.savedListing.value(), draft, std::nullopt, {}, store};
+        ListingCardInput input{*c.savedListing.value(), draft, std::nullopt, {}, false, store};
         if (evaluation) {
             input.coverage = evaluation->listingCoverage;
             input.findings = evaluation->listingFindings;
         }
+        input.weighing = !input.coverage && c.weighing.value();
         cards << keptCard(QStringLiteral("listingNow"),
                           [&](QWidget *existing) { return m_parts.listingNowCard(existing, input, m_builder); });
         countOnFirstScreen(QStringLiteral("listingNow"), cards.back());

@@ -26,6 +26,7 @@ struct ListingCardInput
     ListingDraft draft;
     std::optional<ListingCoverage> coverage;
     QList<ListingFinding> findings;
+    bool weighing = false; // without a coverage: one is still to come
     EStore store = EStore::appStore;
     bool operator==(const ListingCardInput &) const = default;
 };
