@@ -850,7 +850,7 @@ void DraftsPage::buildDraft(BuildScope &scope, const TrackedApp &app, const List
                    heading->setText(text);
                    return heading;
                });
-    PlanTableInput plan{draft, evaluation, isIdea, {}};
+    PlanTableInput plan{draft, evaluation, isIdea, {}, !evaluation && c.weighing.value()};
     for (const PlacedVariant &placed : classes.shown)
         plan.variants.push_back({placed.variant->goal, placed.variant->id, placed.position});
     for (const PlacedVariant &placed : classes.notBetter)

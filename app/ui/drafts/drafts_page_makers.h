@@ -67,6 +67,7 @@ struct PlanTableInput
     std::optional<DraftEvaluation> evaluation;
     bool isIdea = false;
     std::vector<PlanVariantEntry> variants;
+    bool weighing = false; // without an evaluation: one is still to come
 };
 
 // Makes the piece under the parent when `existing` is null, else brings `existing` (made

@@ -18,6 +18,7 @@
 #include "app/ui/drafts/drafts_page_notes.h"
 #include "app/ui/drafts/drafts_plan_binding.h"
 #include "app/ui/drafts/listing_now_card.h"
+#include "app/ui/drafts/plan_table_body.h"
 #include "app/ui/drafts/variant_card_text_column.h"
 #include "app/ui/drafts/variant_actions.h"
 #include "app/ui/drafts/variant_card.h"
@@ -876,6 +877,31 @@ TEST_F(DraftsPageScreen, ShowsItsCardsPendingUntilTheirEvaluationArrives)
         }
         ASSERT_TRUE(now->findChild<ListingNowCard *>());
         EXPECT_FALSE(now->findChild<ListingNowCard *>()->coverageText());
+        // The plan table's chance and marks of each phrase: a bar each, not a dash that
+        // would say the phrase is held by none.
+        auto *plan = page->piece(QStringLiteral("plan"))->findChild<PlanTableBody *>();
+        ASSERT_TRUE(plan && plan->isVisible() && plan->rowCount() == 2);
+        const auto inPage = [&](const QRect &rect) {
+            return QRect(plan->mapTo(page.get(), rect.topLeft()), rect.size());
+        };
+        const auto planCells = [&](int row) {
+            QList<QRect> cells{inPage(plan->chanceRect(row))};
+            for (int i = 0; i < 4; ++i) // the listing now's and the three variants'
+                cells << inPage(plan->markRect(row, i));
+            return cells;
+        };
+        QSet<QRgb> barColours;
+        for (int row = 0; row < 2; ++row) {
+            const QList<QRect> cells = planCells(row);
+            for (int i = 0; i < cells.size(); ++i) {
+                // The chance's bar stands at the right of its cell, a mark's in the middle.
+                const int x = i == 0 ? cells[i].right() - 13 : cells[i].center().x();
+                const QRgb bar = pending.pixel(x, cells[i].center().y());
+                EXPECT_NE(bar, pending.pixel(x, cells[i].top() + 2)) << "a bar across row " << row << ", cell " << i;
+                barColours.insert(bar);
+            }
+        }
+        EXPECT_EQ(barColours.size(), 1) << "all of one muted colour";
 
         controller->releaseEvaluations();
         ASSERT_TRUE(spinUntil([&] {
@@ -898,6 +924,10 @@ TEST_F(DraftsPageScreen, ShowsItsCardsPendingUntilTheirEvaluationArrives)
         ASSERT_TRUE(nowCard && nowCard->coverageText());
         EXPECT_TRUE(nowCard->coverageText()->isVisible());
         EXPECT_TRUE(pendingBarIn(page.get(), nowCard).isEmpty());
+        for (int row = 0; row < 2; ++row) {
+            const QRect chance = inPage(plan->chanceRect(row));
+            EXPECT_FALSE(uniform(evaluated, chance)) << "the chance of row " << row << " painted";
+        }
         for (const QString &key : keys) {
             SCOPED_TRACE(key.toStdString());
             auto *card = qobject_cast<VariantCard *>(page->piece(key));
