@@ -8,6 +8,8 @@
 #include <QPixmap>
 #include <QSvgRenderer>
 
+#include <cmath>
+
 namespace quorvel {
 
 namespace {
@@ -244,24 +246,41 @@ struct PictureKey
     QRgb colour;
     QSize size;
     qreal ratio;
+    // Where the icon lies in the picture and how large, in 1/64 pixel as the rasterizer places it.
+    QPoint place;
+    QSize extent;
     bool operator==(const PictureKey &) const = default;
 };
 
 size_t qHash(const PictureKey &key, size_t seed = 0)
 {
-    return qHashMulti(seed, int(key.icon), key.colour, key.size.width(), key.size.height(), key.ratio);
+    return qHashMulti(seed, int(key.icon), key.colour, key.size.width(), key.size.height(), key.ratio, key.place.x(),
+                      key.place.y(), key.extent.width(), key.extent.height());
+}
+
+int sixtyFourths(qreal pixels)
+{
+    return int(std::lround(pixels * 64));
 }
 
 } // namespace
 
-bool paintIconFromCache(QPainter &painter, AppIcon icon, const QRectF &box, const QColor &colour)
+bool paintIconFromCacheWhereItLies(QPainter &painter, AppIcon icon, const QRectF &box, const QColor &colour)
 {
     const QRect whole = box.toAlignedRect();
     if (whole.isEmpty())
         return false;
     const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    // The icon in the picture where it lies in the whole pixels around it: moved by whole
+    // pixels, it covers the same parts of each pixel as when drawn in place.
+    const QRectF inPicture(box.topLeft() - QPointF(whole.topLeft()), box.size());
     // Looked up for every icon of every painted row: a plain key, no text made for it.
-    const PictureKey key{icon, colour.rgba(), whole.size(), ratio};
+    const PictureKey key{icon,
+                         colour.rgba(),
+                         whole.size(),
+                         ratio,
+                         QPoint(sixtyFourths(inPicture.x()), sixtyFourths(inPicture.y())),
+                         QSize(sixtyFourths(inPicture.width()), sixtyFourths(inPicture.height()))};
     static QHash<PictureKey, QPixmap> pictures;
     auto found = pictures.constFind(key);
     if (found == pictures.constEnd()) {
@@ -270,7 +289,7 @@ bool paintIconFromCache(QPainter &painter, AppIcon icon, const QRectF &box, cons
         picture.fill(Qt::transparent);
         QPainter onPicture(&picture);
         onPicture.setRenderHint(QPainter::Antialiasing);
-        const bool drawn = paintIcon(onPicture, icon, QRectF(QPointF(0, 0), QSizeF(whole.size())), colour);
+        const bool drawn = paintIcon(onPicture, icon, inPicture, colour);
         onPicture.end();
         if (!drawn)
             return false;
@@ -280,11 +299,9 @@ bool paintIconFromCache(QPainter &painter, AppIcon icon, const QRectF &box, cons
     return true;
 }
 
-bool paintIconFromCacheWhereWhole(QPainter &painter, AppIcon icon, const QRectF &box, const QColor &colour)
+bool paintIconFromCache(QPainter &painter, AppIcon icon, const QRectF &box, const QColor &colour)
 {
-    if (box == QRectF(box.toRect()) && paintIconFromCache(painter, icon, box, colour))
-        return true;
-    return paintIcon(painter, icon, box, colour);
+    return paintIconFromCacheWhereItLies(painter, icon, QRectF(box.toAlignedRect()), colour);
 }
 
 } // namespace quorvel

@@ -122,8 +122,9 @@ bool paintIcon(QPainter &painter, AppIcon icon, const QRectF &box, const QColor 
 // The same from a picture made once for each icon, colour, size and pixel ratio, for
 // pieces painted over and over (the rows of a long list); the box is rounded to whole pixels.
 bool paintIconFromCache(QPainter &painter, AppIcon icon, const QRectF &box, const QColor &colour);
-// From the cache where the box lies on whole pixels, drawn anew where it does not, for
-// pieces that repaint at every change around them.
-bool paintIconFromCacheWhereWhole(QPainter &painter, AppIcon icon, const QRectF &box, const QColor &colour);
+// From a picture made once for each icon, colour, size, pixel ratio and place of the box
+// within a pixel, for pieces that repaint at every change around them: a box between
+// pixels is drawn where it lies, as paintIcon draws it.
+bool paintIconFromCacheWhereItLies(QPainter &painter, AppIcon icon, const QRectF &box, const QColor &colour);
 
 } // namespace quorvel

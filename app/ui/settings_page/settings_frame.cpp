@@ -15,6 +15,7 @@
 #include "app/ui/settings_page/settings_search_results.h"
 #include "app/ui/settings_page/wrapped_label.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPainter>
@@ -454,7 +455,7 @@ void SettingsFrame::showContent(const QString &query)
             m_results->setSearchText(query);
         }
         m_nothingGap->setVisible(m_results->nothingFound() != nullptr);
-        m_resultsPage->show();
+        showInBody(m_resultsPage);
     } else {
         if (!m_extra && current->extra)
             if (QWidget *extra = current->extra(nullptr)) {
@@ -470,11 +471,28 @@ void SettingsFrame::showContent(const QString &query)
             m_sectionBody->setAutoFillBackground(false);
             m_bodyColumn->addWidget(m_sectionBody);
         }
-        m_sectionBody->show();
+        showInBody(m_sectionBody);
     }
-    // The holder takes its new height before the kept offset is put back.
-    m_bodyHolder->adjustSize();
+    // The holder takes its new height before the kept offset is put back: the scroll area
+    // fits it to its width now, as it would in the next turn. A holder not shown yet is
+    // fitted when it shows, at the width it then has.
+    if (m_scroll->isVisible()) {
+        QEvent fit(QEvent::LayoutRequest);
+        QCoreApplication::sendEvent(m_scroll, &fit);
+        m_bodyColumn->activate();
+    }
     m_scroll->verticalScrollBar()->setValue(keptScroll);
+}
+
+void SettingsFrame::showInBody(QWidget *page)
+{
+    // Showing a page lays it out at the size it has: a new one (of Qt's least size) would
+    // measure every text at a width it never takes. It shows with a holder not shown yet,
+    // and goes into a shown one at the holder's width.
+    if (!page->isHidden() || (!m_bodyHolder->isVisible() && !page->testAttribute(Qt::WA_WState_ExplicitShowHide)))
+        return;
+    page->resize(m_bodyHolder->width(), page->height());
+    page->show();
 }
 
 QWidget *SettingsFrame::resultsPage(const QString &query)

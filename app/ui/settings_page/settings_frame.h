@@ -137,6 +137,8 @@ private:
     void showContent(const QString &query);
     QWidget *sectionBody(const SettingsSection &section);
     QWidget *resultsPage(const QString &query);
+    // Shows a page of the body laid out at the holder's width.
+    void showInBody(QWidget *page);
     void layoutColumns();
     void scrollToRevealed();
 

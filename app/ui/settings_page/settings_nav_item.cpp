@@ -100,7 +100,7 @@ void SettingsNavItem::paintEvent(QPaintEvent *)
     const QPainterPath shape = boxShape().path(boxRect());
     painter.fillPath(shape, QColor::fromRgba(m_fill.current()));
     paintHoverLayers(painter, shape);
-    paintIconFromCacheWhereWhole(painter, m_icon, iconRect(), foreground());
+    paintIconFromCacheWhereItLies(painter, m_icon, iconRect(), foreground());
 
     // The label wraps to two lines at most, the second cut with an ellipsis.
     const QRectF box = boxRect();

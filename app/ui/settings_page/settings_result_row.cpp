@@ -85,7 +85,7 @@ void SettingsResultRow::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     paintHoverLayers(painter, boxShape().path(boxRect()));
-    paintIconFromCacheWhereWhole(painter, AppIcon::chevronRight, arrowRect(), paletteMuted(this));
+    paintIconFromCacheWhereItLies(painter, AppIcon::chevronRight, arrowRect(), paletteMuted(this));
     paintFocusHalo(painter);
 }
 

@@ -114,7 +114,7 @@ void SettingsSearchField::paintEvent(QPaintEvent *event)
     TextField::paintEvent(event);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    paintIconFromCacheWhereWhole(painter, AppIcon::search, iconRect(), paletteTextSecondary(this));
+    paintIconFromCacheWhereItLies(painter, AppIcon::search, iconRect(), paletteTextSecondary(this));
     if (text().isEmpty()) {
         const QRectF at = shortcutRect();
         painter.setPen(paletteMuted(this));

@@ -30,7 +30,7 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        paintIconFromCacheWhereWhole(painter, m_icon, QRectF(rect()), paletteTextSecondary(this));
+        paintIconFromCacheWhereItLies(painter, m_icon, QRectF(rect()), paletteTextSecondary(this));
     }
 
 private:

@@ -13,6 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+
 using namespace quorvel;
 
 // The cached picture draws what the icon draws, in each colour and size asked; a second
@@ -36,13 +39,14 @@ TEST(AppIcons, CachedPictureMatchesTheDrawnIcon)
     }
 }
 
-// On whole pixels the icon comes from the cache; a box between pixels is drawn where it lies,
-// not at the whole pixels the cached picture would take.
-TEST(AppIcons, CachedWhereTheBoxIsWholeAndDrawnWhereItLies)
+// From the cache, a box between pixels is drawn where it lies, not at the whole pixels around
+// it: on a clear picture exactly as drawn in place, on a filled one within a step of rounding
+// in each channel. A second place within the pixel is not the first one's picture again.
+TEST(AppIcons, CachedWhereTheBoxLiesAsDrawnInPlace)
 {
-    const auto drawnWith = [](auto paint, const QRectF &box, const QColor &colour) {
+    const auto drawnWith = [](auto paint, const QRectF &box, const QColor &colour, const QColor &ground) {
         QImage image(40, 40, QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
+        image.fill(ground);
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing);
         EXPECT_TRUE(paint(painter, AppIcon::chevronRight, box, colour));
@@ -52,13 +56,30 @@ TEST(AppIcons, CachedWhereTheBoxIsWholeAndDrawnWhereItLies)
     const auto direct = [](QPainter &painter, AppIcon icon, const QRectF &box, const QColor &colour) {
         return paintIcon(painter, icon, box, colour);
     };
-    const auto whereWhole = [](QPainter &painter, AppIcon icon, const QRectF &box, const QColor &colour) {
-        return paintIconFromCacheWhereWhole(painter, icon, box, colour);
+    const auto whereItLies = [](QPainter &painter, AppIcon icon, const QRectF &box, const QColor &colour) {
+        return paintIconFromCacheWhereItLies(painter, icon, box, colour);
     };
+    const auto furthestChannel = [](const QImage &one, const QImage &other) {
+        int furthest = 0;
+        for (int y = 0; y < one.height(); ++y)
+            for (int x = 0; x < one.width(); ++x) {
+                const QRgb a = one.pixel(x, y);
+                const QRgb b = other.pixel(x, y);
+                furthest = std::max({furthest, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                     std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
+            }
+        return furthest;
+    };
+    const QColor clear(Qt::transparent);
+    const QColor ground(0xF4, 0xF1, 0xEA);
     for (const QColor colour : {QColor(0x20, 0x40, 0xC0), QColor(0xFF, 0x5F, 0x5F, 0x80)})
-        for (const QRectF box : {QRectF(4, 6, 16, 16), QRectF(4.5, 6.25, 16, 16), QRectF(3, 3, 17.5, 17.5)}) {
+        for (const QRectF box : {QRectF(4, 6, 16, 16), QRectF(4.5, 6.25, 16, 16), QRectF(3, 3, 17.5, 17.5),
+                                 QRectF(13, 9.5, 17, 17), QRectF(13, 10.5, 17, 17)}) {
             SCOPED_TRACE(std::to_string(box.x()) + "," + std::to_string(box.y()) + " " + std::to_string(box.width()));
-            EXPECT_EQ(drawnWith(whereWhole, box, colour), drawnWith(direct, box, colour));
+            EXPECT_EQ(drawnWith(whereItLies, box, colour, clear), drawnWith(direct, box, colour, clear));
+            EXPECT_LE(
+                furthestChannel(drawnWith(whereItLies, box, colour, ground), drawnWith(direct, box, colour, ground)),
+                1);
         }
 }
 

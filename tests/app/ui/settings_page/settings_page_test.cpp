@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 using namespace quorvel;
 using namespace quorvel::test;
 
@@ -332,6 +334,46 @@ TEST(WrappedLabel, MeasuresAPlainTextOfTheLabelBeneathAsAQLabelDoes)
                 EXPECT_EQ(label->heightForWidth(width), reference.heightForWidth(width)) << "at " << width;
         }
     }
+}
+
+// A layout that tries width after width (a scroll area making room for its bar) gets from
+// a label asked at each in turn what a label asked at that width alone answers: a height
+// kept from a wider width holds only down to its widest line.
+TEST(WrappedLabel, AnswersEachWidthOfASweepAsAtThatWidthAlone)
+{
+    const QString texts[] = {
+        QStringLiteral("Without a module the app reads nothing. Add one from the catalog or from a folder."),
+        QStringLiteral("Two paragraphs, the first of them long enough to wrap at a narrow width.\n\nAnd a second."),
+        QStringLiteral("averyveryverylongwordwithoutanyplacetobreakitat and more words after it"),
+    };
+    for (const QString &text : texts)
+        for (const bool ownText : {true, false}) {
+            SCOPED_TRACE(text.left(24).toStdString() + (ownText ? " drawn by the label" : " drawn beneath"));
+            const auto made = [&] {
+                auto label = std::make_unique<WrappedLabel>(12.5, 400, PaletteRole::textSecondary, 1.35);
+                if (ownText) {
+                    label->setRichText(text.toHtmlEscaped());
+                } else {
+                    label->setTextFormat(Qt::PlainText);
+                    label->setText(text);
+                }
+                return label;
+            };
+            const std::unique_ptr<WrappedLabel> swept = made();
+            for (const bool down : {true, false})
+                for (int step = 0; step <= 420 - 40; ++step) {
+                    const int width = down ? 420 - step : 40 + step;
+                    const int alone = ownText ? made()->heightForWidth(width) : [&] {
+                        QLabel reference(text);
+                        reference.setTextFormat(Qt::PlainText);
+                        reference.setWordWrap(true);
+                        reference.setFont(swept->font());
+                        return reference.heightForWidth(width);
+                    }();
+                    ASSERT_EQ(swept->heightForWidth(width), alone)
+                        << "at " << width << (down ? " going down" : " going up");
+                }
+        }
 }
 
 namespace {
