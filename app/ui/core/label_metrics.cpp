@@ -99,7 +99,6 @@ const PlainLabelSizes *PlainLabelMeasures::sizesOf(const QLabel *label)
         m_wraps = label->wordWrap();
         m_maximumWidth = maximumWidth;
         m_sizes = plainLabelSizes(label->fontMetrics(), m_text, m_wraps, maximumWidth);
-        m_spans.clear();
     }
     return &*m_sizes;
 }
@@ -125,16 +124,7 @@ std::optional<int> PlainLabelMeasures::heightForWidth(const QLabel *label, int w
         return std::nullopt;
     if (width >= sizes->unwrapped.width())
         return sizes->unwrapped.height();
-    for (const Span &span : std::as_const(m_spans))
-        if (width >= span.widest && width <= span.width)
-            return span.height;
-    const QRect box =
-        label->fontMetrics().boundingRect(0, 0, width, 2000, labelFlags | Qt::TextWordWrap, label->text());
-    constexpr int keptSpans = 8;
-    if (m_spans.size() == keptSpans)
-        m_spans.removeFirst();
-    m_spans.append(Span{box.width(), width, box.height()});
-    return box.height();
+    return label->fontMetrics().boundingRect(0, 0, width, 2000, labelFlags | Qt::TextWordWrap, label->text()).height();
 }
 
 } // namespace quorvel

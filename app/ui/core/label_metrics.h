@@ -2,7 +2,6 @@
 // How a plain-text QLabel measures its text, for pieces that draw their texts as labels
 // would: the same flags (left aligned, tabs expanded), the same widths tried.
 #include <QFont>
-#include <QList>
 #include <QSize>
 #include <QString>
 
@@ -40,10 +39,7 @@ PlainLabelSizes plainLabelSizes(const QFontMetrics &metrics, const QString &text
 bool measuresAsPlainText(const QLabel *label);
 
 // A label's plainLabelSizes for its text, font and wrapping, measured when first asked;
-// none for a label that does not measure as plain text (QLabel's own then). A height
-// measured at a width answers every width down to its widest line's, which breaks the
-// lines at the same places: a layout that tries width after width (a scroll area making
-// room for its bar) lays the text out once.
+// none for a label that does not measure as plain text (QLabel's own then).
 class PlainLabelMeasures
 {
 public:
@@ -59,13 +55,6 @@ private:
     bool m_wraps = false;
     int m_maximumWidth = 0;
     std::optional<PlainLabelSizes> m_sizes;
-    struct Span
-    {
-        int widest; // the widest line laid out at `width`
-        int width;
-        int height;
-    };
-    QList<Span> m_spans;
 };
 
 } // namespace quorvel

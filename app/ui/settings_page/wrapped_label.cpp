@@ -154,7 +154,6 @@ void WrappedLabel::setOwnText(const QString &text, const QList<QTextLayout::Form
     m_oneLineLaid = false;
     m_minimum.reset();
     m_heights.clear();
-    m_spans.clear();
     updateGeometry();
     update();
 }
@@ -179,35 +178,17 @@ double WrappedLabel::layOut(double width) const
     m_layout.beginLayout();
     // Shaped in the larger font: widths go in scaled up and heights come out scaled down.
     double y = 0;
-    double widest = 0;
     for (QTextLine line = m_layout.createLine(); line.isValid(); line = m_layout.createLine()) {
         if (width >= 0)
             line.setLineWidth(width / m_scale);
         line.setPosition(QPointF(0, y));
         y += line.height() * m_lineHeight;
-        widest = std::max(widest, line.naturalTextWidth());
     }
     m_layout.endLayout();
     m_laidWidth = width;
     m_laidAlignment = horizontal;
     m_laidHeight = y * m_scale;
-    if (width >= 0) {
-        constexpr int keptSpans = 8;
-        if (m_spans.size() == keptSpans)
-            m_spans.removeFirst();
-        m_spans.append(Span{widest, width / m_scale, m_laidHeight});
-    }
     return m_laidHeight;
-}
-
-std::optional<double> WrappedLabel::heightOfSpan(double width) const
-{
-    // The lines laid out at a width stay where they break down to the widest of them.
-    const double lineWidth = width / m_scale;
-    for (const Span &span : std::as_const(m_spans))
-        if (lineWidth >= span.widest && lineWidth <= span.lineWidth)
-            return span.height;
-    return std::nullopt;
 }
 
 void WrappedLabel::layOutOneLine() const
@@ -264,8 +245,7 @@ int WrappedLabel::heightForWidth(int width) const
     if (m_ownText) {
         const QMargins margins = contentsMargins();
         const double inner = std::max(0, width - margins.left() - margins.right());
-        const std::optional<double> spanned = inner >= naturalWidth() ? std::nullopt : heightOfSpan(inner);
-        const double lines = inner >= naturalWidth() ? m_oneLineHeight : spanned ? *spanned : layOut(inner);
+        const double lines = inner >= naturalWidth() ? m_oneLineHeight : layOut(inner);
         height = int(std::ceil(lines)) + margins.top() + margins.bottom();
     } else {
         const std::optional<int> plain = m_plain.heightForWidth(this, width);
@@ -369,7 +349,6 @@ void WrappedLabel::changeEvent(QEvent *event)
         m_oneLineLaid = false;
         m_minimum.reset();
         m_heights.clear();
-        m_spans.clear();
     }
     QLabel::changeEvent(event);
 }

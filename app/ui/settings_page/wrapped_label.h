@@ -61,8 +61,6 @@ private:
     // that one shaping, and a width it fits in needs no other.
     void layOutOneLine() const;
     double naturalWidth() const;
-    // The height of the own text at a width within a span laid out before; none otherwise.
-    std::optional<double> heightOfSpan(double width) const;
 
     // The own text's font and the factor it is drawn at: a fractional size's larger
     // whole-pixel font, or a font set from outside at its own size.
@@ -90,15 +88,6 @@ private:
     mutable QMargins m_heightsMargins;
     mutable std::optional<QSize> m_minimum;
     mutable QHash<int, int> m_heights;
-    // The own text's layouts by the widths they hold: the lines laid out at `lineWidth`
-    // (in the shaping font's units) break at the same places down to the widest of them.
-    struct Span
-    {
-        double widest;
-        double lineWidth;
-        double height;
-    };
-    mutable QList<Span> m_spans;
     // A plain text set with setText is drawn by the label beneath; it is measured to the
     // same sizes with fewer layouts of its text.
     mutable PlainLabelMeasures m_plain;
