@@ -136,14 +136,37 @@ TEST(SourcesSection, AModuleAddedFromTheDialogsDataSourcesLetsTheDialogFindApps)
 
 // The look rows of the general section store each pick in settings.json: the theme by
 // its name, style auto and language "As the system" as keys left out.
-TEST(GeneralSection, TheLookRowsStoreTheirPicksInTheSettingsFile)
+namespace {
+
+// The settings page open at its general section over a home of its own, the agents
+// section registered as the app registers it.
+class GeneralPage : public testing::Test
 {
+protected:
+    void SetUp() override
+    {
+        registerAgentsSection(settingsSectionRegistry());
+        ASSERT_TRUE(home.isReady());
+        layer = openSettingsAt(shown.page, ESettingsSection::general);
+        ASSERT_NE(layer, nullptr);
+        frame = layer->frame();
+    }
+    void TearDown() override
+    {
+        if (layer)
+            layer->close();
+    }
+
     SettingsHome home;
-    ASSERT_TRUE(home.isReady());
-    HomeWindow shown(home);
-    SettingsPageLayer *layer = openSettingsAt(shown.page, ESettingsSection::general);
-    ASSERT_NE(layer, nullptr);
-    SettingsFrame *frame = layer->frame();
+    HomeWindow shown{home};
+    QPointer<SettingsPageLayer> layer;
+    SettingsFrame *frame = nullptr;
+};
+
+} // namespace
+
+TEST_F(GeneralPage, TheLookRowsStoreTheirPicksInTheSettingsFile)
+{
     auto rebuilt = [&] { return spinUntil([&] { return !frame->rebuildPending(); }); };
 
     auto *theme = shown.shownIn<SegmentedChoice>(frame, "themeChoice");
@@ -172,20 +195,13 @@ TEST(GeneralSection, TheLookRowsStoreTheirPicksInTheSettingsFile)
     EXPECT_FALSE(language->pick(QStringLiteral("de"))) << "a language off the menu is not offered";
     EXPECT_TRUE(language->pick(QString()));
     ASSERT_TRUE(spinUntil([&] { return home.jq(".language") == "null"; }));
-    layer->close();
 }
 
 // The page builds its rows anew when something it shows changes, which may come at any
 // moment (the console tool's state is read when it opens). A menu the user opened before
 // that still gives its pick; the rows follow after it.
-TEST(GeneralSection, APickStartedBeforeThePageChangesIsTaken)
+TEST_F(GeneralPage, APickStartedBeforeThePageChangesIsTaken)
 {
-    SettingsHome home;
-    ASSERT_TRUE(home.isReady());
-    HomeWindow shown(home);
-    SettingsPageLayer *layer = openSettingsAt(shown.page, ESettingsSection::general);
-    ASSERT_NE(layer, nullptr);
-    SettingsFrame *frame = layer->frame();
     QWidget *top = shown.window.widget();
     const auto somethingShownChanges = [&] {
         frame->controller().aiRevision.set(frame->controller().aiRevision.value() + 1);
@@ -208,22 +224,13 @@ TEST(GeneralSection, APickStartedBeforeThePageChangesIsTaken)
         auto *language = shown.shownIn<SettingsRow>(frame, "languageBox");
         return !frame->rebuildPending() && language && language->label() == "Русский";
     })) << "the page never followed the pick";
-
-    layer->close();
 }
 
 // The console tool's state is read a moment after the page opens; only the agents section
 // shows it. Over another section its change leaves the rows as they are; the agents section
 // shows it once picked, and follows its next change at once.
-TEST(AgentsState, RebuildsOnlyTheAgentsSection)
+TEST_F(GeneralPage, TheAgentsStateRebuildsOnlyTheAgentsSection)
 {
-    registerAgentsSection(settingsSectionRegistry());
-    SettingsHome home;
-    ASSERT_TRUE(home.isReady());
-    HomeWindow shown(home);
-    SettingsPageLayer *layer = openSettingsAt(shown.page, ESettingsSection::general);
-    ASSERT_NE(layer, nullptr);
-    SettingsFrame *frame = layer->frame();
     ASSERT_TRUE(spinUntil([&] { return !frame->rebuildPending(); }));
     const QPointer<QWidget> languageRow = frame->entryRow(QStringLiteral("look.language"));
     ASSERT_NE(languageRow, nullptr);
@@ -251,7 +258,6 @@ TEST(AgentsState, RebuildsOnlyTheAgentsSection)
     frame->controller().cliToolState.set(linked);
     EXPECT_TRUE(spinUntil([&] { return frame->entryRow(QStringLiteral("agents.other")) != nullptr; }))
         << "the agents section did not follow the tool's state";
-    layer->close();
 }
 
 namespace {
