@@ -356,27 +356,25 @@ TEST(LiveLook, EveryScreenFollowsEachSwitchOfLookAndLanguage)
         if (!shots.isEmpty())
             image.save(QDir(shots).filePath(QStringLiteral("live look %1.png").arg(name)));
     };
-    const auto settled = [&] {
+    Palette before = buildAppTheme(true, false).palette;
+    // The screen once it stands still with its texts readable in the palette (a slow build
+    // can hold a frame of a page being built anew for two shots in a row); when it never
+    // does, the last picture, whose reading then tells what is wrong.
+    const auto settledReadable = [&](const QList<TextBox> &texts, const Palette &palette, const Palette *previous) {
         QImage now;
-        QImage before;
-        const bool still = shows(display, shot, [&](const QImage &shown) {
-            if (shown == now)
-                return true;
-            before = std::exchange(now, shown);
-            return false;
+        QImage was;
+        bool stoodStill = false;
+        shows(display, shot, [&](const QImage &shown) {
+            const bool still = shown == now;
+            stoodStill = stoodStill || still;
+            was = std::exchange(now, shown);
+            return still && unreadableTexts(shown, texts, palette, previous).isEmpty();
         });
-        EXPECT_TRUE(still) << "the screen never settled: it kept changing in "
-                           << describe(changedBox(before, now)).toStdString();
-        if (!still)
+        EXPECT_TRUE(stoodStill) << "the screen never settled: it kept changing in "
+                                << describe(changedBox(was, now)).toStdString();
+        if (!stoodStill)
             keep(now, QStringLiteral("unsettled"));
         return now;
-    };
-    Palette before = buildAppTheme(true, false).palette;
-    // Waits for the texts to read in the palette; what still does not is told by the
-    // reading that follows.
-    const auto waitReadable = [&](const QList<TextBox> &texts, const Palette &palette, const Palette *previous) {
-        shows(display, shot,
-              [&](const QImage &now) { return unreadableTexts(now, texts, palette, previous).isEmpty(); });
     };
     const auto expectReadable = [&](const QImage &now, const QList<TextBox> &texts, const Palette &palette,
                                     const Palette *previous, const QString &where) {
@@ -417,15 +415,13 @@ TEST(LiveLook, EveryScreenFollowsEachSwitchOfLookAndLanguage)
                     return inkAt(russianLeadEnd)(now) == look.russian;
                 })) << "the settings' words never changed";
             }
-            waitReadable(settingsTexts, now, &before);
-            const QImage page = settled();
+            const QImage page = settledReadable(settingsTexts, now, &before);
             keep(page, QStringLiteral("settings over %1 %2").arg(QLatin1String(screen.name), QLatin1String(look.name)));
             expectReadable(page, settingsTexts, now, &before, QStringLiteral("settings page, ") + where);
             pressKey(display, QStringLiteral("Escape"));
             ASSERT_TRUE(shows(display, shot, inkAt(sidebarHeading))) << "the settings never shut";
             rest();
-            waitReadable(texts, now, &before);
-            const QImage shown = settled();
+            const QImage shown = settledReadable(texts, now, &before);
             keep(shown, QStringLiteral("%1 %2").arg(QLatin1String(screen.name), QLatin1String(look.name)));
             expectReadable(shown, texts, now, &before, where);
             before = now;
@@ -445,8 +441,7 @@ TEST(LiveLook, EveryScreenFollowsEachSwitchOfLookAndLanguage)
         rest();
         ASSERT_TRUE(shows(display, shot, inkAt(screen.shown))) << screen.name << " never showed";
         const QList<TextBox> texts = sidebarTexts + screen.texts;
-        waitReadable(texts, before, nullptr);
-        const QImage first = settled();
+        const QImage first = settledReadable(texts, before, nullptr);
         keep(first, QStringLiteral("%1 first").arg(QLatin1String(screen.name)));
         expectReadable(first, texts, before, nullptr, QLatin1String(screen.name));
         switchOver(screen, looks);
