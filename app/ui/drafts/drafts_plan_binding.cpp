@@ -30,12 +30,10 @@ void addPlanParts(DraftsPageParts &parts)
         std::vector<VariantColumn> columns;
         for (const PlanVariantEntry &entry : input.variants)
             columns.push_back({entry.goal, entry.id, entry.position});
-        auto *table = static_cast<PlanPhraseTable *>(existing);
-        if (!table)
-            table = new PlanPhraseTable(input.draft, input.evaluation, columns, input.isIdea, parent);
-        if (existing || input.weighing)
-            table->setValues(input.draft, input.evaluation, columns, input.isIdea, input.weighing);
-        return table;
+        if (!existing)
+            return new PlanPhraseTable(input.draft, input.evaluation, columns, input.isIdea, parent);
+        static_cast<PlanPhraseTable *>(existing)->setValues(input.draft, input.evaluation, columns, input.isIdea);
+        return existing;
     };
     parts.titledBlock = [](const QString &key, QWidget *content, QWidget *parent) {
         auto *block = new TitledBlock(QString(), {content}, std::nullopt, parent);

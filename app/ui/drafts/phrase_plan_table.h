@@ -24,10 +24,9 @@ public:
     PlanPhraseTable(const ListingDraft &draft, const std::optional<DraftEvaluation> &evaluation,
                     const std::vector<VariantColumn> &columns, bool isIdea, QWidget *parent = nullptr);
 
-    // New values from the page; the sort stays. weighing: without an evaluation, one is
-    // still to come.
+    // New values from the page; the sort stays.
     void setValues(const ListingDraft &draft, const std::optional<DraftEvaluation> &evaluation,
-                   const std::vector<VariantColumn> &columns, bool isIdea, bool weighing = false);
+                   const std::vector<VariantColumn> &columns, bool isIdea);
 
     PlanSort sort() const { return m_sort; }
     // What a header tap does.
@@ -56,7 +55,6 @@ private:
     std::optional<DraftEvaluation> m_evaluation;
     std::vector<VariantColumn> m_columns;
     bool m_isIdea = false;
-    bool m_weighing = false;
     PlanSort m_sort;
 
     QScrollArea *m_scroll;
