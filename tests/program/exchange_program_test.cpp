@@ -240,9 +240,10 @@ TEST(ExchangeProgram, ACopySavedFromTheDataSectionRestoresIntoAFreshHome)
     ASSERT_TRUE(shows(display, shot, changedAt(dialog, numbersDialog)));
     QImage numbers;
     ASSERT_TRUE(settles(display, shot, numbers));
-    clickAt(display, numbersSource);
+    // The field takes the keys once its click is drawn (its ring and caret), not before.
+    const QRect sourceField(numbersSource - QPoint(280, 15), QSize(560, 30));
+    ASSERT_TRUE(clickUntil(display, shot, numbersSource, changedAt(numbers, sourceField)));
     typeText(display, QStringLiteral("Tool"));
-    ASSERT_TRUE(shows(display, shot, changedAt(numbers, QRect(numbersSource - QPoint(280, 15), QSize(560, 30)))));
     clickAt(display, numbersImport);
     ASSERT_TRUE(spinUntil([&] {
         return rows(freshFile,
