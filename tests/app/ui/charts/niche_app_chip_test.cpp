@@ -82,9 +82,8 @@ TEST_F(ApartChips, ACompetitorOfAnotherCategoryIsAChipThatOpensItsCardMenu)
         table = page->rivalsPanel() ? page->rivalsPanel()->table() : nullptr;
         return table && table->apartChips().size() == 1 && table->apartChips().front()->isVisible();
     }));
-    page->findChild<QScrollArea *>(QStringLiteral("chartsPlacesScroll"))
-        ->ensureWidgetVisible(table->apartChips().front());
     NicheAppChip *chip = table->apartChips().front();
+    ASSERT_TRUE(scrolledIntoView(page->findChild<QScrollArea *>(QStringLiteral("chartsPlacesScroll")), chip));
     // Beside the caption, under the table's lines, inside its width.
     EXPECT_GE(chip->y(), table->lineRect(int(table->lines().size()) - 1).bottom());
     EXPECT_LE(chip->geometry().right(), table->width() - RivalChartsTable::sidePadding);

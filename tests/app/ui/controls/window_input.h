@@ -4,6 +4,8 @@
 // pointer through, or hides its children from it, is passed over as on screen).
 #include "tests/support/test_support.h"
 
+#include <QCoreApplication>
+#include <QScrollArea>
 #include <QTest>
 #include <QWidget>
 #include <QWindow>
@@ -29,10 +31,12 @@ inline void clickInWindow(const QWidget *control, std::optional<QPoint> at = std
 }
 
 // The user's click at the centre of the control, once the control is laid out there and
-// nothing else is drawn over it; false when it never is.
+// nothing else is drawn over it; false when it never is. Layouts still asked for are done
+// first: one done between the press and the release could move the control from under it.
 inline bool clickInWindowOnceShown(const QWidget *control)
 {
     const auto under = [control] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         QWidget *hit = control->window()->childAt(windowPointOf(control));
         return hit && (hit == control || control->isAncestorOf(hit));
     };
@@ -40,6 +44,18 @@ inline bool clickInWindowOnceShown(const QWidget *control)
         return false;
     clickInWindow(control);
     return true;
+}
+
+// Scrolls the area until the whole control shows in its viewport, as the user scrolls to
+// it: again after each layout still asked for, which may move it; false when it never does.
+inline bool scrolledIntoView(QScrollArea *area, QWidget *control)
+{
+    return spinUntil([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        area->ensureWidgetVisible(control, 0, 0);
+        const QRect shown(control->mapTo(area->viewport(), QPoint(0, 0)), control->size());
+        return control->isVisible() && area->viewport()->rect().contains(shown);
+    });
 }
 
 inline void moveInWindow(const QWidget *control, std::optional<QPoint> at = std::nullopt)
