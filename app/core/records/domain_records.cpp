@@ -1,6 +1,7 @@
 #include "app/core/records/domain_records.h"
 
 #include "platform/json/bounded_json.h"
+#include "platform/json/plain_text_list.h"
 
 #include "app/core/records/field_value.h"
 #include "app/core/util/text_utils.h"
@@ -51,64 +52,17 @@ QString stringListToJson(const QStringList &list)
 
 namespace {
 
-bool isJsonSpace(QChar c)
-{
-    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r';
-}
-
 // A list of plain texts (no escapes, no control or surrogate characters) read straight
-// from the text: a stored ranking is thousands of such ids, and building the JSON first
-// costs several times more. Anything else is left to the JSON reader.
+// from the text; anything else is left to the JSON reader.
 std::optional<QStringList> plainTextList(const QString &text)
 {
-    const qsizetype size = text.size();
     // Past this the JSON reader tells whether it is too long.
-    if (size > maxStoredJsonBytes / 3)
+    if (text.size() > maxStoredJsonBytes / 3)
         return std::nullopt;
-    const QChar *chars = text.constData();
-    qsizetype at = 0;
-    const auto skipSpace = [&] {
-        while (at < size && isJsonSpace(chars[at]))
-            ++at;
-    };
-    skipSpace();
-    if (at == size || chars[at] != u'[')
-        return std::nullopt;
-    ++at;
-    skipSpace();
     QStringList list;
-    if (at < size && chars[at] == u']') {
-        ++at;
-    } else {
-        for (;;) {
-            if (at == size || chars[at] != u'"')
-                return std::nullopt;
-            const qsizetype start = ++at;
-            while (at < size && chars[at] != u'"') {
-                const QChar c = chars[at];
-                if (c.unicode() < 0x20 || c == u'\\' || c.isSurrogate())
-                    return std::nullopt;
-                ++at;
-            }
-            if (at == size)
-                return std::nullopt;
-            list << text.mid(start, at - start);
-            ++at;
-            skipSpace();
-            if (at < size && chars[at] == u',') {
-                ++at;
-                skipSpace();
-                continue;
-            }
-            if (at < size && chars[at] == u']') {
-                ++at;
-                break;
-            }
-            return std::nullopt;
-        }
-    }
-    skipSpace();
-    if (at != size)
+    const auto isPlain = [](QChar c) { return c.unicode() >= 0x20 && !c.isSurrogate(); };
+    if (!readPlainTextList(text.constData(), text.size(), isPlain,
+                           [&](qsizetype start, qsizetype length) { list << text.mid(start, length); }))
         return std::nullopt;
     return list;
 }

@@ -3,6 +3,7 @@
 #include "app/core/db/sqlite_session.h"
 #include "app/keywords/history/snapshot_reader.h"
 #include "platform/json/bounded_json.h"
+#include "platform/json/plain_text_list.h"
 
 #include <QCoroFuture>
 #include <QHash>
@@ -12,59 +13,15 @@ namespace quorvel {
 
 namespace {
 
-bool isJsonSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
-
 // The ids of a stored ranking where each is plain ASCII without escapes, as SQLite holds
 // them; none for anything else, which the full JSON read then takes (or refuses).
 std::optional<std::vector<QByteArrayView>> plainRankingIds(QByteArrayView json)
 {
     std::vector<QByteArrayView> ids;
     ids.reserve(128);
-    const qsizetype end = json.size();
-    qsizetype i = 0;
-    const auto skipSpace = [&] {
-        while (i < end && isJsonSpace(json[i]))
-            ++i;
-    };
-    skipSpace();
-    if (i == end || json[i] != '[')
-        return std::nullopt;
-    ++i;
-    skipSpace();
-    if (i < end && json[i] == ']') {
-        ++i;
-    } else {
-        for (;;) {
-            if (i == end || json[i] != '"')
-                return std::nullopt;
-            const qsizetype start = ++i;
-            for (; i < end && json[i] != '"'; ++i) {
-                const auto c = uchar(json[i]);
-                if (c < 0x20 || c > 0x7e || c == '\\')
-                    return std::nullopt;
-            }
-            if (i == end)
-                return std::nullopt;
-            ids.push_back(json.sliced(start, i - start));
-            ++i;
-            skipSpace();
-            if (i < end && json[i] == ',') {
-                ++i;
-                skipSpace();
-                continue;
-            }
-            if (i < end && json[i] == ']') {
-                ++i;
-                break;
-            }
-            return std::nullopt;
-        }
-    }
-    skipSpace();
-    if (i != end)
+    const auto isPlain = [](char c) { return uchar(c) >= 0x20 && uchar(c) <= 0x7e; };
+    if (!readPlainTextList(json.data(), json.size(), isPlain,
+                           [&](qsizetype start, qsizetype length) { ids.push_back(json.sliced(start, length)); }))
         return std::nullopt;
     return ids;
 }
