@@ -19,6 +19,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <optional>
+
 #include <gtest/gtest.h>
 
 using namespace quorvel;
@@ -71,15 +73,19 @@ TEST(KeywordsProgram, APanelMovedToTheLineASearchLeftShowsItsPhraseAndTheProgram
     const QString shots =
         qEnvironmentVariableIsSet("QUORVEL_SHOT_DIR") ? qEnvironmentVariable("QUORVEL_SHOT_DIR") : home.path();
     const QString shot = QDir(shots).filePath(QStringLiteral("keywords_program.png"));
-    // The phrase the panel shows: its field selected, the X selection read.
+    // The phrase the panel shows: its field selected, the X selection read. A click that came
+    // while the program was still busy with the search may have met rows since replaced:
+    // given `clickAgain`, that line is clicked again while the panel shows another phrase.
     QString selected;
-    const auto panelShows = [&](const QString &phrase) {
+    const auto panelShows = [&](const QString &phrase, std::optional<QPoint> clickAgain = std::nullopt) {
         return spinUntil(
             [&] {
                 tripleClickAt(display, panelPhrase);
                 selected =
                     runOnDisplay(display, QStringLiteral("xclip"),
                                  {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("primary")});
+                if (selected != phrase && clickAgain)
+                    clickAt(display, *clickAgain);
                 return selected == phrase;
             },
             std::chrono::seconds(30));
@@ -128,7 +134,7 @@ TEST(KeywordsProgram, APanelMovedToTheLineASearchLeftShowsItsPhraseAndTheProgram
     ASSERT_TRUE(program.isRunning()) << "the program ended at the click";
     QImage moved;
     ASSERT_TRUE(settles(display, shot, moved));
-    EXPECT_TRUE(panelShows(other)) << "the panel shows " << selected.toStdString();
+    EXPECT_TRUE(panelShows(other, firstLineBesidePanel)) << "the panel shows " << selected.toStdString();
     EXPECT_TRUE(program.isRunning()) << "the program ended";
     QFile::copy(shot, QDir(shots).filePath(QStringLiteral("keywords_program_moved.png")));
 }
