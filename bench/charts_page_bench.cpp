@@ -179,9 +179,11 @@ struct OpenTab
         page = std::make_unique<ChartsPage>(*workspace, controller);
         page->resize(1280, 800);
         page->show();
+        // Blocks between events as the window's own loop does: the overload with a time limit
+        // never waits, and its spin would take the one processor from the database's thread.
         while (!page->groupsView() || page->groupsView()->lines().empty() || !page->boardPanel() ||
                page->boardPanel()->list()->rowCount() == 0)
-            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
         page->repaint();
     }
 
