@@ -127,6 +127,10 @@ private:
     QTimer *m_sliceTimer = nullptr;
     bool m_painted = false;
     bool m_madeCards = false; // by the build running
+    // The controller's evaluations wait until the first frame that shows what its read
+    // found: a build after the read, then its paint.
+    bool m_holdsEvaluations = false;
+    bool m_builtRead = false;
     // The places of the pieces below the cards, by key, and the ones still to be made or
     // brought up to date, in page order.
     QHash<QString, QPointer<QWidget>> m_pieceSlots;
