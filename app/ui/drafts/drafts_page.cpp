@@ -27,6 +27,7 @@
 #include <QVBoxLayout>
 
 #include <limits>
+#include <utility>
 
 namespace quorvel {
 
@@ -247,6 +248,7 @@ DraftsPage::DraftsPage(std::shared_ptr<DraftsPageController> controller, DraftsP
 DraftsPage::~DraftsPage()
 {
     m_controller->dispose();
+    releaseEvaluations();
 }
 
 QWidget *DraftsPage::piece(const QString &key) const
@@ -274,6 +276,33 @@ bool DraftsPage::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void DraftsPage::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    // A hidden page has no frame for the weighing to wait for.
+    releaseEvaluations();
+}
+
+void DraftsPage::releaseEvaluations()
+{
+    if (!std::exchange(m_holdsEvaluations, false))
+        return;
+    m_controller->releaseEvaluations();
+}
+
+void DraftsPage::awaitFrameOfRead()
+{
+    if (!m_holdsEvaluations || !m_builtRead)
+        return;
+    if (!isVisible()) {
+        releaseEvaluations();
+        return;
+    }
+    // A read that changed nothing shown would bring no paint of its own. A window not yet
+    // exposed paints once it is; a minimised one hides the page.
+    m_scroll->widget()->update();
 }
 
 void DraftsPage::showPiecesNow(QWidget *widget)
@@ -680,6 +709,7 @@ void DraftsPage::build(BuildScope &scope)
         m_sliceTimer->stop();
         m_scroll->widget()->update();
     }
+    awaitFrameOfRead();
     if (!isSettled())
         startSlices();
     else if (!wasSettled)

@@ -786,6 +786,63 @@ TEST_F(DraftsPageScreen, PaintsItsFirstCardsBeforeItWeighsThem)
     })) << "and reaches the cards";
 }
 
+// Counts the paints of one widget.
+class PaintCount : public QObject
+{
+public:
+    explicit PaintCount(QWidget *widget) { widget->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+// The page holds its cards' evaluation back only for a frame that shows its read: where
+// none comes after its read (the page hidden by then, or the read changing nothing it
+// shows), the evaluation still runs and arrives.
+TEST_F(DraftsPageScreen, WeighsItsCardsWhereNoFrameShowsItsRead)
+{
+    struct Case
+    {
+        const char *name;
+        bool smartAi;
+        bool hiddenBeforeTheRead;
+    };
+    const std::vector<Case> cases = {
+        {"hidden before its read arrives", true, true},
+        {"a read that changes nothing it shows", false, false},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        w.container->resolve<SettingsController>().settings().set(c.smartAi ? smartAiSettings() : defaultSettings());
+        app = w.addApp(QStringLiteral("unseen") + QString::number(++n), {markets[0]});
+        w.save(test::pageDraft(app.id, markets[0]));
+        workspace = w.openWorkspace(app);
+        workspace->selectMarket(markets[0]);
+        HeldDraftReads reads(w.container->resolve<LocalDatabase>());
+        std::shared_ptr<WorkspaceController> over = workspace;
+        controller = w.container->makeWith<DraftsPageController>(over);
+        page = std::make_unique<DraftsPage>(controller, standInParts(counts), DraftsPageActions{});
+        PaintCount frames(page->findChild<QScrollArea *>()->widget());
+        page->resize(1280, 800);
+        page->show();
+        ASSERT_TRUE(spinUntil([&] { return reads.reading() && frames.paints > 0; })) << "a frame before the read";
+        if (c.hiddenBeforeTheRead)
+            page->hide();
+        reads.letGo();
+        ASSERT_TRUE(spinUntil([&] { return controller->hasRead.value() && controller->draft.value(); }));
+        EXPECT_TRUE(spinUntil([&] { return !controller->isEvaluating() && controller->evaluation.value(); }))
+            << "the evaluation waits for a frame that never comes";
+    }
+}
+
 StoreListing listingNow(const QString &appId, const QString &market)
 {
     StoreListing listing;
