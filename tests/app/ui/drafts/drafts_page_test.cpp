@@ -33,6 +33,7 @@
 #include "app/ui/marks/task_progress_row.h"
 
 #include "tests/app/keywords/drafts/drafts_page_world.h"
+#include "tests/app/ui/controls/window_input.h"
 #include "tests/support/await_task.h"
 
 #include <QCryptographicHash>
@@ -679,7 +680,7 @@ TEST_F(DraftsPageScreen, KeepsAnEditWhenTheDraftIsWrittenAnew)
     open({markets[0]}, EAppKind::mine, true, true, QStringLiteral("app"), true);
     auto *card = qobject_cast<VariantCard *>(page->piece(QStringLiteral("card:v2")));
     ASSERT_TRUE(card);
-    QTest::mouseClick(card->actionButton(QStringLiteral("edit")), Qt::LeftButton);
+    ASSERT_TRUE(test::clickInWindowOnceShown(card->actionButton(QStringLiteral("edit"))));
     settle();
     ASSERT_TRUE(card->nameEditor());
     QLineEdit *name = card->nameEditor()->lineEdit();
@@ -709,7 +710,10 @@ TEST_F(DraftsPageScreen, KeepsAnEditWhenTheDraftIsWrittenAnew)
     EXPECT_FALSE(addOwn->isEnabled());
 
     w.notices.clear();
-    QTest::mouseClick(card->actionButton(QStringLiteral("save")), Qt::LeftButton);
+    // Last on the page now, below the first screen: the user scrolls to it.
+    auto *scroll = page->findChild<QScrollArea *>();
+    ASSERT_TRUE(test::scrolledIntoView(scroll, card->actionButton(QStringLiteral("save"))));
+    ASSERT_TRUE(test::clickInWindowOnceShown(card->actionButton(QStringLiteral("save"))));
     ASSERT_TRUE(spinUntil([&] { return !w.notices.empty(); }));
     EXPECT_EQ(w.notices[0].text, texts::currentTranslations().errors().drafts().noVariant());
     EXPECT_EQ(w.notices[0].length, NoticeLength::longTime);
@@ -717,7 +721,15 @@ TEST_F(DraftsPageScreen, KeepsAnEditWhenTheDraftIsWrittenAnew)
     ASSERT_TRUE(controller->editedVariant.value());
     EXPECT_EQ(name->text(), QStringLiteral("Habit Tracker Max")) << "a failed save loses nothing typed";
 
-    QTest::mouseClick(card->actionButton(QStringLiteral("cancel")), Qt::LeftButton);
+    // The failed save reads the draft again, and the cards wait for that read: a click
+    // before it is shown lands on a card that does not take it. The figures weighed after
+    // it change the cards' heights and move this one: the click waits for them too.
+    PillButton *cancel = card->actionButton(QStringLiteral("cancel"));
+    ASSERT_TRUE(spinUntil([&] {
+        return controller->hasRead.value() && !controller->isEvaluating() && page->isSettled() && cancel->isEnabled();
+    }));
+    ASSERT_TRUE(test::scrolledIntoView(scroll, cancel));
+    ASSERT_TRUE(test::clickInWindowOnceShown(cancel));
     ASSERT_TRUE(spinUntil([&] { return !page->piece(QStringLiteral("card:v2")); }));
     settle();
     for (const char *id : {"new-v1", "new-v2", "new-v3"}) {
