@@ -5,8 +5,12 @@
 //     the same evaluateDraft and sets 20 QLabel texts; the latest a 1 ms timer fired
 //     during the turns is printed beside it;
 // (b) opening the tab, from the read of the stored draft to the first painted frame with
-//     its cards, beside a QScrollArea of 20 QLabel groups over a QTableView of the 70
-//     rows made from the same draft;
+//     its cards, what a user sees first (their figures still pending: the evaluation
+//     starts once that frame is painted), beside a QScrollArea of 20 QLabel groups over a
+//     QTableView of the 70 rows made from the same draft;
+// (b2) opening the tab to the page settled with every card made and its evaluation
+//     shown, beside the same scroll area that also runs evaluateDraft on its thread and
+//     puts each variant's figures in its group;
 // (c) the heap the open page holds (mallinfo2) once it has made all its cards, beside the
 //     reference's; the latest a 1 ms timer fired while the page made them is printed.
 // (d) a switch of the workspace to another language, from the switch to the page settled
@@ -15,8 +19,9 @@
 //     a description of 10,000 code points (emoji and right-to-left words) and whose
 //     dropped variant has a name of 10,000 emoji, beside a switch to the same draft with
 //     texts of the usual length.
-// Goals: (a) within 1.5x and the timer never late by over 33 ms; (b) within 2x; (c) at
-// most 1.5x; (d) within 1.5x.
+// Goals: (a) within 1.5x and the timer never late by over 33 ms; (b) within 2x, on one
+// core and on three; (c) at most 1.5x; (d) within 1.5x. (b2) shows what the evaluation
+// costs the opening in all.
 #include "app/core/controllers/settings_controller.h"
 #include "app/core/db/keyword_stores.h"
 #include "app/keywords/drafts/draft_evaluation.h"
@@ -379,12 +384,29 @@ std::unique_ptr<DraftsPage> openSettledPage()
     return page;
 }
 
-// The same draft read, as 20 label groups over a table of its 70 phrases.
-std::unique_ptr<QWidget> openReference()
+// The page opened, then left to make every card and show the evaluation in them.
+std::unique_ptr<DraftsPage> openEvaluatedPage()
+{
+    std::unique_ptr<DraftsPage> page = openPage();
+    const DraftsPageController &c = page->controller();
+    while (c.isEvaluating() || !c.evaluation.value() || !page->isSettled())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    paintNow(page.get());
+    return page;
+}
+
+// The same draft read, as 20 label groups over a table of its 70 phrases; evaluated,
+// each group with a line of its variant's figures from evaluateDraft run in line.
+std::unique_ptr<QWidget> openReference(bool evaluated = false)
 {
     DraftsHome &h = home();
     const std::optional<ListingDraft> draft =
         test::awaitTask(h.world.container->resolve<DraftStore>().readSavedDraft(h.app.id, QStringLiteral("us")));
+    std::optional<DraftEvaluation> evaluation;
+    if (evaluated) {
+        const std::optional<StoreListing> listing = benchListing(h.app.id);
+        evaluation = (*h.world.container->make<DraftEvaluator>())(*draft, h.app, listing);
+    }
     auto window = std::make_unique<QWidget>();
     auto *column = new QVBoxLayout(window.get());
     auto *scroll = new QScrollArea(window.get());
@@ -396,6 +418,12 @@ std::unique_ptr<QWidget> openReference()
         auto *lines = new QVBoxLayout(group);
         for (const QString &text : {variant.name, variant.subtitle, variant.keywords, variant.rationale})
             lines->addWidget(new QLabel(text, group));
+        if (evaluation) {
+            const VariantAssessment &assessment = evaluation->variants.at(variant.id);
+            lines->addWidget(new QLabel(QString::number(qRound64(assessment.coverage.winnable)) +
+                                            QStringLiteral(" · ") + QString::number(assessment.findings.size()),
+                                        group));
+        }
         groupColumn->addWidget(group);
     }
     auto *model = new QStandardItemModel(int(draft->evidence.size()), 4, window.get());
@@ -440,6 +468,30 @@ void BM_OpenReference(benchmark::State &state)
     }
 }
 BENCHMARK(BM_OpenReference)->Iterations(turns)->Unit(benchmark::kMillisecond);
+
+void BM_OpenDraftsTabEvaluated(benchmark::State &state)
+{
+    for (auto _ : state) {
+        std::unique_ptr<DraftsPage> page = openEvaluatedPage();
+        state.PauseTiming();
+        page.reset();
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_OpenDraftsTabEvaluated)->Iterations(turns)->Unit(benchmark::kMillisecond);
+
+void BM_OpenReferenceEvaluated(benchmark::State &state)
+{
+    for (auto _ : state) {
+        std::unique_ptr<QWidget> window = openReference(true);
+        state.PauseTiming();
+        window.reset();
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_OpenReferenceEvaluated)->Iterations(turns)->Unit(benchmark::kMillisecond);
 
 // A text of the given number of code points, emoji and words that run right to left.
 QString longText(int codePoints, bool emojiOnly)
@@ -589,14 +641,16 @@ int main(int argc, char **argv)
     const int code = bench::runPairs(argc, argv,
                                      {{"(a) keystroke in a name to its frame, drafts page vs plain editor",
                                        "BM_KeystrokeDraftsPage", "BM_KeystrokePlainEditor", bench::Ratio::Time},
-                                      {"(b) opening the tab to its first frame with cards", "BM_OpenDraftsTab",
-                                       "BM_OpenReference", bench::Ratio::Time},
+                                      {"(b) opening the tab to its first frame with cards, figures pending",
+                                       "BM_OpenDraftsTab", "BM_OpenReference", bench::Ratio::Time},
+                                      {"(b2) opening the tab to its cards all made and evaluated",
+                                       "BM_OpenDraftsTabEvaluated", "BM_OpenReferenceEvaluated", bench::Ratio::Time},
                                       {"(d) a language switch to a draft of 10,000-code-point texts vs one without",
                                        "BM_SwitchToLongTexts", "BM_SwitchToUsualTexts", bench::Ratio::Time}});
     std::printf("(a) latest 1 ms timer while typing: ours %.1f ms, reference %.1f ms (goal under 33 ms)\n",
                 worstLateOurs, worstLateReference);
     const double ours = medianHeapGrowth(openSettledPage);
-    const double reference = medianHeapGrowth(openReference);
+    const double reference = medianHeapGrowth([] { return openReference(); });
     std::printf("(c) heap of the open page: ours %.0f bytes, reference %.0f bytes, %.2fx (goal at most 1.5x)\n", ours,
                 reference, ours / reference);
     std::printf("    the process then: %s\n", bench::describe(bench::memoryNow()).c_str());

@@ -16,7 +16,19 @@ void DraftEvaluationRunner::run(Job job)
 {
     m_waiting = std::move(job);
     m_waitingCount = ++m_latest;
-    if (!m_running)
+    if (!m_running && m_holds == 0)
+        startWaiting();
+}
+
+void DraftEvaluationRunner::hold()
+{
+    ++m_holds;
+}
+
+void DraftEvaluationRunner::release()
+{
+    Q_ASSERT(m_holds > 0);
+    if (--m_holds == 0 && m_waiting && !m_running)
         startWaiting();
 }
 
@@ -48,7 +60,7 @@ void DraftEvaluationRunner::onFinished()
     m_running = false;
     const bool current = m_runningCount == m_latest;
     std::optional<DraftEvaluation> result = current ? m_watcher.result() : std::nullopt;
-    if (m_waiting)
+    if (m_waiting && m_holds == 0)
         startWaiting();
     if (!current)
         return;

@@ -27,6 +27,10 @@ public:
     void run(Job job);
     // Drops the results of the running and waiting jobs.
     void cancel();
+    // While held (as many releases as holds to go), a job given waits and none starts;
+    // one running runs on. Released, the newest waiting job starts.
+    void hold();
+    void release();
     // The result of the newest job is still to come.
     bool isBusy() const;
 
@@ -46,6 +50,7 @@ private:
     quint64 m_waitingCount = 0;
     quint64 m_runningCount = 0;
     bool m_running = false;
+    int m_holds = 0;
 };
 
 } // namespace quorvel

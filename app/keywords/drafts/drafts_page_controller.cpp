@@ -52,18 +52,25 @@ DraftsPageController::DraftsPageController(std::shared_ptr<WorkspaceController> 
     , m_workspace(std::move(workspace))
     , m_services(std::move(services))
 {
-    for (SharedValueBase *value :
-         std::initializer_list<SharedValueBase *>{&draft, &savedListing, &evaluation, &activeDraftTask, &editedVariant,
-                                                  &directions, &pickedDirection, &hasRead, &readFailure})
+    for (SharedValueBase *value : std::initializer_list<SharedValueBase *>{
+             &draft, &savedListing, &evaluation, &weighing, &activeDraftTask, &editedVariant, &directions,
+             &pickedDirection, &hasRead, &readFailure})
         m_registry.add(value);
     listingKey = listingKeyOfMarket(m_workspace->marketCode.value());
     if (m_services.settings)
         m_lastRenameMargin = m_services.settings->settings().value().renameMargin;
     connect(&m_evaluations, &DraftEvaluationRunner::evaluated, this,
             [this](const std::optional<DraftEvaluation> &value) { evaluation.set(value); });
-    connect(&m_evaluations, &DraftEvaluationRunner::settled, this, &DraftsPageController::evaluationSettled);
+    connect(&m_evaluations, &DraftEvaluationRunner::settled, this, [this] {
+        weighing.set(false);
+        emit evaluationSettled();
+    });
     installReactions();
     findActiveDraftTask();
+    // The first read may answer at once: its evaluation waits for the next turn, by
+    // which a page made with the controller holds it.
+    holdEvaluations();
+    QMetaObject::invokeMethod(this, &DraftsPageController::releaseEvaluations, Qt::QueuedConnection);
     reloadDraftsPage(this);
 }
 
@@ -83,8 +90,10 @@ void DraftsPageController::dispose()
 
 void DraftsPageController::evaluateInBackground(DraftEvaluationRunner::Job job)
 {
-    if (!m_disposed)
-        m_evaluations.run(std::move(job));
+    if (m_disposed)
+        return;
+    m_evaluations.run(std::move(job));
+    weighing.set(true);
 }
 
 void DraftsPageController::setEvaluationNow(std::optional<DraftEvaluation> value)
@@ -94,6 +103,16 @@ void DraftsPageController::setEvaluationNow(std::optional<DraftEvaluation> value
     // Shown before the cancel announces it settled: a waiter then reads this one.
     evaluation.set(std::move(value));
     m_evaluations.cancel();
+}
+
+void DraftsPageController::holdEvaluations()
+{
+    m_evaluations.hold();
+}
+
+void DraftsPageController::releaseEvaluations()
+{
+    m_evaluations.release();
 }
 
 bool DraftsPageController::isSameListing(const QString &marketCode) const

@@ -61,6 +61,8 @@ public:
     // Weighed off the GUI thread: it follows the draft, the edit and the listing once
     // ready, never replaced by a result of older inputs.
     ReactiveValue<std::optional<DraftEvaluation>> evaluation;
+    // Whether the evaluation of the newest inputs is still to come (isEvaluating).
+    ReactiveValue<bool> weighing;
     // The first queued or running draft task of the app for a market of this language.
     ReactiveValue<std::optional<TaskRecord>> activeDraftTask;
     ReactiveValue<std::optional<DraftVariant>> editedVariant;
@@ -97,6 +99,12 @@ public:
     const std::shared_ptr<DraftAssessmentMemo> &assessmentMemo() const { return m_assessmentMemo; }
     // Drops any evaluation under way and shows the one given.
     void setEvaluationNow(std::optional<DraftEvaluation> value);
+    // Evaluations given meanwhile wait (isEvaluating holds) until as many releases as
+    // holds: the page that shows this controller holds them until its first frame is
+    // painted, so weighing does not take a core from it. None starts in the turn the
+    // controller is made, so a page made with it holds them before the first.
+    void holdEvaluations();
+    void releaseEvaluations();
 
     bool isDisposed() const { return m_disposed; }
     void dispose();

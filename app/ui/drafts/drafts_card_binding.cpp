@@ -120,7 +120,8 @@ void addCardParts(DraftsPageParts &parts, QPointer<DraftsPageController> page, C
     };
     parts.listingNowCard =
         remade<ListingCardInput>([notices](const ListingCardInput &in, QWidget *parent) -> QWidget * {
-            return new ListingNowCard(in.listing, in.draft, in.coverage, in.findings, in.store, notices, parent);
+            return new ListingNowCard(in.listing, in.draft, in.coverage, in.findings, in.weighing, in.store, notices,
+                                      parent);
         });
     parts.droppedVariantCard =
         remade<DroppedVariantInput>([](const DroppedVariantInput &in, QWidget *parent) -> QWidget * {

@@ -27,6 +27,7 @@
 #include <QVBoxLayout>
 
 #include <limits>
+#include <utility>
 
 namespace quorvel {
 
@@ -80,6 +81,7 @@ QString headLine(const QString &marketCode, const DraftsPageController &page)
 bool onlyWeighingDiffers(const VariantCardValues &was, VariantCardValues now)
 {
     now.assessment = was.assessment;
+    now.weighing = was.weighing;
     now.listingCoverage = was.listingCoverage;
     now.recommended = was.recommended;
     now.similarOrdinal = was.similarOrdinal;
@@ -203,6 +205,10 @@ DraftsPage::DraftsPage(std::shared_ptr<DraftsPageController> controller, DraftsP
     , m_actions(std::move(actions))
 {
     setObjectName(QStringLiteral("draftsPage"));
+    // The cards are painted first, their evaluation after: weighing would take the core
+    // the first frame needs.
+    m_controller->holdEvaluations();
+    m_holdsEvaluations = true;
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     m_scroll = new DraftsScroll(this);
@@ -215,9 +221,10 @@ DraftsPage::DraftsPage(std::shared_ptr<DraftsPageController> controller, DraftsP
     column->setContentsMargins(24, 20, 24, 24);
     WorkspaceController &w = m_controller->workspace();
     DraftsPageController &c = *m_controller;
-    QList<SharedValueBase *> sources{&w.openApp,      &w.marketCode,      &w.marketRows,      &c.draft,
-                                     &c.savedListing, &c.evaluation,      &c.activeDraftTask, &c.editedVariant,
-                                     &c.directions,   &c.pickedDirection, &c.hasRead,         &c.readFailure};
+    QList<SharedValueBase *> sources{&w.openApp,       &w.marketCode, &w.marketRows,      &c.draft,
+                                     &c.savedListing,  &c.evaluation, &c.weighing,        &c.activeDraftTask,
+                                     &c.editedVariant, &c.directions, &c.pickedDirection, &c.hasRead,
+                                     &c.readFailure};
     if (SettingsController *settings = c.services().settings)
         sources.prepend(&settings->settings());
     m_builder = new SharedValueListBuilder(
@@ -241,6 +248,7 @@ DraftsPage::DraftsPage(std::shared_ptr<DraftsPageController> controller, DraftsP
 DraftsPage::~DraftsPage()
 {
     m_controller->dispose();
+    releaseEvaluations();
 }
 
 QWidget *DraftsPage::piece(const QString &key) const
@@ -254,12 +262,47 @@ QWidget *DraftsPage::piece(const QString &key) const
 
 bool DraftsPage::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::Paint && watched == m_scroll->widget() && !m_painted) {
-        m_painted = true;
-        if (!isSettled())
-            m_sliceTimer->start();
+    if (event->type() == QEvent::Paint && watched == m_scroll->widget()) {
+        if (m_holdsEvaluations && m_builtRead) {
+            // Once this frame is painted and shown.
+            m_holdsEvaluations = false;
+            QMetaObject::invokeMethod(m_controller.get(), &DraftsPageController::releaseEvaluations,
+                                      Qt::QueuedConnection);
+        }
+        if (!m_painted) {
+            m_painted = true;
+            if (!isSettled())
+                m_sliceTimer->start();
+        }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void DraftsPage::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    // A hidden page has no frame for the weighing to wait for.
+    releaseEvaluations();
+}
+
+void DraftsPage::releaseEvaluations()
+{
+    if (!std::exchange(m_holdsEvaluations, false))
+        return;
+    m_controller->releaseEvaluations();
+}
+
+void DraftsPage::awaitFrameOfRead()
+{
+    if (!m_holdsEvaluations || !m_builtRead)
+        return;
+    if (!isVisible()) {
+        releaseEvaluations();
+        return;
+    }
+    // A read that changed nothing shown would bring no paint of its own. A window not yet
+    // exposed paints once it is; a minimised one hides the page.
+    m_scroll->widget()->update();
 }
 
 void DraftsPage::showPiecesNow(QWidget *widget)
@@ -587,6 +630,7 @@ void DraftsPage::build(BuildScope &scope)
     m_claimedPieces.clear();
     m_madeCards = false;
     const bool wasSettled = isSettled();
+    m_builtRead = m_builtRead || m_controller->hasRead.value();
     m_pendingOrder.clear();
     m_pendingPieceOrder.clear();
     const std::optional<TrackedApp> app = m_controller->workspace().openApp.value();
@@ -665,6 +709,7 @@ void DraftsPage::build(BuildScope &scope)
         m_sliceTimer->stop();
         m_scroll->widget()->update();
     }
+    awaitFrameOfRead();
     if (!isSettled())
         startSlices();
     else if (!wasSettled)
@@ -705,6 +750,7 @@ void DraftsPage::buildDraft(BuildScope &scope, const TrackedApp &app, const List
             values.listingCoverage = evaluation->listingCoverage;
             values.recommended = evaluation->recommendedId == variant.id;
         }
+        values.weighing = !values.assessment && c.weighing.value();
         values.chosen = draft.chosen == variant.id;
         values.editing = editedId == variant.id;
         values.otherEditing = editedId && editedId != variant.id;
@@ -719,11 +765,12 @@ void DraftsPage::buildDraft(BuildScope &scope, const TrackedApp &app, const List
 
     QList<QWidget *> cards;
     if (listingCard) {
-        ListingCardInput input{*c.savedListing.value(), draft, std::nullopt, {}, store};
+        ListingCardInput input{*c.savedListing.value(), draft, std::nullopt, {}, false, store};
         if (evaluation) {
             input.coverage = evaluation->listingCoverage;
             input.findings = evaluation->listingFindings;
         }
+        input.weighing = !input.coverage && c.weighing.value();
         cards << keptCard(QStringLiteral("listingNow"),
                           [&](QWidget *existing) { return m_parts.listingNowCard(existing, input, m_builder); });
         countOnFirstScreen(QStringLiteral("listingNow"), cards.back());
@@ -833,7 +880,7 @@ void DraftsPage::buildDraft(BuildScope &scope, const TrackedApp &app, const List
                    heading->setText(text);
                    return heading;
                });
-    PlanTableInput plan{draft, evaluation, isIdea, {}};
+    PlanTableInput plan{draft, evaluation, isIdea, {}, !evaluation && c.weighing.value()};
     for (const PlacedVariant &placed : classes.shown)
         plan.variants.push_back({placed.variant->goal, placed.variant->id, placed.position});
     for (const PlacedVariant &placed : classes.notBetter)

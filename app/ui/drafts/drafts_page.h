@@ -56,6 +56,7 @@ signals:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     // Makes (or brings up to date) a piece below the cards: `make` is given the piece made
@@ -92,6 +93,11 @@ private:
     // Runs the shows Qt queued for the widget's pieces now.
     static void showPiecesNow(QWidget *widget);
     void dropPendingCards();
+    // Lets the controller's evaluations go, once; the hold is the page's until then.
+    void releaseEvaluations();
+    // After a build that shows the read: a frame that will show it keeps the hold until
+    // it is painted; where none will come the hold ends now.
+    void awaitFrameOfRead();
 
     std::shared_ptr<DraftsPageController> m_controller;
     DraftsPageParts m_parts;
@@ -127,6 +133,11 @@ private:
     QTimer *m_sliceTimer = nullptr;
     bool m_painted = false;
     bool m_madeCards = false; // by the build running
+    // The controller's evaluations wait until the first frame that shows what its read
+    // found (a build after the read, then its paint), and no longer than the page can
+    // show it: hidden or gone, the page lets them go.
+    bool m_holdsEvaluations = false;
+    bool m_builtRead = false;
     // The places of the pieces below the cards, by key, and the ones still to be made or
     // brought up to date, in page order.
     QHash<QString, QPointer<QWidget>> m_pieceSlots;

@@ -26,6 +26,7 @@ struct ListingCardInput
     ListingDraft draft;
     std::optional<ListingCoverage> coverage;
     QList<ListingFinding> findings;
+    bool weighing = false; // without a coverage: one is still to come
     EStore store = EStore::appStore;
     bool operator==(const ListingCardInput &) const = default;
 };
@@ -66,6 +67,7 @@ struct PlanTableInput
     std::optional<DraftEvaluation> evaluation;
     bool isIdea = false;
     std::vector<PlanVariantEntry> variants;
+    bool weighing = false; // without an evaluation: one is still to come
 };
 
 // Makes the piece under the parent when `existing` is null, else brings `existing` (made

@@ -30,10 +30,12 @@ void addPlanParts(DraftsPageParts &parts)
         std::vector<VariantColumn> columns;
         for (const PlanVariantEntry &entry : input.variants)
             columns.push_back({entry.goal, entry.id, entry.position});
-        if (!existing)
-            return new PlanPhraseTable(input.draft, input.evaluation, columns, input.isIdea, parent);
-        static_cast<PlanPhraseTable *>(existing)->setValues(input.draft, input.evaluation, columns, input.isIdea);
-        return existing;
+        auto *table = static_cast<PlanPhraseTable *>(existing);
+        if (!table)
+            table = new PlanPhraseTable(input.draft, input.evaluation, columns, input.isIdea, parent);
+        if (existing || input.weighing)
+            table->setValues(input.draft, input.evaluation, columns, input.isIdea, input.weighing);
+        return table;
     };
     parts.titledBlock = [](const QString &key, QWidget *content, QWidget *parent) {
         auto *block = new TitledBlock(QString(), {content}, std::nullopt, parent);

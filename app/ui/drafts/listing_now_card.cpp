@@ -7,6 +7,7 @@
 #include "app/texts/translation_settings.h"
 #include "app/texts/translations.h"
 #include "app/ui/core/theme_scope.h"
+#include "app/ui/drafts/pending_figures.h"
 #include "app/ui/drafts/variant_card_labels.h"
 #include "app/ui/drafts/variant_card_texts.h"
 #include "app/ui/glass/surface_panel.h"
@@ -26,7 +27,7 @@ bool draftBaseMatchesListing(const ListingDraft &draft, const StoreListing &list
 
 ListingNowCard::ListingNowCard(const std::optional<StoreListing> &listing, const ListingDraft &draft,
                                const std::optional<ListingCoverage> &coverage, const QList<ListingFinding> &issues,
-                               EStore store, NoticeService *notices, QWidget *parent)
+                               bool weighing, EStore store, NoticeService *notices, QWidget *parent)
     : QWidget(parent)
 {
     auto *outer = new QVBoxLayout(this);
@@ -63,6 +64,8 @@ ListingNowCard::ListingNowCard(const std::optional<StoreListing> &listing, const
         m_coverage = cardLabel(coverageLine(*coverage, std::nullopt),
                                {.colour = paletteText(this), .weight = QFont::Bold}, content);
         column->addWidget(m_coverage);
+    } else if (weighing) {
+        column->addWidget(pendingFigures({200}, content));
     }
     if (!draft.critique.isEmpty()) {
         column->addWidget(cardLabel(texts.drafts().critique(),

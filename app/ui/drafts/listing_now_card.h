@@ -29,10 +29,11 @@ class ListingNowCard : public QWidget
 {
     Q_OBJECT
 public:
-    // notices: where the rows' copy buttons report; may be null.
+    // notices: where the rows' copy buttons report; may be null. weighing: the coverage
+    // and findings are still to come, the coverage shows as pending.
     ListingNowCard(const std::optional<StoreListing> &listing, const ListingDraft &draft,
-                   const std::optional<ListingCoverage> &coverage, const QList<ListingFinding> &issues, EStore store,
-                   NoticeService *notices, QWidget *parent = nullptr);
+                   const std::optional<ListingCoverage> &coverage, const QList<ListingFinding> &issues, bool weighing,
+                   EStore store, NoticeService *notices, QWidget *parent = nullptr);
 
     QList<ListingFieldRow *> rows() const { return m_rows; }
     QList<ListingFindingLine *> otherFindings() const { return m_otherFindings; }

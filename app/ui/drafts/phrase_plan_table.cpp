@@ -27,18 +27,20 @@ PlanPhraseTable::PlanPhraseTable(const ListingDraft &draft, const std::optional<
 }
 
 void PlanPhraseTable::setValues(const ListingDraft &draft, const std::optional<DraftEvaluation> &evaluation,
-                                const std::vector<VariantColumn> &columns, bool isIdea)
+                                const std::vector<VariantColumn> &columns, bool isIdea, bool weighing)
 {
     m_draft = draft;
     m_evaluation = evaluation;
     m_columns = columns;
     m_isIdea = isIdea;
+    m_weighing = weighing;
     showRows();
 }
 
 void PlanPhraseTable::showRows()
 {
-    m_body->setContent(planRowLooks(m_draft, m_evaluation, m_columns, m_isIdea, m_sort), m_columns, m_isIdea, m_sort);
+    m_body->setContent(planRowLooks(m_draft, m_evaluation, m_columns, m_isIdea, m_sort, m_weighing), m_columns,
+                       m_isIdea, m_sort);
     fitBody();
 }
 

@@ -24,9 +24,10 @@ public:
     PlanPhraseTable(const ListingDraft &draft, const std::optional<DraftEvaluation> &evaluation,
                     const std::vector<VariantColumn> &columns, bool isIdea, QWidget *parent = nullptr);
 
-    // New values from the page; the sort stays.
+    // New values from the page; the sort stays. weighing: without an evaluation, one is
+    // still to come.
     void setValues(const ListingDraft &draft, const std::optional<DraftEvaluation> &evaluation,
-                   const std::vector<VariantColumn> &columns, bool isIdea);
+                   const std::vector<VariantColumn> &columns, bool isIdea, bool weighing = false);
 
     PlanSort sort() const { return m_sort; }
     // What a header tap does.
@@ -55,6 +56,7 @@ private:
     std::optional<DraftEvaluation> m_evaluation;
     std::vector<VariantColumn> m_columns;
     bool m_isIdea = false;
+    bool m_weighing = false;
     PlanSort m_sort;
 
     QScrollArea *m_scroll;

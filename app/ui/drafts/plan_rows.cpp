@@ -105,7 +105,8 @@ PlanMark planMarkOf(std::optional<PhrasePlace> place)
 }
 
 std::vector<PlanRowLook> planRowLooks(const ListingDraft &draft, const std::optional<DraftEvaluation> &evaluation,
-                                      const std::vector<VariantColumn> &columns, bool isIdea, PlanSort sort)
+                                      const std::vector<VariantColumn> &columns, bool isIdea, PlanSort sort,
+                                      bool weighing)
 {
     std::vector<PlanRowLook> looks;
     looks.reserve(draft.evidence.size());
@@ -114,6 +115,7 @@ std::vector<PlanRowLook> planRowLooks(const ListingDraft &draft, const std::opti
         // Exactly as many marks as columns: a table holds a mark per phrase and variant.
         look.marks.reserve(columns.size());
         look.phrase = row;
+        look.pending = weighing && !evaluation;
         look.starred = evaluation && evaluation->strongMissing.contains(row.phrase);
         if (const std::optional<double> value = chanceOf(evaluation, row.phrase))
             look.chance = chancePercent(*value);

@@ -63,11 +63,15 @@ struct PlanRowLook
     std::optional<int> chance; // whole percent
     std::optional<PlanMark> now; // none for an idea
     std::vector<PlanMark> marks; // one per variant column
+    // The evaluation is still to come: the chance and the marks show as pending.
+    bool pending = false;
     bool operator==(const PlanRowLook &) const = default;
 };
 
-// The rows of the draft's evidence in the sort's order, each with its star, chance and marks.
+// The rows of the draft's evidence in the sort's order, each with its star, chance and
+// marks; pending without an evaluation while one is being weighed.
 std::vector<PlanRowLook> planRowLooks(const ListingDraft &draft, const std::optional<DraftEvaluation> &evaluation,
-                                      const std::vector<VariantColumn> &columns, bool isIdea, PlanSort sort);
+                                      const std::vector<VariantColumn> &columns, bool isIdea, PlanSort sort,
+                                      bool weighing = false);
 
 } // namespace quorvel

@@ -18,6 +18,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QToolTip>
 
 #include <algorithm>
@@ -33,6 +34,8 @@ const QString starGlyph = QStringLiteral("\u2605");
 constexpr int legendLeft = PlanTableBody::sideInset;
 constexpr int legendTop = 8;
 constexpr int legendBottom = 4;
+// A bar in place of a figure still to be weighed.
+constexpr int pendingBarHeight = 10;
 
 std::optional<double> scoreOf(std::optional<int> value)
 {
@@ -282,12 +285,14 @@ QString PlanTableBody::rowDescription(int row) const
     const PlanRowLook &look = m_rows[size_t(row)];
     const auto number = [](std::optional<int> value) { return value ? QString::number(*value) : dash; };
     QStringList parts{columns.volume() + QLatin1Char(' ') + number(look.phrase.volume),
-                      columns.difficulty() + QLatin1Char(' ') + number(look.phrase.difficulty),
-                      columns.chance() + QLatin1Char(' ') + chanceText(row),
-                      columns.rank() + QLatin1Char(' ') +
-                          (look.phrase.rank ? QLatin1Char('#') + QString::number(*look.phrase.rank) : dash)};
+                      columns.difficulty() + QLatin1Char(' ') + number(look.phrase.difficulty)};
+    // While pending, what the evaluation gives is not told.
+    if (!look.pending)
+        parts.append(columns.chance() + QLatin1Char(' ') + chanceText(row));
+    parts.append(columns.rank() + QLatin1Char(' ') +
+                 (look.phrase.rank ? QLatin1Char('#') + QString::number(*look.phrase.rank) : dash));
     const QStringList headers = markHeaders();
-    const std::vector<PlanMark> marks = shownMarks(row);
+    const std::vector<PlanMark> marks = look.pending ? std::vector<PlanMark>{} : shownMarks(row);
     for (size_t i = 0; i < marks.size(); ++i)
         parts.append(headers[qsizetype(i)] + QStringLiteral(": ") + marks[i].tooltip);
     if (look.starred)
@@ -477,9 +482,23 @@ void PlanTableBody::paintRow(QPainter &painter, int row)
     const QRect difficulty = difficultyRect(row);
     stamp(m_difficultyStamp, difficulty, [this](QPainter &onto) { m_difficultyStamp->paint(onto); });
 
-    painter.setFont(fontOf(13, 500));
-    painter.setPen(chanceColour(row));
-    painter.drawText(chanceRect(row), Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, chanceText(row));
+    // Still to be weighed: a muted bar in place of the chance and of each mark.
+    const auto pendingBar = [&painter, this](const QRect &slot, int width, Qt::Alignment side) {
+        const int left = side == Qt::AlignRight ? slot.right() + 1 - width : slot.center().x() + 1 - width / 2;
+        QPainterPath bar;
+        bar.addRoundedRect(QRectF(left, slot.center().y() - pendingBarHeight / 2 + 1, width, pendingBarHeight), 4, 4);
+        painter.save();
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.fillPath(bar, paletteFill(this));
+        painter.restore();
+    };
+    if (look.pending) {
+        pendingBar(chanceRect(row), 28, Qt::AlignRight);
+    } else {
+        painter.setFont(fontOf(13, 500));
+        painter.setPen(chanceColour(row));
+        painter.drawText(chanceRect(row), Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, chanceText(row));
+    }
 
     const QRect rank = rankRect(row);
     stamp(m_rankStamp, rank, [this](QPainter &onto) { m_rankStamp->paint(onto); });
@@ -488,6 +507,10 @@ void PlanTableBody::paintRow(QPainter &painter, int row)
     const std::vector<PlanMark> marks = shownMarks(row);
     for (int i = 0; i < int(marks.size()); ++i) {
         const QRect slot = markRect(row, i);
+        if (look.pending) {
+            pendingBar(slot, pendingBarHeight, Qt::AlignHCenter);
+            continue;
+        }
         painter.setPen(colourOf(marks[size_t(i)]));
         const double left = slot.left() + (slot.width() - markFont.horizontalAdvance(marks[size_t(i)].glyph, this)) / 2;
         markFont.drawText(painter, QPointF(left, centredBaseline(markFont, this, slot)), marks[size_t(i)].glyph);

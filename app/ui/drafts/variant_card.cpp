@@ -11,6 +11,7 @@
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/drafts/card_line_list.h"
 #include "app/ui/drafts/folded_text.h"
+#include "app/ui/drafts/pending_figures.h"
 #include "app/ui/drafts/variant_card_text_column.h"
 #include "app/ui/drafts/variant_card_labels.h"
 #include "app/ui/drafts/variant_card_texts.h"
@@ -295,7 +296,8 @@ void VariantCard::setValues(const VariantCardValues &values)
     // Wrapped labels are dear to lay out: the details are made anew only when what they
     // show changed. While editing they show no fields, review or description.
     const bool detailsChanged = editingChanged || !sameShownAssessment(before.assessment, values.assessment) ||
-        before.listingCoverage != values.listingCoverage || before.store != values.store ||
+        before.weighing != values.weighing || before.listingCoverage != values.listingCoverage ||
+        before.store != values.store ||
         (values.editing
              ? before.variant.rationale != values.variant.rationale || before.variant.removed != values.variant.removed
              : before.variant != values.variant || before.chosen != values.chosen || before.busy != values.busy);
@@ -506,7 +508,10 @@ void VariantCard::buildDetails()
         column->addWidget(texts);
     };
 
-    if (assessment) {
+    if (!assessment && m_values.weighing) {
+        // The comparison with the listing now and the coverage, still to come.
+        column->addWidget(pendingFigures({180, 120}, m_details));
+    } else if (assessment) {
         addColumn(QStringLiteral("variantSummary"), summaryEntries(m_values, this));
         if (!assessment->moves.empty()) {
             // The moves under their title, one painted line each.

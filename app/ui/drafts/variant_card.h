@@ -31,6 +31,8 @@ struct VariantCardValues
     DraftVariant variant = {};
     int ordinal = 1; // position in the draft, from 1
     std::optional<VariantAssessment> assessment = std::nullopt;
+    // Without an assessment: one is still to come, and what it feeds shows as pending.
+    bool weighing = false;
     std::optional<ListingCoverage> listingCoverage = std::nullopt;
     bool recommended = false;
     bool chosen = false;

@@ -7,6 +7,7 @@
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QStringList>
+#include <QTest>
 #include <QThreadPool>
 
 #include <gtest/gtest.h>
@@ -105,6 +106,43 @@ TEST(DraftEvaluationRunner, ACancelledRunAndItsWaitingJobAnnounceNothing)
     ASSERT_TRUE(settled.wait(10'000));
     EXPECT_EQ(jobs.ranSoFar(), (QStringList{QStringLiteral("cancelled"), QStringLiteral("after")}));
     EXPECT_EQ(recommendedOf(evaluated), QStringList{QStringLiteral("after")});
+}
+
+TEST(DraftEvaluationRunner, AHeldRunnerStartsNoJobUntilEveryHoldIsReleased)
+{
+    Jobs jobs;
+    DraftEvaluationRunner runner;
+    QSignalSpy evaluated(&runner, &DraftEvaluationRunner::evaluated);
+    QSignalSpy settled(&runner, &DraftEvaluationRunner::settled);
+    runner.hold();
+    runner.hold();
+    runner.run(jobs.make(QStringLiteral("overtaken")));
+    runner.run(jobs.make(QStringLiteral("newest")));
+    EXPECT_TRUE(runner.isBusy()) << "its result is still to come";
+    runner.release();
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(jobs.ranSoFar().isEmpty()) << "one hold is left";
+    EXPECT_TRUE(settled.isEmpty());
+
+    runner.release();
+    ASSERT_TRUE(settled.wait(10'000));
+    EXPECT_EQ(jobs.ranSoFar(), QStringList{QStringLiteral("newest")});
+    EXPECT_EQ(recommendedOf(evaluated), QStringList{QStringLiteral("newest")});
+
+    // A hold taken while a job runs lets it run on; the job given after it waits.
+    runner.run(jobs.make(QStringLiteral("running"), true));
+    runner.hold();
+    runner.run(jobs.make(QStringLiteral("waiting")));
+    jobs.gate.release();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return jobs.ranSoFar().contains(QStringLiteral("running")); }));
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(jobs.ranSoFar().contains(QStringLiteral("waiting")));
+    EXPECT_TRUE(runner.isBusy());
+    runner.release();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !runner.isBusy(); }));
+    EXPECT_EQ(recommendedOf(evaluated), (QStringList{QStringLiteral("newest"), QStringLiteral("waiting")}));
 }
 
 TEST(DraftEvaluationRunner, ARunnerDestroyedWhileItsJobRunsLetsTheJobEndUnheard)

@@ -95,7 +95,7 @@ int main(int argc, char **argv)
     const ListingCoverage nowCoverage = coverage(1200, 310, {"recipe book"});
 
     auto *first = new QVBoxLayout;
-    first->addWidget(new ListingNowCard(now, draft, nowCoverage, {}, EStore::appStore, nullptr, page));
+    first->addWidget(new ListingNowCard(now, draft, nowCoverage, {}, false, EStore::appStore, nullptr, page));
     DraftVariant dropped = sample("d1", EDraftGoal::free, QStringLiteral("Best Recipe Book Ever Made For You"), "Sub");
     first->addWidget(new DroppedVariantCard(dropped, {overName()}, EStore::appStore, false, page));
     first->addWidget(new SameVariantLine(QStringLiteral("Top of the results"), 1, page));

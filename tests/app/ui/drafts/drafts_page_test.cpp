@@ -2,6 +2,7 @@
 // shows when, and that its keyed pieces stay the same widgets while the values change.
 
 #include "app/core/controllers/settings_controller.h"
+#include "app/core/db/keyword_stores.h"
 #include "app/core/db/local_database.h"
 #include "app/core/db/sql_condition.h"
 #include "app/core/db/sqlite_session.h"
@@ -16,17 +17,23 @@
 #include "app/ui/drafts/drafts_page.h"
 #include "app/ui/drafts/drafts_page_notes.h"
 #include "app/ui/drafts/drafts_plan_binding.h"
+#include "app/ui/drafts/listing_now_card.h"
+#include "app/ui/drafts/plan_table_body.h"
+#include "app/ui/drafts/variant_card_text_column.h"
 #include "app/ui/drafts/variant_actions.h"
 #include "app/ui/drafts/variant_card.h"
 #include "app/ui/drafts/variant_field_editor.h"
 #include "app/ui/controls/pill_button.h"
+#include "app/ui/core/theme.h"
 #include "app/ui/core/theme_scope.h"
 #include "app/keywords/drafts/draft_store.h"
 #include "app/ui/keywords/market_label.h"
 #include "app/ui/keywords/page_pill.h"
+#include "app/ui/marks/placeholders.h"
 #include "app/ui/marks/task_progress_row.h"
 
 #include "tests/app/keywords/drafts/drafts_page_world.h"
+#include "tests/app/ui/controls/window_input.h"
 #include "tests/support/await_task.h"
 
 #include <QCryptographicHash>
@@ -40,6 +47,7 @@
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThreadPool>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -672,7 +680,7 @@ TEST_F(DraftsPageScreen, KeepsAnEditWhenTheDraftIsWrittenAnew)
     open({markets[0]}, EAppKind::mine, true, true, QStringLiteral("app"), true);
     auto *card = qobject_cast<VariantCard *>(page->piece(QStringLiteral("card:v2")));
     ASSERT_TRUE(card);
-    QTest::mouseClick(card->actionButton(QStringLiteral("edit")), Qt::LeftButton);
+    ASSERT_TRUE(test::clickInWindowOnceShown(card->actionButton(QStringLiteral("edit"))));
     settle();
     ASSERT_TRUE(card->nameEditor());
     QLineEdit *name = card->nameEditor()->lineEdit();
@@ -702,7 +710,10 @@ TEST_F(DraftsPageScreen, KeepsAnEditWhenTheDraftIsWrittenAnew)
     EXPECT_FALSE(addOwn->isEnabled());
 
     w.notices.clear();
-    QTest::mouseClick(card->actionButton(QStringLiteral("save")), Qt::LeftButton);
+    // Last on the page now, below the first screen: the user scrolls to it.
+    auto *scroll = page->findChild<QScrollArea *>();
+    ASSERT_TRUE(test::scrolledIntoView(scroll, card->actionButton(QStringLiteral("save"))));
+    ASSERT_TRUE(test::clickInWindowOnceShown(card->actionButton(QStringLiteral("save"))));
     ASSERT_TRUE(spinUntil([&] { return !w.notices.empty(); }));
     EXPECT_EQ(w.notices[0].text, texts::currentTranslations().errors().drafts().noVariant());
     EXPECT_EQ(w.notices[0].length, NoticeLength::longTime);
@@ -710,7 +721,15 @@ TEST_F(DraftsPageScreen, KeepsAnEditWhenTheDraftIsWrittenAnew)
     ASSERT_TRUE(controller->editedVariant.value());
     EXPECT_EQ(name->text(), QStringLiteral("Habit Tracker Max")) << "a failed save loses nothing typed";
 
-    QTest::mouseClick(card->actionButton(QStringLiteral("cancel")), Qt::LeftButton);
+    // The failed save reads the draft again, and the cards wait for that read: a click
+    // before it is shown lands on a card that does not take it. The figures weighed after
+    // it change the cards' heights and move this one: the click waits for them too.
+    PillButton *cancel = card->actionButton(QStringLiteral("cancel"));
+    ASSERT_TRUE(spinUntil([&] {
+        return controller->hasRead.value() && !controller->isEvaluating() && page->isSettled() && cancel->isEnabled();
+    }));
+    ASSERT_TRUE(test::scrolledIntoView(scroll, cancel));
+    ASSERT_TRUE(test::clickInWindowOnceShown(cancel));
     ASSERT_TRUE(spinUntil([&] { return !page->piece(QStringLiteral("card:v2")); }));
     settle();
     for (const char *id : {"new-v1", "new-v2", "new-v3"}) {
@@ -719,6 +738,276 @@ TEST_F(DraftsPageScreen, KeepsAnEditWhenTheDraftIsWrittenAnew)
         EXPECT_TRUE(other->actionButton(QStringLiteral("edit"))->isEnabled()) << id;
     }
     EXPECT_TRUE(addOwn->isEnabled());
+}
+
+// Notes what each variant card held when it was first painted, by its key.
+class FirstCardPaints : public QObject
+{
+public:
+    FirstCardPaints() { QCoreApplication::instance()->installEventFilter(this); }
+    ~FirstCardPaints() override { QCoreApplication::instance()->removeEventFilter(this); }
+    std::map<QString, VariantCardValues> values;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            if (auto *card = qobject_cast<VariantCard *>(watched); card && !values.count(card->objectName()))
+                values.emplace(card->objectName(), card->values());
+        return false;
+    }
+};
+
+// The tab makes the page with its controller and shows it: its first frame with the
+// cards comes before any weighing, even where the weighing would have ended by then, and
+// the evaluation follows it.
+TEST_F(DraftsPageScreen, PaintsItsFirstCardsBeforeItWeighsThem)
+{
+    w.container->resolve<SettingsController>().settings().set(smartAiSettings());
+    app = w.addApp(QStringLiteral("app"), {markets[0]});
+    w.save(test::pageDraft(app.id, markets[0]));
+    workspace = w.openWorkspace(app);
+    workspace->selectMarket(markets[0]);
+
+    FirstCardPaints paints;
+    std::shared_ptr<WorkspaceController> over = workspace;
+    controller = w.container->makeWith<DraftsPageController>(over);
+    DraftsPageParts parts = standInParts(counts);
+    addCardParts(parts, controller.get(), {});
+    page = std::make_unique<DraftsPage>(controller, std::move(parts), DraftsPageActions{});
+    page->resize(1280, 800);
+    ASSERT_TRUE(spinUntil([&] { return controller->hasRead.value() && controller->draft.value(); }));
+    // Any weighing started by now ends, and its result is delivered, before the first frame.
+    ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(20'000));
+    QCoreApplication::sendPostedEvents();
+    page->show();
+    const QStringList keys{QStringLiteral("card:v1"), QStringLiteral("card:v2"), QStringLiteral("card:v3")};
+    ASSERT_TRUE(spinUntil([&] {
+        return std::all_of(keys.begin(), keys.end(), [&](const QString &key) { return paints.values.count(key); });
+    }));
+    for (const QString &key : keys)
+        EXPECT_FALSE(paints.values[key].assessment) << key.toStdString() << " was painted after its weighing";
+
+    ASSERT_TRUE(spinUntil([&] { return !controller->isEvaluating() && controller->evaluation.value(); }))
+        << "the evaluation follows the first frame";
+    ASSERT_TRUE(spinUntil([&] {
+        return std::all_of(keys.begin(), keys.end(), [&](const QString &key) {
+            auto *card = qobject_cast<VariantCard *>(page->piece(key));
+            return card && card->values().assessment;
+        });
+    })) << "and reaches the cards";
+}
+
+// Counts the paints of one widget.
+class PaintCount : public QObject
+{
+public:
+    explicit PaintCount(QWidget *widget) { widget->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+// The page holds its cards' evaluation back only for a frame that shows its read: where
+// none comes after its read (the page hidden by then, or the read changing nothing it
+// shows), the evaluation still runs and arrives.
+TEST_F(DraftsPageScreen, WeighsItsCardsWhereNoFrameShowsItsRead)
+{
+    struct Case
+    {
+        const char *name;
+        bool smartAi;
+        bool hiddenBeforeTheRead;
+    };
+    const std::vector<Case> cases = {
+        {"hidden before its read arrives", true, true},
+        {"a read that changes nothing it shows", false, false},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        w.container->resolve<SettingsController>().settings().set(c.smartAi ? smartAiSettings() : defaultSettings());
+        app = w.addApp(QStringLiteral("unseen") + QString::number(++n), {markets[0]});
+        w.save(test::pageDraft(app.id, markets[0]));
+        workspace = w.openWorkspace(app);
+        workspace->selectMarket(markets[0]);
+        HeldDraftReads reads(w.container->resolve<LocalDatabase>());
+        std::shared_ptr<WorkspaceController> over = workspace;
+        controller = w.container->makeWith<DraftsPageController>(over);
+        page = std::make_unique<DraftsPage>(controller, standInParts(counts), DraftsPageActions{});
+        PaintCount frames(page->findChild<QScrollArea *>()->widget());
+        page->resize(1280, 800);
+        page->show();
+        ASSERT_TRUE(spinUntil([&] { return reads.reading() && frames.paints > 0; })) << "a frame before the read";
+        if (c.hiddenBeforeTheRead)
+            page->hide();
+        reads.letGo();
+        ASSERT_TRUE(spinUntil([&] { return controller->hasRead.value() && controller->draft.value(); }));
+        EXPECT_TRUE(spinUntil([&] { return !controller->isEvaluating() && controller->evaluation.value(); }))
+            << "the evaluation waits for a frame that never comes";
+    }
+}
+
+StoreListing listingNow(const QString &appId, const QString &market)
+{
+    StoreListing listing;
+    listing.appId = appId;
+    listing.marketCode = market;
+    listing.name = QStringLiteral("Habit Garden");
+    listing.subtitle = QStringLiteral("Daily planner");
+    listing.keywords = QStringLiteral("streak,goals");
+    listing.readAt = QDateTime(QDate(2026, 12, 19), QTime(9, 0), Qt::UTC);
+    return listing;
+}
+
+// The pending bar of the piece, mapped to the page; empty without one shown.
+QRect pendingBarIn(QWidget *page, QWidget *piece)
+{
+    QWidget *pending = piece ? piece->findChild<QWidget *>(QStringLiteral("evaluationPending")) : nullptr;
+    QWidget *bar = pending ? pending->findChild<SkeletonBar *>() : nullptr;
+    if (!bar || !bar->isVisible())
+        return {};
+    return QRect(bar->mapTo(page, QPoint()), bar->size());
+}
+
+// Every pixel of the rect the one colour.
+bool uniform(const QImage &image, const QRect &rect)
+{
+    const QRgb first = image.pixel(rect.topLeft());
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        for (int x = rect.left(); x <= rect.right(); ++x)
+            if (image.pixel(x, y) != first)
+                return false;
+    return true;
+}
+
+// While the cards' evaluation is held back the page shows them at once, each with a
+// muted bar where its figures go and no figure; once it arrives the figures take their
+// place. Dark and light.
+TEST_F(DraftsPageScreen, ShowsItsCardsPendingUntilTheirEvaluationArrives)
+{
+    w.container->resolve<SettingsController>().settings().set(smartAiSettings());
+    int n = 0;
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        TearDown();
+        app = w.addApp(QStringLiteral("pending") + QString::number(++n), {markets[0]});
+        test::awaitTask(w.container->resolve<ListingsStore>().saveListing(listingNow(app.id, markets[0])));
+        w.save(test::pageDraft(app.id, markets[0]));
+        workspace = w.openWorkspace(app);
+        workspace->selectMarket(markets[0]);
+
+        FirstCardPaints paints;
+        std::shared_ptr<WorkspaceController> over = workspace;
+        controller = w.container->makeWith<DraftsPageController>(over);
+        // The test's own hold: the evaluation waits until the test lets it go.
+        controller->holdEvaluations();
+        DraftsPageParts parts = standInParts(counts);
+        addPlanParts(parts);
+        addCardParts(parts, controller.get(), {});
+        page = std::make_unique<DraftsPage>(controller, std::move(parts), DraftsPageActions{});
+        ThemeScope::install(page.get(), buildAppTheme(dark, false));
+        // Tall enough to show every card whole, with its figures and without.
+        page->resize(1280, 1600);
+        page->show();
+        const QStringList keys{QStringLiteral("card:v1"), QStringLiteral("card:v2"), QStringLiteral("card:v3")};
+        ASSERT_TRUE(spinUntil([&] {
+            return std::all_of(keys.begin(), keys.end(), [&](const QString &key) { return paints.values.count(key); });
+        })) << "every card painted while the evaluation waits";
+        // Turns enough for the page to let its own hold go after its first frame.
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(controller->isEvaluating());
+        ASSERT_FALSE(controller->evaluation.value());
+        QCoreApplication::sendPostedEvents();
+
+        QWidget *now = page->piece(QStringLiteral("listingNow"));
+        ASSERT_TRUE(now && now->isVisible());
+        const QImage pending = page->grab().toImage();
+        for (const QString &key : QStringList{QStringLiteral("listingNow")} + keys) {
+            SCOPED_TRACE(key.toStdString());
+            QWidget *card = page->piece(key);
+            ASSERT_TRUE(card && card->isVisible());
+            const QRect bar = pendingBarIn(page.get(), card);
+            ASSERT_FALSE(bar.isEmpty()) << "a pending bar where the figures go";
+            EXPECT_TRUE(QRect(card->mapTo(page.get(), QPoint()), card->size()).contains(bar));
+            EXPECT_TRUE(uniform(pending, bar.adjusted(2, 2, -2, -2))) << "painted as one muted bar";
+            // Beside the bar the card's own background: the bar stands out of it.
+            EXPECT_NE(pending.pixel(bar.center()), pending.pixel(bar.right() + 12, bar.center().y()));
+            EXPECT_TRUE(card->findChildren<CardTextColumn *>(QStringLiteral("variantSummary")).isEmpty())
+                << "no figure before the evaluation";
+        }
+        ASSERT_TRUE(now->findChild<ListingNowCard *>());
+        EXPECT_FALSE(now->findChild<ListingNowCard *>()->coverageText());
+        // The plan table's chance and marks of each phrase: a bar each, not a dash that
+        // would say the phrase is held by none.
+        auto *plan = page->piece(QStringLiteral("plan"))->findChild<PlanTableBody *>();
+        ASSERT_TRUE(plan && plan->isVisible() && plan->rowCount() == 2);
+        const auto inPage = [&](const QRect &rect) {
+            return QRect(plan->mapTo(page.get(), rect.topLeft()), rect.size());
+        };
+        const auto planCells = [&](int row) {
+            QList<QRect> cells{inPage(plan->chanceRect(row))};
+            for (int i = 0; i < 4; ++i) // the listing now's and the three variants'
+                cells << inPage(plan->markRect(row, i));
+            return cells;
+        };
+        QSet<QRgb> barColours;
+        for (int row = 0; row < 2; ++row) {
+            const QList<QRect> cells = planCells(row);
+            for (int i = 0; i < cells.size(); ++i) {
+                // The chance's bar stands at the right of its cell, a mark's in the middle.
+                const int x = i == 0 ? cells[i].right() - 13 : cells[i].center().x();
+                const QRgb bar = pending.pixel(x, cells[i].center().y());
+                EXPECT_NE(bar, pending.pixel(x, cells[i].top() + 2)) << "a bar across row " << row << ", cell " << i;
+                barColours.insert(bar);
+            }
+        }
+        EXPECT_EQ(barColours.size(), 1) << "all of one muted colour";
+
+        controller->releaseEvaluations();
+        ASSERT_TRUE(spinUntil([&] {
+            return !controller->isEvaluating() && page->isSettled() &&
+                std::none_of(keys.begin(), keys.end(), [&](const QString &key) {
+                    return page->piece(key)->findChild<QWidget *>(QStringLiteral("evaluationPending"));
+                });
+        })) << "the figures replace the bars";
+        // The taller cards laid out: the pill below them stands below the last.
+        const auto bottomOf = [&](const QString &key) {
+            QWidget *piece = page->piece(key);
+            return piece->mapTo(page.get(), QPoint(0, piece->height())).y();
+        };
+        ASSERT_TRUE(spinUntil([&] {
+            QWidget *addOwn = page->piece(QStringLiteral("addOwn"));
+            return addOwn && addOwn->mapTo(page.get(), QPoint()).y() >= bottomOf(keys.back());
+        }));
+        const QImage evaluated = page->grab().toImage();
+        auto *nowCard = page->piece(QStringLiteral("listingNow"))->findChild<ListingNowCard *>();
+        ASSERT_TRUE(nowCard && nowCard->coverageText());
+        EXPECT_TRUE(nowCard->coverageText()->isVisible());
+        EXPECT_TRUE(pendingBarIn(page.get(), nowCard).isEmpty());
+        for (int row = 0; row < 2; ++row) {
+            const QRect chance = inPage(plan->chanceRect(row));
+            EXPECT_FALSE(uniform(evaluated, chance)) << "the chance of row " << row << " painted";
+        }
+        for (const QString &key : keys) {
+            SCOPED_TRACE(key.toStdString());
+            auto *card = qobject_cast<VariantCard *>(page->piece(key));
+            ASSERT_TRUE(card && card->values().assessment);
+            auto *summary = card->findChild<CardTextColumn *>(QStringLiteral("variantSummary"));
+            ASSERT_TRUE(summary && summary->isVisible());
+            ASSERT_TRUE(summary->entry(QStringLiteral("coverageLine")));
+            EXPECT_FALSE(uniform(evaluated, QRect(summary->mapTo(page.get(), QPoint()), summary->size())))
+                << "its figures painted";
+        }
+    }
 }
 
 // The page's draft with `count` variants, v1 to v<count>, each its own name.

@@ -80,7 +80,8 @@ TEST(ListingNowCard, RowsFindingsCoverageAndCritique)
     QWidget window;
     ThemeScope::install(&window, buildAppTheme(false, false));
 
-    ListingNowCard none(std::nullopt, draftOf(listing("us")), std::nullopt, {}, EStore::appStore, nullptr, &window);
+    ListingNowCard none(std::nullopt, draftOf(listing("us")), std::nullopt, {}, false, EStore::appStore, nullptr,
+                        &window);
     EXPECT_EQ(none.sizeHint().width() <= 0 || none.maximumSize() == QSize(0, 0), true);
     EXPECT_TRUE(none.rows().isEmpty());
 
@@ -92,7 +93,7 @@ TEST(ListingNowCard, RowsFindingsCoverageAndCritique)
     coverage.winnable = 30;
     coverage.places.insert("meal", PhrasePlace::name);
     const StoreListing now = listing("us");
-    ListingNowCard card(now, draftOf(now), coverage, issues, EStore::appStore, nullptr, &window);
+    ListingNowCard card(now, draftOf(now), coverage, issues, false, EStore::appStore, nullptr, &window);
     ASSERT_EQ(card.rows().size(), 3);
     EXPECT_EQ(card.rows()[0]->findings().size(), 1);
     EXPECT_EQ(card.rows()[2]->labelText(), "Keywords");
@@ -105,7 +106,7 @@ TEST(ListingNowCard, RowsFindingsCoverageAndCritique)
 
     StoreListing moved = now;
     moved.keywords = "meal";
-    ListingNowCard changed(moved, draftOf(now), std::nullopt, {}, EStore::appStore, nullptr, &window);
+    ListingNowCard changed(moved, draftOf(now), std::nullopt, {}, false, EStore::appStore, nullptr, &window);
     ASSERT_NE(changed.movedNote(), nullptr);
     EXPECT_EQ(changed.movedNote()->text(),
               "The listing changed since the draft was written: this is about the one before.");
@@ -114,7 +115,7 @@ TEST(ListingNowCard, RowsFindingsCoverageAndCritique)
     const StoreListing play = listing("gp-us");
     StoreListing playMoved = play;
     playMoved.keywords = "other";
-    ListingNowCard android(playMoved, draftOf(play), std::nullopt, {}, EStore::googlePlay, nullptr, &window);
+    ListingNowCard android(playMoved, draftOf(play), std::nullopt, {}, false, EStore::googlePlay, nullptr, &window);
     ASSERT_EQ(android.rows().size(), 2);
     EXPECT_EQ(android.rows()[0]->labelText(), "Title");
     EXPECT_EQ(android.rows()[1]->counterText(), QStringLiteral("12/80"));
