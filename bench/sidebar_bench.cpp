@@ -2,9 +2,11 @@
 // over a QSortFilterProxyModel of the same 1,000 rows in a window of the same size: a search
 // keystroke to the next painted frame that repaints the list (typing "7" into the empty field,
 // and erasing it), and a drop of an app onto another folder to the next such frame (the
-// reference moves the row in its model); our drop is a mouse drag on the shown list. The database is a real SQLite file seeded through the repositories; the
-// sidebar is the real panel over the real shell controller. Only the keystroke or drop and the
-// frame after it are timed; the saving, reloading and deleting that follow settle untimed.
+// reference moves the row in its model); our drop is a mouse drag on the shown list. The
+// database is a real SQLite file seeded through the repositories; the sidebar is the real
+// panel over the real shell controller; both windows are under the app's style, as in the
+// app. Only the keystroke or drop and the frame after it are timed; the saving, reloading and
+// deleting that follow settle untimed.
 // Our drop works on worker threads and the reference on one, so the drop runs again with the
 // process pinned to one processor and prints its second ratio.
 
@@ -12,6 +14,7 @@
 #include "app/core/db/folders_repository.h"
 #include "app/core/db/local_database.h"
 #include "app/ui/core/app_fonts.h"
+#include "app/ui/core/app_style.h"
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/shared/translation_provider.h"
 #include "app/ui/shell/shell_controller.h"
@@ -516,6 +519,9 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     registerAppFonts();
+    // The app's style for both, as the app sets it before its first window: the sidebar's
+    // scroll bar is the app's thin thumb, not the stock one.
+    QApplication::setStyle(sharedAppStyle());
     using bench::Pair;
     using bench::Ratio;
     const int code = bench::runPairs(
