@@ -70,6 +70,9 @@ public:
     // so the first frame after a change may show only the search field).
     void watchList(QWidget *list) { list->installEventFilter(this); }
     int listFrames() const { return m_listFrames; }
+    // When the last frame that painted the watched list was done: the events the loop
+    // handles after it in the same pass (a save posted behind the frame) come later.
+    std::chrono::steady_clock::time_point listFrameEnd() const { return m_listFrameEnd; }
     // Time spent painting frames since the last call, in ms.
     double takePaintTime()
     {
@@ -125,8 +128,10 @@ protected:
         const bool handled = QWidget::event(event);
         m_paintNs += clock.nsecsElapsed();
         ++m_frames;
-        if (m_listPaints != listPaints)
+        if (m_listPaints != listPaints) {
             ++m_listFrames;
+            m_listFrameEnd = std::chrono::steady_clock::now();
+        }
         return handled;
     }
 
@@ -141,6 +146,7 @@ private:
     int m_frames = 0;
     int m_listPaints = 0;
     int m_listFrames = 0;
+    std::chrono::steady_clock::time_point m_listFrameEnd;
     qint64 m_paintNs = 0;
 };
 
@@ -294,10 +300,11 @@ double secondsSince(std::chrono::steady_clock::time_point start)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// Sets the iteration's time and keeps it.
-void recordTime(benchmark::State &state, const char *benchmark, std::chrono::steady_clock::time_point start)
+// Sets the iteration's time, from the start to the end of the frame, and keeps it.
+void recordTime(benchmark::State &state, const char *benchmark, std::chrono::steady_clock::time_point start,
+                const FrameCountingWindow &window)
 {
-    const double seconds = secondsSince(start);
+    const double seconds = std::chrono::duration<double>(window.listFrameEnd() - start).count();
     state.SetIterationTime(seconds);
     samples()[benchmark].push_back(seconds * 1000);
 }
@@ -348,7 +355,7 @@ void searchKeystroke(benchmark::State &state, const char *benchmark, FrameCounti
                 return;
             }
             if (timed) {
-                recordTime(state, benchmark, start);
+                recordTime(state, benchmark, start, window);
                 painted += window.takePaintTime();
             }
             window.settle();
@@ -468,7 +475,7 @@ void BM_Ours_DropOnFolder(benchmark::State &state)
             handled += secondsSince(start);
             if (!sidebar.window.waitForListFrameAfter(before))
                 return state.SkipWithError("no frame after the drop");
-            recordTime(state, __func__, start);
+            recordTime(state, __func__, start, sidebar.window);
             painted += sidebar.window.takePaintTime();
             const bool stored = sidebar.window.settle([&] {
                 const std::optional<TrackedApp> now = ourApp(movedId);
@@ -501,7 +508,7 @@ void BM_Reference_DropOnFolder(benchmark::State &state)
             list.model.insertRow(put, list.model.takeRow(take));
             if (!list.window.waitForListFrameAfter(before))
                 return state.SkipWithError("no frame after the drop");
-            recordTime(state, __func__, start);
+            recordTime(state, __func__, start, list.window);
             painted += list.window.takePaintTime();
             list.window.settle();
         }
