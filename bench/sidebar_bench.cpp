@@ -2,9 +2,11 @@
 // over a QSortFilterProxyModel of the same 1,000 rows in a window of the same size: a search
 // keystroke to the next painted frame that repaints the list (typing "7" into the empty field,
 // and erasing it), and a drop of an app onto another folder to the next such frame (the
-// reference moves the row in its model); our drop is a mouse drag on the shown list. The database is a real SQLite file seeded through the repositories; the
-// sidebar is the real panel over the real shell controller. Only the keystroke or drop and the
-// frame after it are timed; the saving, reloading and deleting that follow settle untimed.
+// reference moves the row in its model); our drop is a mouse drag on the shown list. The
+// database is a real SQLite file seeded through the repositories; the sidebar is the real
+// panel over the real shell controller; both windows are under the app's style, as in the
+// app. Only the keystroke or drop and the frame after it are timed; the saving, reloading and
+// deleting that follow settle untimed.
 // Our drop works on worker threads and the reference on one, so the drop runs again with the
 // process pinned to one processor and prints its second ratio.
 
@@ -12,6 +14,7 @@
 #include "app/core/db/folders_repository.h"
 #include "app/core/db/local_database.h"
 #include "app/ui/core/app_fonts.h"
+#include "app/ui/core/app_style.h"
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/shared/translation_provider.h"
 #include "app/ui/shell/shell_controller.h"
@@ -67,6 +70,9 @@ public:
     // so the first frame after a change may show only the search field).
     void watchList(QWidget *list) { list->installEventFilter(this); }
     int listFrames() const { return m_listFrames; }
+    // When the last frame that painted the watched list was done: the events the loop
+    // handles after it in the same pass (a save posted behind the frame) come later.
+    std::chrono::steady_clock::time_point listFrameEnd() const { return m_listFrameEnd; }
     // Time spent painting frames since the last call, in ms.
     double takePaintTime()
     {
@@ -122,8 +128,10 @@ protected:
         const bool handled = QWidget::event(event);
         m_paintNs += clock.nsecsElapsed();
         ++m_frames;
-        if (m_listPaints != listPaints)
+        if (m_listPaints != listPaints) {
             ++m_listFrames;
+            m_listFrameEnd = std::chrono::steady_clock::now();
+        }
         return handled;
     }
 
@@ -138,6 +146,7 @@ private:
     int m_frames = 0;
     int m_listPaints = 0;
     int m_listFrames = 0;
+    std::chrono::steady_clock::time_point m_listFrameEnd;
     qint64 m_paintNs = 0;
 };
 
@@ -291,10 +300,11 @@ double secondsSince(std::chrono::steady_clock::time_point start)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// Sets the iteration's time and keeps it.
-void recordTime(benchmark::State &state, const char *benchmark, std::chrono::steady_clock::time_point start)
+// Sets the iteration's time, from the start to the end of the frame, and keeps it.
+void recordTime(benchmark::State &state, const char *benchmark, std::chrono::steady_clock::time_point start,
+                const FrameCountingWindow &window)
 {
-    const double seconds = secondsSince(start);
+    const double seconds = std::chrono::duration<double>(window.listFrameEnd() - start).count();
     state.SetIterationTime(seconds);
     samples()[benchmark].push_back(seconds * 1000);
 }
@@ -345,7 +355,7 @@ void searchKeystroke(benchmark::State &state, const char *benchmark, FrameCounti
                 return;
             }
             if (timed) {
-                recordTime(state, benchmark, start);
+                recordTime(state, benchmark, start, window);
                 painted += window.takePaintTime();
             }
             window.settle();
@@ -465,7 +475,7 @@ void BM_Ours_DropOnFolder(benchmark::State &state)
             handled += secondsSince(start);
             if (!sidebar.window.waitForListFrameAfter(before))
                 return state.SkipWithError("no frame after the drop");
-            recordTime(state, __func__, start);
+            recordTime(state, __func__, start, sidebar.window);
             painted += sidebar.window.takePaintTime();
             const bool stored = sidebar.window.settle([&] {
                 const std::optional<TrackedApp> now = ourApp(movedId);
@@ -498,7 +508,7 @@ void BM_Reference_DropOnFolder(benchmark::State &state)
             list.model.insertRow(put, list.model.takeRow(take));
             if (!list.window.waitForListFrameAfter(before))
                 return state.SkipWithError("no frame after the drop");
-            recordTime(state, __func__, start);
+            recordTime(state, __func__, start, list.window);
             painted += list.window.takePaintTime();
             list.window.settle();
         }
@@ -516,6 +526,9 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     registerAppFonts();
+    // The app's style for both, as the app sets it before its first window: the sidebar's
+    // scroll bar is the app's thin thumb, not the stock one.
+    QApplication::setStyle(sharedAppStyle());
     using bench::Pair;
     using bench::Ratio;
     const int code = bench::runPairs(

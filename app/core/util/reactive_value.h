@@ -84,6 +84,21 @@ public:
         return true;
     }
 
+    // Changes the value in place, for a large value a change touches in a few places (the
+    // list of every app): `change` edits it and returns whether it changed anything; only
+    // then are the dependents due and the listeners told, as after a set.
+    template <typename Change>
+    bool modify(Change &&change)
+    {
+        if (flushBeforeWrite())
+            runPendingRecomputations();
+        if (!change(m_value))
+            return false;
+        markDependentsDue();
+        emit changed();
+        return true;
+    }
+
 private:
     T m_value;
 };

@@ -9,6 +9,7 @@
 #include <QSvgRenderer>
 
 #include <cmath>
+#include <memory>
 
 namespace quorvel {
 
@@ -213,6 +214,30 @@ const QByteArray &iconSource(AppIcon icon)
         logEvent("Icons", ("icon " + iconResource(icon) + " is missing").toStdString());
     return *sources.insert(int(icon), data);
 }
+
+// The icon's drawing read once for each colour: a button repainted under a passing drag
+// label or on every hover change does not read its file's text again.
+QSvgRenderer *tintedIconRenderer(AppIcon icon, const QColor &colour)
+{
+    const QByteArray &source = iconSource(icon);
+    if (source.isEmpty())
+        return nullptr;
+    const QRgb rgb = colour.rgb(); // the alpha is the painter's opacity, not the drawing's
+    static QHash<QPair<int, QRgb>, std::shared_ptr<QSvgRenderer>> renderers;
+    const QPair<int, QRgb> key(int(icon), rgb);
+    if (const auto found = renderers.constFind(key); found != renderers.constEnd())
+        return found->get();
+    constexpr qsizetype kept = 512; // icons times the colours a theme has, with room to spare
+    if (renderers.size() >= kept)
+        renderers.clear();
+    // The outline icons stroke in "currentColor": that becomes the asked colour.
+    QByteArray tinted = source;
+    tinted.replace("currentColor", colour.name(QColor::HexRgb).toLatin1());
+    auto renderer = std::make_shared<QSvgRenderer>(tinted);
+    if (!renderer->isValid())
+        renderer.reset(); // kept as missing: a damaged file is not read again on each paint
+    return renderers.insert(key, std::move(renderer))->get();
+}
 } // namespace
 
 QString iconResource(AppIcon icon)
@@ -222,18 +247,12 @@ QString iconResource(AppIcon icon)
 
 bool paintIcon(QPainter &painter, AppIcon icon, const QRectF &box, const QColor &colour)
 {
-    const QByteArray &source = iconSource(icon);
-    if (source.isEmpty())
-        return false;
-    // The outline icons stroke in "currentColor": that becomes the asked colour.
-    QByteArray tinted = source;
-    tinted.replace("currentColor", colour.name(QColor::HexRgb).toLatin1());
-    QSvgRenderer renderer(tinted);
-    if (!renderer.isValid())
+    QSvgRenderer *renderer = tintedIconRenderer(icon, colour);
+    if (!renderer)
         return false;
     painter.save();
     painter.setOpacity(painter.opacity() * colour.alphaF());
-    renderer.render(&painter, box);
+    renderer->render(&painter, box);
     painter.restore();
     return true;
 }

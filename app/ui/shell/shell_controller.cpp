@@ -56,6 +56,24 @@ std::vector<T> replacedById(std::vector<T> list, const std::vector<T> &changed)
     return list;
 }
 
+// Each changed item in the place of the one of its id, the list edited where it is: a drop
+// renumbers a few apps of a list that holds every app. Whether any item differed.
+template <typename T>
+bool replaceInPlaceById(std::vector<T> &list, const std::vector<T> &changed)
+{
+    QHash<QString, const T *> byId;
+    byId.reserve(qsizetype(changed.size()));
+    for (const auto &copy : changed)
+        byId.insert(copy.id, &copy);
+    bool any = false;
+    for (auto &item : list)
+        if (const T *copy = byId.value(item.id); copy && !(item == *copy)) {
+            item = *copy;
+            any = true;
+        }
+    return any;
+}
+
 // The same apps, each as it is, whatever their order in the two lists.
 bool sameAppsInAnyOrder(const std::vector<TrackedApp> &shown, const std::vector<TrackedApp> &loaded)
 {
@@ -315,7 +333,7 @@ QCoro::Task<void> ShellController::applyTreeChanges(std::vector<TrackedApp> chan
     if (!changedApps.empty()) {
         std::shared_ptr<AppTree> before = changedFolders.empty() ? m_appTree : nullptr;
         const quint64 beforeRevision = m_appTreeRevision;
-        if (apps.set(replacedById(apps.value(), changedApps)))
+        if (apps.modify([&](std::vector<TrackedApp> &list) { return replaceInPlaceById(list, changedApps); }))
             regroupChangedApps(std::move(before), beforeRevision, changedApps);
     }
     if (!changedFolders.empty())

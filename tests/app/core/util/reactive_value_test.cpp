@@ -27,6 +27,23 @@ TEST(ReactiveValue, EqualValuesNotifyNoOneAndOthersNotifySynchronouslyInOrder)
     EXPECT_EQ(calls.size(), 3);
 }
 
+// A change in place tells the listeners only when it says it changed something, and they
+// read the edited value.
+TEST(ReactiveValue, AChangeInPlaceNotifiesOnlyWhenItChangedSomething)
+{
+    ReactiveValue<QStringList> value(QStringList{"a", "b"});
+    QStringList calls;
+    auto watch = watchSharedValue(value, [&](const QStringList &v) { calls << v.join(','); });
+    EXPECT_FALSE(value.modify([](QStringList &list) { return list.removeAll("z") > 0; }));
+    EXPECT_TRUE(calls.isEmpty());
+    EXPECT_TRUE(value.modify([](QStringList &list) {
+        list[1] = "c";
+        return true;
+    }));
+    EXPECT_EQ(calls, (QStringList{"a,c"}));
+    EXPECT_EQ(value.value(), (QStringList{"a", "c"}));
+}
+
 TEST(ReactiveValue, AWatchTiedToAReceiverEndsWithIt)
 {
     ReactiveValue<int> value(0);

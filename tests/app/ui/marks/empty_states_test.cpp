@@ -83,19 +83,37 @@ TEST(AppIcons, CachedWhereTheBoxLiesAsDrawnInPlace)
         }
 }
 
+// Each colour in turn, the same icon: each is drawn in its own colour, not in one asked
+// before it, and a colour's alpha makes each stroke see-through (the middle, where the two
+// strokes of the cross lie over each other, at 1 - 0.5² of full).
 TEST(AppIcons, EveryRoleHasItsFileAndDrawsInTheColour)
 {
     for (int i = 0; i <= int(lastAppIcon); ++i)
         EXPECT_TRUE(QFile::exists(iconResource(AppIcon(i)))) << iconResource(AppIcon(i)).toStdString();
-    QImage image(48, 48, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    ASSERT_TRUE(paintIcon(painter, AppIcon::close, QRectF(0, 0, 48, 48), QColor(0xFF, 0x5F, 0x5F)));
-    painter.end();
-    // The cross runs through the middle, in the asked colour.
-    EXPECT_EQ(qUnpremultiply(image.pixel(24, 24)) | 0xFF000000u, 0xFFFF5F5Fu);
-    EXPECT_GT(qAlpha(image.pixel(24, 24)), 200);
-    EXPECT_EQ(qAlpha(image.pixel(24, 4)), 0);
+    const struct
+    {
+        QColor colour;
+        int minAlpha, maxAlpha;
+    } cases[] = {{QColor(0xFF, 0x5F, 0x5F), 200, 255},
+                 {QColor(0x20, 0x40, 0xC0), 200, 255},
+                 {QColor(0xFF, 0x5F, 0x5F, 0x80), 175, 205},
+                 {QColor(0xFF, 0x5F, 0x5F), 200, 255}};
+    for (const auto &[colour, minAlpha, maxAlpha] : cases) {
+        SCOPED_TRACE(colour.name(QColor::HexArgb).toStdString());
+        QImage image(48, 48, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        ASSERT_TRUE(paintIcon(painter, AppIcon::close, QRectF(0, 0, 48, 48), colour));
+        painter.end();
+        // The cross runs through the middle, in the asked colour.
+        const QRgb middle = qUnpremultiply(image.pixel(24, 24));
+        EXPECT_LE(std::abs(qRed(middle) - colour.red()) + std::abs(qGreen(middle) - colour.green()) +
+                      std::abs(qBlue(middle) - colour.blue()),
+                  3);
+        EXPECT_GE(qAlpha(image.pixel(24, 24)), minAlpha);
+        EXPECT_LE(qAlpha(image.pixel(24, 24)), maxAlpha);
+        EXPECT_EQ(qAlpha(image.pixel(24, 4)), 0);
+    }
 }
 
 TEST(IconTile, FaintSquareWithTheIconInTheMiddle)
