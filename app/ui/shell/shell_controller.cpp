@@ -42,20 +42,6 @@ bool hasKnownApp(const std::vector<TrackedApp> &apps, const QString &id)
                        [&](const TrackedApp &app) { return app.id == id && appHasKnownStore(app); });
 }
 
-template <typename T>
-std::vector<T> replacedById(std::vector<T> list, const std::vector<T> &changed)
-{
-    // By id: a drop renumbers a whole group, and the list holds every app.
-    QHash<QString, const T *> byId;
-    byId.reserve(qsizetype(changed.size()));
-    for (const auto &copy : changed)
-        byId.insert(copy.id, &copy);
-    for (auto &item : list)
-        if (const T *copy = byId.value(item.id))
-            item = *copy;
-    return list;
-}
-
 // Each changed item in the place of the one of its id, the list edited where it is: a drop
 // renumbers a few apps of a list that holds every app. Whether any item differed.
 template <typename T>
@@ -72,6 +58,13 @@ bool replaceInPlaceById(std::vector<T> &list, const std::vector<T> &changed)
             any = true;
         }
     return any;
+}
+
+template <typename T>
+std::vector<T> replacedById(std::vector<T> list, const std::vector<T> &changed)
+{
+    replaceInPlaceById(list, changed);
+    return list;
 }
 
 // The same apps, each as it is, whatever their order in the two lists.
