@@ -2,22 +2,31 @@
 
 #include "app/ai/actions/module_lookups.h"
 #include "app/sources/markets/market_tables.h"
-
-#include <nlohmann/json.hpp>
+#include "app/sources/routing/source_routing.h"
 
 namespace quorvel {
 
 std::set<EStore> paidSourceStoresOf(const ModuleManager &modules, const AppSettings &settings)
 {
-    const std::vector<DataKind> kinds = enumMembers<DataKind>();
-    const QStringList tools = storeToolNames(std::set<DataKind>(kinds.begin(), kinds.end()));
+    // A store is paid when the source routed for one of its markets and one of the store
+    // actions comes from a module that spends. The modules that spend are found once, and
+    // the routes are asked with the market itself, not through an action's arguments:
+    // the start-up asks this for every market of every store.
+    const std::set<QString> spending = paidModuleIds(modules, settings);
+    if (spending.empty())
+        return {};
+    std::vector<DataKind> kinds;
+    for (DataKind kind : enumMembers<DataKind>()) {
+        if (!storeToolName(kind).isEmpty())
+            kinds.push_back(kind);
+    }
     std::set<EStore> paid;
     for (EStore store : enumMembers<EStore>()) {
         for (const Market &market : marketsOfStore(store)) {
-            const ToolArgs arguments{{"market", market.code.toStdString()}, {"store", enumName(store).toStdString()}};
-            for (const QString &tool : tools) {
+            for (DataKind kind : kinds) {
                 try {
-                    if (!paidSourcesOfCall(modules, settings, tool, arguments).isEmpty())
+                    const auto ref = routedStoreSource(modules, settings, market.code, kind);
+                    if (ref && spending.contains(moduleIdOfSource(ref->id)))
                         paid.insert(store);
                 } catch (const std::exception &) {
                     // A market a reader refuses asks no source.
