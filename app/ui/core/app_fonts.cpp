@@ -6,6 +6,7 @@
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QResource>
 
 #include <algorithm>
 #include <cmath>
@@ -26,6 +27,16 @@ void mapDesktopFaces()
         appFontFamily, QStringList{QStringLiteral("Noto Color Emoji"), QStringLiteral("DejaVu Sans")} + cjkFaces);
     QFont::insertSubstitutions(tabularFontFamily, QStringList{appFontFamily, QStringLiteral("DejaVu Sans")} + cjkFaces);
 }
+// A bundled face is read where it lies in the program's resources, not copied out of
+// them first: the start registers six faces before the window's first frame.
+int addFontFile(const QString &path)
+{
+    const QResource resource(path);
+    if (resource.isValid() && resource.compressionAlgorithm() == QResource::NoCompression && resource.data())
+        return QFontDatabase::addApplicationFontFromData(
+            QByteArray::fromRawData(reinterpret_cast<const char *>(resource.data()), qsizetype(resource.size())));
+    return QFontDatabase::addApplicationFont(path);
+}
 } // namespace
 
 QStringList bundledFontFiles()
@@ -45,7 +56,7 @@ FontRegistration registerFontFiles(const QStringList &paths)
         QString problem;
         if (!QFile::exists(path)) {
             problem = QStringLiteral("missing");
-        } else if (QFontDatabase::addApplicationFont(path) < 0) {
+        } else if (addFontFile(path) < 0) {
             problem = QStringLiteral("damaged");
         }
         if (problem.isEmpty()) {
