@@ -175,7 +175,9 @@ TEST(ExchangeProgram, ACopySavedFromTheDataSectionRestoresIntoAFreshHome)
     ASSERT_TRUE(settles(display, shot, asked));
     clickAt(display, replaceButton);
     // The fresh home holds the copy's rows, whole, and the program shows its app again.
-    ASSERT_TRUE(spinUntil([&] { return rows(freshFile, keywordsBySql) == keywords; }, std::chrono::seconds(120)));
+    // Polled while the restore's transaction may still hold the file.
+    ASSERT_TRUE(spinUntil([&] { return sqliteShellUnlessBusy(freshFile, keywordsBySql) == keywords; },
+                          std::chrono::seconds(120)));
     EXPECT_EQ(rows(freshFile, QStringLiteral("PRAGMA integrity_check")), "ok");
     for (const char *table : {"d_b_app_items", "d_b_snapshot_items", "d_b_listing_items"})
         EXPECT_EQ(rows(freshFile, QStringLiteral("SELECT count(*) FROM ") + QLatin1String(table)),

@@ -20,14 +20,33 @@ QString fixturePath(const QString &relative)
     return QDir(QStringLiteral(QUORVEL_SOURCE_DIR "/tests/fixtures")).filePath(relative);
 }
 
-QString sqliteShell(const QString &file, const QString &sql)
+namespace {
+
+// The shell's answer, or none when the file stayed locked through its wait (its exit code
+// is SQLite's "busy") and `busyIsAnAnswer` is false; any other failure fails the test.
+std::optional<QString> runSqliteShell(const QString &file, const QString &sql, bool busyIsAnAnswer)
 {
     QProcess shell;
     shell.start(QStringLiteral("sqlite3"), {QStringLiteral("-cmd"), QStringLiteral(".timeout 10000"), file, sql});
     const bool finished = shell.waitForFinished(30000);
     EXPECT_TRUE(finished) << "sqlite3 did not finish: " << sql.toStdString();
+    constexpr int sqliteBusy = 5;
+    if (finished && shell.exitCode() == sqliteBusy && !busyIsAnAnswer)
+        return std::nullopt;
     EXPECT_EQ(shell.exitCode(), 0) << shell.readAllStandardError().toStdString() << " in: " << sql.toStdString();
     return QString::fromUtf8(shell.readAllStandardOutput()).trimmed();
+}
+
+} // namespace
+
+QString sqliteShell(const QString &file, const QString &sql)
+{
+    return *runSqliteShell(file, sql, true);
+}
+
+std::optional<QString> sqliteShellUnlessBusy(const QString &file, const QString &sql)
+{
+    return runSqliteShell(file, sql, false);
 }
 
 QStringList sqliteShellLines(const QString &file, const QString &sql)

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -30,6 +31,9 @@ bool spinUntil(const std::function<bool()> &done, std::chrono::milliseconds limi
 QString sqliteShell(const QString &file, const QString &sql);
 // The same, one entry per printed line.
 QStringList sqliteShellLines(const QString &file, const QString &sql);
+// The same, or none while a long write keeps the file locked past the shell's wait: for
+// polling a file the app is still writing.
+std::optional<QString> sqliteShellUnlessBusy(const QString &file, const QString &sql);
 
 // Every thread's stack of a running process, as gdb prints them: what a test shows when
 // a program it drives stops answering. Empty when gdb cannot attach.
