@@ -33,10 +33,14 @@ inline void clickInWindow(const QWidget *control, std::optional<QPoint> at = std
 // The user's click at the centre of the control, once the control is laid out there and
 // nothing else is drawn over it; false when it never is. Layouts still asked for are done
 // first: one done between the press and the release could move the control from under it.
-inline bool clickInWindowOnceShown(const QWidget *control)
+// Inside `scrolledIn`, the area is scrolled to the control again before each look, as the
+// user scrolls back to a control that content arriving above it pushed away.
+inline bool clickInWindowOnceShown(QWidget *control, QScrollArea *scrolledIn = nullptr)
 {
-    const auto under = [control] {
+    const auto under = [control, scrolledIn] {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        if (scrolledIn)
+            scrolledIn->ensureWidgetVisible(control, 0, 0);
         QWidget *hit = control->window()->childAt(windowPointOf(control));
         return hit && (hit == control || control->isAncestorOf(hit));
     };

@@ -709,11 +709,19 @@ TEST_F(DraftsPageScreen, KeepsAnEditWhenTheDraftIsWrittenAnew)
     }
     EXPECT_FALSE(addOwn->isEnabled());
 
-    w.notices.clear();
-    // Last on the page now, below the first screen: the user scrolls to it.
+    // The draft written anew is read and weighed, and the cards take no click while they
+    // wait for that read; its figures change the cards' heights and move this one. A click
+    // waits for them, and for its button, last on the page now: the user scrolls to it.
     auto *scroll = page->findChild<QScrollArea *>();
-    ASSERT_TRUE(test::scrolledIntoView(scroll, card->actionButton(QStringLiteral("save"))));
-    ASSERT_TRUE(test::clickInWindowOnceShown(card->actionButton(QStringLiteral("save"))));
+    const auto clickOnceTheReadIsShown = [&](PillButton *button) {
+        return spinUntil([&] {
+                   return controller->hasRead.value() && !controller->isEvaluating() && page->isSettled() &&
+                       button->isEnabled();
+               }) &&
+            test::clickInWindowOnceShown(button, scroll);
+    };
+    w.notices.clear();
+    ASSERT_TRUE(clickOnceTheReadIsShown(card->actionButton(QStringLiteral("save"))));
     ASSERT_TRUE(spinUntil([&] { return !w.notices.empty(); }));
     EXPECT_EQ(w.notices[0].text, texts::currentTranslations().errors().drafts().noVariant());
     EXPECT_EQ(w.notices[0].length, NoticeLength::longTime);
@@ -721,15 +729,8 @@ TEST_F(DraftsPageScreen, KeepsAnEditWhenTheDraftIsWrittenAnew)
     ASSERT_TRUE(controller->editedVariant.value());
     EXPECT_EQ(name->text(), QStringLiteral("Habit Tracker Max")) << "a failed save loses nothing typed";
 
-    // The failed save reads the draft again, and the cards wait for that read: a click
-    // before it is shown lands on a card that does not take it. The figures weighed after
-    // it change the cards' heights and move this one: the click waits for them too.
-    PillButton *cancel = card->actionButton(QStringLiteral("cancel"));
-    ASSERT_TRUE(spinUntil([&] {
-        return controller->hasRead.value() && !controller->isEvaluating() && page->isSettled() && cancel->isEnabled();
-    }));
-    ASSERT_TRUE(test::scrolledIntoView(scroll, cancel));
-    ASSERT_TRUE(test::clickInWindowOnceShown(cancel));
+    // The failed save reads the draft again: the cancel waits for that read as the save did.
+    ASSERT_TRUE(clickOnceTheReadIsShown(card->actionButton(QStringLiteral("cancel"))));
     ASSERT_TRUE(spinUntil([&] { return !page->piece(QStringLiteral("card:v2")); }));
     settle();
     for (const char *id : {"new-v1", "new-v2", "new-v3"}) {
