@@ -577,16 +577,23 @@ TEST(ChatPanel, AQuestionsTextSelectsByADragAcrossIt)
         text = bubble ? bubble->findChild<ChatText *>(QStringLiteral("chatBubbleText")) : nullptr;
         return text && text->isVisible() && text->width() > 20;
     }));
-    QWindow *window = text->window()->windowHandle();
-    const int middle = text->height() / 2;
-    const QPoint from = windowPointOf(text, QPoint(1, middle));
-    const QPoint to = windowPointOf(text, QPoint(text->width() - 1, middle));
-    QTest::mouseMove(window, from);
-    QTest::mousePress(window, Qt::LeftButton, {}, from);
-    for (int x = from.x(); x <= to.x(); x += 8)
-        QTest::mouseMove(window, QPoint(x, from.y()));
-    QTest::mouseMove(window, to);
-    QTest::mouseRelease(window, Qt::LeftButton, {}, to);
+    // The feed may still move its messages as the chat's other parts come in; a drag that
+    // met the text on its way is made again, as the user would.
+    const auto dragAcross = [&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QWindow *window = text->window()->windowHandle();
+        const int middle = text->height() / 2;
+        const QPoint from = windowPointOf(text, QPoint(1, middle));
+        const QPoint to = windowPointOf(text, QPoint(text->width() - 1, middle));
+        QTest::mouseMove(window, from);
+        QTest::mousePress(window, Qt::LeftButton, {}, from);
+        for (int x = from.x(); x <= to.x(); x += 8)
+            QTest::mouseMove(window, QPoint(x, from.y()));
+        QTest::mouseMove(window, to);
+        QTest::mouseRelease(window, Qt::LeftButton, {}, to);
+        return text->selectedText() == QStringLiteral("Which keywords moved up?");
+    };
+    spinUntil(dragAcross);
     EXPECT_EQ(text->selectedText(), QStringLiteral("Which keywords moved up?"));
 }
 
