@@ -8,6 +8,7 @@
 #include "app/ui/keywords/keyword_view_helpers.h"
 #include "app/ui/tasks/drawn_label.h"
 #include "app/ui/rivals/rival_head.h"
+#include "app/ui/rivals/rival_head_placement.h"
 
 #include <QHelpEvent>
 #include <QMouseEvent>
@@ -108,18 +109,10 @@ void RivalRankTable::rebuildHeads()
 
 void RivalRankTable::placeHeads()
 {
-    const RivalColumnWindow w = window();
-    for (int i = 0; i < int(m_heads.size()); ++i) {
-        const int shown = i - w.first;
-        AppCardMenu *head = m_heads[i];
-        if (shown < 0 || shown >= w.shown) {
-            head->hide();
-            continue;
-        }
+    placeRivalHeads(m_heads, window(), [this](int shown) {
         const QRect cell(columnsLeft() + (shown + 1) * rivalColumnWidth, 0, rivalColumnWidth, headerHeight);
-        head->setGeometry(cell.adjusted(3, 4, -3, -4));
-        head->show();
-    }
+        return cell.adjusted(3, 4, -3, -4);
+    });
 }
 
 void RivalRankTable::setRows(std::vector<KeywordRow> rows)
