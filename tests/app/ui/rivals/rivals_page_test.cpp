@@ -21,7 +21,7 @@
 #include "app/ui/rivals/rival_head.h"
 #include "app/ui/rivals/rivals_page.h"
 #include "tests/app/ui/charts/label_probes.h"
-#include "tests/app/ui/charts/menu_probes.h"
+#include "tests/app/ui/controls/menu_probes.h"
 #include "tests/app/ui/controls/control_probes.h"
 #include "tests/app/ui/controls/window_input.h"
 
