@@ -171,12 +171,12 @@ protected:
         ASSERT_TRUE(spinUntil([&] { return layer->frame()->width() == std::min(1040, width - 48); }));
         settle();
     }
-    // The role's tile opened by a click on its head; the page is rebuilt with it open.
-    void openRole(const QString &key)
+    // The tile opened by a click on its head; the page is rebuilt with it open.
+    void openTile(const QString &key)
     {
-        AiTile *role = tile(key);
-        ASSERT_TRUE(role && scrollIntoView(role->head()));
-        ASSERT_TRUE(clickInWindowOnceShown(role->head()));
+        AiTile *opened = tile(key);
+        ASSERT_TRUE(opened && scrollIntoView(opened->head()));
+        ASSERT_TRUE(clickInWindowOnceShown(opened->head()));
         settle();
     }
     AiSectionPage &sectionPage() { return *AiSectionPage::of(&layer->controller(), container.get()); }
@@ -762,7 +762,7 @@ TEST_F(AiSectionTest, AnOpenRoleFitsTheNarrowPageItsConnectionBoxCutInstead)
     for (const WidthAndLanguage &c : cases) {
         SCOPED_TRACE(testing::Message() << c.width << (c.language == texts::AppLocale::ru ? " ru" : " en"));
         ASSERT_NO_FATAL_FAILURE(openAt(c.width, c.language));
-        ASSERT_NO_FATAL_FAILURE(openRole(QStringLiteral("ai/role/smart")));
+        ASSERT_NO_FATAL_FAILURE(openTile(QStringLiteral("ai/role/smart")));
         // The section is built anew with the tile open.
         AiTile *smart = tile(QStringLiteral("ai/role/smart"));
         auto *editor = shown<AiRoleEditor>();
@@ -811,7 +811,7 @@ TEST_F(AiSectionTest, TheModelLabelStaysLevelWithItsFieldWhileTheListIsOpen)
         SCOPED_TRACE(testing::Message() << c.width << (c.language == texts::AppLocale::ru ? " ru" : " en"));
         openAt(c.width, c.language);
         // The smart role opened by a click on its head, then a click into its model field.
-        ASSERT_NO_FATAL_FAILURE(openRole(QStringLiteral("ai/role/smart")));
+        ASSERT_NO_FATAL_FAILURE(openTile(QStringLiteral("ai/role/smart")));
         AiModelField *model = loadedModelField();
         ASSERT_TRUE(model);
         ASSERT_TRUE(scrollIntoView(model->field()));
@@ -856,10 +856,7 @@ TEST_F(AiSectionTest, PickerTilesShowTheirLabelsOnTwoLinesOrWholeInAHint)
     for (const WidthAndLanguage &c : cases) {
         SCOPED_TRACE(testing::Message() << c.width << (c.language == texts::AppLocale::ru ? " ru" : " en"));
         openAt(c.width, c.language);
-        AiTile *add = tile(QStringLiteral("ai/add"));
-        ASSERT_TRUE(add && scrollIntoView(add->head()));
-        ASSERT_TRUE(clickInWindowOnceShown(add->head()));
-        settle();
+        ASSERT_NO_FATAL_FAILURE(openTile(QStringLiteral("ai/add")));
         auto *picker = shown<AiProviderPicker>();
         ASSERT_TRUE(picker);
         for (AiProviderTile *provider : picker->tiles()) {
@@ -910,7 +907,7 @@ TEST_F(AiSectionTest, TheReasoningBoxHintHoldsItsWholeNote)
     for (const WidthAndLanguage &c : cases) {
         SCOPED_TRACE(testing::Message() << c.width << (c.language == texts::AppLocale::ru ? " ru" : " en"));
         ASSERT_NO_FATAL_FAILURE(openAt(c.width, c.language));
-        ASSERT_NO_FATAL_FAILURE(openRole(QStringLiteral("ai/role/smart")));
+        ASSERT_NO_FATAL_FAILURE(openTile(QStringLiteral("ai/role/smart")));
         auto *editor = shown<AiRoleEditor>();
         ASSERT_TRUE(editor && editor->effortBox());
         ASSERT_TRUE(scrollIntoView(editor->effortBox()));
@@ -959,10 +956,7 @@ TEST_F(AiSectionTest, GetAKeyOpensTheServicesKeyPage)
     for (const Case &c : cases) {
         SCOPED_TRACE(enumName(c.service).toStdString());
         // A new connection of the service, picked in the picker by a click on its tile.
-        AiTile *add = tile(QStringLiteral("ai/add"));
-        ASSERT_TRUE(add && scrollIntoView(add->head()));
-        ASSERT_TRUE(clickInWindowOnceShown(add->head()));
-        settle();
+        ASSERT_NO_FATAL_FAILURE(openTile(QStringLiteral("ai/add")));
         auto *picker = shown<AiProviderPicker>();
         ASSERT_TRUE(picker);
         AiProviderTile *provider = nullptr;
