@@ -89,14 +89,7 @@ void RivalChartsTable::rebuildHeads()
         menu.card = card;
         menu.marketCode = m_workspace.marketCode.value();
         menu.isRival = true;
-        menu.onAddRival = [follow = m_inputs.follow, card] {
-            if (follow)
-                follow(card);
-        };
-        menu.onRemoveRival = [unfollow = m_inputs.unfollow, card] {
-            if (unfollow)
-                unfollow(card);
-        };
+        menu.setFollowing(m_inputs.follow, m_inputs.unfollow);
         menu.showName = true;
         menu.tooltip = i + 1 < header.cells.size() ? header.cells[i + 1].tooltip : card.name;
         menu.extraText = translations.rivals().sortByPlace();

@@ -90,14 +90,7 @@ void RivalRankTable::rebuildHeads()
         menu.card = card;
         menu.marketCode = m_workspace.marketCode.value();
         menu.isRival = true;
-        menu.onAddRival = [this, card] {
-            if (m_follow)
-                m_follow(card);
-        };
-        menu.onRemoveRival = [this, card] {
-            if (m_unfollow)
-                m_unfollow(card);
-        };
+        menu.setFollowing(m_follow, m_unfollow);
         menu.showName = true;
         menu.tooltip = translations.keywords().rivals().columnHint({card.name, standing.above, standing.ranked});
         auto *head = new AppCardMenu(std::move(menu), m_services, new RivalHead(card, false), this);
