@@ -57,12 +57,7 @@ QString databasePath()
 
 LocalDatabase &database()
 {
-    static LocalDatabase *opened = [] {
-        bench::writeHeavyUserOnce(databasePath(), sizes);
-        auto *db = new LocalDatabase(databasePath());
-        db->ensureDatabaseOpen().waitForFinished();
-        return db;
-    }();
+    static LocalDatabase *opened = bench::openHeavyUserFile(databasePath(), sizes);
     return *opened;
 }
 

@@ -3,9 +3,18 @@
 #include "app/core/db/keyword_stores.h"
 #include "app/core/db/local_database.h"
 #include "app/core/records/domain_records.h"
+#include "bench/heavy_user_file.h"
 #include "tests/support/await_task.h"
 
 namespace quorvel::bench {
+
+LocalDatabase *openHeavyUserFile(const QString &path, const seed::HeavyUserSizes &sizes)
+{
+    writeHeavyUserOnce(path, sizes);
+    auto *db = new LocalDatabase(path);
+    db->ensureDatabaseOpen().waitForFinished();
+    return db;
+}
 
 KeywordExportData heavyUserExportKeywords(LocalDatabase &database, const seed::HeavyUserSizes &sizes)
 {

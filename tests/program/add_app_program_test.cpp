@@ -26,8 +26,7 @@ TEST(AddAppProgram, ANameTypedInTheAddDialogTracksTheFirstFoundApp)
     StoreHome home(10, false);
     ASSERT_TRUE(home.isReady());
     QTemporaryDir units;
-    const QString shots =
-        qEnvironmentVariableIsSet("QUORVEL_SHOT_DIR") ? qEnvironmentVariable("QUORVEL_SHOT_DIR") : home.path();
+    const QString shots = shotDirectory(home.path());
     markOnboardingDone(home.path());
     ProgramProcess program(display, QStringLiteral(QUORVEL_PROGRAM), home.path(), units.path());
     const QString id = placeWindow(display);

@@ -91,8 +91,7 @@ TEST(CatalogProgram, ANewUserInstallsAStoreModuleFromGitHubAndFindsAppsThroughIt
                                                     .dump()));
     preferences.close();
     markOnboardingDone(home.path());
-    const QString shots =
-        qEnvironmentVariableIsSet("QUORVEL_SHOT_DIR") ? qEnvironmentVariable("QUORVEL_SHOT_DIR") : home.path();
+    const QString shots = shotDirectory(home.path());
     const QString prefix = QStringLiteral("catalog_program");
     const auto shotNamed = [&](const QString &name) { return QDir(shots).filePath(prefix + name + ".png"); };
     const QString shot = shotNamed("");

@@ -122,13 +122,10 @@ TEST(ChartsProgram, TheChartsAndCompetitorsTabsDrawThePlacesAndTheComparison)
         ASSERT_TRUE(home.isReady());
         ASSERT_TRUE(seedHome(home.path(), mode));
         QTemporaryDir units;
-        const QString shots =
-            qEnvironmentVariableIsSet("QUORVEL_SHOT_DIR") ? qEnvironmentVariable("QUORVEL_SHOT_DIR") : home.path();
+        const QString shots = shotDirectory(home.path());
         const QString shot = QDir(shots).filePath(QStringLiteral("charts_program.png"));
         const auto keep = [&](const QString &name) {
-            const QString to = QDir(shots).filePath(QStringLiteral("charts_%1_%2.png").arg(theme, name));
-            QFile::remove(to);
-            QFile::copy(shot, to);
+            keepShot(shot, QDir(shots).filePath(QStringLiteral("charts_%1_%2.png").arg(theme, name)));
         };
         const Palette palette = buildAppTheme(dark, false).palette;
         const QRgb target = palette.rgba(PaletteRole::target) | 0xFF000000u;

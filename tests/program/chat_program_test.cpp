@@ -23,7 +23,6 @@
 #include "tests/support/test_support.h"
 
 #include <QDir>
-#include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -247,13 +246,10 @@ TEST(ChatProgram, ANewUserAsksAppliesAProposalAndFindsTheChatAfterARestart)
     ASSERT_TRUE(display.isRunning());
     QTemporaryDir home;
     QTemporaryDir units;
-    const QString shots =
-        qEnvironmentVariableIsSet("QUORVEL_SHOT_DIR") ? qEnvironmentVariable("QUORVEL_SHOT_DIR") : home.path();
+    const QString shots = shotDirectory(home.path());
     const QString shot = QDir(shots).filePath(QStringLiteral("chat_program.png"));
     const auto keep = [&](const QString &name) {
-        const QString to = QDir(shots).filePath(QStringLiteral("chat_%1.png").arg(name));
-        QFile::remove(to);
-        QFile::copy(shot, to);
+        keepShot(shot, QDir(shots).filePath(QStringLiteral("chat_%1.png").arg(name)));
     };
     // The second round waits for the test to see the running answer: the thinking row with
     // its round and Stop, above the composer.
@@ -367,13 +363,10 @@ TEST(ChatProgram, CardsAreRejectedConfirmedAndCheckedAsTheyAsk)
         QTemporaryDir home;
         QTemporaryDir units;
         seedHome(home.path(), ai.address(), dark ? EThemeMode::dark : EThemeMode::light);
-        const QString shots =
-            qEnvironmentVariableIsSet("QUORVEL_SHOT_DIR") ? qEnvironmentVariable("QUORVEL_SHOT_DIR") : home.path();
+        const QString shots = shotDirectory(home.path());
         const QString shot = QDir(shots).filePath(QStringLiteral("chat_program_cards_%1.png").arg(theme));
         const auto keep = [&](const QString &name) {
-            const QString to = QDir(shots).filePath(QStringLiteral("chat_cards_%1_%2.png").arg(theme, name));
-            QFile::remove(to);
-            QFile::copy(shot, to);
+            keepShot(shot, QDir(shots).filePath(QStringLiteral("chat_cards_%1_%2.png").arg(theme, name)));
         };
         const QString database = QDir(home.path()).filePath(QStringLiteral("quorvel_app_db.sqlite"));
         ProgramProcess program(display, QStringLiteral(QUORVEL_PROGRAM), home.path(), units.path());
@@ -441,13 +434,10 @@ TEST(ChatProgram, AnAnswerGoesOnWithThePanelShutAndLeavesADot)
     ASSERT_TRUE(display.isRunning());
     QTemporaryDir home;
     QTemporaryDir units;
-    const QString shots =
-        qEnvironmentVariableIsSet("QUORVEL_SHOT_DIR") ? qEnvironmentVariable("QUORVEL_SHOT_DIR") : home.path();
+    const QString shots = shotDirectory(home.path());
     const QString shot = QDir(shots).filePath(QStringLiteral("chat_program_shut.png"));
     const auto keep = [&](const QString &name) {
-        const QString to = QDir(shots).filePath(QStringLiteral("chat_shut_%1.png").arg(name));
-        QFile::remove(to);
-        QFile::copy(shot, to);
+        keepShot(shot, QDir(shots).filePath(QStringLiteral("chat_shut_%1.png").arg(name)));
     };
     QImage idle;
     bool ringSeen = false;
@@ -499,13 +489,10 @@ TEST(ChatProgram, WithTheAiOffTheNoticeOpensTheSettingsAtAi)
     QTemporaryDir home;
     QTemporaryDir units;
     seedHome(home.path(), ai.address(), EThemeMode::dark, EAiMode::manual);
-    const QString shots =
-        qEnvironmentVariableIsSet("QUORVEL_SHOT_DIR") ? qEnvironmentVariable("QUORVEL_SHOT_DIR") : home.path();
+    const QString shots = shotDirectory(home.path());
     const QString shot = QDir(shots).filePath(QStringLiteral("chat_program_off.png"));
     const auto keep = [&](const QString &name) {
-        const QString to = QDir(shots).filePath(QStringLiteral("chat_off_%1.png").arg(name));
-        QFile::remove(to);
-        QFile::copy(shot, to);
+        keepShot(shot, QDir(shots).filePath(QStringLiteral("chat_off_%1.png").arg(name)));
     };
     ProgramProcess program(display, QStringLiteral(QUORVEL_PROGRAM), home.path(), units.path());
     ASSERT_FALSE(placeWindow(display).isEmpty());
@@ -542,13 +529,10 @@ TEST(ChatProgram, AFailureIsSaidInTheFeedAndTheFocusedComposerShowsIt)
     QTemporaryDir home;
     QTemporaryDir units;
     seedHome(home.path(), ai.address());
-    const QString shots =
-        qEnvironmentVariableIsSet("QUORVEL_SHOT_DIR") ? qEnvironmentVariable("QUORVEL_SHOT_DIR") : home.path();
+    const QString shots = shotDirectory(home.path());
     const QString shot = QDir(shots).filePath(QStringLiteral("chat_program_failure.png"));
     const auto keep = [&](const QString &name) {
-        const QString to = QDir(shots).filePath(QStringLiteral("chat_failure_%1.png").arg(name));
-        QFile::remove(to);
-        QFile::copy(shot, to);
+        keepShot(shot, QDir(shots).filePath(QStringLiteral("chat_failure_%1.png").arg(name)));
     };
     const QString database = QDir(home.path()).filePath(QStringLiteral("quorvel_app_db.sqlite"));
     ProgramProcess program(display, QStringLiteral(QUORVEL_PROGRAM), home.path(), units.path());

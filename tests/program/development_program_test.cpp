@@ -64,8 +64,7 @@ TEST(DevelopmentProgram, TheTestDatabaseIsSwitchedToFilledAndClearedTheMainFileK
     ASSERT_TRUE(display.isRunning());
     QTemporaryDir home;
     QTemporaryDir units;
-    const QString shots =
-        qEnvironmentVariableIsSet("QUORVEL_SHOT_DIR") ? qEnvironmentVariable("QUORVEL_SHOT_DIR") : home.path();
+    const QString shots = shotDirectory(home.path());
     QDir().mkpath(shots);
     const QString shot = QDir(shots).filePath(QStringLiteral("development_program.png"));
     const QString mainFile = QDir(home.path()).filePath(QStringLiteral("quorvel_app_db.sqlite"));

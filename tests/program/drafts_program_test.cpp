@@ -302,9 +302,7 @@ struct Screen
     }
     void keep(const QString &name)
     {
-        const QString to = QDir(shots).filePath(QStringLiteral("drafts_%1_%2.png").arg(theme, name));
-        QFile::remove(to);
-        QFile::copy(shot, to);
+        keepShot(shot, QDir(shots).filePath(QStringLiteral("drafts_%1_%2.png").arg(theme, name)));
     }
 
     const XDisplay &display;
@@ -446,12 +444,6 @@ QList<int> inkLineTops(const QImage &shot, QRect area)
     }
     return tops;
 }
-
-QString shotFolder(const QString &home)
-{
-    return qEnvironmentVariableIsSet("QUORVEL_SHOT_DIR") ? qEnvironmentVariable("QUORVEL_SHOT_DIR") : home;
-}
-
 } // namespace
 
 TEST(DraftsProgram, WithoutAnAiTheTabShowsOnlyTheNotice)
@@ -465,7 +457,7 @@ TEST(DraftsProgram, WithoutAnAiTheTabShowsOnlyTheNotice)
         ASSERT_TRUE(home.isReady());
         seedHome(home.path(), mode, std::nullopt);
         QTemporaryDir units;
-        Screen screen(display, shotFolder(home.path()), QLatin1String(dark ? "dark" : "light"));
+        Screen screen(display, shotDirectory(home.path()), QLatin1String(dark ? "dark" : "light"));
         const Palette palette = buildAppTheme(dark, false).palette;
         const QRgb ground = palette.rgba(PaletteRole::background) | 0xFF000000u;
         markOnboardingDone(home.path());
@@ -494,7 +486,7 @@ TEST(DraftsProgram, TheDraftsCardsChooseCopyAndTryAVariant)
         AiStandIn ai;
         seedHome(home.path(), mode, ai.address());
         QTemporaryDir units;
-        Screen screen(display, shotFolder(home.path()), QLatin1String(dark ? "dark" : "light"));
+        Screen screen(display, shotDirectory(home.path()), QLatin1String(dark ? "dark" : "light"));
         const Palette palette = buildAppTheme(dark, false).palette;
         const QRgb ground = palette.rgba(PaletteRole::background) | 0xFF000000u;
         const QRgb low = palette.rgba(PaletteRole::scoreLow) | 0xFF000000u;
@@ -692,7 +684,7 @@ TEST(DraftsProgram, ALanguageWhoseDraftDoesNotReadShowsNoneOfTheOther)
         const QString before = draftRowHashes(database);
         ASSERT_EQ(before.count(QLatin1Char('\n')), 1) << before.toStdString();
         QTemporaryDir units;
-        Screen screen(display, shotFolder(home.path()), QString::fromLatin1(language));
+        Screen screen(display, shotDirectory(home.path()), QString::fromLatin1(language));
         const Palette palette = buildAppTheme(true, false).palette;
         const QRgb ground = palette.rgba(PaletteRole::background) | 0xFF000000u;
         markOnboardingDone(home.path());
@@ -786,7 +778,7 @@ TEST(DraftsProgram, ANewUserWritesADraftAndWorksItsVariants)
     StoreHome home(10, false);
     ASSERT_TRUE(home.isReady());
     home.store().setAnswers(storeAnswers());
-    Screen screen(display, shotFolder(home.path()), QStringLiteral("dark"));
+    Screen screen(display, shotDirectory(home.path()), QStringLiteral("dark"));
     // The written variants wait until the test has seen the task row in the head.
     QImage beforeRun;
     bool runningSeen = false;
@@ -993,7 +985,7 @@ TEST(DraftsProgram, AnIdeasFirstListingAndBothDialogs)
     seed.directions = {QStringLiteral("A jar for family savings"), QStringLiteral("Coins for kids' chores")};
     seedHome(home.path(), seed);
     QTemporaryDir units;
-    Screen screen(display, shotFolder(home.path()), QStringLiteral("light"));
+    Screen screen(display, shotDirectory(home.path()), QStringLiteral("light"));
     const Palette palette = buildAppTheme(false, false).palette;
     const QRgb ground = palette.rgba(PaletteRole::background) | 0xFF000000u;
     markOnboardingDone(home.path());

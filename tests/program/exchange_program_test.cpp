@@ -111,8 +111,7 @@ TEST(ExchangeProgram, ACopySavedFromTheDataSectionRestoresIntoAFreshHome)
     QTemporaryDir fresh;
     QTemporaryDir units;
     QTemporaryDir files;
-    const QString shots =
-        qEnvironmentVariableIsSet("QUORVEL_SHOT_DIR") ? qEnvironmentVariable("QUORVEL_SHOT_DIR") : files.path();
+    const QString shots = shotDirectory(files.path());
     const QString shot = QDir(shots).filePath(QStringLiteral("exchange_program.png"));
     const QString firstFile = QDir(first.path()).filePath(QStringLiteral("quorvel_app_db.sqlite"));
     const QString freshFile = QDir(fresh.path()).filePath(QStringLiteral("quorvel_app_db.sqlite"));

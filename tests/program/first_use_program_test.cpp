@@ -11,6 +11,7 @@
 #include "tests/app/sources/catalog/fake_github.h"
 #include "tests/app/sources/fake_store.h"
 #include "tests/program/first_use_driver.h"
+#include "tests/program/screen_driver.h"
 #include "tests/program/x_display.h"
 #include "tests/support/test_support.h"
 
@@ -58,7 +59,7 @@ struct FirstUseWorld
             preferences.write(QByteArray::fromStdString(
                 Json{{"githubApiUrl", {{"type", "text"}, {"value", github.address().toString().toStdString()}}}}
                     .dump()));
-        shots = qEnvironmentVariableIsSet("QUORVEL_SHOT_DIR") ? qEnvironmentVariable("QUORVEL_SHOT_DIR") : home.path();
+        shots = shotDirectory(home.path());
     }
     bool ready() const
     {

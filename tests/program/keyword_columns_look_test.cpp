@@ -150,8 +150,7 @@ int pixelsOf(const QImage &shot, QRect area, QRgb colour, int tolerance = 10)
 
 TEST(KeywordColumnsLook, EveryColumnShowsItsMarksInBothThemes)
 {
-    const QString shots =
-        qEnvironmentVariableIsSet("QUORVEL_SHOT_DIR") ? qEnvironmentVariable("QUORVEL_SHOT_DIR") : QString();
+    const QString shots = shotDirectory(QString());
     for (const bool dark : {true, false}) {
         const QString theme = dark ? QStringLiteral("dark") : QStringLiteral("light");
         SCOPED_TRACE(theme.toStdString());

@@ -16,7 +16,6 @@
 
 #include <QDate>
 #include <QDir>
-#include <QFile>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -128,8 +127,7 @@ TEST(KeywordDailyProgram, EachViewShowsANextDayScanAndASameDayRescanWithoutReope
     ASSERT_TRUE(home.isReady());
     seedHome(home.path(), QStringLiteral("python-store"));
     QTemporaryDir units;
-    const QString shots =
-        qEnvironmentVariableIsSet("QUORVEL_SHOT_DIR") ? qEnvironmentVariable("QUORVEL_SHOT_DIR") : home.path();
+    const QString shots = shotDirectory(home.path());
     const QString shot = QDir(shots).filePath(QStringLiteral("keyword_daily.png"));
     const auto keep = [&](const QImage &image, const QString &name) {
         image.save(QDir(shots).filePath(QStringLiteral("keyword_daily_%1.png").arg(name)));

@@ -111,8 +111,7 @@ void startProgram(NumbersProgram &run)
     ASSERT_TRUE(run.display.isRunning());
     ASSERT_TRUE(run.home.isReady());
     seedHome(run.home.path());
-    run.shots =
-        qEnvironmentVariableIsSet("QUORVEL_SHOT_DIR") ? qEnvironmentVariable("QUORVEL_SHOT_DIR") : run.home.path();
+    run.shots = shotDirectory(run.home.path());
     run.shot = QDir(run.shots).filePath(QStringLiteral("keyword_numbers.png"));
     run.database = QDir(run.home.path()).filePath(QStringLiteral("quorvel_app_db.sqlite"));
     run.home.store().setAnswers(QJsonObject{{"apps", storeAppsOfEachStore()}});

@@ -157,8 +157,7 @@ QRgb mostCommonColour(const QImage &shot, QRect area)
 
 TEST(KeywordViewsProgram, EachViewShowsItsMarksInBothThemes)
 {
-    const QString shots =
-        qEnvironmentVariableIsSet("QUORVEL_SHOT_DIR") ? qEnvironmentVariable("QUORVEL_SHOT_DIR") : QString();
+    const QString shots = shotDirectory(QString());
     for (const bool dark : {true, false}) {
         const QString theme = dark ? QStringLiteral("dark") : QStringLiteral("light");
         SCOPED_TRACE(theme.toStdString());

@@ -70,8 +70,7 @@ TEST(KeywordsProgram, APanelMovedToTheLineASearchLeftShowsItsPhraseAndTheProgram
         routeEveryStore(values);
         ASSERT_TRUE(writeHomeSettings(home.path(), values));
     }
-    const QString shots =
-        qEnvironmentVariableIsSet("QUORVEL_SHOT_DIR") ? qEnvironmentVariable("QUORVEL_SHOT_DIR") : home.path();
+    const QString shots = shotDirectory(home.path());
     const QString shot = QDir(shots).filePath(QStringLiteral("keywords_program.png"));
     // The phrase the panel shows: its field selected, the X selection read. A click that came
     // while the program was still busy with the search may have met rows since replaced:

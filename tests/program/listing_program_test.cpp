@@ -148,13 +148,10 @@ TEST(ListingProgram, TypingCountsAndChecksAtOnceSaveStoresAndAReadShowsTheRing)
         ASSERT_TRUE(home.isReady());
         seedHome(home.path(), mode);
         QTemporaryDir units;
-        const QString shots =
-            qEnvironmentVariableIsSet("QUORVEL_SHOT_DIR") ? qEnvironmentVariable("QUORVEL_SHOT_DIR") : home.path();
+        const QString shots = shotDirectory(home.path());
         const QString shot = QDir(shots).filePath(QStringLiteral("listing_program.png"));
         const auto keep = [&](const QString &name) {
-            const QString to = QDir(shots).filePath(QStringLiteral("listing_%1_%2.png").arg(theme, name));
-            QFile::remove(to);
-            QFile::copy(shot, to);
+            keepShot(shot, QDir(shots).filePath(QStringLiteral("listing_%1_%2.png").arg(theme, name)));
         };
         const Palette palette = buildAppTheme(dark, false).palette;
         const QRgb low = palette.rgba(PaletteRole::scoreLow) | 0xFF000000u;
@@ -259,8 +256,7 @@ TEST(ListingProgram, TypingWhileTheQuietReadIsDelayedKeepsEveryCharacter)
     ASSERT_TRUE(home.isReady());
     seedHome(home.path(), EThemeMode::light);
     QTemporaryDir units;
-    const QString shots =
-        qEnvironmentVariableIsSet("QUORVEL_SHOT_DIR") ? qEnvironmentVariable("QUORVEL_SHOT_DIR") : home.path();
+    const QString shots = shotDirectory(home.path());
     const QString shot = QDir(shots).filePath(QStringLiteral("listing_program_mend.png"));
     const QString database = QDir(home.path()).filePath(QStringLiteral("quorvel_app_db.sqlite"));
     const auto nameOf = [&](const char *appId) {
@@ -314,13 +310,10 @@ TEST(ListingProgram, AKeywordFieldSavedFromTheConsoleWhileTheNameIsTypedStays)
     ASSERT_TRUE(home.isReady());
     seedHome(home.path(), EThemeMode::light);
     QTemporaryDir units;
-    const QString shots =
-        qEnvironmentVariableIsSet("QUORVEL_SHOT_DIR") ? qEnvironmentVariable("QUORVEL_SHOT_DIR") : home.path();
+    const QString shots = shotDirectory(home.path());
     const QString shot = QDir(shots).filePath(QStringLiteral("listing_program_outside.png"));
     const auto keep = [&](const QString &name) {
-        const QString to = QDir(shots).filePath(QStringLiteral("listing_outside_%1.png").arg(name));
-        QFile::remove(to);
-        QFile::copy(shot, to);
+        keepShot(shot, QDir(shots).filePath(QStringLiteral("listing_outside_%1.png").arg(name)));
     };
     const QString database = QDir(home.path()).filePath(QStringLiteral("quorvel_app_db.sqlite"));
     const auto listingOf = [&] {

@@ -241,8 +241,7 @@ TEST(OnboardingProgram, AnsweringTheAiQuestionTwiceLeavesTheProgramAliveAndItsLa
     XDisplay display(1280, 800);
     ASSERT_TRUE(display.isRunning());
     QTemporaryDir work;
-    const QString shots =
-        qEnvironmentVariableIsSet("QUORVEL_SHOT_DIR") ? qEnvironmentVariable("QUORVEL_SHOT_DIR") : work.path();
+    const QString shots = shotDirectory(work.path());
     const QString shot = QDir(shots).filePath(QStringLiteral("onboarding_program.png"));
 
     // The Cancel the add dialog shows in a home that starts at its shell: the program's own

@@ -9,6 +9,17 @@
 
 namespace quorvel::test {
 
+QString shotDirectory(const QString &fallback)
+{
+    return qEnvironmentVariableIsSet("QUORVEL_SHOT_DIR") ? qEnvironmentVariable("QUORVEL_SHOT_DIR") : fallback;
+}
+
+void keepShot(const QString &shot, const QString &to)
+{
+    QFile::remove(to);
+    QFile::copy(shot, to);
+}
+
 QProcessEnvironment onDisplay(const XDisplay &display)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();

@@ -16,6 +16,12 @@
 
 namespace quorvel::test {
 
+// The folder a test's screens go to: $QUORVEL_SHOT_DIR when set, to look at by eye, else
+// `fallback`.
+QString shotDirectory(const QString &fallback);
+// Copies the screen at `shot` to `to`, over what was there, to keep a step's screen.
+void keepShot(const QString &shot, const QString &to);
+
 // The system's environment with DISPLAY naming the display.
 QProcessEnvironment onDisplay(const XDisplay &display);
 // Runs a tool on the display and gives its trimmed standard output; a tool that does not

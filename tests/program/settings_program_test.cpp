@@ -29,8 +29,7 @@ TEST(SettingsProgram, TheSidebarLabelOpensThePageAndEscapeClosesItAfterAFolderWa
     ASSERT_TRUE(display.isRunning());
     QTemporaryDir home;
     QTemporaryDir units;
-    const QString shots =
-        qEnvironmentVariableIsSet("QUORVEL_SHOT_DIR") ? qEnvironmentVariable("QUORVEL_SHOT_DIR") : home.path();
+    const QString shots = shotDirectory(home.path());
     const QString shot = QDir(shots).filePath(QStringLiteral("settings_program.png"));
     markOnboardingDone(home.path());
     ProgramProcess program(display, QStringLiteral(QUORVEL_PROGRAM), home.path(), units.path());
@@ -132,8 +131,7 @@ TEST(SettingsProgram, TheHintOfACutRoleLineGoesAlongWithItsRowWhenTheWheelScroll
     ASSERT_TRUE(display.isRunning());
     QTemporaryDir home;
     QTemporaryDir units;
-    const QString shots =
-        qEnvironmentVariableIsSet("QUORVEL_SHOT_DIR") ? qEnvironmentVariable("QUORVEL_SHOT_DIR") : home.path();
+    const QString shots = shotDirectory(home.path());
     const QString shot = QDir(shots).filePath(QStringLiteral("settings_hint_program.png"));
     markOnboardingDone(home.path());
     // The smart role's connection has a name too long for the line at the right of its

@@ -165,8 +165,7 @@ QList<int> dotRows(const QImage &shot, QRect band, const QList<QRgb> &colours)
 
 TEST(SourcesNumbersLook, TheSectionsShowTheirStatesInBothThemes)
 {
-    const QString shots =
-        qEnvironmentVariableIsSet("QUORVEL_SHOT_DIR") ? qEnvironmentVariable("QUORVEL_SHOT_DIR") : QString();
+    const QString shots = shotDirectory(QString());
     for (const bool dark : {true, false}) {
         const QString theme = dark ? QStringLiteral("dark") : QStringLiteral("light");
         SCOPED_TRACE(theme.toStdString());

@@ -119,8 +119,7 @@ TEST(WorkspaceProgram, AddOnAnAppStoresTheTwoTypedPhrasesOnceAndAnEmptyAppSaysSo
     QTemporaryDir home;
     QTemporaryDir units;
     seedHome(home.path());
-    const QString shots =
-        qEnvironmentVariableIsSet("QUORVEL_SHOT_DIR") ? qEnvironmentVariable("QUORVEL_SHOT_DIR") : home.path();
+    const QString shots = shotDirectory(home.path());
     markOnboardingDone(home.path());
     ProgramProcess program(display, QStringLiteral(QUORVEL_PROGRAM), home.path(), units.path());
     ASSERT_FALSE(placeWindow(display).isEmpty());
@@ -231,8 +230,7 @@ TEST(WorkspaceProgram, AHiddenPhraseLeavesTheListAndTheViewBarSwitchesTheBody)
     QTemporaryDir home;
     QTemporaryDir units;
     seedHome(home.path());
-    const QString shots =
-        qEnvironmentVariableIsSet("QUORVEL_SHOT_DIR") ? qEnvironmentVariable("QUORVEL_SHOT_DIR") : home.path();
+    const QString shots = shotDirectory(home.path());
     markOnboardingDone(home.path());
     ProgramProcess program(display, QStringLiteral(QUORVEL_PROGRAM), home.path(), units.path());
     ASSERT_FALSE(placeWindow(display).isEmpty());
@@ -374,12 +372,10 @@ TEST(WorkspaceProgram, TheFullAndTheEmptyPageInBothThemes)
         QTemporaryDir home;
         QTemporaryDir units;
         seedLookHome(home.path(), mode);
-        const QString shots =
-            qEnvironmentVariableIsSet("QUORVEL_SHOT_DIR") ? qEnvironmentVariable("QUORVEL_SHOT_DIR") : home.path();
+        const QString shots = shotDirectory(home.path());
         const auto keep = [&](const QString &name) {
-            const QString to = QDir(shots).filePath(QStringLiteral("look_%1_%2.png").arg(theme, name));
-            QFile::remove(to);
-            QFile::copy(QDir(shots).filePath(QStringLiteral("look.png")), to);
+            keepShot(QDir(shots).filePath(QStringLiteral("look.png")),
+                     QDir(shots).filePath(QStringLiteral("look_%1_%2.png").arg(theme, name)));
         };
         markOnboardingDone(home.path());
         ProgramProcess program(display, QStringLiteral(QUORVEL_PROGRAM), home.path(), units.path());

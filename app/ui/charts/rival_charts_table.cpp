@@ -15,6 +15,7 @@
 #include "app/ui/keywords/market_label.h"
 #include "app/ui/rivals/niche_app_chip.h"
 #include "app/ui/rivals/rival_head.h"
+#include "app/ui/rivals/rival_head_placement.h"
 
 #include <QHelpEvent>
 #include <QMouseEvent>
@@ -88,14 +89,7 @@ void RivalChartsTable::rebuildHeads()
         menu.card = card;
         menu.marketCode = m_workspace.marketCode.value();
         menu.isRival = true;
-        menu.onAddRival = [follow = m_inputs.follow, card] {
-            if (follow)
-                follow(card);
-        };
-        menu.onRemoveRival = [unfollow = m_inputs.unfollow, card] {
-            if (unfollow)
-                unfollow(card);
-        };
+        menu.setFollowing(m_inputs.follow, m_inputs.unfollow);
         menu.showName = true;
         menu.tooltip = i + 1 < header.cells.size() ? header.cells[i + 1].tooltip : card.name;
         menu.extraText = translations.rivals().sortByPlace();
@@ -168,18 +162,7 @@ void RivalChartsTable::placeHeads()
 {
     if (m_heads.isEmpty())
         return;
-    const RivalColumnWindow w = window();
-    for (int i = 0; i < int(m_heads.size()); ++i) {
-        const int shown = i - w.first;
-        AppCardMenu *head = m_heads[i];
-        if (shown < 0 || shown >= w.shown) {
-            head->hide();
-            continue;
-        }
-        const QRect cell = cellRect(0, shown + 1);
-        head->setGeometry(cell.adjusted(3, 6, -3, -6));
-        head->show();
-    }
+    placeRivalHeads(m_heads, window(), [this](int shown) { return cellRect(0, shown + 1).adjusted(3, 6, -3, -6); });
 }
 
 void RivalChartsTable::setInputs(RivalChartsInputs inputs)

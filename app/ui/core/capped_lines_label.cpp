@@ -1,6 +1,7 @@
 #include "app/ui/core/capped_lines_label.h"
 
 #include "app/ui/core/elided_lines.h"
+#include "app/ui/core/plain_text_label.h"
 
 #include <QEvent>
 #include <QFontMetrics>
@@ -122,11 +123,7 @@ CappedLinesLabel *cappedLinesLabel(QWidget *parent, const QString &text, int max
                                    TextInk ink)
 {
     auto *label = new CappedLinesLabel(text, maxLines, parent);
-    QFont font = label->font();
-    font.setPixelSize(pixels);
-    font.setWeight(QFont::Weight(weight));
-    label->setFont(font);
-    followTextColour(label, std::move(ink));
+    setLabelLook(label, pixels, weight, std::move(ink));
     return label;
 }
 

@@ -12,4 +12,7 @@ namespace quorvel {
 
 QLabel *plainTextLabel(QWidget *parent, const QString &text, int pixels, int weight, TextInk ink, bool wrap = false);
 
+// Sets the label's text in the pixel size and weight, its ink following the theme.
+void setLabelLook(QLabel *label, int pixels, int weight, TextInk ink);
+
 } // namespace quorvel

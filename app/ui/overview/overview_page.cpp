@@ -1123,14 +1123,7 @@ QWidget *OverviewPage::buildAbove()
         inputs.card = rival.card;
         inputs.marketCode = market;
         inputs.isRival = followed;
-        inputs.onAddRival = [this, card = rival.card] {
-            if (m_actions.follow)
-                m_actions.follow(card);
-        };
-        inputs.onRemoveRival = [this, card = rival.card] {
-            if (m_actions.unfollow)
-                m_actions.unfollow(card);
-        };
+        inputs.setFollowing(m_actions.follow, m_actions.unfollow);
         auto *menu = new AppCardMenu(std::move(inputs), m_actions.menus, app, line);
         menu->setObjectName(QStringLiteral("above/menu"));
         row->addWidget(menu, 1);

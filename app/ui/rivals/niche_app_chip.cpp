@@ -37,14 +37,7 @@ AppCardMenuInputs menuInputs(const NicheAppChipInputs &inputs)
     menu.card = inputs.card;
     menu.marketCode = inputs.marketCode;
     menu.isRival = inputs.followed;
-    menu.onAddRival = [follow = inputs.follow, card = inputs.card] {
-        if (follow)
-            follow(card);
-    };
-    menu.onRemoveRival = [unfollow = inputs.unfollow, card = inputs.card] {
-        if (unfollow)
-            unfollow(card);
-    };
+    menu.setFollowing(inputs.follow, inputs.unfollow);
     menu.showName = inputs.nameHeading;
     menu.tooltip = chipHint(inputs);
     return menu;

@@ -8,6 +8,7 @@
 #include "app/ui/keywords/keyword_view_helpers.h"
 #include "app/ui/tasks/drawn_label.h"
 #include "app/ui/rivals/rival_head.h"
+#include "app/ui/rivals/rival_head_placement.h"
 
 #include <QHelpEvent>
 #include <QMouseEvent>
@@ -89,14 +90,7 @@ void RivalRankTable::rebuildHeads()
         menu.card = card;
         menu.marketCode = m_workspace.marketCode.value();
         menu.isRival = true;
-        menu.onAddRival = [this, card] {
-            if (m_follow)
-                m_follow(card);
-        };
-        menu.onRemoveRival = [this, card] {
-            if (m_unfollow)
-                m_unfollow(card);
-        };
+        menu.setFollowing(m_follow, m_unfollow);
         menu.showName = true;
         menu.tooltip = translations.keywords().rivals().columnHint({card.name, standing.above, standing.ranked});
         auto *head = new AppCardMenu(std::move(menu), m_services, new RivalHead(card, false), this);
@@ -108,18 +102,10 @@ void RivalRankTable::rebuildHeads()
 
 void RivalRankTable::placeHeads()
 {
-    const RivalColumnWindow w = window();
-    for (int i = 0; i < int(m_heads.size()); ++i) {
-        const int shown = i - w.first;
-        AppCardMenu *head = m_heads[i];
-        if (shown < 0 || shown >= w.shown) {
-            head->hide();
-            continue;
-        }
+    placeRivalHeads(m_heads, window(), [this](int shown) {
         const QRect cell(columnsLeft() + (shown + 1) * rivalColumnWidth, 0, rivalColumnWidth, headerHeight);
-        head->setGeometry(cell.adjusted(3, 4, -3, -4));
-        head->show();
-    }
+        return cell.adjusted(3, 4, -3, -4);
+    });
 }
 
 void RivalRankTable::setRows(std::vector<KeywordRow> rows)

@@ -18,6 +18,19 @@
 
 namespace quorvel {
 
+void AppCardMenuInputs::setFollowing(std::function<void(const AppCard &)> follow,
+                                     std::function<void(const AppCard &)> unfollow)
+{
+    onAddRival = [follow = std::move(follow), card = card] {
+        if (follow)
+            follow(card);
+    };
+    onRemoveRival = [unfollow = std::move(unfollow), card = card] {
+        if (unfollow)
+            unfollow(card);
+    };
+}
+
 std::optional<QString> cardStorePageLink(const AppCard &card, const QString &marketCode)
 {
     // A link is built from the id as it stands: only a real id of the card's store may go

@@ -30,6 +30,9 @@ struct AppCardMenuInputs
     // One more entry at the top, when given.
     QString extraText;
     std::function<void()> extraAction;
+
+    // Following and unfollowing the card through these calls; one not given does nothing.
+    void setFollowing(std::function<void(const AppCard &)> follow, std::function<void(const AppCard &)> unfollow);
 };
 
 // What the entries reach beyond the menu.

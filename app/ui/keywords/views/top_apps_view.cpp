@@ -191,16 +191,7 @@ QWidget *TopAppsView::appsCell(const KeywordRow &row) const
         menu.isRival = rival;
         menu.showName = true;
         menu.tooltip = icon->hintText();
-        const auto follow = m_inputs.follow;
-        const auto unfollow = m_inputs.unfollow;
-        menu.onAddRival = [follow, card] {
-            if (follow)
-                follow(card);
-        };
-        menu.onRemoveRival = [unfollow, card] {
-            if (unfollow)
-                unfollow(card);
-        };
+        menu.setFollowing(m_inputs.follow, m_inputs.unfollow);
         auto *wrapped = new AppCardMenu(std::move(menu), m_inputs.menus, icon, cell);
         wrapped->setFixedSize(TopAppIcon::side, TopAppIcon::side);
         line->addWidget(wrapped, 0, Qt::AlignVCenter);

@@ -360,12 +360,7 @@ protected:
             addScanRows(seeds);
             addChartRows(seeds);
         }
-        addKeywordServiceRows(seeds);
-        addKeywordNumberRows(seeds);
-        addKeywordTableRows(seeds);
-        addKeywordHistoryRows(seeds);
-        addSourceSeeds(seeds);
-        addTrackedAppRows(seeds);
+        addKeywordReadRows(seeds);
         addAiRows(seeds);
         addMeaningsTaskRow(seeds);
         addIdeaOperationRows(seeds, [](ServiceContainer &c) -> AskAiJson {

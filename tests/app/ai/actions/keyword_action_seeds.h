@@ -28,15 +28,21 @@ inline void addRivalsStoreRow(ServiceSeeds &seeds)
     };
 }
 
-inline ServiceSeeds keywordActionSeeds()
+// The keyword, numbers, table, history, source and app rows.
+inline void addKeywordReadRows(ServiceSeeds &seeds)
 {
-    ServiceSeeds seeds;
     addKeywordServiceRows(seeds);
     addKeywordNumberRows(seeds);
     addKeywordTableRows(seeds);
     addKeywordHistoryRows(seeds);
     addSourceSeeds(seeds);
     addTrackedAppRows(seeds);
+}
+
+inline ServiceSeeds keywordActionSeeds()
+{
+    ServiceSeeds seeds;
+    addKeywordReadRows(seeds);
     // The scan engine is no part of the run.
     addRivalsStoreRow(seeds);
     seeds.makeCredentialStore = &emptyCredentialStore;

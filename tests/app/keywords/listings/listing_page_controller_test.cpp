@@ -190,30 +190,18 @@ TEST(ListingPageController, ASaveWritesTheTypedFieldsOverWhatWasSavedElsewhere)
         TypedListingTexts typed;
         nlohmann::json row; // name, subtitle, keywords, description as stored after
     };
+    // The name typed anew; the keyword field saved elsewhere, told or not, stays.
     const char *keywordsElsewhere = "UPDATE d_b_listing_items SET keywords = 'coins,savings', keywords_from = NULL";
+    const TypedListingTexts nameTyped{"Budget Buddy Pro", "Track spending", "budget,money", "Plan every coin."};
+    const nlohmann::json keywordsKept = R"([{"name": "Budget Buddy Pro", "subtitle": "Track spending",
+                                             "keywords": "coins,savings", "description": "Plan every coin."}])"_json;
     const std::vector<Case> cases{
-        {"App Store: the keyword field saved elsewhere, the page told",
-         EStore::appStore,
-         "us",
-         keywordsElsewhere,
-         true,
-         {"Budget Buddy Pro", "Track spending", "budget,money", "Plan every coin."},
-         R"([{"name": "Budget Buddy Pro", "subtitle": "Track spending", "keywords": "coins,savings",
-              "description": "Plan every coin."}])"_json},
-        {"App Store: the keyword field written behind the page's back",
-         EStore::appStore,
-         "us",
-         keywordsElsewhere,
-         false,
-         {"Budget Buddy Pro", "Track spending", "budget,money", "Plan every coin."},
-         R"([{"name": "Budget Buddy Pro", "subtitle": "Track spending", "keywords": "coins,savings",
-              "description": "Plan every coin."}])"_json},
-        {"App Store: a field typed and saved elsewhere too takes what was typed",
-         EStore::appStore,
-         "us",
-         "UPDATE d_b_listing_items SET name = 'Budget Buddy 2', subtitle = 'Plan money'",
-         true,
-         {"Budget Buddy Pro", "Track spending", "budget,money", "Plan every coin."},
+        {"App Store: the keyword field saved elsewhere, the page told", EStore::appStore, "us", keywordsElsewhere, true,
+         nameTyped, keywordsKept},
+        {"App Store: the keyword field written behind the page's back", EStore::appStore, "us", keywordsElsewhere,
+         false, nameTyped, keywordsKept},
+        {"App Store: a field typed and saved elsewhere too takes what was typed", EStore::appStore, "us",
+         "UPDATE d_b_listing_items SET name = 'Budget Buddy 2', subtitle = 'Plan money'", true, nameTyped,
          R"([{"name": "Budget Buddy Pro", "subtitle": "Plan money", "keywords": "budget,money",
               "description": "Plan every coin."}])"_json},
         {"Google Play: the description saved elsewhere, the short description typed",

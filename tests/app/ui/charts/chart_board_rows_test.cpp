@@ -11,7 +11,7 @@
 #include "app/ui/charts/charts_page.h"
 #include "app/ui/charts/charts_tab_rows.h"
 #include "app/ui/core/theme_scope.h"
-#include "tests/app/ui/charts/menu_probes.h"
+#include "tests/app/ui/controls/menu_probes.h"
 #include "tests/app/ui/controls/control_probes.h"
 #include "tests/app/ui/controls/window_input.h"
 #include "tests/support/qstring_printer.h"

@@ -10,7 +10,7 @@
 #include "app/ui/charts/charts_tab_rows.h"
 #include "app/texts/translation_settings.h"
 #include "app/texts/translations.h"
-#include "tests/app/ui/charts/menu_probes.h"
+#include "tests/app/ui/controls/menu_probes.h"
 #include "tests/app/ui/controls/window_input.h"
 
 #include "tests/app/keywords/ops/ops_fixture.h"

@@ -9,7 +9,7 @@
 #include "app/ui/charts/rival_charts_panel.h"
 #include "app/ui/core/count_texts.h"
 #include "app/ui/rivals/niche_app_chip.h"
-#include "tests/app/ui/charts/menu_probes.h"
+#include "tests/app/ui/controls/menu_probes.h"
 #include "tests/app/ui/controls/window_input.h"
 #include "tests/support/await_task.h"
 

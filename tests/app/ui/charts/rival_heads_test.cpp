@@ -10,7 +10,7 @@
 #include "app/ui/charts/rival_charts_panel.h"
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/rivals/rival_head.h"
-#include "tests/app/ui/charts/menu_probes.h"
+#include "tests/app/ui/controls/menu_probes.h"
 #include "tests/app/ui/controls/window_input.h"
 #include "tests/support/qstring_printer.h"
 

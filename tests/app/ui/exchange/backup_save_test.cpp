@@ -1,12 +1,7 @@
 #include "app/core/db/local_database.h"
 #include "app/core/exchange/backup_file.h"
-#include "app/core/prefs/preference_store.h"
-#include "app/core/prefs/preferences_access.h"
-#include "app/core/services/service_container.h"
-#include "app/core/settings/settings_store.h"
 #include "app/ui/controls/pill_button.h"
 #include "app/ui/exchange/data_section.h"
-#include "app/ui/exchange/exchange_service_rows.h"
 #include "app/ui/settings_page/file_chooser_service.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +11,7 @@
 #include <QLabel>
 #include <QSemaphore>
 
-#include "tests/app/ui/keywords/row_services_fixture.h"
+#include "tests/app/ui/exchange/exchange_services_fixture.h"
 
 using namespace quorvel;
 using namespace quorvel::test;
@@ -35,33 +30,10 @@ public:
     }
 };
 
-template <typename T>
-std::shared_ptr<T> unowned(T &object)
+struct BackupSaveFixture : ExchangeServicesFixture<SaveChooser>
 {
-    return std::shared_ptr<T>(std::shared_ptr<T>(), &object);
-}
-
-struct BackupSaveFixture : RowServicesFixture
-{
-    std::shared_ptr<PreferencesAccess> preferences =
-        std::make_shared<PreferencesAccess>(std::make_shared<PreferenceStore>(
-            PreferenceStore::load(db.home.filePath(QString::fromLatin1(PreferenceStore::fileName)))));
-    SettingsStore settings{preferences, &notices};
-    SaveChooser chooser;
-    ServiceContainer services;
-
     BackupSaveFixture()
     {
-        db.seed({storedKeyword("k1", "a", "us", "budget"), storedKeyword("k2", "a", "de", "haushalt")});
-        services.add(unowned(db.db));
-        services.add(unowned(settings));
-        services.add<FileChooserService>(unowned(chooser));
-        services.add(unowned(notices));
-        // The backup rows as the app registers them.
-        ServiceSeeds seeds;
-        addExchangeRows(seeds);
-        for (const int row : {145, 217, 218, 219, 220, 259, 260, 281})
-            seeds.areaRows.at(row)(services);
         chooser.answer = db.home.filePath(QStringLiteral("copies/today"));
         QDir().mkpath(db.home.filePath(QStringLiteral("copies")));
     }

@@ -2,14 +2,9 @@
 // it, the file is refused in the section's words (a deep header before the question, a deep
 // row after it), the window goes on and the data stays as it was.
 #include "app/core/exchange/backup_file.h"
-#include "app/core/prefs/preference_store.h"
-#include "app/core/prefs/preferences_access.h"
-#include "app/core/services/service_container.h"
-#include "app/core/settings/settings_store.h"
 #include "app/texts/translation_settings.h"
 #include "app/ui/controls/pill_button.h"
 #include "app/ui/exchange/data_section.h"
-#include "app/ui/exchange/exchange_service_rows.h"
 #include "app/ui/settings_page/file_chooser_service.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +13,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 
-#include "tests/app/ui/keywords/row_services_fixture.h"
+#include "tests/app/ui/exchange/exchange_services_fixture.h"
 #include "tests/support/deep_json.h"
 
 using namespace quorvel;
@@ -43,39 +38,18 @@ public:
     }
 };
 
-template <typename T>
-std::shared_ptr<T> unowned(T &object)
-{
-    return std::shared_ptr<T>(std::shared_ptr<T>(), &object);
-}
-
 // A press of the left button at the control's place in the window, as the system gives it.
 void pressAt(QWidget *window, QWidget *control)
 {
     QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, control->mapTo(window, control->rect().center()));
 }
 
-struct DataRestoreFixture : RowServicesFixture
+struct DataRestoreFixture : ExchangeServicesFixture<OpenChooser>
 {
-    std::shared_ptr<PreferencesAccess> preferences =
-        std::make_shared<PreferencesAccess>(std::make_shared<PreferenceStore>(
-            PreferenceStore::load(db.home.filePath(QString::fromLatin1(PreferenceStore::fileName)))));
-    SettingsStore settings{preferences, &notices};
-    OpenChooser chooser;
-    ServiceContainer services;
     PillButton *restoreButton = nullptr;
 
     DataRestoreFixture()
     {
-        db.seed({storedKeyword("k1", "a", "us", "budget"), storedKeyword("k2", "a", "de", "haushalt")});
-        services.add(unowned(db.db));
-        services.add(unowned(settings));
-        services.add<FileChooserService>(unowned(chooser));
-        services.add(unowned(notices));
-        ServiceSeeds seeds;
-        addExchangeRows(seeds);
-        for (const int row : {145, 217, 218, 219, 220, 259, 260, 281})
-            seeds.areaRows.at(row)(services);
         // The section's restore entry, as the settings page builds it.
         SettingsPageContext context;
         context.screen = window.widget();

@@ -154,16 +154,16 @@ TEST(KeywordsFooter, NumbersMenuChoosesTheLeadAndSavesIt)
     EXPECT_EQ(footer->numbersButton()->label(), "Numbers");
     clickWidget(footer->numbersButton());
     ASSERT_TRUE(spinUntil([&] { return MenuLayer::openIn(window.widget()) != nullptr; }));
-    const QStringList lines = menuTexts(window.widget());
+    const QStringList lines = openMenuLines(window.widget());
     EXPECT_EQ(lines.first(), "For every app of App Store");
     EXPECT_TRUE(lines.contains("Mint Numbers")) << lines.join(" / ").toStdString();
     EXPECT_FALSE(lines.contains("Difficulty")); // the module gives no difficulty
     // The module's item is off and says what is missing.
-    MenuEntryRow *ask = menuRowWithText(window.widget(), "Mint Numbers: ask for the numbers of the phrases");
+    MenuEntryRow *ask = openMenuLine(window.widget(), "Mint Numbers: ask for the numbers of the phrases");
     ASSERT_NE(ask, nullptr);
     EXPECT_FALSE(ask->entry().enabled);
     EXPECT_EQ(ask->entry().hint, "Asking modules for numbers is not available in this version yet");
-    clickWidget(menuRowWithText(window.widget(), "Mint Numbers"));
+    clickWidget(openMenuLine(window.widget(), "Mint Numbers"));
     ASSERT_TRUE(spinUntil([&] { return MenuLayer::openIn(window.widget()) == nullptr; }));
     ASSERT_TRUE(spinUntil(
         [&] { return settings->store->current().leads.of(EStore::appStore).volume == NumberLead::source("mint"); }));
@@ -187,9 +187,9 @@ TEST(KeywordsFooter, NumbersMenuChoosesTheLeadAndSavesIt)
     clickWidget(footer->numbersButton());
     ASSERT_TRUE(spinUntil([&] { return MenuLayer::openIn(window.widget()) != nullptr; }));
     // The lead chosen before is the ticked one.
-    EXPECT_EQ(menuRowWithText(window.widget(), "Mint Numbers")->entry().tick, std::optional<bool>(true));
+    EXPECT_EQ(openMenuLine(window.widget(), "Mint Numbers")->entry().tick, std::optional<bool>(true));
     PagePill *opened = footer->numbersButton();
-    clickWidget(menuRowWithText(window.widget(), "Settings of the numbers"));
+    clickWidget(openMenuLine(window.widget(), "Settings of the numbers"));
     EXPECT_EQ(opened, footer->numbersButton());
     ASSERT_TRUE(spinUntil([&] { return MenuLayer::openIn(window.widget()) == nullptr; }));
     EXPECT_TRUE(spinUntil([&] { return settingsOpened == 1; }));
@@ -225,7 +225,7 @@ TEST(KeywordsFooter, TheModuleItemsAskTheModuleForTheOpenApp)
         SCOPED_TRACE(text.toStdString());
         clickWidget(footer->numbersButton());
         ASSERT_TRUE(spinUntil([&] { return MenuLayer::openIn(window.widget()) != nullptr; }));
-        MenuEntryRow *row = menuRowWithText(window.widget(), text);
+        MenuEntryRow *row = openMenuLine(window.widget(), text);
         ASSERT_NE(row, nullptr);
         EXPECT_TRUE(row->entry().enabled);
         EXPECT_TRUE(row->entry().hint.isEmpty());
@@ -261,7 +261,7 @@ TEST(KeywordsFooter, AFailedSaveIsAnErrorNoticeAndKeepsTheChoice)
     settle(workspace);
     clickWidget(footer->numbersButton());
     ASSERT_TRUE(spinUntil([&] { return MenuLayer::openIn(window.widget()) != nullptr; }));
-    clickWidget(menuRowWithText(window.widget(), "Mint Numbers"));
+    clickWidget(openMenuLine(window.widget(), "Mint Numbers"));
     ASSERT_TRUE(spinUntil([&] { return !settings.shown.empty(); }));
     EXPECT_EQ(settings.shown.back().kind, NoticeKind::error);
     EXPECT_EQ(settings.store->current().leads.of(EStore::appStore), NumberLeadPair{});

@@ -3,9 +3,9 @@
 #include "app/keywords/table/keyword_workspace.h"
 #include "app/ui/controls/app_menu.h"
 #include "app/ui/controls/menu_button.h"
+#include "tests/app/ui/controls/menu_probes.h"
 
 #include <QCoreApplication>
-#include <QScrollArea>
 #include <QTest>
 
 #include <functional>
@@ -78,30 +78,6 @@ inline bool spinUntil(const std::function<bool()> &done)
 inline void clickWidget(QWidget *widget)
 {
     QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
-}
-
-// The open menu's row whose text is the text, or null.
-inline MenuEntryRow *menuRowWithText(QWidget *window, const QString &text)
-{
-    MenuLayer *menu = MenuLayer::openIn(window);
-    if (!menu)
-        return nullptr;
-    for (MenuEntryRow *row : menu->body()->rows())
-        if (row->entry().text == text) {
-            // A long menu scrolls: the row is brought into its visible box first.
-            menu->body()->scrollArea()->ensureWidgetVisible(row, 0, 0);
-            return row;
-        }
-    return nullptr;
-}
-
-inline QStringList menuTexts(QWidget *window)
-{
-    QStringList texts;
-    if (MenuLayer *menu = MenuLayer::openIn(window))
-        for (MenuEntryRow *row : menu->body()->rows())
-            texts << row->entry().text;
-    return texts;
 }
 
 } // namespace quorvel::test

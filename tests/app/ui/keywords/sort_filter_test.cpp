@@ -44,7 +44,7 @@ bool pickFromMenu(QWidget *window, QWidget *pill, const QString &text)
     clickWidget(pill);
     if (!spinUntil([&] { return MenuLayer::openIn(window) != nullptr; }))
         return false;
-    MenuEntryRow *row = menuRowWithText(window, text);
+    MenuEntryRow *row = openMenuLine(window, text);
     if (!row)
         return false;
     clickWidget(row);
@@ -114,7 +114,7 @@ TEST(KeywordSortMenu, OffersTheColumnsOfTheItemAndSetsTheOrder)
         EXPECT_EQ(menu->pill()->look().icon, std::optional<AppIcon>(AppIcon::sortDown));
         clickWidget(menu->pill());
         ASSERT_TRUE(spinUntil([&] { return MenuLayer::openIn(window.widget()) != nullptr; }));
-        EXPECT_EQ(menuTexts(window.widget()), c.lines);
+        EXPECT_EQ(openMenuLines(window.widget()), c.lines);
         QTest::keyClick(MenuLayer::openIn(window.widget()), Qt::Key_Escape);
         ASSERT_TRUE(spinUntil([&] { return MenuLayer::openIn(window.widget()) == nullptr; }));
         delete menu;
@@ -302,10 +302,10 @@ TEST(FilterChipsRow, TheOpenRowSetsEveryFilterByRealClicksAndTypedBounds)
     clickWidget(pillOf(*strip, "volume"));
     ASSERT_TRUE(spinUntil([&] { return MenuLayer::openIn(window.widget()) != nullptr; }));
     EXPECT_EQ(
-        menuTexts(window.widget()),
+        openMenuLines(window.widget()),
         QStringList({"Any volume", "10 and more", "25 and more", "40 and more", "60 and more", "33 and more", "Own…"}));
-    EXPECT_EQ(menuRowWithText(window.widget(), "33 and more")->entry().tick, std::optional<bool>(true));
-    clickWidget(menuRowWithText(window.widget(), "33 and more")); // only closes the menu
+    EXPECT_EQ(openMenuLine(window.widget(), "33 and more")->entry().tick, std::optional<bool>(true));
+    clickWidget(openMenuLine(window.widget(), "33 and more")); // only closes the menu
     ASSERT_TRUE(spinUntil([&] { return MenuLayer::openIn(window.widget()) == nullptr; }));
     settle(workspace);
     EXPECT_EQ(workspace.filters().minVolume, std::optional<int>(33));
@@ -329,16 +329,16 @@ TEST(FilterChipsRow, TheOpenRowSetsEveryFilterByRealClicksAndTypedBounds)
     // Verdicts: the menu stays open over a choice; push then target.
     clickWidget(pillOf(*strip, "verdict"));
     ASSERT_TRUE(spinUntil([&] { return MenuLayer::openIn(window.widget()) != nullptr; }));
-    EXPECT_EQ(menuTexts(window.widget()), QStringList({"Target · 2", "Push · 1"})); // dead is hidden, so 0
-    clickWidget(menuRowWithText(window.widget(), "Push · 1"));
+    EXPECT_EQ(openMenuLines(window.widget()), QStringList({"Target · 2", "Push · 1"})); // dead is hidden, so 0
+    clickWidget(openMenuLine(window.widget(), "Push · 1"));
     ASSERT_TRUE(spinUntil([&] {
-        return menuRowWithText(window.widget(), "Push · 1") != nullptr &&
-            menuRowWithText(window.widget(), "Push · 1")->entry().tick == true;
+        return openMenuLine(window.widget(), "Push · 1") != nullptr &&
+            openMenuLine(window.widget(), "Push · 1")->entry().tick == true;
     }));
-    clickWidget(menuRowWithText(window.widget(), "Target · 2"));
+    clickWidget(openMenuLine(window.widget(), "Target · 2"));
     ASSERT_TRUE(spinUntil([&] {
-        return menuRowWithText(window.widget(), "Target · 2") != nullptr &&
-            menuRowWithText(window.widget(), "Target · 2")->entry().tick == true;
+        return openMenuLine(window.widget(), "Target · 2") != nullptr &&
+            openMenuLine(window.widget(), "Target · 2")->entry().tick == true;
     }));
     QTest::keyClick(MenuLayer::openIn(window.widget()), Qt::Key_Escape);
     ASSERT_TRUE(spinUntil([&] { return MenuLayer::openIn(window.widget()) == nullptr; }));
@@ -390,7 +390,7 @@ TEST(FilterChipsRow, BrandHiddenViewFocusAndAnIdeasRank)
     ASSERT_NE(pillOf(*strip, "brand"), nullptr);
     clickWidget(pillOf(*strip, "brand"));
     ASSERT_TRUE(spinUntil([&] { return MenuLayer::openIn(window.widget()) != nullptr; }));
-    const QStringList brandLines = menuTexts(window.widget());
+    const QStringList brandLines = openMenuLines(window.widget());
     ASSERT_EQ(brandLines.size(), 4);
     EXPECT_EQ(brandLines.at(0), "Keywords that hold the name of an app, a company or a product"); // the caption
     EXPECT_EQ(brandLines.at(3), "Brands only · 0");

@@ -23,6 +23,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
+
 using namespace quorvel;
 using namespace quorvel::test;
 
@@ -56,6 +59,21 @@ int differing(const LiveRoot &a, const QWidget *inA, const LiveRoot &b, const QW
         for (int x = 0; x < one.width(); ++x)
             count += nearColour(one.pixel(x, y), other.pixel(x, y), 3) ? 0 : 1;
     return count;
+}
+
+// Makes each pick in `live`, which holds the pieces kept across the picks, and hands
+// `compare` a window opened in the theme picked (at `size`, as `live` was) to make their
+// likes in.
+void forEachPickBeside(LiveRoot &live, const std::function<void(LiveRoot &fresh)> &compare,
+                       std::optional<QSize> size = std::nullopt)
+{
+    for (const Pick &pick : picks) {
+        SCOPED_TRACE(pick.name);
+        live.pick(pick.mode, pick.glass);
+        LiveRoot fresh(pick.mode, pick.glass);
+        ASSERT_TRUE(size ? fresh.show(*size) : fresh.show());
+        compare(fresh);
+    }
 }
 
 QLabel *labelIn(const QWidget *in, const char *name)
@@ -182,18 +200,14 @@ TEST(LivePieces, TheHiddenListsLineFollowsEachPickedTheme)
     ASSERT_TRUE(live.show());
     const QWidget *line = listIn(live);
     ASSERT_NE(line, nullptr);
-    for (const Pick &pick : picks) {
-        SCOPED_TRACE(pick.name);
-        live.pick(pick.mode, pick.glass);
-        LiveRoot fresh(pick.mode, pick.glass);
-        ASSERT_TRUE(fresh.show());
+    forEachPickBeside(live, [&](LiveRoot &fresh) {
         const QWidget *made = listIn(fresh);
         ASSERT_NE(made, nullptr);
         ASSERT_EQ(live.boxOf(line), fresh.boxOf(made));
         EXPECT_TRUE(nearColour(lineColour(live, line), lineColour(fresh, made), 2))
             << colourText(lineColour(live, line)).toStdString() << " where a list made in this theme draws "
             << colourText(lineColour(fresh, made)).toStdString();
-    }
+    });
 }
 
 // A listing's field row kept across the picks: its label and its count over the limit in
@@ -239,15 +253,11 @@ TEST(LivePieces, ANumberCellsGaugeFollowsEachPickedTheme)
     LiveRoot live(EThemeMode::dark, false);
     ASSERT_TRUE(live.show());
     const NumberCell *cell = cellIn(live);
-    for (const Pick &pick : picks) {
-        SCOPED_TRACE(pick.name);
-        live.pick(pick.mode, pick.glass);
-        LiveRoot fresh(pick.mode, pick.glass);
-        ASSERT_TRUE(fresh.show());
+    forEachPickBeside(live, [&](LiveRoot &fresh) {
         const NumberCell *made = cellIn(fresh);
         EXPECT_EQ(cell->colour(), made->colour());
         EXPECT_EQ(differing(live, cell, fresh, made), 0);
-    }
+    });
 }
 
 // The keyword page's insight chips kept across the picks are drawn as chips made in the
@@ -271,14 +281,10 @@ TEST(LivePieces, TheInsightChipsFollowEachPickedTheme)
     ASSERT_TRUE(live.show());
     const KeywordInsightsStrip *strip = stripIn(live);
     ASSERT_FALSE(strip->chips().isEmpty());
-    for (const Pick &pick : picks) {
-        SCOPED_TRACE(pick.name);
-        live.pick(pick.mode, pick.glass);
-        LiveRoot fresh(pick.mode, pick.glass);
-        ASSERT_TRUE(fresh.show());
+    forEachPickBeside(live, [&](LiveRoot &fresh) {
         const KeywordInsightsStrip *made = stripIn(fresh);
         EXPECT_EQ(differing(live, strip, fresh, made), 0);
-    }
+    });
 }
 
 // The keyword detail panel's gauges kept across the picks are drawn as in a panel made in
@@ -299,21 +305,21 @@ TEST(LivePieces, TheDetailPanelsGaugesFollowEachPickedTheme)
         live.finishSwitch();
         return panel;
     };
+    const QSize size(600, 660);
     LiveRoot live(EThemeMode::dark, false);
-    ASSERT_TRUE(live.show(QSize(600, 660)));
+    ASSERT_TRUE(live.show(size));
     const KeywordDetailPanel *panel = panelIn(live);
-    for (const Pick &pick : picks) {
-        SCOPED_TRACE(pick.name);
-        live.pick(pick.mode, pick.glass);
-        LiveRoot fresh(pick.mode, pick.glass);
-        ASSERT_TRUE(fresh.show(QSize(600, 660)));
-        const KeywordDetailPanel *made = panelIn(fresh);
-        for (const char *name : {"volumeGauge", "difficultyGauge"}) {
-            SCOPED_TRACE(name);
-            const QWidget *kept = panel->findChild<QWidget *>(QString::fromLatin1(name));
-            const QWidget *fromNew = made->findChild<QWidget *>(QString::fromLatin1(name));
-            ASSERT_TRUE(kept && fromNew);
-            EXPECT_EQ(differing(live, kept, fresh, fromNew), 0);
-        }
-    }
+    forEachPickBeside(
+        live,
+        [&](LiveRoot &fresh) {
+            const KeywordDetailPanel *made = panelIn(fresh);
+            for (const char *name : {"volumeGauge", "difficultyGauge"}) {
+                SCOPED_TRACE(name);
+                const QWidget *kept = panel->findChild<QWidget *>(QString::fromLatin1(name));
+                const QWidget *fromNew = made->findChild<QWidget *>(QString::fromLatin1(name));
+                ASSERT_TRUE(kept && fromNew);
+                EXPECT_EQ(differing(live, kept, fresh, fromNew), 0);
+            }
+        },
+        size);
 }

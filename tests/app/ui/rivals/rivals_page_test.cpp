@@ -21,7 +21,7 @@
 #include "app/ui/rivals/rival_head.h"
 #include "app/ui/rivals/rivals_page.h"
 #include "tests/app/ui/charts/label_probes.h"
-#include "tests/app/ui/charts/menu_probes.h"
+#include "tests/app/ui/controls/menu_probes.h"
 #include "tests/app/ui/controls/control_probes.h"
 #include "tests/app/ui/controls/window_input.h"
 
@@ -49,6 +49,12 @@ struct RivalsTab : ::testing::Test
         for (int i = 0; i < phrases; ++i)
             world.trackSearched(app.id, QStringLiteral("us"),
                                 QStringLiteral("phrase %1").arg(i, 2, 10, QLatin1Char('0')), {"r1", "s1", "s2", "own"});
+        openWorkspace();
+    }
+
+    // The app's workspace opened anew in the US, with the tab's controller over it.
+    void openWorkspace()
+    {
         workspace = world.openWorkspace(app);
         workspace->selectMarket(QStringLiteral("us"));
         controller = std::make_shared<RivalsPageController>(
@@ -277,11 +283,7 @@ TEST_F(RivalsTab, ChartsComparedLineUpWithTheKeywordsAndAPressOpensTheChart)
     const ChartRef usFree{QStringLiteral("us"), QStringLiteral("6000"), EChartKind::free};
     world.storeReading(usFree, 0, {"r1", "own"});
     // Opened again: the kept reading offers the charts tab.
-    workspace = world.openWorkspace(app);
-    workspace->selectMarket(QStringLiteral("us"));
-    controller = std::make_shared<RivalsPageController>(
-        workspace,
-        RivalsPageServices{&world.container->resolve<NoticeService>(), &world.container->resolve<RivalsStore>()});
+    openWorkspace();
     ASSERT_TRUE(settles([&] { return workspace->rivals.value().size() == 1; }));
     RivalChartsServices services = rivalChartsServicesOf(*world.container);
     services.clock = world.waits.get();
@@ -310,11 +312,7 @@ TEST_F(RivalsTab, ACompetitorsHeadOpensItsCardMenuAndItsUnfollowLeavesIt)
 {
     open(2);
     world.follow(app.id, QStringLiteral("r1"));
-    workspace = world.openWorkspace(app);
-    workspace->selectMarket(QStringLiteral("us"));
-    controller = std::make_shared<RivalsPageController>(
-        workspace,
-        RivalsPageServices{&world.container->resolve<NoticeService>(), &world.container->resolve<RivalsStore>()});
+    openWorkspace();
     ASSERT_TRUE(settles([&] { return workspace->rivals.value().size() == 1; }));
     RivalsPage *shown = showPage(1200);
     ASSERT_TRUE(settles([&] {
@@ -348,11 +346,7 @@ TEST_F(RivalsTab, EveryLabelIsWholeOrWholeInItsHintAt1280And940InBothLanguages)
     const ChartRef usFree{QStringLiteral("us"), QStringLiteral("6000"), EChartKind::free};
     world.storeReading(usFree, 1, {"s1", "r1", "own"});
     world.storeReading(usFree, 0, {"r1", "own", "s1"});
-    workspace = world.openWorkspace(app);
-    workspace->selectMarket(QStringLiteral("us"));
-    controller = std::make_shared<RivalsPageController>(
-        workspace,
-        RivalsPageServices{&world.container->resolve<NoticeService>(), &world.container->resolve<RivalsStore>()});
+    openWorkspace();
     ASSERT_TRUE(settles([&] { return workspace->rivals.value().size() == 2 && workspace->hasChartsTab(); }));
     RivalChartsServices services = rivalChartsServicesOf(*world.container);
     services.clock = world.waits.get();

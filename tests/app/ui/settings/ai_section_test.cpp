@@ -77,6 +77,28 @@ AiStandIn::Reply modelsAnswer(const AiStandIn::Request &request, int models)
         {"choices", nlohmann::ordered_json::array({{{"message", {{"content", "{\"ok\":true}"}}}}})}});
 }
 
+// Pages the scroll area the widget lies in by clicks on its scroll bar's track until the
+// widget is in sight whole; false when it never is.
+bool scrollIntoView(QWidget *widget)
+{
+    QScrollArea *area = nullptr;
+    for (QWidget *up = widget->parentWidget(); up && !area; up = up->parentWidget())
+        area = qobject_cast<QScrollArea *>(up);
+    if (!area)
+        return false;
+    QScrollBar *bar = area->verticalScrollBar();
+    for (int click = 0; click < 40; ++click) {
+        const QRect sight(area->viewport()->mapTo(widget->window(), QPoint()), area->viewport()->size());
+        const QRect box(widget->mapTo(widget->window(), QPoint()), widget->size());
+        if (sight.contains(box))
+            return true;
+        const bool below = box.bottom() > sight.bottom();
+        clickInWindow(bar, QPoint(bar->width() / 2, below ? bar->height() - 2 : 1));
+        QCoreApplication::processEvents();
+    }
+    return false;
+}
+
 // A window width and a language the page is looked at in.
 struct WidthAndLanguage
 {
@@ -147,6 +169,14 @@ protected:
         window.widget()->resize(width, 900);
         open();
         ASSERT_TRUE(spinUntil([&] { return layer->frame()->width() == std::min(1040, width - 48); }));
+        settle();
+    }
+    // The tile opened by a click on its head; the page is rebuilt with it open.
+    void openTile(const QString &key)
+    {
+        AiTile *opened = tile(key);
+        ASSERT_TRUE(opened && scrollIntoView(opened->head()));
+        ASSERT_TRUE(clickInWindowOnceShown(opened->head()));
         settle();
     }
     AiSectionPage &sectionPage() { return *AiSectionPage::of(&layer->controller(), container.get()); }
@@ -639,28 +669,6 @@ QString withoutBlanks(QString text)
     return text.remove(QRegularExpression(QStringLiteral("\\s")));
 }
 
-// Pages the scroll area the widget lies in by clicks on its scroll bar's track until the
-// widget is in sight whole; false when it never is.
-bool scrollIntoView(QWidget *widget)
-{
-    QScrollArea *area = nullptr;
-    for (QWidget *up = widget->parentWidget(); up && !area; up = up->parentWidget())
-        area = qobject_cast<QScrollArea *>(up);
-    if (!area)
-        return false;
-    QScrollBar *bar = area->verticalScrollBar();
-    for (int click = 0; click < 40; ++click) {
-        const QRect sight(area->viewport()->mapTo(widget->window(), QPoint()), area->viewport()->size());
-        const QRect box(widget->mapTo(widget->window(), QPoint()), widget->size());
-        if (sight.contains(box))
-            return true;
-        const bool below = box.bottom() > sight.bottom();
-        clickInWindow(bar, QPoint(bar->width() / 2, below ? bar->height() - 2 : 1));
-        QCoreApplication::processEvents();
-    }
-    return false;
-}
-
 // Connections whose names and descriptions outgrow a narrow page, roles that use them.
 void seedLongTexts(AppSettings &s, const QString &address)
 {
@@ -749,20 +757,14 @@ TEST_F(AiSectionTest, TileTextsStandWholeOrCutWithTheirWholeTextInAHint)
 TEST_F(AiSectionTest, AnOpenRoleFitsTheNarrowPageItsConnectionBoxCutInstead)
 {
     save([this](AppSettings &s) { seedLongTexts(s, service.address()); });
-    const std::vector<std::pair<int, texts::AppLocale>> cases{
+    const std::vector<WidthAndLanguage> cases{
         {768, texts::AppLocale::en}, {768, texts::AppLocale::ru}, {940, texts::AppLocale::ru}};
-    for (const auto &[width, language] : cases) {
-        SCOPED_TRACE(testing::Message() << width << (language == texts::AppLocale::ru ? " ru" : " en"));
-        awaitTask(texts::TranslationSettings::instance().setAppLanguage(language));
-        window.widget()->resize(width, 900);
-        open();
-        ASSERT_TRUE(spinUntil([&, width = width] { return layer->frame()->width() == std::min(1040, width - 48); }));
-        settle();
-        AiTile *smart = tile(QStringLiteral("ai/role/smart"));
-        ASSERT_TRUE(smart && clickInWindowOnceShown(smart->head()));
-        settle();
+    for (const WidthAndLanguage &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << (c.language == texts::AppLocale::ru ? " ru" : " en"));
+        ASSERT_NO_FATAL_FAILURE(openAt(c.width, c.language));
+        ASSERT_NO_FATAL_FAILURE(openTile(QStringLiteral("ai/role/smart")));
         // The section is built anew with the tile open.
-        smart = tile(QStringLiteral("ai/role/smart"));
+        AiTile *smart = tile(QStringLiteral("ai/role/smart"));
         auto *editor = shown<AiRoleEditor>();
         ASSERT_TRUE(smart && editor);
         auto *area = editor->parentWidget();
@@ -809,10 +811,7 @@ TEST_F(AiSectionTest, TheModelLabelStaysLevelWithItsFieldWhileTheListIsOpen)
         SCOPED_TRACE(testing::Message() << c.width << (c.language == texts::AppLocale::ru ? " ru" : " en"));
         openAt(c.width, c.language);
         // The smart role opened by a click on its head, then a click into its model field.
-        AiTile *smart = tile(QStringLiteral("ai/role/smart"));
-        ASSERT_TRUE(smart && scrollIntoView(smart->head()));
-        ASSERT_TRUE(clickInWindowOnceShown(smart->head()));
-        settle();
+        ASSERT_NO_FATAL_FAILURE(openTile(QStringLiteral("ai/role/smart")));
         AiModelField *model = loadedModelField();
         ASSERT_TRUE(model);
         ASSERT_TRUE(scrollIntoView(model->field()));
@@ -857,10 +856,7 @@ TEST_F(AiSectionTest, PickerTilesShowTheirLabelsOnTwoLinesOrWholeInAHint)
     for (const WidthAndLanguage &c : cases) {
         SCOPED_TRACE(testing::Message() << c.width << (c.language == texts::AppLocale::ru ? " ru" : " en"));
         openAt(c.width, c.language);
-        AiTile *add = tile(QStringLiteral("ai/add"));
-        ASSERT_TRUE(add && scrollIntoView(add->head()));
-        ASSERT_TRUE(clickInWindowOnceShown(add->head()));
-        settle();
+        ASSERT_NO_FATAL_FAILURE(openTile(QStringLiteral("ai/add")));
         auto *picker = shown<AiProviderPicker>();
         ASSERT_TRUE(picker);
         for (AiProviderTile *provider : picker->tiles()) {
@@ -907,18 +903,11 @@ TEST_F(AiSectionTest, PickerTilesShowTheirLabelsOnTwoLinesOrWholeInAHint)
 TEST_F(AiSectionTest, TheReasoningBoxHintHoldsItsWholeNote)
 {
     save([this](AppSettings &s) { seedLongTexts(s, service.address()); });
-    const std::vector<std::pair<int, texts::AppLocale>> cases{{1280, texts::AppLocale::en},
-                                                              {768, texts::AppLocale::ru}};
-    for (const auto &[width, language] : cases) {
-        SCOPED_TRACE(testing::Message() << width << (language == texts::AppLocale::ru ? " ru" : " en"));
-        awaitTask(texts::TranslationSettings::instance().setAppLanguage(language));
-        window.widget()->resize(width, 900);
-        open();
-        ASSERT_TRUE(spinUntil([&, width = width] { return layer->frame()->width() == std::min(1040, width - 48); }));
-        settle();
-        AiTile *smart = tile(QStringLiteral("ai/role/smart"));
-        ASSERT_TRUE(smart && clickInWindowOnceShown(smart->head()));
-        settle();
+    const std::vector<WidthAndLanguage> cases{{1280, texts::AppLocale::en}, {768, texts::AppLocale::ru}};
+    for (const WidthAndLanguage &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << (c.language == texts::AppLocale::ru ? " ru" : " en"));
+        ASSERT_NO_FATAL_FAILURE(openAt(c.width, c.language));
+        ASSERT_NO_FATAL_FAILURE(openTile(QStringLiteral("ai/role/smart")));
         auto *editor = shown<AiRoleEditor>();
         ASSERT_TRUE(editor && editor->effortBox());
         ASSERT_TRUE(scrollIntoView(editor->effortBox()));
@@ -967,10 +956,7 @@ TEST_F(AiSectionTest, GetAKeyOpensTheServicesKeyPage)
     for (const Case &c : cases) {
         SCOPED_TRACE(enumName(c.service).toStdString());
         // A new connection of the service, picked in the picker by a click on its tile.
-        AiTile *add = tile(QStringLiteral("ai/add"));
-        ASSERT_TRUE(add && scrollIntoView(add->head()));
-        ASSERT_TRUE(clickInWindowOnceShown(add->head()));
-        settle();
+        ASSERT_NO_FATAL_FAILURE(openTile(QStringLiteral("ai/add")));
         auto *picker = shown<AiProviderPicker>();
         ASSERT_TRUE(picker);
         AiProviderTile *provider = nullptr;
