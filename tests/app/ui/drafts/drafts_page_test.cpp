@@ -183,15 +183,22 @@ struct DraftsPageScreen : ::testing::Test
     void open(QStringList markets, EAppKind kind = EAppKind::mine, bool smartAi = true, bool withDraft = true,
               const QString &appId = QStringLiteral("app"), bool realCards = false)
     {
+        openWorkspace(markets, kind, smartAi, withDraft, appId);
+        controller = w.openPage(workspace);
+        makePage(realCards);
+        settle();
+    }
+    // The app stored (with the page's draft in its first market), its workspace open on
+    // that market; the controller and the page are still to be made.
+    void openWorkspace(QStringList markets, EAppKind kind = EAppKind::mine, bool smartAi = true, bool withDraft = true,
+                       const QString &appId = QStringLiteral("app"))
+    {
         w.container->resolve<SettingsController>().settings().set(smartAi ? smartAiSettings() : defaultSettings());
         app = w.addApp(appId, markets, kind);
         if (withDraft)
             w.save(test::pageDraft(app.id, markets[0]));
         workspace = w.openWorkspace(app);
         workspace->selectMarket(markets[0]);
-        controller = w.openPage(workspace);
-        makePage(realCards);
-        settle();
     }
     // The page over the controller, shown.
     void makePage(bool realCards = false)
@@ -764,11 +771,7 @@ protected:
 // the evaluation follows it.
 TEST_F(DraftsPageScreen, PaintsItsFirstCardsBeforeItWeighsThem)
 {
-    w.container->resolve<SettingsController>().settings().set(smartAiSettings());
-    app = w.addApp(QStringLiteral("app"), {markets[0]});
-    w.save(test::pageDraft(app.id, markets[0]));
-    workspace = w.openWorkspace(app);
-    workspace->selectMarket(markets[0]);
+    openWorkspace({markets[0]});
 
     FirstCardPaints paints;
     std::shared_ptr<WorkspaceController> over = workspace;
@@ -834,11 +837,7 @@ TEST_F(DraftsPageScreen, WeighsItsCardsWhereNoFrameShowsItsRead)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         TearDown();
-        w.container->resolve<SettingsController>().settings().set(c.smartAi ? smartAiSettings() : defaultSettings());
-        app = w.addApp(QStringLiteral("unseen") + QString::number(++n), {markets[0]});
-        w.save(test::pageDraft(app.id, markets[0]));
-        workspace = w.openWorkspace(app);
-        workspace->selectMarket(markets[0]);
+        openWorkspace({markets[0]}, EAppKind::mine, c.smartAi, true, QStringLiteral("unseen") + QString::number(++n));
         HeldDraftReads reads(w.container->resolve<LocalDatabase>());
         std::shared_ptr<WorkspaceController> over = workspace;
         controller = w.container->makeWith<DraftsPageController>(over);
@@ -894,16 +893,12 @@ bool uniform(const QImage &image, const QRect &rect)
 // place. Dark and light.
 TEST_F(DraftsPageScreen, ShowsItsCardsPendingUntilTheirEvaluationArrives)
 {
-    w.container->resolve<SettingsController>().settings().set(smartAiSettings());
     int n = 0;
     for (const bool dark : {false, true}) {
         SCOPED_TRACE(dark ? "dark" : "light");
         TearDown();
-        app = w.addApp(QStringLiteral("pending") + QString::number(++n), {markets[0]});
+        openWorkspace({markets[0]}, EAppKind::mine, true, true, QStringLiteral("pending") + QString::number(++n));
         test::awaitTask(w.container->resolve<ListingsStore>().saveListing(listingNow(app.id, markets[0])));
-        w.save(test::pageDraft(app.id, markets[0]));
-        workspace = w.openWorkspace(app);
-        workspace->selectMarket(markets[0]);
 
         FirstCardPaints paints;
         std::shared_ptr<WorkspaceController> over = workspace;
