@@ -170,7 +170,7 @@ void KeywordWorkspace::recomputeNextStage()
 
 void KeywordWorkspace::recomputeParts(const std::set<RowPart> &stale)
 {
-    // The stages read the table's rows in place; only the shown rows and the groups copy them.
+    // The stages read the table's rows in place, and the shown rows and the groups point at them.
     std::vector<const KeywordRow *> scope;
     scope.reserve(m_table->rows.size());
     for (const KeywordRow &row : m_table->rows)
@@ -189,7 +189,7 @@ void KeywordWorkspace::recomputeParts(const std::set<RowPart> &stale)
         updatePeriodStarts();
     if (stale.count(RowPart::shown)) {
         // The same rows in another order (a sort, say) are not filtered again and keep their
-        // copies and their groups' phrases: only the order and the groups' sums are made again.
+        // groups' phrases: only the order and the groups' sums are made again.
         if (!m_shownRowsStale) {
             if (!m_ties)
                 m_ties = keywordRowTiesOf(m_table->rows);
@@ -201,11 +201,7 @@ void KeywordWorkspace::recomputeParts(const std::set<RowPart> &stale)
             m_shownOrder = std::move(order);
         } else {
             m_shownOrder = shownRowOrder(m_filters, m_sort, scope);
-            std::vector<KeywordRow> shown;
-            shown.reserve(m_shownOrder.size());
-            for (const KeywordRow *row : m_shownOrder)
-                shown.push_back(*row);
-            m_shown = std::move(shown);
+            m_shown = KeywordRowRefs(m_shownOrder);
             std::vector<const KeywordRow *> visible;
             visible.reserve(m_table->rows.size());
             for (const KeywordRow &row : m_table->rows)
@@ -229,35 +225,15 @@ void KeywordWorkspace::recomputeParts(const std::set<RowPart> &stale)
 
 void KeywordWorkspace::reorderShownRows(const std::vector<const KeywordRow *> &order, std::vector<size_t> &groupOfRow)
 {
-    // Each place's row comes from the copy of the table row it shows. The copies are moved
-    // along the cycles of that permutation in place: a new list of 7,500 rows cost more in
-    // fresh pages than the sort itself.
-    std::vector<size_t> copyOf(m_table->rows.size());
+    // Each place's group is the one of the row it shows, found by the row's place in the table.
+    std::vector<size_t> shownAt(m_table->rows.size());
     for (size_t i = 0; i < m_shownOrder.size(); ++i)
-        copyOf[size_t(m_shownOrder[i] - m_table->rows.data())] = i;
-    std::vector<size_t> source(order.size());
+        shownAt[size_t(m_shownOrder[i] - m_table->rows.data())] = i;
     groupOfRow.clear();
     groupOfRow.reserve(order.size());
-    for (size_t i = 0; i < order.size(); ++i) {
-        source[i] = copyOf[size_t(order[i] - m_table->rows.data())];
-        groupOfRow.push_back(m_groupOfShown[source[i]]);
-    }
-    std::vector<bool> placed(order.size(), false);
-    for (size_t start = 0; start < order.size(); ++start) {
-        if (placed[start] || source[start] == start) {
-            placed[start] = true;
-            continue;
-        }
-        KeywordRow held = std::move(m_shown[start]);
-        size_t at = start;
-        while (source[at] != start) {
-            m_shown[at] = std::move(m_shown[source[at]]);
-            placed[at] = true;
-            at = source[at];
-        }
-        m_shown[at] = std::move(held);
-        placed[at] = true;
-    }
+    for (const KeywordRow *row : order)
+        groupOfRow.push_back(m_groupOfShown[shownAt[size_t(row - m_table->rows.data())]]);
+    m_shown = KeywordRowRefs(order);
 }
 
 bool KeywordWorkspace::prunePickedRows()
@@ -352,7 +328,7 @@ void KeywordWorkspace::updateNumberColumns()
     // The hidden view and a workspace without an app show no extra columns.
     std::vector<NumberColumnPick> picks;
     if (!m_table->app.id.isEmpty() && !m_filters.showHidden)
-        picks = quorvel::numberColumnPicks(m_numberEntries, m_shown, m_leads, m_table->app.store, m_numberPicks);
+        picks = quorvel::numberColumnPicks(m_numberEntries, m_shownOrder, m_leads, m_table->app.store, m_numberPicks);
     if (picks == m_numberColumnPicks)
         return;
     m_numberColumnPicks = std::move(picks);

@@ -84,8 +84,9 @@ public:
     const std::vector<ExtraNumberColumn> &numberColumns() const { return m_numberColumns; }
     const std::vector<NumberColumnPick> &numberColumnPicks() const { return m_numberColumnPicks; }
 
-    const std::vector<KeywordRow> &shownRows() const { return m_shown; }
-    // The groups point into the shown rows and the table's rows: valid until the next recompute.
+    // The table's rows that show, in their order: valid until the next recompute.
+    const KeywordRowRefs &shownRows() const { return m_shown; }
+    // The groups point into the table's rows: valid until the next recompute.
     const std::vector<KeywordGroup> &groups() const { return m_groups; }
     const RowCounts &counts() const { return m_counts; }
 
@@ -141,8 +142,9 @@ private:
     quint64 m_tableGeneration = 0;
     quint64 m_inputChanges = 0; // grows with every change the derived parts read
     std::set<RowPart> m_stale;
-    std::vector<KeywordRow> m_shown;
-    std::vector<const KeywordRow *> m_shownOrder; // the table's rows m_shown copies, in its order
+    // The table's rows, not copies: a huge import's rows are held once.
+    KeywordRowRefs m_shown;
+    std::vector<const KeywordRow *> m_shownOrder; // the same rows, as the sorts take them
     std::vector<size_t> m_groupOfShown; // each shown row's index in m_groups
     bool m_shownRowsStale = true; // the table, market or filters changed which rows are shown
     std::optional<KeywordRowTies> m_ties; // of the table's rows, once a sort needs them

@@ -83,10 +83,7 @@ QCoro::Task<void> KeywordWorkspace::applyLoadedKeywordsInSlices(std::shared_ptr<
     sort.periodBaseRanks =
         m_history ? periodStartRanksOf(*m_history, m_periodDays, visible) : std::map<QString, std::optional<int>>();
     std::vector<const KeywordRow *> order = shownRowOrder(m_filters, sort, scope);
-    std::vector<KeywordRow> shown;
-    shown.reserve(order.size());
-    for (const KeywordRow *row : order)
-        shown.push_back(*row);
+    KeywordRowRefs shown(order);
     same = co_await nextTurn();
     if (!self)
         co_return;

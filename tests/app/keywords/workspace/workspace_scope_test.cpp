@@ -78,7 +78,7 @@ TEST(WorkspaceScope, SelectingMarketsAndRows)
 }
 
 // A huge import tracks its keywords in one market: the loaded table is held once, by the
-// page, its market's rows, the workspace and the builder's memory alike.
+// page, its market's rows, the workspace, its shown rows and the builder's memory alike.
 TEST(WorkspaceScope, AOneMarketTableIsHeldOnceNotCopied)
 {
     WorkspaceWorld w;
@@ -91,6 +91,11 @@ TEST(WorkspaceScope, AOneMarketTableIsHeldOnceNotCopied)
 
     EXPECT_EQ(controller->marketRows.value().get(), &loaded->rows);
     EXPECT_EQ(&controller->keywords().table(), loaded.get());
+    const auto &shown = controller->keywords().shownRows();
+    ASSERT_EQ(shown.size(), 2u);
+    for (const KeywordRow &row : shown)
+        EXPECT_TRUE(&row >= loaded->rows.data() && &row < loaded->rows.data() + loaded->rows.size())
+            << row.keyword.phrase.toStdString();
     const std::shared_ptr<KeywordTableBuilder> builder = w.container->make<KeywordTableBuildUseCase>()->builder;
     EXPECT_EQ(awaitTask(builder->currentKeywordTable("app")).get(), loaded.get());
 }
