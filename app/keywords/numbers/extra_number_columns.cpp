@@ -26,26 +26,40 @@ bool pickedShown(const ShownNumbers &picks, const QString &sourceId, NumberKind 
     return columnShownByDefault(sourceId);
 }
 
-} // namespace
+std::vector<const KeywordRow *> pointersTo(const std::vector<KeywordRow> &rows)
+{
+    std::vector<const KeywordRow *> pointers;
+    pointers.reserve(rows.size());
+    for (const KeywordRow &row : rows)
+        pointers.push_back(&row);
+    return pointers;
+}
 
-std::set<NumberKind> sourceKindsWithNumbers(const std::vector<KeywordRow> &rows, const QString &sourceId)
+std::set<NumberKind> sourceKindsOnRows(const std::vector<const KeywordRow *> &rows, const QString &sourceId)
 {
     std::set<NumberKind> kinds;
-    for (const KeywordRow &row : rows) {
+    for (const KeywordRow *row : rows) {
         for (const NumberKind kind : kindsInOrder) {
-            if (!kinds.count(kind) && numberFromSource(row, sourceId, kind))
+            if (!kinds.count(kind) && numberFromSource(*row, sourceId, kind))
                 kinds.insert(kind);
         }
         if (kinds.size() == 2)
             return kinds;
     }
     if (kinds.empty()) {
-        for (const KeywordRow &row : rows) {
-            if (row.staleModuleFormulas.contains(sourceId))
+        for (const KeywordRow *row : rows) {
+            if (row->staleModuleFormulas.contains(sourceId))
                 return {NumberKind::volume, NumberKind::difficulty};
         }
     }
     return kinds;
+}
+
+} // namespace
+
+std::set<NumberKind> sourceKindsWithNumbers(const std::vector<KeywordRow> &rows, const QString &sourceId)
+{
+    return sourceKindsOnRows(pointersTo(rows), sourceId);
 }
 
 bool columnShownByDefault(const QString &sourceId)
@@ -58,12 +72,12 @@ namespace {
 // Every column of a source with numbers on the rows; the built-in one only for a kind
 // another source leads.
 std::vector<ExtraNumberColumn> allExtraNumberColumns(const std::vector<NumberSourceChoice> &entries,
-                                                     const std::vector<KeywordRow> &rows, const NumberLeads &leads,
-                                                     EStore store)
+                                                     const std::vector<const KeywordRow *> &rows,
+                                                     const NumberLeads &leads, EStore store)
 {
     std::vector<ExtraNumberColumn> columns;
     for (const NumberSourceChoice &entry : entries) {
-        const std::set<NumberKind> kinds = sourceKindsWithNumbers(rows, entry.id);
+        const std::set<NumberKind> kinds = sourceKindsOnRows(rows, entry.id);
         for (const NumberKind kind : kindsInOrder) {
             if (!kinds.count(kind))
                 continue;
@@ -81,6 +95,13 @@ std::vector<NumberColumnPick> numberColumnPicks(const std::vector<NumberSourceCh
                                                 const std::vector<KeywordRow> &rows, const NumberLeads &leads,
                                                 EStore store, const ShownNumbers &picks)
 {
+    return numberColumnPicks(entries, pointersTo(rows), leads, store, picks);
+}
+
+std::vector<NumberColumnPick> numberColumnPicks(const std::vector<NumberSourceChoice> &entries,
+                                                const std::vector<const KeywordRow *> &rows, const NumberLeads &leads,
+                                                EStore store, const ShownNumbers &picks)
+{
     std::vector<NumberColumnPick> out;
     for (ExtraNumberColumn &column : allExtraNumberColumns(entries, rows, leads, store)) {
         if (column.sourceId == mainSourceId(leads, store, column.kind))
@@ -96,7 +117,7 @@ std::vector<ExtraNumberColumn> extraNumberColumns(const std::vector<NumberSource
                                                   EStore store, const std::optional<ShownNumbers> &picks)
 {
     if (!picks)
-        return allExtraNumberColumns(entries, rows, leads, store);
+        return allExtraNumberColumns(entries, pointersTo(rows), leads, store);
     std::vector<ExtraNumberColumn> shown;
     for (NumberColumnPick &pick : numberColumnPicks(entries, rows, leads, store, *picks)) {
         if (pick.shown)

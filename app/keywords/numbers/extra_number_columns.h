@@ -48,6 +48,10 @@ struct NumberColumnPick
 std::vector<NumberColumnPick> numberColumnPicks(const std::vector<NumberSourceChoice> &entries,
                                                 const std::vector<KeywordRow> &rows, const NumberLeads &leads,
                                                 EStore store, const ShownNumbers &picks);
+// The same over rows held elsewhere.
+std::vector<NumberColumnPick> numberColumnPicks(const std::vector<NumberSourceChoice> &entries,
+                                                const std::vector<const KeywordRow *> &rows, const NumberLeads &leads,
+                                                EStore store, const ShownNumbers &picks);
 
 // The picks with the column shown or hidden: only a flag that differs from the
 // source's default is kept, and a source left without flags leaves the map.

@@ -282,6 +282,12 @@ std::vector<KeywordGroup> groupKeywordRows(const KeywordSort &sort, const std::v
 std::vector<KeywordGroup> groupKeywordRows(const KeywordSort &sort, const std::vector<KeywordRow> &shown,
                                            const std::vector<const KeywordRow *> &visibleAllMarkets)
 {
+    return groupKeywordRows(sort, KeywordRowRefs(shown), visibleAllMarkets);
+}
+
+std::vector<KeywordGroup> groupKeywordRows(const KeywordSort &sort, const KeywordRowRefs &shown,
+                                           const std::vector<const KeywordRow *> &visibleAllMarkets)
+{
     // The rows are gathered over pointers, which the groups keep; the groups are then
     // summed up and ordered.
     std::vector<KeywordGroup> groups;
@@ -307,6 +313,12 @@ std::vector<KeywordGroup> groupKeywordRows(const KeywordSort &sort, const std::v
 void regroupKeywordRows(const KeywordSort &sort, const std::vector<KeywordRow> &shown,
                         const std::vector<size_t> &groupOfRow, std::vector<KeywordGroup> &groups, bool factsKept)
 {
+    regroupKeywordRows(sort, KeywordRowRefs(shown), groupOfRow, groups, factsKept);
+}
+
+void regroupKeywordRows(const KeywordSort &sort, const KeywordRowRefs &shown, const std::vector<size_t> &groupOfRow,
+                        std::vector<KeywordGroup> &groups, bool factsKept)
+{
     // The phrases and the rows of every market stay as they were grouped.
     for (KeywordGroup &group : groups)
         group.rows.clear();
@@ -321,6 +333,24 @@ std::vector<size_t> groupIndexOfRows(const std::vector<KeywordRow> &shown, const
     for (size_t g = 0; g < groups.size(); ++g)
         for (const KeywordRow &row : groups[g].rows)
             groupOfRow[size_t(&row - shown.data())] = g;
+    return groupOfRow;
+}
+
+std::vector<size_t> groupIndexOfRows(const KeywordRowRefs &shown, const std::vector<KeywordGroup> &groups)
+{
+    // The shown rows by their place in memory, so each group's row finds its index.
+    std::vector<std::pair<const KeywordRow *, size_t>> byAddress;
+    byAddress.reserve(shown.size());
+    for (size_t i = 0; i < shown.size(); ++i)
+        byAddress.emplace_back(&shown[i], i);
+    std::sort(byAddress.begin(), byAddress.end());
+    std::vector<size_t> groupOfRow(shown.size());
+    for (size_t g = 0; g < groups.size(); ++g)
+        for (const KeywordRow &row : groups[g].rows) {
+            const auto found =
+                std::lower_bound(byAddress.begin(), byAddress.end(), std::pair<const KeywordRow *, size_t>(&row, 0));
+            groupOfRow[found->second] = g;
+        }
     return groupOfRow;
 }
 

@@ -46,6 +46,9 @@ std::vector<KeywordGroup> groupKeywordRows(const KeywordSort &sort, const std::v
 // The same with the visible rows held elsewhere.
 std::vector<KeywordGroup> groupKeywordRows(const KeywordSort &sort, const std::vector<KeywordRow> &shown,
                                            const std::vector<const KeywordRow *> &visibleAllMarkets);
+// The same with the shown rows held elsewhere too: the groups point into the rows themselves.
+std::vector<KeywordGroup> groupKeywordRows(const KeywordSort &sort, const KeywordRowRefs &shown,
+                                           const std::vector<const KeywordRow *> &visibleAllMarkets);
 // The groups of the same shown rows made again after a sort, without grouping the phrases
 // again: `groupOfRow` holds each shown row's index in `groups` (their old order); each
 // group's rows take their order in `shown`, and the groups are summed up and ordered anew.
@@ -54,7 +57,10 @@ std::vector<KeywordGroup> groupKeywordRows(const KeywordSort &sort, const std::v
 void regroupKeywordRows(const KeywordSort &sort, const std::vector<KeywordRow> &shown,
                         const std::vector<size_t> &groupOfRow, std::vector<KeywordGroup> &groups,
                         bool factsKept = false);
+void regroupKeywordRows(const KeywordSort &sort, const KeywordRowRefs &shown, const std::vector<size_t> &groupOfRow,
+                        std::vector<KeywordGroup> &groups, bool factsKept = false);
 // Each shown row's index in the groups made from them.
 std::vector<size_t> groupIndexOfRows(const std::vector<KeywordRow> &shown, const std::vector<KeywordGroup> &groups);
+std::vector<size_t> groupIndexOfRows(const KeywordRowRefs &shown, const std::vector<KeywordGroup> &groups);
 
 } // namespace quorvel

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <iterator>
+#include <utility>
 #include <vector>
 
 namespace quorvel {
@@ -64,6 +65,13 @@ public:
     using size_type = std::size_t;
 
     KeywordRowRefs() = default;
+    explicit KeywordRowRefs(std::vector<const KeywordRow *> rows) : m_rows(std::move(rows)) {}
+    explicit KeywordRowRefs(const std::vector<KeywordRow> &rows)
+    {
+        m_rows.reserve(rows.size());
+        for (const KeywordRow &row : rows)
+            m_rows.push_back(&row);
+    }
 
     void reserve(size_type count) { m_rows.reserve(count); }
     void push_back(const KeywordRow &row) { m_rows.push_back(&row); }

@@ -37,11 +37,11 @@ void applyChosenNumbers(KeywordTable &table, const FormulaBatchResult &results, 
 
 } // namespace
 
-void releaseKeywordTables(std::list<KeywordTable> tables)
+void releaseKeywordTables(std::list<std::shared_ptr<const KeywordTable>> tables)
 {
     if (tables.empty())
         return;
-    auto held = std::make_shared<std::list<KeywordTable>>(std::move(tables));
+    auto held = std::make_shared<std::list<std::shared_ptr<const KeywordTable>>>(std::move(tables));
     QThreadPool::globalInstance()->start([held]() mutable { held.reset(); });
 }
 
@@ -63,6 +63,21 @@ KeywordTableBuilder::KeywordTableBuilder(KeywordTableSources sources) : m_source
 
 QCoro::Task<KeywordTable> KeywordTableBuilder::buildKeywordTable(QString appId, std::optional<QStringList> markets,
                                                                  QStringList extraPhrases)
+{
+    auto building = buildTable(std::move(appId), std::move(markets), std::move(extraPhrases), false);
+    std::shared_ptr<KeywordTable> table = co_await building;
+    co_return std::move(*table);
+}
+
+QCoro::Task<std::shared_ptr<const KeywordTable>> KeywordTableBuilder::buildSharedKeywordTable(QString appId)
+{
+    auto building = buildTable(std::move(appId), std::nullopt, QStringList(), true);
+    co_return co_await building;
+}
+
+QCoro::Task<std::shared_ptr<KeywordTable>> KeywordTableBuilder::buildTable(QString appId,
+                                                                           std::optional<QStringList> markets,
+                                                                           QStringList extraPhrases, bool shared)
 {
     const bool isDefault = !markets && extraPhrases.isEmpty();
     // Taken before anything is read: a write while the table is built makes it stale at once.
@@ -135,7 +150,7 @@ QCoro::Task<KeywordTable> KeywordTableBuilder::buildKeywordTable(QString appId, 
     auto passInputs = std::make_shared<KeywordTableInputs>(std::move(inputs));
     auto built = std::make_shared<KeywordTable>();
     auto kept = std::make_shared<KeywordTable>();
-    const bool keepOnWorker = isDefault && !withFormulas;
+    const bool keepOnWorker = isDefault && !withFormulas && !shared;
     SnapshotWork work = [passInputs, built, kept, keepOnWorker, withFormulas, volumeSource,
                          difficultySource](const DecodedSnapshots &decoded) {
         const KeywordTableInputs taken = std::exchange(*passInputs, KeywordTableInputs());
@@ -149,18 +164,19 @@ QCoro::Task<KeywordTable> KeywordTableBuilder::buildKeywordTable(QString appId, 
     };
     auto running = runOnSnapshots(work, phrases, snapshotMarkets, *m_sources.snapshots);
     co_await running;
-    KeywordTable table;
+    std::shared_ptr<KeywordTable> table = built;
     if (withFormulas) {
         auto applying = applyNumberSources(std::move(*built));
-        table = co_await applying;
-    } else {
-        table = std::move(*built);
+        table = std::make_shared<KeywordTable>(co_await applying);
     }
-    // A table of formulas is not served again: their results are not part of the stamp.
-    if (keepOnWorker)
-        remember(std::move(*kept), std::move(stamp));
+    // A table of formulas is not served again: their results are not part of the stamp. A
+    // shared table is remembered as it is, never copied.
+    if (shared && isDefault)
+        remember(std::shared_ptr<const KeywordTable>(table), withFormulas ? std::nullopt : std::move(stamp));
+    else if (keepOnWorker)
+        remember(std::make_shared<const KeywordTable>(std::move(*kept)), std::move(stamp));
     else if (isDefault)
-        remember(table, std::nullopt);
+        remember(std::make_shared<const KeywordTable>(*table), std::nullopt);
     co_return table;
 }
 
@@ -172,8 +188,8 @@ QCoro::Task<std::shared_ptr<const KeywordTable>> KeywordTableBuilder::currentKey
         for (const Remembered &kept : m_remembered)
             if (kept.table->app.id == appId && kept.stamp == stamp)
                 co_return kept.table;
-    auto building = buildKeywordTable(appId);
-    co_return std::make_shared<const KeywordTable>(co_await building);
+    auto building = buildSharedKeywordTable(appId);
+    co_return co_await building;
 }
 
 QCoro::Task<std::optional<KeywordTableBuilder::BuildStamp>> KeywordTableBuilder::takeStamp() const
@@ -219,16 +235,16 @@ std::optional<KeywordTable> KeywordTableBuilder::rememberedTable(const QString &
     return std::nullopt;
 }
 
-void KeywordTableBuilder::remember(KeywordTable table, std::optional<BuildStamp> stamp)
+void KeywordTableBuilder::remember(std::shared_ptr<const KeywordTable> table, std::optional<BuildStamp> stamp)
 {
     std::list<Remembered> evicted;
     for (auto kept = m_remembered.begin(); kept != m_remembered.end();) {
         const auto next = std::next(kept);
-        if (kept->table->app.id == table.app.id)
+        if (kept->table->app.id == table->app.id)
             evicted.splice(evicted.end(), m_remembered, kept);
         kept = next;
     }
-    m_remembered.push_back(Remembered{std::make_shared<const KeywordTable>(std::move(table)), std::move(stamp)});
+    m_remembered.push_back(Remembered{std::move(table), std::move(stamp)});
     while (m_remembered.size() > rememberedApps)
         evicted.splice(evicted.end(), m_remembered, m_remembered.begin());
     if (evicted.empty())

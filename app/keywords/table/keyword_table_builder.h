@@ -58,6 +58,9 @@ public:
     // An app that is not tracked fails with the "no longer in the list" text.
     QCoro::Task<KeywordTable> buildKeywordTable(QString appId, std::optional<QStringList> markets = std::nullopt,
                                                 QStringList extraPhrases = QStringList());
+    // The app's table of all its markets, as buildKeywordTable makes it, shared with the
+    // builder's memory of it instead of copied for it: a huge import's table is held once.
+    QCoro::Task<std::shared_ptr<const KeywordTable>> buildSharedKeywordTable(QString appId);
     // Every row judged again with the chosen number sources and formulas.
     QCoro::Task<KeywordTable> applyNumberSources(KeywordTable table);
     // The app's table of all its markets as buildKeywordTable makes it: the remembered one
@@ -86,15 +89,18 @@ private:
 
     // None without a way to read the database's stamp.
     QCoro::Task<std::optional<BuildStamp>> takeStamp() const;
-    void remember(KeywordTable table, std::optional<BuildStamp> stamp);
+    // A table `shared` lets the memory hold instead of a copy of its own.
+    QCoro::Task<std::shared_ptr<KeywordTable>> buildTable(QString appId, std::optional<QStringList> markets,
+                                                          QStringList extraPhrases, bool shared);
+    void remember(std::shared_ptr<const KeywordTable> table, std::optional<BuildStamp> stamp);
 
     KeywordTableSources m_sources;
     std::list<Remembered> m_remembered; // oldest first
 };
 
-// Lets the tables go on a pool thread. Freeing the memory a pass built on its worker can
-// take tens of milliseconds, which the main loop should not wait for.
-void releaseKeywordTables(std::list<KeywordTable> tables);
+// Lets the tables go on a pool thread (those nobody else holds). Freeing the memory a pass
+// built on its worker can take tens of milliseconds, which the main loop should not wait for.
+void releaseKeywordTables(std::list<std::shared_ptr<const KeywordTable>> tables);
 
 // The unsaved keyword an extra phrase becomes in a market.
 TrackedKeyword unsavedTypedKeyword(const QString &appId, const QString &marketCode, const QString &phrase,

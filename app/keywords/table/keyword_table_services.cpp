@@ -72,6 +72,11 @@ QCoro::Task<KeywordTable> KeywordTableUseCase::buildKeywordTable(QString appId, 
     return m_builder->buildKeywordTable(std::move(appId), std::move(markets), std::move(extraPhrases));
 }
 
+QCoro::Task<std::shared_ptr<const KeywordTable>> KeywordTableUseCase::buildSharedKeywordTable(QString appId) const
+{
+    return m_builder->buildSharedKeywordTable(std::move(appId));
+}
+
 std::optional<KeywordTable> KeywordTableUseCase::cachedKeywordTable(const QString &appId) const
 {
     return m_builder->rememberedTable(appId);

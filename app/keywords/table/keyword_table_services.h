@@ -23,6 +23,8 @@ public:
 
     QCoro::Task<KeywordTable> buildKeywordTable(QString appId, std::optional<QStringList> markets = std::nullopt,
                                                 QStringList extraPhrases = QStringList()) const;
+    // The app's default table, shared with the builder's memory of it.
+    QCoro::Task<std::shared_ptr<const KeywordTable>> buildSharedKeywordTable(QString appId) const;
     std::optional<KeywordTable> cachedKeywordTable(const QString &appId) const;
 
 private:

@@ -12,6 +12,11 @@ KeywordWorkspace::KeywordWorkspace(QObject *parent) : QObject(parent) {}
 
 void KeywordWorkspace::setTable(KeywordTable table)
 {
+    setTable(std::make_shared<const KeywordTable>(std::move(table)));
+}
+
+void KeywordWorkspace::setTable(std::shared_ptr<const KeywordTable> table)
+{
     retireTable(std::move(table));
     markStale({RowPart::counts, RowPart::days, RowPart::period, RowPart::shown});
 }
@@ -91,9 +96,9 @@ void KeywordWorkspace::setPickAnchor(std::optional<QString> key)
 std::vector<KeywordRow> KeywordWorkspace::rowsInScope() const
 {
     if (!m_market)
-        return m_table.rows;
+        return m_table->rows;
     std::vector<KeywordRow> rows;
-    for (const KeywordRow &row : m_table.rows)
+    for (const KeywordRow &row : m_table->rows)
         if (row.keyword.marketCode == *m_market)
             rows.push_back(row);
     return rows;
@@ -104,12 +109,12 @@ std::optional<QString> KeywordWorkspace::leadingTargetMarket() const
     if (m_market)
         return std::nullopt;
     QHash<QString, int> targets;
-    for (const KeywordRow &row : m_table.rows)
+    for (const KeywordRow &row : m_table->rows)
         if (!row.keyword.muted && row.verdict == EStance::target)
             ++targets[row.keyword.marketCode];
     std::optional<QString> best;
     int bestCount = 0;
-    for (const QString &market : m_table.app.markets)
+    for (const QString &market : m_table->app.markets)
         if (targets.value(market) > bestCount) {
             best = market;
             bestCount = targets.value(market);
@@ -117,7 +122,7 @@ std::optional<QString> KeywordWorkspace::leadingTargetMarket() const
     return best;
 }
 
-void KeywordWorkspace::retireTable(KeywordTable table)
+void KeywordWorkspace::retireTable(std::shared_ptr<const KeywordTable> table)
 {
     // The groups point into the rows of the table they were made from: it is let go of
     // only once the groups have been made again.
@@ -165,14 +170,14 @@ void KeywordWorkspace::recomputeNextStage()
 
 void KeywordWorkspace::recomputeParts(const std::set<RowPart> &stale)
 {
-    // The stages read the table's rows in place; only the shown rows and the groups copy them.
+    // The stages read the table's rows in place, and the shown rows and the groups point at them.
     std::vector<const KeywordRow *> scope;
-    scope.reserve(m_table.rows.size());
-    for (const KeywordRow &row : m_table.rows)
+    scope.reserve(m_table->rows.size());
+    for (const KeywordRow &row : m_table->rows)
         if (!m_market || row.keyword.marketCode == *m_market)
             scope.push_back(&row);
     if (stale.count(RowPart::counts)) {
-        RowCounts counts = countKeywordRows(m_table.rows, m_table.app.markets, scope);
+        RowCounts counts = countKeywordRows(m_table->rows, m_table->app.markets, scope);
         if (counts != m_counts) {
             m_counts = std::move(counts);
             emit countsChanged();
@@ -184,10 +189,10 @@ void KeywordWorkspace::recomputeParts(const std::set<RowPart> &stale)
         updatePeriodStarts();
     if (stale.count(RowPart::shown)) {
         // The same rows in another order (a sort, say) are not filtered again and keep their
-        // copies and their groups' phrases: only the order and the groups' sums are made again.
+        // groups' phrases: only the order and the groups' sums are made again.
         if (!m_shownRowsStale) {
             if (!m_ties)
-                m_ties = keywordRowTiesOf(m_table.rows);
+                m_ties = keywordRowTiesOf(m_table->rows);
             std::vector<const KeywordRow *> order =
                 m_filters.showHidden ? m_shownOrder : orderKeywordRows(m_sort, m_shownOrder, *m_ties);
             std::vector<size_t> groupOfRow;
@@ -196,14 +201,10 @@ void KeywordWorkspace::recomputeParts(const std::set<RowPart> &stale)
             m_shownOrder = std::move(order);
         } else {
             m_shownOrder = shownRowOrder(m_filters, m_sort, scope);
-            std::vector<KeywordRow> shown;
-            shown.reserve(m_shownOrder.size());
-            for (const KeywordRow *row : m_shownOrder)
-                shown.push_back(*row);
-            m_shown = std::move(shown);
+            m_shown = KeywordRowRefs(m_shownOrder);
             std::vector<const KeywordRow *> visible;
-            visible.reserve(m_table.rows.size());
-            for (const KeywordRow &row : m_table.rows)
+            visible.reserve(m_table->rows.size());
+            for (const KeywordRow &row : m_table->rows)
                 if (!row.keyword.muted)
                     visible.push_back(&row);
             m_groups = groupKeywordRows(m_sort, m_shown, visible);
@@ -224,35 +225,15 @@ void KeywordWorkspace::recomputeParts(const std::set<RowPart> &stale)
 
 void KeywordWorkspace::reorderShownRows(const std::vector<const KeywordRow *> &order, std::vector<size_t> &groupOfRow)
 {
-    // Each place's row comes from the copy of the table row it shows. The copies are moved
-    // along the cycles of that permutation in place: a new list of 7,500 rows cost more in
-    // fresh pages than the sort itself.
-    std::vector<size_t> copyOf(m_table.rows.size());
+    // Each place's group is the one of the row it shows, found by the row's place in the table.
+    std::vector<size_t> shownAt(m_table->rows.size());
     for (size_t i = 0; i < m_shownOrder.size(); ++i)
-        copyOf[size_t(m_shownOrder[i] - m_table.rows.data())] = i;
-    std::vector<size_t> source(order.size());
+        shownAt[size_t(m_shownOrder[i] - m_table->rows.data())] = i;
     groupOfRow.clear();
     groupOfRow.reserve(order.size());
-    for (size_t i = 0; i < order.size(); ++i) {
-        source[i] = copyOf[size_t(order[i] - m_table.rows.data())];
-        groupOfRow.push_back(m_groupOfShown[source[i]]);
-    }
-    std::vector<bool> placed(order.size(), false);
-    for (size_t start = 0; start < order.size(); ++start) {
-        if (placed[start] || source[start] == start) {
-            placed[start] = true;
-            continue;
-        }
-        KeywordRow held = std::move(m_shown[start]);
-        size_t at = start;
-        while (source[at] != start) {
-            m_shown[at] = std::move(m_shown[source[at]]);
-            placed[at] = true;
-            at = source[at];
-        }
-        m_shown[at] = std::move(held);
-        placed[at] = true;
-    }
+    for (const KeywordRow *row : order)
+        groupOfRow.push_back(m_groupOfShown[shownAt[size_t(row - m_table->rows.data())]]);
+    m_shown = KeywordRowRefs(order);
 }
 
 bool KeywordWorkspace::prunePickedRows()
@@ -276,9 +257,14 @@ bool KeywordWorkspace::prunePickedRows()
 
 void KeywordWorkspace::applyLoadedKeywords(KeywordTable table)
 {
+    applyLoadedKeywords(std::make_shared<const KeywordTable>(std::move(table)));
+}
+
+void KeywordWorkspace::applyLoadedKeywords(std::shared_ptr<const KeywordTable> table)
+{
     retireTable(std::move(table));
     m_knownPhrases.clear();
-    for (const KeywordRow &row : m_table.rows)
+    for (const KeywordRow &row : m_table->rows)
         m_knownPhrases.insert(row.keyword.phrase);
     setKeywordsLoading(false);
     applyKeywordFocus();
@@ -318,7 +304,7 @@ bool KeywordWorkspace::focusWaitsFor(const QString &appId) const
 
 void KeywordWorkspace::applyKeywordFocus()
 {
-    if (m_loading || !focusWaitsFor(m_table.app.id))
+    if (m_loading || !focusWaitsFor(m_table->app.id))
         return;
     const std::optional<KeywordFocus> focus = m_focusHolder->focus().value();
     m_focusHolder->focus().set(std::nullopt);
@@ -341,8 +327,8 @@ void KeywordWorkspace::updateNumberColumns()
 {
     // The hidden view and a workspace without an app show no extra columns.
     std::vector<NumberColumnPick> picks;
-    if (!m_table.app.id.isEmpty() && !m_filters.showHidden)
-        picks = quorvel::numberColumnPicks(m_numberEntries, m_shown, m_leads, m_table.app.store, m_numberPicks);
+    if (!m_table->app.id.isEmpty() && !m_filters.showHidden)
+        picks = quorvel::numberColumnPicks(m_numberEntries, m_shownOrder, m_leads, m_table->app.store, m_numberPicks);
     if (picks == m_numberColumnPicks)
         return;
     m_numberColumnPicks = std::move(picks);
@@ -406,8 +392,8 @@ void KeywordWorkspace::updatePeriodStarts()
 {
     // Over every market's rows that are not hidden, as the groups compare across them.
     std::vector<const KeywordRow *> visible;
-    visible.reserve(m_table.rows.size());
-    for (const KeywordRow &row : m_table.rows)
+    visible.reserve(m_table->rows.size());
+    for (const KeywordRow &row : m_table->rows)
         if (!row.keyword.muted)
             visible.push_back(&row);
     m_sort.periodBaseRanks =

@@ -12,6 +12,7 @@
 #include <QPointer>
 
 #include <list>
+#include <memory>
 #include <set>
 
 namespace quorvel {
@@ -29,6 +30,9 @@ public:
     explicit KeywordWorkspace(QObject *parent = nullptr);
 
     void setTable(KeywordTable table);
+    // The same table another holder keeps (the loaded table the page publishes): shared, not
+    // copied.
+    void setTable(std::shared_ptr<const KeywordTable> table);
     void setMarket(std::optional<QString> marketCode); // none: every market of the app
     void setFilters(KeywordFilters filters);
     void setSearchText(QString text);
@@ -40,7 +44,7 @@ public:
     void setPickedRows(QStringList keys);
     void setPickAnchor(std::optional<QString> key);
 
-    const KeywordTable &table() const { return m_table; }
+    const KeywordTable &table() const { return *m_table; }
     // Grows with every table taken in: a reader tells a new table from the one it read.
     quint64 tableGeneration() const { return m_tableGeneration; }
     const std::optional<QString> &market() const { return m_market; }
@@ -53,6 +57,7 @@ public:
     // The app's table as loaded: its rows, phrases and a waiting focus taken in, every
     // derived part worked out at once.
     void applyLoadedKeywords(KeywordTable table);
+    void applyLoadedKeywords(std::shared_ptr<const KeywordTable> table);
     // The same over several turns of the event loop, a slice of the work in each, so that
     // no turn holds the loop long: the parts are worked out aside and taken in together in
     // the last turn. A change made meanwhile has them worked out again at once.
@@ -79,8 +84,9 @@ public:
     const std::vector<ExtraNumberColumn> &numberColumns() const { return m_numberColumns; }
     const std::vector<NumberColumnPick> &numberColumnPicks() const { return m_numberColumnPicks; }
 
-    const std::vector<KeywordRow> &shownRows() const { return m_shown; }
-    // The groups point into the shown rows and the table's rows: valid until the next recompute.
+    // The table's rows that show, in their order: valid until the next recompute.
+    const KeywordRowRefs &shownRows() const { return m_shown; }
+    // The groups point into the table's rows: valid until the next recompute.
     const std::vector<KeywordGroup> &groups() const { return m_groups; }
     const RowCounts &counts() const { return m_counts; }
 
@@ -104,7 +110,7 @@ signals:
 
 private:
     void markStale(std::set<RowPart> parts);
-    void retireTable(KeywordTable table);
+    void retireTable(std::shared_ptr<const KeywordTable> table);
     // Every stale part at once.
     void recomputeRows();
     // The next stale stage only, the others in later turns of the event loop: the history's
@@ -122,8 +128,10 @@ private:
     // True when a focus waits for the app of the table.
     bool focusWaitsFor(const QString &appId) const;
 
-    KeywordTable m_table;
-    std::list<KeywordTable> m_retiredTables; // until the groups no longer point into them
+    // Shared with the page's loaded table, never copied: a huge import's rows are held once.
+    std::shared_ptr<const KeywordTable> m_table = std::make_shared<const KeywordTable>();
+    // Until the groups no longer point into them.
+    std::list<std::shared_ptr<const KeywordTable>> m_retiredTables;
     std::optional<QString> m_market;
     KeywordFilters m_filters;
     KeywordSort m_sort;
@@ -134,8 +142,9 @@ private:
     quint64 m_tableGeneration = 0;
     quint64 m_inputChanges = 0; // grows with every change the derived parts read
     std::set<RowPart> m_stale;
-    std::vector<KeywordRow> m_shown;
-    std::vector<const KeywordRow *> m_shownOrder; // the table's rows m_shown copies, in its order
+    // The table's rows, not copies: a huge import's rows are held once.
+    KeywordRowRefs m_shown;
+    std::vector<const KeywordRow *> m_shownOrder; // the same rows, as the sorts take them
     std::vector<size_t> m_groupOfShown; // each shown row's index in m_groups
     bool m_shownRowsStale = true; // the table, market or filters changed which rows are shown
     std::optional<KeywordRowTies> m_ties; // of the table's rows, once a sort needs them

@@ -43,7 +43,7 @@ QCoro::Task<void> KeywordWorkspace::applyLoadedKeywordsInSlices(std::shared_ptr<
     // A waiting focus becomes a filter as the table comes in: the one-turn apply does that.
     if (!loaded || focusWaitsFor(loaded->app.id)) {
         if (loaded)
-            applyLoadedKeywords(*loaded);
+            applyLoadedKeywords(std::move(loaded));
         co_return;
     }
     const quint64 inputs = m_inputChanges;
@@ -53,46 +53,42 @@ QCoro::Task<void> KeywordWorkspace::applyLoadedKeywordsInSlices(std::shared_ptr<
         co_return self && self->m_inputChanges == inputs;
     };
 
-    KeywordTable table = *loaded;
-    loaded.reset();
+    // Shared with the loaded table, not copied: the page holds that one already.
+    const std::shared_ptr<const KeywordTable> table = std::move(loaded);
     QSet<QString> phrases;
-    phrases.reserve(qsizetype(table.rows.size()));
-    for (const KeywordRow &row : table.rows)
+    phrases.reserve(qsizetype(table->rows.size()));
+    for (const KeywordRow &row : table->rows)
         phrases.insert(row.keyword.phrase);
     bool same = co_await nextTurn();
     if (!self)
         co_return;
     if (!same) {
-        self->applyLoadedKeywords(std::move(table));
+        self->applyLoadedKeywords(table);
         co_return;
     }
 
-    // The pointers into the table's rows stay valid when the table is moved in: its rows'
-    // storage moves with it.
-    std::vector<const KeywordRow *> scope = rowsOfMarket(table.rows, m_market);
-    RowCounts counts = countKeywordRows(table.rows, table.app.markets, scope);
+    // The pointers into the table's rows stay valid: the workspace takes in the same table.
+    std::vector<const KeywordRow *> scope = rowsOfMarket(table->rows, m_market);
+    RowCounts counts = countKeywordRows(table->rows, table->app.markets, scope);
     same = co_await nextTurn();
     if (!self)
         co_return;
     if (!same) {
-        self->applyLoadedKeywords(std::move(table));
+        self->applyLoadedKeywords(table);
         co_return;
     }
 
-    const std::vector<const KeywordRow *> visible = visibleRows(table.rows);
+    const std::vector<const KeywordRow *> visible = visibleRows(table->rows);
     KeywordSort sort = m_sort;
     sort.periodBaseRanks =
         m_history ? periodStartRanksOf(*m_history, m_periodDays, visible) : std::map<QString, std::optional<int>>();
     std::vector<const KeywordRow *> order = shownRowOrder(m_filters, sort, scope);
-    std::vector<KeywordRow> shown;
-    shown.reserve(order.size());
-    for (const KeywordRow *row : order)
-        shown.push_back(*row);
+    KeywordRowRefs shown(order);
     same = co_await nextTurn();
     if (!self)
         co_return;
     if (!same) {
-        self->applyLoadedKeywords(std::move(table));
+        self->applyLoadedKeywords(table);
         co_return;
     }
 
@@ -102,12 +98,12 @@ QCoro::Task<void> KeywordWorkspace::applyLoadedKeywordsInSlices(std::shared_ptr<
     if (!self)
         co_return;
     if (!same) {
-        self->applyLoadedKeywords(std::move(table));
+        self->applyLoadedKeywords(table);
         co_return;
     }
 
     // Everything at once, told in the order the one-turn apply tells it.
-    retireTable(std::move(table));
+    retireTable(table);
     m_knownPhrases = std::move(phrases);
     setKeywordsLoading(false);
     m_stale.clear();

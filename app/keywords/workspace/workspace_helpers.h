@@ -6,7 +6,9 @@
 #include <QElapsedTimer>
 #include <QString>
 
+#include <algorithm>
 #include <chrono>
+#include <iterator>
 #include <exception>
 #include <memory>
 #include <vector>
@@ -23,14 +25,20 @@ inline QString elapsedText(const QElapsedTimer &watch)
     return formatDuration(std::chrono::microseconds(watch.nsecsElapsed() / 1000));
 }
 
-// The table's rows of one market, in table order; none without a table.
-inline std::shared_ptr<const std::vector<KeywordRow>> rowsOfMarket(const KeywordTable *table, const QString &code)
+// The table's rows of one market, in table order; none without a table. A table of that
+// market alone lends its own rows: a huge import's table is not copied for its one market.
+inline std::shared_ptr<const std::vector<KeywordRow>> rowsOfMarket(const std::shared_ptr<const KeywordTable> &table,
+                                                                   const QString &code)
 {
+    if (!table)
+        return std::make_shared<std::vector<KeywordRow>>();
+    const auto inMarket = [&code](const KeywordRow &row) { return row.keyword.marketCode == code; };
+    const std::vector<KeywordRow> &all = table->rows;
+    if (std::all_of(all.begin(), all.end(), inMarket))
+        return std::shared_ptr<const std::vector<KeywordRow>>(table, &table->rows);
     auto rows = std::make_shared<std::vector<KeywordRow>>();
-    if (table)
-        for (const auto &row : table->rows)
-            if (row.keyword.marketCode == code)
-                rows->push_back(row);
+    rows->reserve(size_t(std::count_if(all.begin(), all.end(), inMarket)));
+    std::copy_if(all.begin(), all.end(), std::back_inserter(*rows), inMarket);
     return rows;
 }
 

@@ -38,7 +38,7 @@ bool sameExceptOrder(const TrackedApp &read, const TrackedApp &open)
 
 void WorkspaceController::applyLoadedKeywords(std::shared_ptr<const KeywordTable> table)
 {
-    m_keywords.applyLoadedKeywords(*table);
+    m_keywords.applyLoadedKeywords(table);
     publishLoadedKeywords(std::move(table));
 }
 
@@ -119,12 +119,12 @@ QCoro::Task<void> WorkspaceController::loadAppKeywordsTimed()
         co_return;
     QElapsedTimer watch;
     watch.start();
-    KeywordTable table;
+    std::shared_ptr<const KeywordTable> loaded;
     try {
         // The use case lives with this frame: the page may go while the table is built.
         const std::shared_ptr<KeywordTableUseCase> tables = m_services.tables;
-        auto building = tables->buildKeywordTable(m_appId);
-        table = co_await building;
+        auto building = tables->buildSharedKeywordTable(m_appId);
+        loaded = co_await building;
     } catch (const std::exception &error) {
         if (!self || self->m_disposed)
             co_return;
@@ -144,8 +144,7 @@ QCoro::Task<void> WorkspaceController::loadAppKeywordsTimed()
     const QString readTime = elapsedText(watch);
     QElapsedTimer applying;
     applying.start();
-    const qsizetype rows = qsizetype(table.rows.size());
-    auto loaded = std::make_shared<const KeywordTable>(std::move(table));
+    const qsizetype rows = qsizetype(loaded->rows.size());
     // Slices of the work in turns of their own, then the page takes the rows in another:
     // ordering and grouping a large table and building the page each take tens of ms, and
     // the timers and paints waiting run between them.
@@ -253,8 +252,9 @@ QCoro::Task<void> WorkspaceController::refreshKeywordRecords()
     }
     if (!changed)
         co_return;
-    self->m_keywords.setTable(*refreshed);
-    self->loadedKeywords.set(std::move(refreshed));
+    std::shared_ptr<const KeywordTable> shared = std::move(refreshed);
+    self->m_keywords.setTable(shared);
+    self->loadedKeywords.set(std::move(shared));
     self->refreshMarketRows();
     self->refreshIdeaSearch();
 }

@@ -47,7 +47,7 @@ bool WorkspaceController::showAllMarkets()
 
 void WorkspaceController::refreshMarketRows()
 {
-    marketRows.set(rowsOfMarket(loadedKeywords.value().get(), marketCode.value()));
+    marketRows.set(rowsOfMarket(loadedKeywords.value(), marketCode.value()));
     const std::shared_ptr<const KeywordRow> previous = selectedRow.value();
     if (!previous)
         return;
@@ -80,7 +80,7 @@ void WorkspaceController::selectRow(const std::optional<QString> &rowKey)
     // A row of another market brings its market along; the all-markets view stays as it is.
     if (found->keyword.marketCode != marketCode.value()) {
         marketCode.set(found->keyword.marketCode);
-        marketRows.set(rowsOfMarket(table.get(), marketCode.value()));
+        marketRows.set(rowsOfMarket(table, marketCode.value()));
     }
     selectedRow.set(std::make_shared<const KeywordRow>(*found));
     selectedNumbers.set(std::nullopt);
@@ -182,7 +182,7 @@ std::vector<KeywordRow> WorkspaceController::keywordRowsInScope() const
         return {};
     if (allMarkets.value())
         return table->rows;
-    return *rowsOfMarket(table.get(), marketCode.value());
+    return *rowsOfMarket(table, marketCode.value());
 }
 
 std::vector<KeywordRow> WorkspaceController::visibleKeywordRows() const

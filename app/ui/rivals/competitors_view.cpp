@@ -56,7 +56,7 @@ void CompetitorsView::refresh()
         m_scroll->setWidget(content);
     }
     m_table->setRivals(rivals);
-    m_table->setRows(m_workspace.keywords().shownRows());
+    m_table->setRows(m_workspace.keywords().shownRows().copied());
 }
 
 } // namespace quorvel

@@ -547,7 +547,8 @@ void KeywordsPage::rebuildBody()
     options.groupCells = [columns](const KeywordTableGroup &group) { return columns->groupCells(group.rows.copied()); };
     options.extraWidth = columns->totalWidth();
     // Grouped, the groups point at the workspace's shown rows: no copy of them.
-    std::vector<KeywordRow> rows = options.groups ? std::vector<KeywordRow>() : m_controller.keywords().shownRows();
+    std::vector<KeywordRow> rows =
+        options.groups ? std::vector<KeywordRow>() : m_controller.keywords().shownRows().copied();
     m_table = new KeywordTableView(m_host, std::move(rows), std::move(options));
     m_views->showPassing(m_table);
     m_bodyArea->watchScrolling();
@@ -612,7 +613,8 @@ void KeywordsPage::showShownRows()
     // The table of the same view stays: a keystroke in the search only changes its rows.
     if (listShown() && !m_controller.keywords().filters().showHidden) {
         std::optional<std::vector<KeywordTableGroup>> groups = tableGroups();
-        std::vector<KeywordRow> rows = groups ? std::vector<KeywordRow>() : m_controller.keywords().shownRows();
+        std::vector<KeywordRow> rows =
+            groups ? std::vector<KeywordRow>() : m_controller.keywords().shownRows().copied();
         if (m_table->showRows(std::move(rows), std::move(groups)))
             return;
     }
@@ -791,7 +793,7 @@ KeywordExportRequest KeywordsPage::exportRequest(std::vector<KeywordRow> picked)
     KeywordExportRequest request;
     request.app = m_controller.openApp.value().value_or(TrackedApp());
     request.picked = std::move(picked);
-    request.shown = m_controller.keywords().shownRows();
+    request.shown = m_controller.keywords().shownRows().copied();
     if (const auto table = m_controller.loadedKeywords.value()) {
         request.all = table->rows;
         request.marketScales = table->marketScales;

@@ -59,7 +59,7 @@ QWidget *KeywordsPage::buildKeptView(EKeywordView view)
             removeRivalFromView(controller, following, card);
         };
         inputs.menus.notices = m_services.notices;
-        auto *body = new TopAppsView(std::move(inputs), m_controller.keywords().shownRows());
+        auto *body = new TopAppsView(std::move(inputs), m_controller.keywords().shownRows().copied());
         body->setObjectName(QStringLiteral("topAppsView"));
         // The rings follow the rivals, whoever changed them.
         connect(&m_controller.rivals, &SharedValueBase::changed, body, &TopAppsView::refresh);
@@ -148,7 +148,7 @@ void KeywordsPage::showKeptRows(EKeywordView view)
 {
     QWidget *body = m_views->kept(view);
     if (auto *topApps = qobject_cast<TopAppsView *>(body))
-        topApps->setRows(m_controller.keywords().shownRows());
+        topApps->setRows(m_controller.keywords().shownRows().copied());
     if (auto *history = qobject_cast<KeywordHistoryView *>(body))
         history->refresh();
     if (auto *map = qobject_cast<KeywordMapPanel *>(body))

@@ -574,7 +574,7 @@ void KeywordHistoryView::buildTable()
     options.extraHeaders = [self] { return self ? self->dayHeaders() : QList<QWidget *>(); };
     options.cells = [self](const KeywordRow &row) { return self ? self->dayCells(row) : QList<QWidget *>(); };
     options.extraWidth = int(m_days.size()) * dayWidth + periodColumnWidth();
-    m_table = new KeywordTableView(m_inputs.host, m_inputs.workspace->shownRows(), std::move(options), this);
+    m_table = new KeywordTableView(m_inputs.host, m_inputs.workspace->shownRows().copied(), std::move(options), this);
     m_table->setObjectName(QStringLiteral("historyTable"));
     m_body = m_table;
     m_column->addWidget(m_table, 1);
@@ -730,7 +730,8 @@ void KeywordHistoryView::buildChart()
         return cells;
     };
     options.extraWidth = pickDotWidth + rankWidth + periodColumnWidth() + expandCellWidth;
-    m_table = new KeywordTableView(m_inputs.host, m_inputs.workspace->shownRows(), std::move(options), m_tablePane);
+    m_table =
+        new KeywordTableView(m_inputs.host, m_inputs.workspace->shownRows().copied(), std::move(options), m_tablePane);
     m_table->setObjectName(QStringLiteral("historyChartTable"));
     m_body = body;
     m_column->addWidget(body, 1);

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace quorvel {
@@ -25,7 +26,8 @@ KeywordRow rowOf(const QString &phrase, const QString &market, std::optional<int
     return row;
 }
 
-QStringList uidsOf(const std::vector<KeywordRow> &rows)
+template <typename Rows>
+QStringList uidsOf(const Rows &rows)
 {
     QStringList out;
     for (const KeywordRow &row : rows)
@@ -387,7 +389,8 @@ namespace quorvel {
 namespace {
 
 // The shown rows' uids in text order, where the test is about which rows, not their order.
-QStringList sortedUids(const std::vector<KeywordRow> &rows)
+template <typename Rows>
+QStringList sortedUids(const Rows &rows)
 {
     QStringList uids = uidsOf(rows);
     uids.sort();
@@ -547,6 +550,12 @@ QStringList groupReading(const std::vector<KeywordGroup> &groups)
 bool pointsInto(const KeywordRow *row, const std::vector<KeywordRow> &rows)
 {
     return !rows.empty() && row >= rows.data() && row < rows.data() + rows.size();
+}
+
+// The row is one of the rows the list points at, itself and not a copy.
+bool pointsInto(const KeywordRow *row, const KeywordRowRefs &rows)
+{
+    return std::any_of(rows.begin(), rows.end(), [row](const KeywordRow &shown) { return &shown == row; });
 }
 
 // The groups point at the workspace's rows rather than copies: a table taken in must keep

@@ -4,6 +4,8 @@
 #include "app/core/db/keyword_stores.h"
 #include "app/core/db/rivals_store.h"
 #include "app/core/services/core_holders.h"
+#include "app/keywords/table/keyword_table_builder.h"
+#include "app/keywords/table/keyword_table_services.h"
 #include "app/keywords/workspace/workspace_use_cases.h"
 
 #include "tests/app/keywords/workspace/workspace_world.h"
@@ -73,6 +75,29 @@ TEST(WorkspaceScope, SelectingMarketsAndRows)
     c.selectMarket("jp");
     EXPECT_EQ(c.marketsInScope(), QStringList{"jp"});
     EXPECT_TRUE(c.keywordRowsInScope().empty());
+}
+
+// A huge import tracks its keywords in one market: the loaded table is held once, by the
+// page, its market's rows, the workspace, its shown rows and the builder's memory alike.
+TEST(WorkspaceScope, AOneMarketTableIsHeldOnceNotCopied)
+{
+    WorkspaceWorld w;
+    const TrackedApp app = w.addApp("app", {"us"});
+    w.track("app", "us", {"chess", "clock"});
+    const std::shared_ptr<WorkspaceController> controller = w.open(app);
+    const std::shared_ptr<const KeywordTable> loaded = controller->loadedKeywords.value();
+    ASSERT_TRUE(loaded);
+    ASSERT_EQ(loaded->rows.size(), 2u);
+
+    EXPECT_EQ(controller->marketRows.value().get(), &loaded->rows);
+    EXPECT_EQ(&controller->keywords().table(), loaded.get());
+    const auto &shown = controller->keywords().shownRows();
+    ASSERT_EQ(shown.size(), 2u);
+    for (const KeywordRow &row : shown)
+        EXPECT_TRUE(&row >= loaded->rows.data() && &row < loaded->rows.data() + loaded->rows.size())
+            << row.keyword.phrase.toStdString();
+    const std::shared_ptr<KeywordTableBuilder> builder = w.container->make<KeywordTableBuildUseCase>()->builder;
+    EXPECT_EQ(awaitTask(builder->currentKeywordTable("app")).get(), loaded.get());
 }
 
 TEST(WorkspaceScope, FocusingOnKeywords)

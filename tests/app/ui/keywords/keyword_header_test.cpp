@@ -154,7 +154,7 @@ TEST(KeywordHeaderCell, TheTablesKeywordAndMarketHeadersSortTheWorkspace)
     ThemedWindow window(true, false);
     Host host;
     host.workspace = workspaceOf(window.widget());
-    auto *view = new KeywordTableView(&host, host.workspace->shownRows(), {}, window.widget());
+    auto *view = new KeywordTableView(&host, host.workspace->shownRows().copied(), {}, window.widget());
     view->setGeometry(0, 0, 700, 300);
     ASSERT_TRUE(window.show(QSize(700, 300)));
     const auto cells = view->findChildren<SortableHeader *>();

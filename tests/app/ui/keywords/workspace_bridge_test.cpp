@@ -34,7 +34,7 @@ TEST(WorkspaceTableBridge, GroupsBecomeLinesAndPicksGoToTheWorkspace)
     ASSERT_EQ(workspace.shownRows().size(), 4u);
     const auto groups = keywordTableGroupsOf(workspace.groups());
     ASSERT_EQ(groups.size(), 3u);
-    const auto entries = buildKeywordTableEntries(workspace.shownRows(), &groups, {});
+    const auto entries = buildKeywordTableEntries(workspace.shownRows().copied(), &groups, {});
     QStringList lines;
     for (const KeywordTableEntry &entry : entries.entries)
         lines << (entry.row ? entry.row->keyword.uid : "group " + entry.group->key);

@@ -235,7 +235,7 @@ TEST_F(RivalsTab, VsCompetitorsShowsAColumnPerRivalOrTheNoteWithApps)
     world.follow(app.id, QStringLiteral("r1"));
     world.follow(app.id, QStringLiteral("zz"));
     ASSERT_TRUE(settles([&] { return view.table() != nullptr && workspace->rivals.value().size() == 2; }));
-    const std::vector<KeywordRow> &rows = workspace->keywords().shownRows();
+    const auto &rows = workspace->keywords().shownRows();
     for (const KeywordRow &row : rows) {
         const QString expected =
             row.keyword.phrase == QStringLiteral("fresh") ? QStringLiteral("···") : QStringLiteral("#1");
