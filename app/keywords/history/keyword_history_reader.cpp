@@ -10,6 +10,7 @@
 #include <QScopeGuard>
 #include <qcoro/qcorofuture.h>
 
+#include <algorithm>
 #include <memory>
 
 #ifdef __GLIBC__
@@ -37,10 +38,18 @@ struct HistoryPage
     std::vector<QStringList> keywordIds; // per phrase
 };
 
+// The mapping each page reads the file through and the one the connection had before.
+struct HistoryMapping
+{
+    qint64 window = 0;
+    qint64 before = 0;
+};
+
 // What the pages build on the database worker; only that thread touches it until the
 // last page hands it over.
 struct HistoryBuild
 {
+    HistoryMapping mapping;
     QByteArray storeId;
     QStringList dayKeys;
     QHash<QByteArray, int> dayIndex;
@@ -179,24 +188,41 @@ qint64 pragmaNumber(SqliteSession &session, const QString &pragma)
 }
 
 // The pages read the file mapped: SQLite then hands the rankings out of the mapping rather
-// than copying each page into its cache first. Gives the mapping size to restore after.
-qint64 mapFileForRead(SqliteSession &session)
+// than copying each page into its cache first.
+HistoryMapping fileMapping(SqliteSession &session)
 {
     const qint64 before = pragmaNumber(session, QStringLiteral("mmap_size"));
     const qint64 fileBytes =
         pragmaNumber(session, QStringLiteral("page_count")) * pragmaNumber(session, QStringLiteral("page_size"));
-    if (fileBytes > before)
-        session.execute(QStringLiteral("PRAGMA mmap_size = %1").arg(fileBytes));
-    return before;
+    return HistoryMapping{std::max(fileBytes, before), before};
+}
+
+void setMapping(SqliteSession &session, qint64 bytes)
+{
+    session.execute(QStringLiteral("PRAGMA mmap_size = %1").arg(bytes));
+}
+
+// A page through a mapping of its own, let go once the page is read: the file's pages a read
+// touches count as the process's memory while they stay mapped, and a whole history's reads
+// touch most of a large file. Mapping again costs a page fault per file page, which the next
+// page's rows are not on anyway.
+void readPageMapped(SqliteSession &session, const HistoryPage &page, HistoryBuild &build)
+{
+    const HistoryMapping mapping = build.mapping;
+    if (mapping.window <= mapping.before) {
+        readPage(session, page, build);
+        return;
+    }
+    setMapping(session, mapping.window);
+    const auto unmap = qScopeGuard([&session, mapping] { setMapping(session, mapping.before); });
+    readPage(session, page, build);
 }
 
 // The pages' statements and rankings came and went on the worker: its arena would keep
-// them from the system, and the mapping would count the pages read as the app's. A job of
-// its own after the hand-over, as the trim walks every arena and the history need not
-// wait for it.
-void giveMemoryBack(SqliteSession &session, qint64 mappedBefore)
+// them from the system. A job of its own after the hand-over, as the trim walks every arena
+// and the history need not wait for it.
+void giveMemoryBack()
 {
-    session.execute(QStringLiteral("PRAGMA mmap_size = %1").arg(mappedBefore));
 #ifdef __GLIBC__
     malloc_trim(0);
 #endif
@@ -218,20 +244,16 @@ QCoro::Task<KeywordHistory> readKeywordHistory(LocalDatabase &database, TrackedA
         build->dayNumbers.push_back(dayNumberOf(build->dayKeys[d]).value_or(0));
     }
     build->dayUsed.assign(size_t(build->dayKeys.size()), false);
-    QFuture<qint64> mapping = database.run(mapFileForRead);
-    // The mapping goes and the heap is trimmed however the read ends.
-    const auto unmap = qScopeGuard([&database, mapping] {
-        database.run([mapping](SqliteSession &session) {
-            giveMemoryBack(session, mapping.isValid() && mapping.isResultReadyAt(0) ? mapping.result() : 0);
-        });
-    });
+    database.run([build](SqliteSession &session) { build->mapping = fileMapping(session); });
+    // The heap is trimmed however the read ends.
+    const auto trim = qScopeGuard([&database] { database.run([](SqliteSession &) { giveMemoryBack(); }); });
     // A page per job, the next one sent before the last is awaited: the worker goes on while
     // this thread is busy (the page paints its rows meanwhile), and takes other statements
     // between the pages.
     std::optional<QFuture<void>> sent;
     for (HistoryPage &page : historyPages(keywords)) {
-        QFuture<void> next =
-            database.run([build, page = std::move(page)](SqliteSession &session) { readPage(session, page, *build); });
+        QFuture<void> next = database.run(
+            [build, page = std::move(page)](SqliteSession &session) { readPageMapped(session, page, *build); });
         if (sent) {
             QFuture<void> reading = *sent;
             co_await reading;

@@ -4,6 +4,7 @@
 #include "tests/support/await_task.h"
 #include "tests/support/test_support.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
@@ -299,6 +300,63 @@ TEST(KeywordHistoryReader, MapsTheFileOnlyWhileItReads)
         EXPECT_EQ(mapped(), 4096);
         db.closeDatabase().waitForFinished();
     }
+}
+
+// The bytes of the file the process maps now, as the system lists its mappings.
+qint64 mappedBytesOf(const QString &file)
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (!maps.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray path = QFileInfo(file).canonicalFilePath().toUtf8();
+    qint64 bytes = 0;
+    for (const QByteArray &line : maps.readAll().split('\n')) {
+        if (!line.endsWith(' ' + path))
+            continue;
+        const QList<QByteArray> range = line.left(line.indexOf(' ')).split('-');
+        bytes += range.value(1).toLongLong(nullptr, 16) - range.value(0).toLongLong(nullptr, 16);
+    }
+    return bytes;
+}
+
+// Each page reads through a mapping of its own: the file's pages the first page touched are
+// no longer the process's when the next page starts, so a read of many pages never holds
+// the whole file's.
+TEST(KeywordHistoryReader, LetsEachPagesMappingGoBeforeTheNext)
+{
+    if (!QFile::exists(QStringLiteral("/proc/self/maps")))
+        GTEST_SKIP() << "the system does not list the process's mappings";
+    test::ScopedHome home;
+    const QString file = home.filePath("db.sqlite");
+    LocalDatabase db{file};
+    // Two markets: a page each.
+    storeReadings(db, file, {{"chess", "us", today, {"x", "own"}}, {"chess", "de", today, {"own"}}});
+    db.run([](SqliteSession &session) { session.execute(QStringLiteral("PRAGMA mmap_size = 0")); }).waitForFinished();
+    auto mappedAtPages = std::make_shared<std::vector<qint64>>();
+    auto allowed = std::make_shared<std::vector<qint64>>();
+    db.run([mappedAtPages, allowed, file](SqliteSession &session) {
+          session.setObserver([mappedAtPages, allowed, file, &session](const QString &sql) {
+              if (!sql.contains("\"phrase\" IN"))
+                  return;
+              mappedAtPages->push_back(mappedBytesOf(file));
+              allowed->push_back(std::get<qint64>(session.query(QStringLiteral("PRAGMA mmap_size")).rows[0][0]));
+          });
+      }).waitForFinished();
+    TrackedApp app;
+    app.id = "app";
+    app.storeId = "own";
+    const KeywordHistory history =
+        awaitTask(readKeywordHistory(db, app, {keywordOf("chess", "us"), keywordOf("chess", "de")}, today));
+    db.run([](SqliteSession &session) { session.setObserver({}); }).waitForFinished();
+    ASSERT_TRUE(history.placesOf("chess@us") && history.placesOf("chess@de"));
+    EXPECT_EQ(history.placesOf("chess@us")->entries(), (std::vector<HistoryEntry>{{today, 2}}));
+    EXPECT_EQ(history.placesOf("chess@de")->entries(), (std::vector<HistoryEntry>{{today, 1}}));
+    // Both pages may map the whole file; neither starts with a mapping left by the other.
+    ASSERT_EQ(mappedAtPages->size(), 2u);
+    for (const qint64 bytes : *allowed)
+        EXPECT_GE(bytes, QFileInfo(file).size());
+    EXPECT_EQ(*mappedAtPages, (std::vector<qint64>{0, 0}));
+    db.closeDatabase().waitForFinished();
 }
 
 } // namespace
