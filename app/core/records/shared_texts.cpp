@@ -21,8 +21,18 @@ void SharedTexts::share(std::optional<QString> &text)
 
 void SharedTexts::share(QStringList &texts)
 {
-    for (QString &text : texts)
-        share(text);
+    // A list whose texts are already the kept ones stays shared with its copies: writing
+    // through it would copy the list for nothing.
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        const QString &text = texts.at(i);
+        if (text.isEmpty())
+            continue;
+        const auto kept = m_texts.constFind(text);
+        if (kept == m_texts.constEnd())
+            m_texts.insert(text);
+        else if (kept->constData() != text.constData())
+            texts[i] = *kept;
+    }
 }
 
 void SharedTexts::share(AppCard &card)
