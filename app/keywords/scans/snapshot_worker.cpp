@@ -15,6 +15,10 @@
 #include <algorithm>
 #include <chrono>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace quorvel {
 
 namespace {
@@ -163,6 +167,11 @@ QCoro::Task<worker::Message> decodeOnWorker(std::shared_ptr<LatestSnapshotRows> 
         // The texts read are decoded: they go before the work builds on the decoded ones.
         rows = LatestSnapshotRows();
         texts = SharedTexts();
+#ifdef __GLIBC__
+        // They were read on the database thread, into its arena, which would keep their memory
+        // from the system while the work builds the table beside it.
+        malloc_trim(0);
+#endif
         if (!broken.isEmpty())
             decoded.latest.erase(std::remove_if(decoded.latest.begin(), decoded.latest.end(),
                                                 [&](const SearchSnapshot &snapshot) {
