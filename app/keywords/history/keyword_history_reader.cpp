@@ -38,11 +38,14 @@ struct HistoryPage
     std::vector<QStringList> keywordIds; // per phrase
 };
 
-// The mapping each page reads the file through and the one the connection had before.
+// The mapping the pages read the file through, the one the connection had before, and the
+// rows' bytes read through it since it was set.
 struct HistoryMapping
 {
     qint64 window = 0;
     qint64 before = 0;
+    bool mapped = false;
+    qint64 bytesRead = 0;
 };
 
 // What the pages build on the database worker; only that thread touches it until the
@@ -129,6 +132,7 @@ void readPage(SqliteSession &session, const HistoryPage &page, HistoryBuild &bui
     session.forEachRow(pageStatement(dayCount, page.phrases.size()), params, [&](const StatementRow &row) {
         const QByteArrayView phrase = row.textBytes(0);
         const QByteArrayView day = row.textBytes(1);
+        build.mapping.bytesRead += phrase.size() + day.size();
         const int p = phraseIndex.value(QByteArray::fromRawData(phrase.data(), phrase.size()), -1);
         const int d = build.dayIndex.value(QByteArray::fromRawData(day.data(), day.size()), -1);
         if (p < 0 || d < 0)
@@ -137,7 +141,9 @@ void readPage(SqliteSession &session, const HistoryPage &page, HistoryBuild &bui
         const qint64 takenAt = takenAtOf(row, 3);
         if (slot.seen && takenAt <= slot.takenAt)
             return;
-        slot = Kept{true, takenAt, placeInRanking(row.textBytes(2), build.storeId)};
+        const QByteArrayView ranking = row.textBytes(2);
+        build.mapping.bytesRead += ranking.size();
+        slot = Kept{true, takenAt, placeInRanking(ranking, build.storeId)};
     });
     std::vector<DayPlaces *> targets; // the phrase's keywords, found once per phrase
     for (qsizetype p = 0; p < page.phrases.size(); ++p) {
@@ -165,19 +171,6 @@ void readPage(SqliteSession &session, const HistoryPage &page, HistoryBuild &bui
     }
 }
 
-KeywordHistory handOver(HistoryBuild &build)
-{
-    QStringList days;
-    for (qsizetype d = 0; d < build.dayKeys.size(); ++d)
-        if (build.dayUsed[size_t(d)])
-            days << build.dayKeys[d];
-    KeywordHistory history(std::move(days), std::move(build.places));
-    QStringList leftOut = std::move(build.leftOut);
-    build = HistoryBuild();
-    build.leftOut = std::move(leftOut);
-    return history;
-}
-
 qint64 pragmaNumber(SqliteSession &session, const QString &pragma)
 {
     const ResultSet result = session.query(QStringLiteral("PRAGMA %1").arg(pragma));
@@ -202,27 +195,61 @@ void setMapping(SqliteSession &session, qint64 bytes)
     session.execute(QStringLiteral("PRAGMA mmap_size = %1").arg(bytes));
 }
 
-// A page through a mapping of its own, let go once the page is read: the file's pages a read
-// touches count as the process's memory while they stay mapped, and a whole history's reads
-// touch most of a large file. Mapping again costs a page fault per file page, which the next
-// page's rows are not on anyway.
+void releaseMapping(SqliteSession &session, HistoryBuild &build)
+{
+    if (!build.mapping.mapped)
+        return;
+    build.mapping.mapped = false;
+    setMapping(session, build.mapping.before);
+}
+
+// The pages through a bounded window of mapping: the file's pages a read touches count as
+// the process's memory while they stay mapped, and a whole history's reads touch most of a
+// large file; so the mapping is let go once the pages read through it pass the budget, and
+// set again for the next. Pages read through one mapping share the file's pages a day's
+// readings lie on, which one mapping per page would fault in again each time.
 void readPageMapped(SqliteSession &session, const HistoryPage &page, HistoryBuild &build)
 {
-    const HistoryMapping mapping = build.mapping;
+    HistoryMapping &mapping = build.mapping;
     if (mapping.window <= mapping.before) {
         readPage(session, page, build);
         return;
     }
-    setMapping(session, mapping.window);
-    const auto unmap = qScopeGuard([&session, mapping] { setMapping(session, mapping.before); });
-    readPage(session, page, build);
+    if (!mapping.mapped) {
+        setMapping(session, mapping.window);
+        mapping.mapped = true;
+        mapping.bytesRead = 0;
+    }
+    try {
+        readPage(session, page, build);
+    } catch (...) {
+        releaseMapping(session, build);
+        throw;
+    }
+    if (mapping.bytesRead >= historyMappingBudget)
+        releaseMapping(session, build);
+}
+
+KeywordHistory handOver(SqliteSession &session, HistoryBuild &build)
+{
+    releaseMapping(session, build);
+    QStringList days;
+    for (qsizetype d = 0; d < build.dayKeys.size(); ++d)
+        if (build.dayUsed[size_t(d)])
+            days << build.dayKeys[d];
+    KeywordHistory history(std::move(days), std::move(build.places));
+    QStringList leftOut = std::move(build.leftOut);
+    build = HistoryBuild();
+    build.leftOut = std::move(leftOut);
+    return history;
 }
 
 // The pages' statements and rankings came and went on the worker: its arena would keep
 // them from the system. A job of its own after the hand-over, as the trim walks every arena
 // and the history need not wait for it.
-void giveMemoryBack()
+void giveMemoryBack(SqliteSession &session, HistoryBuild &build)
 {
+    releaseMapping(session, build);
 #ifdef __GLIBC__
     malloc_trim(0);
 #endif
@@ -245,8 +272,9 @@ QCoro::Task<KeywordHistory> readKeywordHistory(LocalDatabase &database, TrackedA
     }
     build->dayUsed.assign(size_t(build->dayKeys.size()), false);
     database.run([build](SqliteSession &session) { build->mapping = fileMapping(session); });
-    // The heap is trimmed however the read ends.
-    const auto trim = qScopeGuard([&database] { database.run([](SqliteSession &) { giveMemoryBack(); }); });
+    // The mapping goes and the heap is trimmed however the read ends.
+    const auto trim = qScopeGuard(
+        [&database, build] { database.run([build](SqliteSession &session) { giveMemoryBack(session, *build); }); });
     // A page per job, the next one sent before the last is awaited: the worker goes on while
     // this thread is busy (the page paints its rows meanwhile), and takes other statements
     // between the pages.
@@ -260,7 +288,8 @@ QCoro::Task<KeywordHistory> readKeywordHistory(LocalDatabase &database, TrackedA
         }
         sent = next;
     }
-    QFuture<KeywordHistory> handing = database.run([build](SqliteSession &) { return handOver(*build); });
+    QFuture<KeywordHistory> handing =
+        database.run([build](SqliteSession &session) { return handOver(session, *build); });
     if (sent) {
         QFuture<void> reading = *sent;
         co_await reading;
