@@ -30,11 +30,11 @@
 //       400 MiB; the time from the page's rows on screen to its history (the placeholder's
 //       time): at most 1 s;
 //   (h) the history read alone (the 30 days up to the file's last day, the worker's pages
-//       handed over; ours maps the file while it reads, up to SQLite's 2 GiB) beside a plain
-//       SELECT of each keyword's (phrase, day, ranking) with the app's place found in the
-//       text, into a vector of (keyword, day, rank): within 1.5x; the same again with both
-//       connections mapped; and the heap the read history holds per day of it: at most
-//       0.2 MiB.
+//       handed over; ours maps the file while it reads, a budget of rows through one mapping,
+//       up to SQLite's 2 GiB) beside a plain SELECT of each keyword's (phrase, day, ranking)
+//       with the app's place found in the text, into a vector of (keyword, day, rank): within
+//       1.5x; the same again with both connections mapped; and the heap the read history
+//       holds per day of it: at most 0.2 MiB.
 //
 // Beside each timed ratio: the processors the process had and the threads each side ran on.
 // Ours reads and builds its rows on worker threads and the reference does not, so when the
