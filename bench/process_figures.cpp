@@ -234,6 +234,15 @@ MemoryFigures memoryNow()
     return {heapInUse(), statusKiB("VmRSS"), statusKiB("VmHWM")};
 }
 
+bool resetResidentPeak()
+{
+    std::FILE *refs = std::fopen("/proc/self/clear_refs", "w");
+    if (!refs)
+        return false;
+    const bool written = std::fputs("5", refs) >= 0;
+    return std::fclose(refs) == 0 && written;
+}
+
 std::string describe(const MemoryFigures &figures)
 {
     char text[128];

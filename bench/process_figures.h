@@ -98,6 +98,10 @@ struct MemoryFigures
 };
 MemoryFigures memoryNow();
 
+// Starts the resident peak (VmHWM) again from the resident set now, so a peak read later is
+// of what ran since. False where the system does not let the process do it.
+bool resetResidentPeak();
+
 // "heap 12.3 MiB · resident 45.6 MiB · peak 78.9 MiB", for a benchmark's printed lines.
 std::string describe(const MemoryFigures &figures);
 

@@ -25,14 +25,16 @@
 //       frame, beside the reference's: within 2x; and how many lines hold cells;
 //   (g) after the history read, the settled process's RSS with one page open (a fresh
 //       container, before the rounds) beside the reference's heap growth for its rows, model
-//       and view: at most 1.5x; the time from the page's rows on screen to its history (the
-//       placeholder's time): at most 1 s;
+//       and view: at most 1.5x, and at most 300 MiB; the process's resident peak (VmHWM, started
+//       again as the page opens) to the rows on screen and through the history read: at most
+//       400 MiB; the time from the page's rows on screen to its history (the placeholder's
+//       time): at most 1 s;
 //   (h) the history read alone (the 30 days up to the file's last day, the worker's pages
-//       handed over; ours maps the file while it reads, up to SQLite's 2 GiB) beside a plain
-//       SELECT of each keyword's (phrase, day, ranking) with the app's place found in the
-//       text, into a vector of (keyword, day, rank): within 1.5x; the same again with both
-//       connections mapped; and the heap the read history holds per day of it: at most
-//       0.2 MiB.
+//       handed over; ours maps the file while it reads, a budget of rows through one mapping,
+//       up to SQLite's 2 GiB) beside a plain SELECT of each keyword's (phrase, day, ranking)
+//       with the app's place found in the text, into a vector of (keyword, day, rank): within
+//       1.5x; the same again with both connections mapped; and the heap the read history
+//       holds per day of it: at most 0.2 MiB.
 //
 // Beside each timed ratio: the processors the process had and the threads each side ran on.
 // Ours reads and builds its rows on worker threads and the reference does not, so when the
@@ -42,7 +44,8 @@
 // widget (for ours a line of rows, for the reference its table's viewport): every widget of
 // the frame painted. --to-first-paint times the awaited widget's own paint event instead.
 //
-//   workspace_page_bench [--rounds N] [--days N] [--apps N] [--to-first-paint]
+//   workspace_page_bench [--rounds N] [--days N] [--apps N] [--to-first-paint] [--memory]
+// --memory: (g)'s memory alone, then the program ends (one process per length of history).
 // The file is written once per size next to the program (--days: the days of searches, 365
 // by default; --apps: the apps of 7,500 rows, 5 by default, the five pages of (d) need 5)
 // and reused. The app's clock stands on the file's last day, so the history's window is
@@ -445,6 +448,7 @@ struct Figures
     int rowsShown = 0;
     // (g), (h)
     std::vector<double> pageResident, referenceHeap, placeholder;
+    std::vector<double> peakToRows, peakThroughHistory; // VmHWM in MiB, started again at the open
     std::vector<double> oursHistoryRead, referenceHistoryRead, historyHeapPerDay;
     std::vector<double> historyHeap, historyDays;
     std::vector<double> oursMappedRead, referenceMappedRead; // both connections with mmap_size
@@ -502,6 +506,27 @@ void printRatio(const char *what, const std::vector<double> &ours, const std::ve
                 spread(reference).c_str(), ratio, below ? "<= " : ">= ", goal, met ? "met" : "MISSED", cores.c_str());
 }
 
+// (g)'s memory: the settled page beside the reference's heap and the goals of its own, and the
+// resident peak of the open.
+void printMemoryGoals(const Figures &figures, const seed::HeavyUserSizes &sizes)
+{
+    printRatio("(g) settled page RSS after the history read (MiB)", figures.pageResident, figures.referenceHeap, 1.5);
+    const auto highest = [](const std::vector<double> &values) {
+        return values.empty() ? 0.0 : *std::max_element(values.begin(), values.end());
+    };
+    std::printf("(g) settled page RSS, %d days stored: %s MiB (goal <= 300 MiB: %s)\n", sizes.days,
+                spread(figures.pageResident).c_str(),
+                !figures.pageResident.empty() && highest(figures.pageResident) <= 300 ? "met" : "MISSED");
+    if (figures.peakThroughHistory.empty()) {
+        std::printf("(g) resident peak: not known (/proc/self/clear_refs could not be written)\n");
+        return;
+    }
+    std::printf("(g) resident peak (VmHWM), %d days stored: to the rows on screen %s MiB, through the history read "
+                "%s MiB (goal <= 400 MiB: %s)\n",
+                sizes.days, spread(figures.peakToRows).c_str(), spread(figures.peakThroughHistory).c_str(),
+                highest(figures.peakThroughHistory) <= 400 ? "met" : "MISSED");
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -511,9 +536,12 @@ int main(int argc, char **argv)
     int days = 365;
     int apps = 5;
     bool toFirstPaint = false;
+    bool memoryOnly = false;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--to-first-paint"))
             toFirstPaint = true;
+        else if (!std::strcmp(argv[i], "--memory"))
+            memoryOnly = true;
         else if (i + 1 == argc)
             break;
         else if (!std::strcmp(argv[i], "--rounds"))
@@ -578,9 +606,14 @@ int main(int argc, char **argv)
             }
             std::optional<double> historyAt;
             paints.arm(isRowLine);
+            const bool peakStarted = bench::resetResidentPeak();
             OurPage page = openOurs(*container, *app, &window, [&] { historyAt = nowMs(clock); });
             const std::optional<double> painted = paints.wait();
+            if (peakStarted)
+                figures.peakToRows.push_back(double(bench::memoryNow().peakKiB) / 1024.0);
             waitForLoads(*page.controller);
+            if (peakStarted)
+                figures.peakThroughHistory.push_back(double(bench::memoryNow().peakKiB) / 1024.0);
             for (int turn = 0; turn < 20; ++turn)
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
             figures.pageResident.push_back(residentBytes() / 1048576.0);
@@ -597,6 +630,11 @@ int main(int argc, char **argv)
         figures.referenceHeap.push_back(double(heapInUse() - before) / 1048576.0);
         reference.close();
         malloc_trim(0);
+    }
+
+    if (memoryOnly) {
+        printMemoryGoals(figures, sizes);
+        return 0;
     }
 
     // (h) The history read alone, ours and the reference's in turn.
@@ -923,7 +961,7 @@ int main(int argc, char **argv)
                    figures.referenceSort[name], 2.0);
     printRatio("(f) a scroll step to its painted frame", figures.oursScroll, figures.referenceScroll, 2.0);
     std::printf("(f) lines holding cells: %d of %d rows\n", figures.linesWithCells, figures.rowsShown);
-    printRatio("(g) settled page RSS after the history read (MiB)", figures.pageResident, figures.referenceHeap, 1.5);
+    printMemoryGoals(figures, sizes);
     const double slowestPlaceholder =
         figures.placeholder.empty() ? 0 : *std::max_element(figures.placeholder.begin(), figures.placeholder.end());
     std::printf("(g) rows on screen to the history: %s ms (goal never > 1000 ms: %s)\n",

@@ -71,8 +71,11 @@ std::optional<QStringList> plainTextList(const QString &text)
 
 QStringList stringListFromJson(const QString &text)
 {
-    if (std::optional<QStringList> plain = plainTextList(text))
+    // A decoded list keeps no room to grow: tables hold thousands of stored rankings.
+    if (std::optional<QStringList> plain = plainTextList(text)) {
+        plain->squeeze();
         return std::move(*plain);
+    }
     const auto json = parseJson(text, "a list of texts");
     if (!json.is_array())
         throw RowReadError("A list of texts is not a JSON array");
@@ -82,6 +85,7 @@ QStringList stringListFromJson(const QString &text)
             throw RowReadError("A list of texts holds a value that is not a text");
         list << qtext(item);
     }
+    list.squeeze();
     return list;
 }
 
@@ -257,6 +261,7 @@ SearchSnapshot snapshotFromRow(const DBSnapshotItem &row)
     const auto leaders = parseJson(row.leaders, "leaders");
     if (!leaders.is_array())
         throw RowReadError("The leaders of a snapshot are not a JSON array");
+    snapshot.leaders.reserve(leaders.size());
     for (const auto &leader : leaders) {
         if (!leader.is_object())
             throw RowReadError("A leader of a snapshot is not a JSON object");

@@ -10,6 +10,7 @@
 #include <QScopeGuard>
 #include <qcoro/qcorofuture.h>
 
+#include <algorithm>
 #include <memory>
 
 #ifdef __GLIBC__
@@ -37,10 +38,21 @@ struct HistoryPage
     std::vector<QStringList> keywordIds; // per phrase
 };
 
+// The mapping the pages read the file through, the one the connection had before, and the
+// rows' bytes read through it since it was set.
+struct HistoryMapping
+{
+    qint64 window = 0;
+    qint64 before = 0;
+    bool mapped = false;
+    qint64 bytesRead = 0;
+};
+
 // What the pages build on the database worker; only that thread touches it until the
 // last page hands it over.
 struct HistoryBuild
 {
+    HistoryMapping mapping;
     QByteArray storeId;
     QStringList dayKeys;
     QHash<QByteArray, int> dayIndex;
@@ -120,6 +132,7 @@ void readPage(SqliteSession &session, const HistoryPage &page, HistoryBuild &bui
     session.forEachRow(pageStatement(dayCount, page.phrases.size()), params, [&](const StatementRow &row) {
         const QByteArrayView phrase = row.textBytes(0);
         const QByteArrayView day = row.textBytes(1);
+        build.mapping.bytesRead += phrase.size() + day.size();
         const int p = phraseIndex.value(QByteArray::fromRawData(phrase.data(), phrase.size()), -1);
         const int d = build.dayIndex.value(QByteArray::fromRawData(day.data(), day.size()), -1);
         if (p < 0 || d < 0)
@@ -128,7 +141,9 @@ void readPage(SqliteSession &session, const HistoryPage &page, HistoryBuild &bui
         const qint64 takenAt = takenAtOf(row, 3);
         if (slot.seen && takenAt <= slot.takenAt)
             return;
-        slot = Kept{true, takenAt, placeInRanking(row.textBytes(2), build.storeId)};
+        const QByteArrayView ranking = row.textBytes(2);
+        build.mapping.bytesRead += ranking.size();
+        slot = Kept{true, takenAt, placeInRanking(ranking, build.storeId)};
     });
     std::vector<DayPlaces *> targets; // the phrase's keywords, found once per phrase
     for (qsizetype p = 0; p < page.phrases.size(); ++p) {
@@ -156,8 +171,68 @@ void readPage(SqliteSession &session, const HistoryPage &page, HistoryBuild &bui
     }
 }
 
-KeywordHistory handOver(HistoryBuild &build)
+qint64 pragmaNumber(SqliteSession &session, const QString &pragma)
 {
+    const ResultSet result = session.query(QStringLiteral("PRAGMA %1").arg(pragma));
+    if (result.rows.empty() || result.rows[0].empty())
+        return 0;
+    const auto *number = std::get_if<qint64>(&result.rows[0][0]);
+    return number ? *number : 0;
+}
+
+// The pages read the file mapped: SQLite then hands the rankings out of the mapping rather
+// than copying each page into its cache first.
+HistoryMapping fileMapping(SqliteSession &session)
+{
+    const qint64 before = pragmaNumber(session, QStringLiteral("mmap_size"));
+    const qint64 fileBytes =
+        pragmaNumber(session, QStringLiteral("page_count")) * pragmaNumber(session, QStringLiteral("page_size"));
+    return HistoryMapping{std::max(fileBytes, before), before};
+}
+
+void setMapping(SqliteSession &session, qint64 bytes)
+{
+    session.execute(QStringLiteral("PRAGMA mmap_size = %1").arg(bytes));
+}
+
+void releaseMapping(SqliteSession &session, HistoryBuild &build)
+{
+    if (!build.mapping.mapped)
+        return;
+    build.mapping.mapped = false;
+    setMapping(session, build.mapping.before);
+}
+
+// The pages through a bounded window of mapping: the file's pages a read touches count as
+// the process's memory while they stay mapped, and a whole history's reads touch most of a
+// large file; so the mapping is let go once the pages read through it pass the budget, and
+// set again for the next. Pages read through one mapping share the file's pages a day's
+// readings lie on, which one mapping per page would fault in again each time.
+void readPageMapped(SqliteSession &session, const HistoryPage &page, HistoryBuild &build)
+{
+    HistoryMapping &mapping = build.mapping;
+    if (mapping.window <= mapping.before) {
+        readPage(session, page, build);
+        return;
+    }
+    if (!mapping.mapped) {
+        setMapping(session, mapping.window);
+        mapping.mapped = true;
+        mapping.bytesRead = 0;
+    }
+    try {
+        readPage(session, page, build);
+    } catch (...) {
+        releaseMapping(session, build);
+        throw;
+    }
+    if (mapping.bytesRead >= historyMappingBudget)
+        releaseMapping(session, build);
+}
+
+KeywordHistory handOver(SqliteSession &session, HistoryBuild &build)
+{
+    releaseMapping(session, build);
     QStringList days;
     for (qsizetype d = 0; d < build.dayKeys.size(); ++d)
         if (build.dayUsed[size_t(d)])
@@ -169,34 +244,12 @@ KeywordHistory handOver(HistoryBuild &build)
     return history;
 }
 
-qint64 pragmaNumber(SqliteSession &session, const QString &pragma)
-{
-    const ResultSet result = session.query(QStringLiteral("PRAGMA %1").arg(pragma));
-    if (result.rows.empty() || result.rows[0].empty())
-        return 0;
-    const auto *number = std::get_if<qint64>(&result.rows[0][0]);
-    return number ? *number : 0;
-}
-
-// The pages read the file mapped: SQLite then hands the rankings out of the mapping rather
-// than copying each page into its cache first. Gives the mapping size to restore after.
-qint64 mapFileForRead(SqliteSession &session)
-{
-    const qint64 before = pragmaNumber(session, QStringLiteral("mmap_size"));
-    const qint64 fileBytes =
-        pragmaNumber(session, QStringLiteral("page_count")) * pragmaNumber(session, QStringLiteral("page_size"));
-    if (fileBytes > before)
-        session.execute(QStringLiteral("PRAGMA mmap_size = %1").arg(fileBytes));
-    return before;
-}
-
 // The pages' statements and rankings came and went on the worker: its arena would keep
-// them from the system, and the mapping would count the pages read as the app's. A job of
-// its own after the hand-over, as the trim walks every arena and the history need not
-// wait for it.
-void giveMemoryBack(SqliteSession &session, qint64 mappedBefore)
+// them from the system. A job of its own after the hand-over, as the trim walks every arena
+// and the history need not wait for it.
+void giveMemoryBack(SqliteSession &session, HistoryBuild &build)
 {
-    session.execute(QStringLiteral("PRAGMA mmap_size = %1").arg(mappedBefore));
+    releaseMapping(session, build);
 #ifdef __GLIBC__
     malloc_trim(0);
 #endif
@@ -218,27 +271,25 @@ QCoro::Task<KeywordHistory> readKeywordHistory(LocalDatabase &database, TrackedA
         build->dayNumbers.push_back(dayNumberOf(build->dayKeys[d]).value_or(0));
     }
     build->dayUsed.assign(size_t(build->dayKeys.size()), false);
-    QFuture<qint64> mapping = database.run(mapFileForRead);
+    database.run([build](SqliteSession &session) { build->mapping = fileMapping(session); });
     // The mapping goes and the heap is trimmed however the read ends.
-    const auto unmap = qScopeGuard([&database, mapping] {
-        database.run([mapping](SqliteSession &session) {
-            giveMemoryBack(session, mapping.isValid() && mapping.isResultReadyAt(0) ? mapping.result() : 0);
-        });
-    });
+    const auto trim = qScopeGuard(
+        [&database, build] { database.run([build](SqliteSession &session) { giveMemoryBack(session, *build); }); });
     // A page per job, the next one sent before the last is awaited: the worker goes on while
     // this thread is busy (the page paints its rows meanwhile), and takes other statements
     // between the pages.
     std::optional<QFuture<void>> sent;
     for (HistoryPage &page : historyPages(keywords)) {
-        QFuture<void> next =
-            database.run([build, page = std::move(page)](SqliteSession &session) { readPage(session, page, *build); });
+        QFuture<void> next = database.run(
+            [build, page = std::move(page)](SqliteSession &session) { readPageMapped(session, page, *build); });
         if (sent) {
             QFuture<void> reading = *sent;
             co_await reading;
         }
         sent = next;
     }
-    QFuture<KeywordHistory> handing = database.run([build](SqliteSession &) { return handOver(*build); });
+    QFuture<KeywordHistory> handing =
+        database.run([build](SqliteSession &session) { return handOver(session, *build); });
     if (sent) {
         QFuture<void> reading = *sent;
         co_await reading;

@@ -1,5 +1,6 @@
 #include "app/keywords/scans/snapshot_worker.h"
 
+#include "app/core/records/shared_texts.h"
 #include "app/core/tasks/duration_text.h"
 #include "platform/diagnostics/log.h"
 #include "platform/worker/worker.h"
@@ -13,6 +14,10 @@
 
 #include <algorithm>
 #include <chrono>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace quorvel {
 
@@ -119,9 +124,14 @@ QCoro::Task<worker::Message> decodeOnWorker(std::shared_ptr<LatestSnapshotRows> 
         decoded.unreadable = rows.unreadable;
         QSet<QString> broken;
         std::vector<UnreadReading> brokenReadings;
+        // The readings draw their rankings and leaders from the same few thousand apps: one
+        // copy of each text instead of one per reading keeps the decoded set a fraction of
+        // what the rows read take.
+        SharedTexts texts;
         for (const DBSnapshotItem &row : rows.latest) {
             try {
                 decoded.latest.push_back(snapshotFromRow(row));
+                texts.share(decoded.latest.back());
             } catch (const std::exception &error) {
                 broken.insert(keyOf(row.phrase, row.marketCode));
                 brokenReadings.push_back(UnreadReading{row.phrase, row.marketCode, row.day});
@@ -134,6 +144,11 @@ QCoro::Task<worker::Message> decodeOnWorker(std::shared_ptr<LatestSnapshotRows> 
             try {
                 decoded.previous.push_back(
                     PreviousReading{row.day, row.marketCode, row.phrase, stringListFromJson(row.ranking)});
+                PreviousReading &before = decoded.previous.back();
+                texts.share(before.day);
+                texts.share(before.marketCode);
+                texts.share(before.phrase);
+                texts.share(before.ranking);
             } catch (const std::exception &error) {
                 broken.insert(keyOf(row.phrase, row.marketCode));
                 brokenReadings.push_back(UnreadReading{row.phrase, row.marketCode, row.day});
@@ -149,6 +164,14 @@ QCoro::Task<worker::Message> decodeOnWorker(std::shared_ptr<LatestSnapshotRows> 
             return;
         }
         decoded.unreadable.insert(decoded.unreadable.end(), brokenReadings.begin(), brokenReadings.end());
+        // The texts read are decoded: they go before the work builds on the decoded ones.
+        rows = LatestSnapshotRows();
+        texts = SharedTexts();
+#ifdef __GLIBC__
+        // They were read on the database thread, into its arena, which would keep their memory
+        // from the system while the work builds the table beside it.
+        malloc_trim(0);
+#endif
         if (!broken.isEmpty())
             decoded.latest.erase(std::remove_if(decoded.latest.begin(), decoded.latest.end(),
                                                 [&](const SearchSnapshot &snapshot) {

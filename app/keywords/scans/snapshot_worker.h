@@ -19,8 +19,8 @@ struct DecodedSnapshots
 };
 
 // Runs on the "snapshots" worker: it must not touch the main loop's state. Its result
-// comes back as a copy.
-using SnapshotWork = std::function<nlohmann::ordered_json(const DecodedSnapshots &snapshots)>;
+// comes back as a copy. It may take the decoded readings over: nothing reads them after it.
+using SnapshotWork = std::function<nlohmann::ordered_json(DecodedSnapshots &snapshots)>;
 
 // Reads the phrases' newest snapshots in the markets in one transaction, then decodes
 // them and runs `work` on the worker "snapshots". With no phrase or no market the worker

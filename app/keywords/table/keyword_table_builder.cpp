@@ -152,9 +152,9 @@ QCoro::Task<std::shared_ptr<KeywordTable>> KeywordTableBuilder::buildTable(QStri
     auto kept = std::make_shared<KeywordTable>();
     const bool keepOnWorker = isDefault && !withFormulas && !shared;
     SnapshotWork work = [passInputs, built, kept, keepOnWorker, withFormulas, volumeSource,
-                         difficultySource](const DecodedSnapshots &decoded) {
+                         difficultySource](DecodedSnapshots &decoded) {
         const KeywordTableInputs taken = std::exchange(*passInputs, KeywordTableInputs());
-        *built = keywordTableNumbers(taken, snapshotPairsByKey(decoded.latest, decoded.previous));
+        *built = keywordTableNumbers(taken, snapshotPairsByKey(std::move(decoded.latest), std::move(decoded.previous)));
         built->unreadable = decoded.unreadable;
         if (!withFormulas)
             applyChosenNumbers(*built, FormulaBatchResult(), volumeSource, difficultySource, taken.rules);

@@ -30,15 +30,18 @@ double trimmedMean(std::vector<double> values)
 
 } // namespace
 
-QHash<QString, SnapshotPair> snapshotPairsByKey(const std::vector<SearchSnapshot> &latest,
-                                                const std::vector<PreviousReading> &previous)
+QHash<QString, SnapshotPair> snapshotPairsByKey(std::vector<SearchSnapshot> latest,
+                                                std::vector<PreviousReading> previous)
 {
     QHash<QString, SnapshotPair> pairs;
     pairs.reserve(qsizetype(latest.size()));
-    for (const SearchSnapshot &snapshot : latest)
-        pairs[phraseMarketKey(snapshot.phrase, snapshot.marketCode)].latest = snapshot;
-    for (const PreviousReading &reading : previous)
-        pairs[phraseMarketKey(reading.phrase, reading.marketCode)].previous = DayRanking{reading.day, reading.ranking};
+    for (SearchSnapshot &snapshot : latest) {
+        const QString key = phraseMarketKey(snapshot.phrase, snapshot.marketCode);
+        pairs[key].latest = std::move(snapshot);
+    }
+    for (PreviousReading &reading : previous)
+        pairs[phraseMarketKey(reading.phrase, reading.marketCode)].previous =
+            DayRanking{std::move(reading.day), std::move(reading.ranking)};
     return pairs;
 }
 

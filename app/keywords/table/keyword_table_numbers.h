@@ -25,9 +25,10 @@ struct KeywordTableInputs
     std::map<QString, QString> moduleVersions; // formula module id to its current version
 };
 
-// The latest search of each phrase|market and the day's ranking before it.
-QHash<QString, SnapshotPair> snapshotPairsByKey(const std::vector<SearchSnapshot> &latest,
-                                                const std::vector<PreviousReading> &previous);
+// The latest search of each phrase|market and the day's ranking before it, the readings
+// moved in: a caller done with them passes them over rather than holding two copies.
+QHash<QString, SnapshotPair> snapshotPairsByKey(std::vector<SearchSnapshot> latest,
+                                                std::vector<PreviousReading> previous);
 
 // Size of each market against the United States App Store, from the app ratings
 // seen in the latest searches; markets without enough shared apps get none.

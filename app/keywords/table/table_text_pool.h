@@ -1,8 +1,7 @@
 #pragma once
 
+#include "app/core/records/shared_texts.h"
 #include "app/keywords/numbers/keyword_row.h"
-
-#include <QSet>
 
 namespace quorvel {
 
@@ -10,17 +9,11 @@ namespace quorvel {
 // or source share one string instead of each keeping its own. A table holds thousands of
 // rankings drawn from the same few thousand apps, so this is most of its memory, and copies
 // of rows then touch a few hot strings instead of thousands of cold ones.
-class TableTextPool
+class TableTextPool : public SharedTexts
 {
 public:
-    void share(QString &text);
-    void share(std::optional<QString> &text);
-    void share(QStringList &texts);
-    void share(AppCard &card);
+    using SharedTexts::share;
     void share(KeywordRow &row);
-
-private:
-    QSet<QString> m_texts;
 };
 
 } // namespace quorvel

@@ -178,6 +178,35 @@ TEST(CompactAppCard, ReadsLenientlyOnlyWhereAllowed)
         EXPECT_THROW(appCardFromCompactJson(json::parse(bad)), RowReadError) << bad;
 }
 
+// A stored ranking or set of leaders decodes into exactly the room it needs: tables hold
+// thousands of them, and room to grow in each adds up to tens of megabytes.
+TEST(SnapshotMapping, DecodedListsHoldNoRoomToGrow)
+{
+    SearchSnapshot snapshot;
+    snapshot.phrase = "chess";
+    snapshot.marketCode = "us";
+    snapshot.day = "2024-05-01";
+    snapshot.source = "builtin";
+    for (int i = 1; i <= 100; ++i) {
+        snapshot.ranking << QStringLiteral("id%1").arg(i);
+        if (i <= 10)
+            snapshot.leaders.push_back(card(i));
+    }
+    const DBSnapshotItem row = snapshotToRow(snapshot);
+    // The plain texts' own reader and the JSON reader (an escaped text).
+    DBSnapshotItem escaped = row;
+    escaped.ranking.replace(QStringLiteral("\"id1\""), QStringLiteral("\"id\\u0031\""));
+    for (const DBSnapshotItem &stored : {row, escaped}) {
+        SCOPED_TRACE(stored.ranking.left(20).toStdString());
+        const SearchSnapshot back = snapshotFromRow(stored);
+        EXPECT_EQ(back.ranking, snapshot.ranking);
+        EXPECT_EQ(back.ranking.capacity(), back.ranking.size());
+        EXPECT_EQ(stringListFromJson(stored.ranking).capacity(), 100);
+        EXPECT_EQ(back.leaders.size(), 10u);
+        EXPECT_EQ(back.leaders.capacity(), back.leaders.size());
+    }
+}
+
 TEST(SnapshotMapping, IconsOfTheFirstTenLeadersOnlyAndRecencyZero)
 {
     SearchSnapshot snapshot;

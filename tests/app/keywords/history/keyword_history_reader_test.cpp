@@ -4,6 +4,7 @@
 #include "tests/support/await_task.h"
 #include "tests/support/test_support.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
@@ -297,6 +298,84 @@ TEST(KeywordHistoryReader, MapsTheFileOnlyWhileItReads)
         }
         db.run([](SqliteSession &session) { session.setObserver({}); }).waitForFinished();
         EXPECT_EQ(mapped(), 4096);
+        db.closeDatabase().waitForFinished();
+    }
+}
+
+// The bytes of the file the process maps now, as the system lists its mappings.
+qint64 mappedBytesOf(const QString &file)
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (!maps.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray path = QFileInfo(file).canonicalFilePath().toUtf8();
+    qint64 bytes = 0;
+    for (const QByteArray &line : maps.readAll().split('\n')) {
+        if (!line.endsWith(' ' + path))
+            continue;
+        const QList<QByteArray> range = line.left(line.indexOf(' ')).split('-');
+        bytes += range.value(1).toLongLong(nullptr, 16) - range.value(0).toLongLong(nullptr, 16);
+    }
+    return bytes;
+}
+
+// The pages read through one mapping until the rows read through it pass the budget; the
+// next page then starts with the file's pages the last ones touched no longer the process's,
+// so a read of many pages never holds the whole file's.
+TEST(KeywordHistoryReader, LetsTheMappingGoOnceItsPagesPassTheBudget)
+{
+    if (!QFile::exists(QStringLiteral("/proc/self/maps")))
+        GTEST_SKIP() << "the system does not list the process's mappings";
+    // A ranking of about a megabyte: enough of them pass the budget in one page.
+    QStringList longRanking;
+    for (int i = 0; i < 50'000; ++i)
+        longRanking << QStringLiteral("app%1").arg(i, 10, 10, QLatin1Char('0'));
+    longRanking << "own";
+    const qsizetype rankingBytes = stringListToJson(longRanking).toUtf8().size();
+    const int pastTheBudget = int(historyMappingBudget / rankingBytes) + 1;
+    for (const bool past : {false, true}) {
+        SCOPED_TRACE(past ? "the first page passes the budget" : "both pages within it");
+        test::ScopedHome home;
+        const QString file = home.filePath("db.sqlite");
+        LocalDatabase db{file};
+        // Two markets: a page each; the first one's rankings long when they pass the budget.
+        std::vector<Reading> readings{{"chess", "de", today, {"own"}}};
+        std::vector<TrackedKeyword> keywords;
+        const int usPhrases = past ? pastTheBudget : 1;
+        for (int p = 0; p < usPhrases; ++p) {
+            const QString phrase = QStringLiteral("phrase %1").arg(p);
+            readings.push_back({phrase, "us", today, past ? longRanking : QStringList{"x", "own"}});
+            keywords.push_back(keywordOf(phrase, "us"));
+        }
+        keywords.push_back(keywordOf("chess", "de"));
+        storeReadings(db, file, readings);
+        db.run([](SqliteSession &session) {
+              session.execute(QStringLiteral("PRAGMA mmap_size = 0"));
+          }).waitForFinished();
+        auto mappedAtPages = std::make_shared<std::vector<qint64>>();
+        db.run([mappedAtPages, file](SqliteSession &session) {
+              session.setObserver([mappedAtPages, file](const QString &sql) {
+                  if (sql.contains("\"phrase\" IN"))
+                      mappedAtPages->push_back(mappedBytesOf(file));
+              });
+          }).waitForFinished();
+        TrackedApp app;
+        app.id = "app";
+        app.storeId = "own";
+        const KeywordHistory history = awaitTask(readKeywordHistory(db, app, keywords, today));
+        db.run([](SqliteSession &session) { session.setObserver({}); }).waitForFinished();
+        ASSERT_EQ(history.ranks().size(), keywords.size());
+        EXPECT_EQ(history.placesOf("phrase 0@us")->entries(),
+                  (std::vector<HistoryEntry>{{today, past ? int(longRanking.size()) : 2}}));
+        EXPECT_EQ(history.placesOf("chess@de")->entries(), (std::vector<HistoryEntry>{{today, 1}}));
+        ASSERT_EQ(mappedAtPages->size(), 2u);
+        EXPECT_EQ(mappedAtPages->front(), 0);
+        if (past)
+            EXPECT_EQ(mappedAtPages->back(), 0);
+        else
+            EXPECT_GT(mappedAtPages->back(), 0);
+        // Once the read is over the file is not mapped, either way.
+        EXPECT_EQ(mappedBytesOf(file), 0);
         db.closeDatabase().waitForFinished();
     }
 }

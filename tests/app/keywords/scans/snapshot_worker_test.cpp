@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <tuple>
+
 using namespace quorvel;
 using namespace quorvel::test;
 
@@ -84,6 +87,63 @@ TEST(RunOnSnapshots, NewestReadingsAndTheOnesBeforeThemOfAnySource)
         EXPECT_FALSE(empty["onMain"].get<bool>());
         EXPECT_TRUE(empty["lines"].empty());
     }
+}
+
+// Readings of many phrases rank the same apps: the decoded ones hold one copy of each id and
+// of each leader's texts, while each keeps its own order.
+TEST(RunOnSnapshots, DecodedReadingsShareTheTextsTheyHoldInCommon)
+{
+    ScopedHome home;
+    LocalDatabase db{home.filePath("db.sqlite")};
+    SnapshotsStore store{db};
+    const QString leader =
+        QStringLiteral("[{\"id\":\"tally\",\"n\":\"Tally Counter\",\"s\":\"Count anything\",\"d\":\"Bead\",\"r\":12}]");
+    for (const auto &[phrase, day, ranking] : std::vector<std::tuple<QString, QString, QString>>{
+             {"chess", "2024-05-01", "[\"tally\",\"board\"]"},
+             {"chess", "2024-05-02", "[\"board\",\"tally\"]"},
+             {"sudoku", "2024-05-02", "[\"tally\",\"grid\"]"},
+         }) {
+        DBSnapshotItem row = reading(phrase, "us", day, "a", 9);
+        row.ranking = ranking;
+        row.leaders = leader;
+        awaitTask(store.storeSnapshotRow(row));
+    }
+
+    const auto result = awaitTask(runOnSnapshots(
+        [](const DecodedSnapshots &snapshots) {
+            std::map<QString, const SearchSnapshot *> latest;
+            for (const SearchSnapshot &snapshot : snapshots.latest)
+                latest[snapshot.phrase] = &snapshot;
+            if (latest.size() != 2 || snapshots.previous.size() != 1)
+                return nlohmann::ordered_json{{"read", false}};
+            const SearchSnapshot &chess = *latest["chess"], &sudoku = *latest["sudoku"];
+            const PreviousReading &before = snapshots.previous.front();
+            const auto same = [](const QString &a, const QString &b) {
+                return a == b && a.constData() == b.constData();
+            };
+            return nlohmann::ordered_json{
+                {"read", true},
+                {"orders",
+                 {(chess.ranking.join(",") + " " + before.ranking.join(",") + " " + sudoku.ranking.join(","))
+                      .toStdString()}},
+                {"ids",
+                 same(chess.ranking[1], sudoku.ranking[0]) && same(before.ranking[0], sudoku.ranking[0]) &&
+                     same(before.ranking[1], chess.ranking[0])},
+                {"leaders",
+                 chess.leaders.size() == 1 && sudoku.leaders.size() == 1 &&
+                     same(chess.leaders[0].id, sudoku.leaders[0].id) &&
+                     same(chess.leaders[0].name, sudoku.leaders[0].name) &&
+                     same(chess.leaders[0].subtitle, sudoku.leaders[0].subtitle) &&
+                     same(chess.leaders[0].developer, sudoku.leaders[0].developer)},
+                {"marketsAndDays", same(chess.marketCode, before.marketCode) && same(chess.day, sudoku.day)},
+            };
+        },
+        {"chess", "sudoku"}, {"us"}, store));
+    ASSERT_TRUE(result["read"].get<bool>());
+    EXPECT_EQ(result["orders"], nlohmann::ordered_json({"board,tally tally,board tally,grid"}));
+    EXPECT_TRUE(result["ids"].get<bool>());
+    EXPECT_TRUE(result["leaders"].get<bool>());
+    EXPECT_TRUE(result["marketsAndDays"].get<bool>());
 }
 
 TEST(RunOnSnapshots, TheDiagnosticLineCountsRowsAndSize)
