@@ -490,7 +490,8 @@ void BM_E_WorkspaceFilterChange_Ours(benchmark::State &state)
     for (auto _ : state) {
         workspace.setFilters(filterTurn(++turn));
         workspace.recomputeNow();
-        benchmark::DoNotOptimize(workspace.shownRows().data());
+        const std::size_t shown = workspace.shownRows().size();
+        benchmark::DoNotOptimize(shown);
     }
 }
 
@@ -524,7 +525,9 @@ void BM_E_WorkspaceFilterChange_Reference(benchmark::State &state)
 
 // ---- agreement and memory ----
 
-QStringList uidsOf(const std::vector<KeywordRow> &list)
+// Rows kept as a list or as pointers into a table.
+template<typename Rows>
+QStringList uidsOf(const Rows &list)
 {
     QStringList out;
     for (const KeywordRow &row : list)
