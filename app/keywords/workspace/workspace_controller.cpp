@@ -70,7 +70,8 @@ WorkspaceController::WorkspaceController(TrackedApp app, WorkspaceServices servi
                                        &chartsState,
                                        &hintsReadable,
                                        &meaningsRunning,
-                                       &firstLoadError});
+                                       &firstLoadError,
+                                       &openingTabSettled});
     if (m_services.settings)
         m_settingsSnapshot = m_services.settings->settings().value();
     m_keywords.setKeywordsLoading(true);
@@ -529,6 +530,7 @@ void WorkspaceController::dispose()
     cancelWait(m_keywordsWait);
     cancelWait(m_historyWait);
     cancelWait(m_pageWait);
+    cancelWait(m_openingTabWait);
     m_keywords.setFocusHolder(nullptr);
     m_registry.dispose();
 }

@@ -110,6 +110,8 @@ public:
     static constexpr int keywordsReloadWaitMs = 450;
     static constexpr int historyReloadWaitMs = 3000;
     static constexpr int pageReloadWaitMs = 600;
+    // How long the opening's first load may run before the page shows the tab it is on.
+    static constexpr int openingTabWaitMs = 150;
     static constexpr int pickedContextLimit = 50;
     static constexpr int standingsDays = 29;
 
@@ -162,6 +164,10 @@ public:
     ReactiveValue<bool> meaningsRunning{false};
     // The error of a first load that failed before any rows were shown; Retry loads again.
     ReactiveValue<std::optional<QString>> firstLoadError;
+    // Whether the tab the opening shows is settled: its first load has ended and chose it
+    // (an app without keywords opens on the keywords tab), or the load outlasted
+    // openingTabWaitMs and the tab it is on shows meanwhile.
+    ReactiveValue<bool> openingTabSettled{false};
 
     // Tabs and views.
     void selectTab(EWorkspaceTab tab);
@@ -188,6 +194,7 @@ public:
     // drops its result once the controller is disposed.
     QCoro::Task<void> loadPageOnOpen();
     QCoro::Task<void> loadPageAndPickTab();
+    void settleOpeningTab();
     QCoro::Task<void> reloadAppPage();
     QCoro::Task<void> refreshKeywordRecords();
     QCoro::Task<void> loadKeywordHistoryTimed();
@@ -286,6 +293,7 @@ private:
     qint64 m_keywordsWait = 0;
     qint64 m_historyWait = 0;
     qint64 m_pageWait = 0;
+    qint64 m_openingTabWait = 0;
     QElapsedTimer m_openingStopwatch;
     bool m_openingShown = false;
 };

@@ -56,6 +56,7 @@ QCoro::Task<void> WorkspaceController::loadPageOnOpen()
     // The history waits for the rows: the reads share one database worker, and the
     // history of a large app takes seconds the rows would wait behind.
     QPointer<WorkspaceController> self(this);
+    startWaitUnlessPending(m_openingTabWait, openingTabWaitMs, [this] { openingTabSettled.set(true); });
     loadRivalsTimed();
     auto loading = loadPageAndPickTab();
     co_await loading;
@@ -70,8 +71,11 @@ QCoro::Task<void> WorkspaceController::loadPageAndPickTab()
         auto loading = reloadAppPage();
         co_await loading;
     } catch (const std::exception &error) {
-        if (self && !self->m_disposed && self->m_services.notices)
-            self->m_services.notices->showErrorNotice(errorText(error));
+        if (self && !self->m_disposed) {
+            if (self->m_services.notices)
+                self->m_services.notices->showErrorNotice(errorText(error));
+            self->settleOpeningTab();
+        }
         co_return;
     }
     if (!self || self->m_disposed)
@@ -79,6 +83,13 @@ QCoro::Task<void> WorkspaceController::loadPageAndPickTab()
     const auto &table = self->loadedKeywords.value();
     if (table && table->rows.empty())
         self->tab.set(EWorkspaceTab::keywords);
+    self->settleOpeningTab();
+}
+
+void WorkspaceController::settleOpeningTab()
+{
+    cancelWait(m_openingTabWait);
+    openingTabSettled.set(true);
 }
 
 QCoro::Task<void> WorkspaceController::reloadAppPage()

@@ -189,7 +189,7 @@ SegmentedChoice::SegmentedChoice(QList<SegmentOption> options, std::optional<QVa
 
 void SegmentedChoice::setCurrent(std::optional<QVariant> current)
 {
-    const bool animate = m_shown && current && current == m_tapped;
+    const bool animate = m_painted && current && current == m_tapped;
     if (animate)
         m_tapped.reset();
     m_current = std::move(current);
@@ -213,13 +213,13 @@ QSize SegmentedChoice::minimumSizeHint() const
 void SegmentedChoice::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    applyForm(m_shown);
+    applyForm(m_painted);
 }
 
-void SegmentedChoice::showEvent(QShowEvent *event)
+void SegmentedChoice::paintEvent(QPaintEvent *event)
 {
-    QWidget::showEvent(event);
-    m_shown = true;
+    QWidget::paintEvent(event);
+    m_painted = true;
 }
 
 void SegmentedChoice::applyForm(bool animate)

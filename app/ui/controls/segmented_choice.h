@@ -93,7 +93,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
-    void showEvent(QShowEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     void applyForm(bool animate);
@@ -104,7 +104,9 @@ private:
     bool m_withIcons = false;
     ChoiceStripWidths m_widths;
     ChoiceForm m_form = ChoiceForm::wide;
-    bool m_shown = false;
+    // Form and selection changes animate only on a strip that has been seen: the sizes a
+    // strip goes through while its window is laid out before its first frame land at once.
+    bool m_painted = false;
     std::optional<QVariant> m_tapped;
 };
 

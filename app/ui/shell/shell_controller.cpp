@@ -211,15 +211,15 @@ QCoro::Task<void> ShellController::reloadSidebar()
 QCoro::Task<bool> ShellController::loadOnce()
 {
     QPointer<ShellController> self(this);
-    if (!m_services.apps || !m_services.folders)
+    if (!m_services.apps || !m_services.folders || isDisposed())
         co_return true;
     // The database runs its jobs in order: a save sent before these reads is in them.
+    // Both reads are sent at once, so the list comes back in one turn: the window's
+    // first frame shows the apps, not an empty sidebar before them.
     const quint64 savesBefore = m_savesSent;
     auto readingApps = m_services.apps->loadAllApps();
+    auto readingFolders = m_services.folders->loadFolders();
     auto loadedApps = co_await readingApps;
-    if (!self || self->isDisposed())
-        co_return true;
-    auto readingFolders = self->m_services.folders->loadFolders();
     auto loadedFolders = co_await readingFolders;
     if (!self || self->isDisposed())
         co_return true;

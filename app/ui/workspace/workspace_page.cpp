@@ -247,11 +247,27 @@ WorkspacePage::WorkspacePage(WorkspaceController &controller, KeywordsPageServic
         m_stack->addWidget(new QWidget(m_stack)); // an empty box until the tab is shown
         m_built.append(nullptr);
     }
-    connect(&controller.tab, &SharedValueBase::changed, this, [this] { showTab(m_controller.tab.value()); });
+    connect(&controller.tab, &SharedValueBase::changed, this, [this] {
+        m_openingTabHeld = false;
+        showTab(m_controller.tab.value());
+    });
     // A tab without its page here opens the keywords tab instead.
     if (!hasPageOf(controller.tab.value()))
         controller.selectTab(EWorkspaceTab::keywords);
+    if (controller.tab.value() == EWorkspaceTab::overview && !controller.openingTabSettled.value()) {
+        m_openingTabHeld = true;
+        connect(&controller.openingTabSettled, &SharedValueBase::changed, this, &WorkspacePage::releaseOpeningTab);
+        return;
+    }
     showTab(controller.tab.value());
+}
+
+void WorkspacePage::releaseOpeningTab()
+{
+    if (!m_openingTabHeld)
+        return;
+    m_openingTabHeld = false;
+    showTab(m_controller.tab.value());
 }
 
 bool WorkspacePage::hasPageOf(EWorkspaceTab tab) const

@@ -47,6 +47,7 @@ public:
 
 private:
     void showTab(EWorkspaceTab tab);
+    void releaseOpeningTab();
     bool hasPageOf(EWorkspaceTab tab) const;
     QWidget *buildOverviewPage();
 
@@ -58,6 +59,9 @@ private:
     QStackedWidget *m_stack = nullptr;
     QList<QWidget *> m_built; // per tab, null until shown
     std::map<EWorkspaceTab, TabPageMaker> m_makers;
+    // While the opening's tab is not chosen yet, the overview is not made: an app without
+    // keywords turns to the keywords tab, and the overview's cards would only flash by.
+    bool m_openingTabHeld = false;
 };
 
 } // namespace quorvel

@@ -172,6 +172,35 @@ TEST(SegmentedChoice, PickingMovesTheLabelOnTheEaseOutCurve)
     EXPECT_EQ(month->grab().toImage().pixel(inside), selectedFill) << "nothing left to move";
 }
 
+// The widths a strip is given while its window is laid out before the first frame land at
+// once; once the strip has been seen, a change of form moves its labels.
+TEST(SegmentedChoice, AFormChosenBeforeTheFirstFrameLandsAtOnce)
+{
+    registerAppFonts();
+    ThemedWindow window(true, false);
+    const ChoiceStripWidths widths = measureChoiceStrip(nullptr, {"Week", "Month", "Year"}, true);
+    const int halo = 2 * PressableControl::haloMargin;
+    auto *row = new SegmentedChoice(
+        periodOptions(true), QStringLiteral("Month"), [](const QVariant &) {}, false, window.widget());
+    row->setGeometry(0, 0, int(widths.narrow) + halo, 40);
+    window.widget()->resize(500, 60);
+    window.widget()->show(); // shown, no frame drawn yet
+    row->setGeometry(0, 0, int(widths.wide) + halo, 40);
+    EXPECT_EQ(row->form(), ChoiceForm::wide);
+    for (const SegmentTab *tab : row->tabs())
+        EXPECT_EQ(tab->labelReveal(), 1) << tab->option().label.toStdString();
+    ASSERT_TRUE(window.show(QSize(500, 60)));
+    window.grab(); // the strip drawn
+
+    SegmentTab *week = row->tabs()[0];
+    row->setGeometry(0, 0, int(widths.narrow) + halo, 40);
+    EXPECT_EQ(row->form(), ChoiceForm::narrow);
+    EXPECT_FALSE(week->isLabelShown());
+    EXPECT_EQ(week->labelReveal(), 1) << "a strip already seen moves its labels";
+    window.advance(SegmentTab::revealDuration.count());
+    EXPECT_EQ(week->labelReveal(), 0);
+}
+
 TEST(SegmentedChoice, OutlineOrRaisedShadowByTheFill)
 {
     for (const bool dark : {true, false}) {

@@ -57,6 +57,17 @@ struct OverviewWorld : PageWorld
         window.widget()->activateWindow();
         return QTest::qWaitForWindowActive(window.widget());
     }
+    // The page made at once, as the shell makes it, while the controller's first read runs.
+    bool openWhileReading(const TrackedApp &app, QSize size)
+    {
+        TrackedApp opened = app;
+        controller = w.container->makeWith<WorkspaceController>(opened);
+        auto *layout = new QVBoxLayout(window.widget());
+        layout->setContentsMargins(0, 0, 0, 0);
+        page = new WorkspacePage(*controller, keywordsPageServicesOf(*w.container), overviewServicesOf(*w.container));
+        layout->addWidget(page);
+        return window.show(size);
+    }
     OverviewPage *overview() const { return qobject_cast<OverviewPage *>(page->tabPage(EWorkspaceTab::overview)); }
     template <typename T = QWidget>
     T *find(const QString &name) const
@@ -309,6 +320,59 @@ TEST(OverviewPage, AnOpenedAppLandsOnItsOverviewWithWhatNeedsAttention)
         ASSERT_NE(ring, nullptr);
         const QImage shot = ring->grab().toImage();
         EXPECT_NE(shot.pixelColor(shot.width() / 2, 4), shot.pixelColor(shot.width() / 2, shot.height() / 2));
+    }
+}
+
+// A page opened while its first read runs shows only the tab it lands on: an app without
+// keywords turns to the keywords tab without its overview made and shown first. A read that
+// outlasts the opening's wait shows the overview's placeholders meanwhile.
+TEST(OverviewPage, AnOpeningShowsOnlyTheTabItLandsOn)
+{
+    const struct
+    {
+        const char *name;
+        bool withKeywords;
+        bool readOutlastsWait;
+        EWorkspaceTab landsOn;
+        const char *shown; // the tab pages shown, in turn
+    } cases[] = {
+        {"no keywords", false, false, EWorkspaceTab::keywords, "keywords"},
+        {"keywords", true, false, EWorkspaceTab::overview, "overview"},
+        {"no keywords, a long read", false, true, EWorkspaceTab::keywords, "overview, keywords"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        OverviewWorld p;
+        const TrackedApp app = p.w.addApp("a", {"us"});
+        if (c.withKeywords)
+            p.w.track("a", "us", {"alpha"});
+        QStringList shown;
+        ASSERT_TRUE(p.openWhileReading(app, QSize(1280, 800)));
+        const auto record = [&p, &shown] {
+            QWidget *current = p.page->tabStack()->currentWidget();
+            for (const EWorkspaceTab tab : {EWorkspaceTab::overview, EWorkspaceTab::keywords})
+                if (current && current == p.page->tabPage(tab) && (shown.isEmpty() || shown.last() != enumName(tab)))
+                    shown << enumName(tab);
+        };
+        record();
+        QObject::connect(p.page->tabStack(), &QStackedWidget::currentChanged, p.page, record);
+        if (c.readOutlastsWait) {
+            // The read needs turns of the loop to end; the clock passes the wait before them.
+            ASSERT_TRUE(spinUntil([&] { return p.controller->keywordsLoadRunning(); }));
+            p.w.clock->advance(std::chrono::milliseconds(WorkspaceController::openingTabWaitMs));
+            EXPECT_TRUE(p.controller->keywordsLoadRunning());
+        }
+        ASSERT_TRUE(spinUntil([&] {
+            return !p.controller->keywordsLoading.value() && !p.controller->keywordsLoadRunning() &&
+                p.page->tabStack()->currentWidget() == p.page->tabPage(c.landsOn);
+        }));
+        EXPECT_EQ(p.controller->tab.value(), c.landsOn);
+        EXPECT_EQ(shown.join(QStringLiteral(", ")), QString::fromUtf8(c.shown));
+        if (!c.readOutlastsWait) {
+            const EWorkspaceTab other =
+                c.landsOn == EWorkspaceTab::overview ? EWorkspaceTab::keywords : EWorkspaceTab::overview;
+            EXPECT_EQ(p.page->tabPage(other), nullptr) << "a tab not shown is not made";
+        }
     }
 }
 

@@ -187,6 +187,25 @@ TEST(ShellController, StoredWidthsOutOfReasonAreNone)
     }
 }
 
+// The apps and the folders are asked for together: once the database has answered, one
+// turn of the loop fills the sidebar, with no second wait on the database.
+TEST(ShellController, TheFirstLoadEndsInTheTurnAfterTheDatabaseAnswers)
+{
+    Fixture f;
+    f.add(appAt("a", 0));
+    f.add(appAt("b", 1));
+    auto &shell = f.start();
+    f.releaseDatabase();
+    // The database runs its jobs in order: this one ends after every read sent before it.
+    f.db.run([](SqliteSession &) {}).waitForFinished();
+    EXPECT_TRUE(shell.loading.value());
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(shell.loading.value());
+    EXPECT_EQ(shell.apps.value().size(), 2u);
+    EXPECT_EQ(shell.openAppId.value(), QStringLiteral("a"));
+    EXPECT_EQ(f.folderReads(), 1);
+}
+
 TEST(ShellController, ABurstOfChangeEventsGivesOneReload)
 {
     Fixture f;
