@@ -105,6 +105,12 @@ public:
         }
         layout->addWidget(widget);
         m_engine->forceRedraw();
+        // The app's first frame is its root: a window shown before it would flash an empty
+        // ground in the stock colours.
+        if (!m_engine->m_hasRoot) {
+            m_engine->m_hasRoot = true;
+            QTimer::singleShot(0, m_engine, &Engine::flushFrameCallbacks);
+        }
     }
     void setExitRequestHandler(ExitRequestHandler handler) override { m_engine->m_exitHandler = std::move(handler); }
     std::vector<std::string> plugins() const override { return m_engine->m_plugins; }
@@ -176,11 +182,8 @@ void Engine::startEntry(AppEntryFunction entry)
     QMetaObject::invokeMethod(
         this,
         [this, entry]() {
-            m_entryStarted = true;
             entry(m_host.get());
             forceRedraw();
-            // The app's first frame is ready on the turn after its entry returned.
-            QTimer::singleShot(0, this, &Engine::flushFrameCallbacks);
         },
         Qt::QueuedConnection);
 }
@@ -193,8 +196,8 @@ void Engine::registerPlugin(const std::string &name)
 void Engine::requestNextFrame(std::function<void()> callback)
 {
     m_frameCallbacks.push_back(std::move(callback));
-    // Before the app has run there is no frame yet; the entry flushes the list.
-    if (m_entryStarted)
+    // Before the app has set its root there is no frame yet; the root flushes the list.
+    if (m_hasRoot)
         QTimer::singleShot(0, this, &Engine::flushFrameCallbacks);
 }
 

@@ -63,7 +63,8 @@ public:
     void registerPlugin(const std::string &name);
     std::vector<std::string> plugins() const { return m_plugins; }
 
-    // Calls back once, after the app has produced its next frame.
+    // Calls back once, after the app has produced its next frame (none before it has
+    // set its root screen).
     void requestNextFrame(std::function<void()> callback);
     void forceRedraw();
     void reloadSystemFonts();
@@ -88,7 +89,7 @@ private:
     QPointer<QWidget> m_view;
     std::vector<std::string> m_plugins;
     EngineHost::ExitRequestHandler m_exitHandler;
-    bool m_entryStarted = false;
+    bool m_hasRoot = false;
     std::vector<std::function<void()>> m_frameCallbacks;
 };
 

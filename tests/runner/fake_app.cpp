@@ -3,6 +3,8 @@
 #include "platform/engine/engine_host.h"
 #include "tests/support/test_support.h"
 
+#include <QWidget>
+
 namespace quorvel::test {
 
 using engine::EncodableValue;
@@ -49,6 +51,10 @@ void FakeApp::entry(engine::EngineHost *host)
             break;
         }
     });
+    // As the real app does once it started: the window shows with the root screen.
+    auto *root = new QWidget;
+    root->setObjectName(QStringLiteral("fakeAppRoot"));
+    host->setRootWidget(root);
 }
 
 std::shared_ptr<CallOutcome> FakeApp::call(const std::string &method, const EncodableValue &arguments)

@@ -3,6 +3,7 @@
 
 #include "tests/support/test_support.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QWidget>
 
@@ -69,4 +70,32 @@ TEST(Engine, PluginsKeepTheirOrder)
     engine.registerPlugin("sqlite_library");
     engine.registerPlugin("url_opener");
     EXPECT_EQ(engine.plugins(), (std::vector<std::string>{"file_chooser", "sqlite_library", "url_opener"}));
+}
+
+// The window shows on the app's first frame, so that frame is the app's root screen: an app
+// whose start still runs (its services, its database) after the entry returned has none yet.
+TEST(Engine, TheFirstFrameWaitsForTheAppsRootScreen)
+{
+    Engine engine{EngineProject{}};
+    static EngineHost *host = nullptr;
+    bool framed = false;
+    engine.requestNextFrame([&] { framed = true; });
+    engine.runWithEntry([](EngineHost *h) { host = h; });
+    ASSERT_TRUE(spinUntil([] { return host != nullptr; }));
+
+    // Many turns of the loop later, still no root: no frame.
+    for (int turn = 0; turn < 20; ++turn)
+        QCoreApplication::processEvents();
+    EXPECT_FALSE(framed);
+
+    auto *root = new QLabel(QStringLiteral("root"));
+    host->setRootWidget(root);
+    ASSERT_TRUE(spinUntil([&] { return framed; }));
+    EXPECT_EQ(root->parentWidget(), engine.view());
+
+    // Once the root is there, a later request gets the next frame.
+    bool framedAgain = false;
+    engine.requestNextFrame([&] { framedAgain = true; });
+    EXPECT_TRUE(spinUntil([&] { return framedAgain; }));
+    host = nullptr;
 }
