@@ -7,6 +7,7 @@
 #include "app/ui/controls/square_icon_button.h"
 #include "app/ui/core/animation.h"
 #include "app/ui/core/app_icons.h"
+#include "app/ui/core/paint_basics.h"
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/settings_page/row_flash.h"
 #include "app/ui/settings_page/settings_group_block.h"
@@ -50,7 +51,7 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
-        painter.fillRect(rect(), paletteBorder(this));
+        fillRectOnPaintingThread(painter, rect(), paletteBorder(this));
     }
 };
 
