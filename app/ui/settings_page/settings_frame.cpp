@@ -134,11 +134,12 @@ SettingsFrame::SettingsFrame(SettingsFrameParts parts, QWidget *parent)
     m_scroll->viewport()->setAutoFillBackground(false);
     m_bodyHolder = new QWidget;
     m_bodyHolder->setObjectName(QStringLiteral("settingsBody"));
-    m_bodyHolder->setAutoFillBackground(false);
     m_bodyColumn = new QVBoxLayout(m_bodyHolder);
     m_bodyColumn->setContentsMargins(0, 0, 0, 0);
     m_bodyColumn->setSpacing(0);
     m_scroll->setWidget(m_bodyHolder);
+    // The scroll area fills the widget it is given; the body lies on the frame's own ground.
+    m_bodyHolder->setAutoFillBackground(false);
     content->addWidget(m_scroll, 1);
 
     auto *shortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), this);
