@@ -1,5 +1,6 @@
 #include "app/ui/core/app_style.h"
 
+#include "app/ui/core/paint_basics.h"
 #include "app/ui/core/theme_scope.h"
 
 #include <QAbstractItemView>
@@ -16,6 +17,7 @@ namespace quorvel {
 
 namespace {
 constexpr int scrollBarThickness = 6;
+constexpr int thumbRadius = 3;
 constexpr int checkBoxSide = 16;
 
 QPainterPath rounded(const QRectF &rect, double radius)
@@ -163,9 +165,33 @@ void AppStyle::drawComplexControl(ComplexControl control, const QStyleOptionComp
         return;
     }
     const QRect thumb = subControlRect(control, option, SC_ScrollBarSlider, widget);
+    const QColor colour = paletteBorder(widget);
+    const auto *bar = qstyleoption_cast<const QStyleOptionSlider *>(option);
+    const bool horizontal = bar && bar->orientation == Qt::Horizontal;
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
-    painter->fillPath(rounded(QRectF(thumb), 3), paletteBorder(widget));
+    // A long thumb's straight stretch, between its round ends, is a plain fill: filled as
+    // a path, its many rows would be shared out among the raster engine's threads.
+    const int length = horizontal ? thumb.width() : thumb.height();
+    if (length <= 4 * thumbRadius) {
+        painter->fillPath(rounded(QRectF(thumb), thumbRadius), colour);
+    } else {
+        const QPainterPath shape = rounded(QRectF(thumb), thumbRadius);
+        const QRect first = horizontal ? QRect(thumb.left(), thumb.top(), thumbRadius, thumb.height())
+                                       : QRect(thumb.left(), thumb.top(), thumb.width(), thumbRadius);
+        const QRect last = horizontal
+            ? QRect(thumb.right() + 1 - thumbRadius, thumb.top(), thumbRadius, thumb.height())
+            : QRect(thumb.left(), thumb.bottom() + 1 - thumbRadius, thumb.width(), thumbRadius);
+        for (const QRect &end : {first, last}) {
+            painter->save();
+            painter->setClipRect(end, Qt::IntersectClip);
+            painter->fillPath(shape, colour);
+            painter->restore();
+        }
+        const QRect middle = horizontal ? thumb.adjusted(thumbRadius, 0, -thumbRadius, 0)
+                                        : thumb.adjusted(0, thumbRadius, 0, -thumbRadius);
+        fillRectOnPaintingThread(*painter, middle, colour);
+    }
     painter->restore();
 }
 

@@ -3,7 +3,9 @@
 
 #include <QColor>
 #include <QFont>
+#include <QRect>
 
+class QPainter;
 class QWidget;
 
 namespace quorvel {
@@ -13,5 +15,11 @@ QFont sizedFont(const QWidget *widget, double pixels, int weight);
 
 // The colour with its alpha replaced by `alpha` (0 to 1).
 QColor withAlpha(QColor colour, double alpha);
+
+// Fills the rectangle as QPainter::fillRect does, every pixel once. A translucent fill of
+// many rows is shared out by the raster engine among helper threads it wakes and waits
+// for, which costs far more than a thin line's or a small box's pixels: the rectangle is
+// filled in bands short enough to be filled on the painting thread.
+void fillRectOnPaintingThread(QPainter &painter, const QRect &rect, const QColor &colour);
 
 } // namespace quorvel

@@ -7,6 +7,7 @@
 #include "app/ui/controls/square_icon_button.h"
 #include "app/ui/core/animation.h"
 #include "app/ui/core/app_icons.h"
+#include "app/ui/core/paint_basics.h"
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/settings_page/row_flash.h"
 #include "app/ui/settings_page/settings_group_block.h"
@@ -50,7 +51,7 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
-        painter.fillRect(rect(), paletteBorder(this));
+        fillRectOnPaintingThread(painter, rect(), paletteBorder(this));
     }
 };
 
@@ -133,11 +134,12 @@ SettingsFrame::SettingsFrame(SettingsFrameParts parts, QWidget *parent)
     m_scroll->viewport()->setAutoFillBackground(false);
     m_bodyHolder = new QWidget;
     m_bodyHolder->setObjectName(QStringLiteral("settingsBody"));
-    m_bodyHolder->setAutoFillBackground(false);
     m_bodyColumn = new QVBoxLayout(m_bodyHolder);
     m_bodyColumn->setContentsMargins(0, 0, 0, 0);
     m_bodyColumn->setSpacing(0);
     m_scroll->setWidget(m_bodyHolder);
+    // The scroll area fills the widget it is given; the body lies on the frame's own ground.
+    m_bodyHolder->setAutoFillBackground(false);
     content->addWidget(m_scroll, 1);
 
     auto *shortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), this);

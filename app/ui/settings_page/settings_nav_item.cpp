@@ -93,25 +93,17 @@ void SettingsNavItem::changeEvent(QEvent *event)
     PressableControl::changeEvent(event);
 }
 
-void SettingsNavItem::paintEvent(QPaintEvent *)
+const QStringList &SettingsNavItem::labelLines(double width)
 {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QPainterPath shape = boxShape().path(boxRect());
-    painter.fillPath(shape, QColor::fromRgba(m_fill.current()));
-    paintHoverLayers(painter, shape);
-    paintIconFromCacheWhereItLies(painter, m_icon, iconRect(), foreground());
-
+    if (width == m_linesWidth)
+        return m_lines;
+    m_linesWidth = width;
+    m_lines.clear();
     // The label wraps to two lines at most, the second cut with an ellipsis.
-    const QRectF box = boxRect();
-    const double left = iconRect().right() + iconGap;
-    const double width = std::max(1.0, box.right() - insetAcross - left);
-    const QFont &font = labelFont().font();
-    QTextLayout layout(m_label, font);
+    QTextLayout layout(m_label, labelFont().font());
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(option);
-    QStringList lines;
     layout.beginLayout();
     for (int i = 0; i < maxLines; ++i) {
         QTextLine line = layout.createLine();
@@ -119,17 +111,38 @@ void SettingsNavItem::paintEvent(QPaintEvent *)
             break;
         line.setLineWidth(width);
         const bool last = i == maxLines - 1;
-        lines.append(last ? m_label.mid(line.textStart()) : m_label.mid(line.textStart(), line.textLength()));
+        m_lines.append(last ? m_label.mid(line.textStart()) : m_label.mid(line.textStart(), line.textLength()));
     }
     layout.endLayout();
+    if (!m_lines.isEmpty())
+        m_lines.last() = QFontMetricsF(labelFont().font()).elidedText(m_lines.last().trimmed(), Qt::ElideRight, width);
+    for (QString &line : m_lines)
+        line = line.trimmed();
+    return m_lines;
+}
+
+void SettingsNavItem::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QPainterPath shape = boxShape().path(boxRect());
+    const QColor fill = QColor::fromRgba(m_fill.current());
+    if (fill.alpha() > 0)
+        painter.fillPath(shape, fill);
+    paintHoverLayers(painter, shape);
+    paintIconFromCacheWhereItLies(painter, m_icon, iconRect(), foreground());
+
+    const QRectF box = boxRect();
+    const double left = iconRect().right() + iconGap;
+    const double width = std::max(1.0, box.right() - insetAcross - left);
+    const QFont &font = labelFont().font();
+    const QStringList &lines = labelLines(width);
     const QFontMetricsF metrics(font);
-    if (!lines.isEmpty())
-        lines.last() = metrics.elidedText(lines.last().trimmed(), Qt::ElideRight, width);
     double top = box.center().y() - metrics.height() * lines.size() / 2;
     painter.setFont(font);
     painter.setPen(foreground());
     for (const QString &line : lines) {
-        painter.drawText(QPointF(left, top + metrics.ascent()), line.trimmed());
+        painter.drawText(QPointF(left, top + metrics.ascent()), line);
         top += metrics.height();
     }
     paintFocusHalo(painter);

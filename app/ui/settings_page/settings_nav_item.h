@@ -39,11 +39,15 @@ protected:
 
 private:
     QRgb targetFill() const;
+    // The label's lines at the width, broken once for each width it is painted at.
+    const QStringList &labelLines(double width);
 
     AppIcon m_icon;
     QString m_label;
     bool m_selected;
     AnimatedColour m_fill;
+    double m_linesWidth = -1;
+    QStringList m_lines;
 };
 
 } // namespace quorvel

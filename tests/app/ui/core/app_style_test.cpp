@@ -5,7 +5,10 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
+#include <QPainterPath>
 #include <QScrollBar>
+#include <QStyleOptionSlider>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -81,6 +84,50 @@ TEST(AppStyle, ScrollBarsAreThinThumbsInTheBorderColour)
     // Half the range is one page: the thumb covers the top half. White at 23/255 over black.
     EXPECT_EQ(shot.pixel(13, 50), qRgb(23, 23, 23));
     EXPECT_EQ(shot.pixel(13, 170), qRgb(0, 0, 0));
+}
+
+// A long thumb is drawn in pieces (round ends and a plain middle): it must look as the one
+// rounded shape, across and along, in both themes.
+TEST(AppStyle, LongThumbsLookAsOneRoundedShape)
+{
+    for (const bool dark : {false, true})
+        for (const Qt::Orientation orientation : {Qt::Vertical, Qt::Horizontal}) {
+            StyledWindow w(dark);
+            auto *bar = new QScrollBar(orientation, &w.window);
+            bar->setStyle(&w.style);
+            bar->setRange(0, 300);
+            bar->setPageStep(200);
+            bar->setValue(77);
+            const QSize size = orientation == Qt::Vertical ? QSize(6, 500) : QSize(500, 6);
+            bar->resize(size);
+            QStyleOptionSlider option;
+            option.initFrom(bar);
+            option.orientation = orientation;
+            option.minimum = bar->minimum();
+            option.maximum = bar->maximum();
+            option.pageStep = bar->pageStep();
+            option.sliderPosition = bar->value();
+            option.sliderValue = bar->value();
+            option.subControls = QStyle::SC_All;
+            const QRect thumb = w.style.subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, bar);
+            ASSERT_GE(std::max(thumb.width(), thumb.height()), 200);
+            QImage drawn(size, QImage::Format_ARGB32_Premultiplied);
+            drawn.fill(qRgb(10, 20, 30));
+            QImage shape = drawn;
+            {
+                QPainter painter(&drawn);
+                w.style.drawComplexControl(QStyle::CC_ScrollBar, &option, &painter, bar);
+            }
+            {
+                QPainter painter(&shape);
+                painter.setRenderHint(QPainter::Antialiasing);
+                QPainterPath path;
+                path.addRoundedRect(QRectF(thumb), 3, 3);
+                painter.fillPath(path, paletteBorder(bar));
+            }
+            EXPECT_EQ(drawn, shape) << (dark ? "dark " : "light ") << (orientation == Qt::Vertical ? "down" : "across");
+            EXPECT_NE(drawn.pixel(thumb.center()), qRgb(10, 20, 30));
+        }
 }
 
 TEST(AppStyle, SelectedListRowsTakeTheSelectedFill)
