@@ -14,6 +14,7 @@
 #include "app/ui/adding/add_app_dialog.h"
 #include "app/ui/adding/found_app_row.h"
 #include "app/ui/core/app_fonts.h"
+#include "app/ui/core/app_style.h"
 #include "app/ui/core/service_lookups.h"
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/glass/text_field.h"
@@ -160,6 +161,8 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // Both sides in the app's style, as the program sets it before its first window.
+    QApplication::setStyle(sharedAppStyle());
     registerAppFonts();
     using quorvel::bench::Ratio;
     std::printf("A typed name to ten rows painted through the find-an-app form and the Python module, beside "

@@ -16,6 +16,7 @@
 #include "app/ui/core/app_fonts.h"
 #include "app/files/archive/zip_writer.h"
 #include "app/sources/catalog/install/module_install.h"
+#include "app/ui/core/app_style.h"
 
 #include <benchmark/benchmark.h>
 
@@ -282,6 +283,8 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // Both sides in the app's style, as the program sets it before its first window.
+    QApplication::setStyle(sharedAppStyle());
     registerAppFonts();
     writeModuleArchive();
     printUnpackHeapGrowth();

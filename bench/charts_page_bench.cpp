@@ -23,6 +23,7 @@
 #include "app/ui/charts/chart_groups_view.h"
 #include "app/ui/charts/chart_places_list.h"
 #include "app/ui/charts/charts_page.h"
+#include "app/ui/core/app_style.h"
 #include "bench/bench_reporter.h"
 #include "bench/process_figures.h"
 #include "bench/raw_sqlite.h"
@@ -428,6 +429,8 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // Both sides in the app's style, as the program sets it before its first window.
+    QApplication::setStyle(sharedAppStyle());
     return bench::runPairs(
         argc, argv,
         {{"(a) charts tab to its frame with rows vs sqlite3 into a QTableView", "BM_OpenChartsTab", "BM_OpenPlainTable",

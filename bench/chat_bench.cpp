@@ -16,6 +16,7 @@
 #include "app/ui/chat/chat_panel.h"
 #include "app/ui/chat/composer_field.h"
 #include "app/ui/core/app_fonts.h"
+#include "app/ui/core/app_style.h"
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/shared/translation_provider.h"
 #include "bench/bench_reporter.h"
@@ -356,6 +357,8 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // Both sides in the app's style, as the program sets it before its first window.
+    QApplication::setStyle(sharedAppStyle());
     registerAppFonts();
     chatFile();
     using quorvel::bench::Ratio;

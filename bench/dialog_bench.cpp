@@ -5,6 +5,7 @@
 
 #include "app/ui/controls/app_dialog.h"
 #include "app/ui/core/app_fonts.h"
+#include "app/ui/core/app_style.h"
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/glass/control_fill.h"
 #include "app/ui/glass/glass_surface.h"
@@ -119,6 +120,8 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // Both sides in the app's style, as the program sets it before its first window.
+    QApplication::setStyle(sharedAppStyle());
     registerAppFonts();
     using quorvel::bench::Ratio;
     std::printf("Dialogs over a glass window (goals: opening at most 4x a grab, a frame at most 1.5x):\n");

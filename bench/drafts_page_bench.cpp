@@ -28,6 +28,7 @@
 #include "app/keywords/drafts/draft_store.h"
 #include "app/keywords/workspace/workspace_controller.h"
 #include "app/sources/markets/market_tables.h"
+#include "app/ui/core/app_style.h"
 #include "app/ui/core/value_builder.h"
 #include "app/ui/drafts/drafts_page.h"
 #include "app/ui/drafts/drafts_tab.h"
@@ -637,6 +638,8 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // Both sides in the app's style, as the program sets it before its first window.
+    QApplication::setStyle(sharedAppStyle());
     theHome = std::make_unique<DraftsHome>();
     const int code = bench::runPairs(argc, argv,
                                      {{"(a) keystroke in a name to its frame, drafts page vs plain editor",

@@ -6,6 +6,7 @@
 
 #include "app/ui/controls/grid_table.h"
 #include "app/ui/core/app_fonts.h"
+#include "app/ui/core/app_style.h"
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/plots/score_painters.h"
 #include "app/ui/plots/sparkline_painter.h"
@@ -281,6 +282,8 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // Both sides in the app's style, as the program sets it before its first window.
+    QApplication::setStyle(sharedAppStyle());
     registerAppFonts();
     using quorvel::bench::Ratio;
     std::printf("The grid table beside QTableView (goals: scrolling within 1.5x, a pointer move within 1x):\n");

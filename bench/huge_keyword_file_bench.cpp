@@ -30,6 +30,7 @@
 #include "app/keywords/workspace/workspace_controller.h"
 #include "app/keywords/workspace/workspace_rows.h"
 #include "app/sources/routing/source_service_rows.h"
+#include "app/ui/core/app_style.h"
 #include "app/ui/keywords/keyword_table_line.h"
 #include "app/ui/keywords/keyword_table_view.h"
 #include "app/ui/workspace/keywords_page.h"
@@ -440,6 +441,8 @@ int main(int argc, char **argv)
         return runPairs(options, sizes);
     }
     QApplication application(argc, argv);
+    // Both sides in the app's style, as the program sets it before its first window.
+    QApplication::setStyle(sharedAppStyle());
     qputenv("QUORVEL_HOME", QFile::encodeName(homeFor(sizes)));
     setAppClock(std::make_shared<SeededDayClock>(sizes.lastDay));
     if (options.side == QLatin1String("ours"))

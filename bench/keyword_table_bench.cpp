@@ -526,7 +526,7 @@ void BM_E_WorkspaceFilterChange_Reference(benchmark::State &state)
 // ---- agreement and memory ----
 
 // Rows kept as a list or as pointers into a table.
-template<typename Rows>
+template <typename Rows>
 QStringList uidsOf(const Rows &list)
 {
     QStringList out;

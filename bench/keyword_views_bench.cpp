@@ -33,6 +33,7 @@
 #include "app/keywords/workspace/workspace_controller.h"
 #include "app/keywords/workspace/workspace_rows.h"
 #include "app/sources/routing/source_service_rows.h"
+#include "app/ui/core/app_style.h"
 #include "app/ui/keywords/keyword_table_line.h"
 #include "app/ui/keywords/views/history_view.h"
 #include "app/ui/keywords/views/map_panel.h"
@@ -911,6 +912,8 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     std::vector<std::string> added = takeOptions(argc, argv);
     BenchApplication application(argc, argv);
+    // Both sides in the app's style, as the program sets it before its first window.
+    QApplication::setStyle(sharedAppStyle());
     qputenv("QUORVEL_HOME", QFile::encodeName(homeFor(sizes)));
     if (!QFileInfo::exists(databaseFile())) {
         std::printf("Writing the heavy user's file (%lld searches; once per size)...\n",

@@ -11,6 +11,7 @@
 #include "app/keywords/matching/phrase_matching.h"
 #include "app/keywords/workspace/workspace_controller.h"
 #include "app/sources/markets/listing_locales.h"
+#include "app/ui/core/app_style.h"
 #include "app/ui/listing/listing_field_editor.h"
 #include "app/ui/listing/listing_page.h"
 
@@ -192,6 +193,8 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // Both sides in the app's style, as the program sets it before its first window.
+    QApplication::setStyle(sharedAppStyle());
     installMarketLanguageLookup();
     return bench::runPairs(
         argc, argv,

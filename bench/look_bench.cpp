@@ -6,6 +6,7 @@
 // Medians of the repetitions and their ratios are printed at the end, by the shared reporter.
 
 #include "app/ui/core/app_fonts.h"
+#include "app/ui/core/app_style.h"
 #include "app/ui/core/blur.h"
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/glass/control_fill.h"
@@ -240,6 +241,8 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // Both sides in the app's style, as the program sets it before its first window.
+    QApplication::setStyle(sharedAppStyle());
     registerAppFonts();
     using quorvel::bench::Ratio;
     std::vector<quorvel::bench::Pair> pairs;

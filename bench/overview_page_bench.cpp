@@ -32,6 +32,7 @@
 #include "app/keywords/workspace/workspace_controller.h"
 #include "app/keywords/workspace/workspace_rows.h"
 #include "app/sources/routing/source_service_rows.h"
+#include "app/ui/core/app_style.h"
 #include "app/ui/keywords/keyword_table_line.h"
 #include "app/ui/overview/overview_page.h"
 #include "app/ui/workspace/workspace_page.h"
@@ -311,6 +312,8 @@ int main(int argc, char **argv)
             days = std::max(2, std::atoi(argv[++i]));
     }
     BenchApplication application(argc, argv);
+    // Both sides in the app's style, as the program sets it before its first window.
+    QApplication::setStyle(sharedAppStyle());
     seed::HeavyUserSizes sizes;
     sizes.days = days;
     const QString home = QDir(QCoreApplication::applicationDirPath())

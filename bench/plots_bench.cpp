@@ -16,6 +16,7 @@
 //     pens (goal at most 3×).
 
 #include "app/ui/core/app_fonts.h"
+#include "app/ui/core/app_style.h"
 #include "app/ui/plots/keyword_map_painter.h"
 #include "app/ui/plots/keyword_map_pairs.h"
 #include "app/ui/plots/plot_label.h"
@@ -323,6 +324,8 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // Both sides in the app's style, as the program sets it before its first window.
+    QApplication::setStyle(sharedAppStyle());
     registerAppFonts();
     using quorvel::bench::Ratio;
     return quorvel::bench::runPairs(

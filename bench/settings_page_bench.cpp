@@ -12,6 +12,7 @@
 #include "app/texts/translation_settings.h"
 #include "app/texts/translations.h"
 #include "app/ui/core/app_fonts.h"
+#include "app/ui/core/app_style.h"
 #include "app/ui/core/service_lookups.h"
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/settings/general_section.h"
@@ -313,6 +314,9 @@ int main(int argc, char **argv)
     countLiveObjects();
     QApplication app(argc, argv);
     registerAppFonts();
+    // The app's style for ours and the references, as the app sets it before its first
+    // window: the scroll bars are the app's thin thumbs, not the stock ones.
+    QApplication::setStyle(sharedAppStyle());
     setDeveloperSectionOffered(false);
     using quorvel::bench::Ratio;
     std::printf("The settings page (goals: a keystroke within 2x the proxy list and under 16 ms; opening at AI "

@@ -18,6 +18,7 @@
 #include "app/texts/translation_settings.h"
 #include "app/texts/translations.h"
 #include "app/ui/core/app_fonts.h"
+#include "app/ui/core/app_style.h"
 #include "app/ui/core/service_lookups.h"
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/settings/settings_screen_rows.h"
@@ -254,6 +255,9 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     registerAppFonts();
+    // The app's style for ours and the references, as the app sets it before its first
+    // window: the scroll bars are the app's thin thumbs, not the stock ones.
+    QApplication::setStyle(sharedAppStyle());
     std::printf("The data sources and numbers sections over 20 modules and 10 formulas (goal: each within 2x a "
                 "QFormLayout of as many rows):\n");
     std::printf("rows: data sources %d, numbers %d\n", home().rowsOf(ESettingsSection::sources),

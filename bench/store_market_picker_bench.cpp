@@ -11,6 +11,7 @@
 #include "app/texts/translations.h"
 #include "app/ui/controls/app_dialog.h"
 #include "app/ui/core/app_fonts.h"
+#include "app/ui/core/app_style.h"
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/keywords/market_label.h"
 #include "app/ui/store_widgets/market_search_field.h"
@@ -223,6 +224,8 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // Both sides in the app's style, as the program sets it before its first window.
+    QApplication::setStyle(sharedAppStyle());
     registerAppFonts();
     using quorvel::bench::Ratio;
     std::printf("A keystroke in the market picker (175 App Store markets) to the next frame, beside a "

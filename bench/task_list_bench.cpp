@@ -12,6 +12,7 @@
 #include "app/texts/translations.h"
 #include "app/ui/controls/app_dialog.h"
 #include "app/ui/core/app_fonts.h"
+#include "app/ui/core/app_style.h"
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/tasks/task_list_dialog.h"
 #include "bench/bench_reporter.h"
@@ -154,6 +155,8 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // Both sides in the app's style, as the program sets it before its first window.
+    QApplication::setStyle(sharedAppStyle());
     registerAppFonts();
     using quorvel::bench::Ratio;
     std::printf("The task list with %d finished tasks (goal: opening to first paint at most 2x the list view "

@@ -68,6 +68,7 @@
 #include "app/keywords/workspace/workspace_controller.h"
 #include "app/keywords/workspace/workspace_rows.h"
 #include "app/sources/routing/source_service_rows.h"
+#include "app/ui/core/app_style.h"
 #include "app/ui/keywords/keyword_table_line.h"
 #include "app/keywords/table/keyword_row_order.h"
 #include "app/keywords/table/keyword_workspace.h"
@@ -552,6 +553,8 @@ int main(int argc, char **argv)
             apps = std::max(1, std::atoi(argv[++i]));
     }
     BenchApplication application(argc, argv);
+    // Both sides in the app's style, as the program sets it before its first window.
+    QApplication::setStyle(sharedAppStyle());
     const seed::HeavyUserSizes sizes = benchSizes(days, apps);
     setAppClock(std::make_shared<SeededDayClock>(sizes.lastDay));
     const QString home = homeFor(sizes);
