@@ -8,12 +8,16 @@
 // and writing a row per keyword and day with csv (python's start is in its time). Python,
 // not a C++ loop: it is the plain reader a user would write, and the goal was set against it.
 // Goal: each format within 3x of the plain read. Ours works the history out on a few workers
-// and the plain read on one thread, so each pair runs pinned to one processor as well.
+// and the plain read on one thread, so each pair runs pinned to one processor as well. The
+// history read alone is printed beside the plain read too: it is nearly all of an export.
 //
 // The workbook holds at most 1,048,576 rows a sheet, so its export and its plain read take
 // the last 120 days (900,000 rows); the CSV ZIP and the JSON take the whole year.
+// Each side runs once a repetition, one repetition by default (--benchmark_repetitions=N for
+// more): at the full sizes one run, unpinned and pinned, takes about four minutes.
 // --seed_days=N and --seed_phrases=N change the sizes; the seeded file (about 6 GB at the
-// full sizes) stays beside the program for the next run, the exports are removed at the end.
+// full sizes) stays beside the program, named for its sizes, for the next run; the exports
+// are removed at the end.
 #include "app/core/db/keyword_stores.h"
 #include "app/core/db/local_database.h"
 #include "app/core/tasks/cancel_token.h"
@@ -28,12 +32,16 @@
 #include "tests/support/await_task.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <vector>
 
 using namespace quorvel;
 
@@ -74,38 +82,100 @@ const KeywordExportData &appKeywords()
     return data;
 }
 
-// The whole export of one format: the history read, then the file written.
-void exportOnce(benchmark::State &state, EExportFormat format, std::optional<QString> firstDay)
+// An export is its history read, then its file written; the dialog runs one after the other.
+// The CSV ZIP and the JSON read the same year of the same keywords, so each repetition reads
+// that year once and writes both files from it, and each format's time is the read's plus
+// its own writing. Every export is measured whole, its read included, once a repetition; the
+// read, the slow half, runs once for both formats that share it.
+struct HistoryRead
+{
+    std::optional<QString> firstDay;
+    KeywordExportData data;
+    std::vector<double> seconds; // of each read, in the order they ran
+};
+
+HistoryRead &yearRead()
+{
+    static HistoryRead read;
+    return read;
+}
+
+HistoryRead &workbookRead()
+{
+    static HistoryRead read{workbookFirstDay(), {}, {}};
+    return read;
+}
+
+void readHistory(HistoryRead &read)
 {
     RowHistorySources sources;
     sources.database = &database();
     sources.rules = [] { return verdictRulesOf(VerdictBars(), readShippedBuiltInKit().calibration); };
-    KeywordExportData data = test::awaitTask(withExportHistory(sources, appKeywords(), {}, std::move(firstDay)));
+    QElapsedTimer clock;
+    clock.start();
+    read.data = test::awaitTask(withExportHistory(sources, appKeywords(), {}, read.firstDay));
+    read.seconds.push_back(double(clock.nsecsElapsed()) / 1e9);
+}
+
+// The history read alone, beside the plain read of the same days.
+void BM_HistoryReadYearOurs(benchmark::State &state)
+{
+    for (auto _ : state) {
+        readHistory(yearRead());
+        state.SetIterationTime(yearRead().seconds.back());
+    }
+}
+
+void BM_HistoryReadWorkbookDaysOurs(benchmark::State &state)
+{
+    for (auto _ : state) {
+        readHistory(workbookRead());
+        state.SetIterationTime(workbookRead().seconds.back());
+    }
+}
+
+// One format's whole export: the n-th run of a format takes the n-th read of its days (the
+// one of its repetition); with none left to take (a filter or an order that ran no read
+// first), it reads the history itself.
+void exportOnce(benchmark::State &state, EExportFormat format, HistoryRead &read, std::size_t &taken)
+{
+    if (taken >= read.seconds.size()) {
+        readHistory(read);
+        taken = read.seconds.size() - 1;
+    }
+    const double readSeconds = read.seconds[taken++];
     qint64 days = 0;
-    for (const KeywordWithHistory &entry : data.entries)
+    for (const KeywordWithHistory &entry : read.data.entries)
         days += qint64(entry.history.size());
+    KeywordExportData data = read.data; // the writing takes its own copy, as the dialog hands it over
+    QElapsedTimer clock;
+    clock.start();
     const QString written = test::awaitTask(writeKeywordExport(
         std::move(data), format, true, benchFile(QStringLiteral("ours")), std::make_shared<CancelToken>()));
+    state.SetIterationTime(readSeconds + double(clock.nsecsElapsed()) / 1e9);
     state.counters["rows"] = double(days);
     state.counters["bytes"] = double(QFileInfo(written).size());
 }
 
 void BM_ExportCsvZipOurs(benchmark::State &state)
 {
+    static std::size_t taken = 0;
     for (auto _ : state)
-        exportOnce(state, EExportFormat::csv, std::nullopt);
+        exportOnce(state, EExportFormat::csv, yearRead(), taken);
 }
 
 void BM_ExportJsonOurs(benchmark::State &state)
 {
+    static std::size_t taken = 0;
     for (auto _ : state)
-        exportOnce(state, EExportFormat::json, std::nullopt);
+        exportOnce(state, EExportFormat::json, yearRead(), taken);
 }
 
 void BM_ExportXlsxOurs(benchmark::State &state)
 {
+    static std::size_t taken = 0;
     for (auto _ : state)
-        exportOnce(state, EExportFormat::xlsx, workbookFirstDay());
+        exportOnce(state, EExportFormat::xlsx, workbookRead(), taken);
 }
 
 // The plain read: python3 with sqlite3, json and csv, in one pass over the stored searches
@@ -154,11 +224,32 @@ void BM_PlainReadWorkbookDays(benchmark::State &state)
         plainRead(state, workbookFirstDay());
 }
 
-BENCHMARK(BM_ExportCsvZipOurs)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_ExportJsonOurs)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_ExportXlsxOurs)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_PlainReadYear)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_PlainReadWorkbookDays)->Unit(benchmark::kMillisecond)->UseRealTime();
+// In this order, one iteration each: a format's export follows the read it takes.
+BENCHMARK(BM_HistoryReadYearOurs)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportCsvZipOurs)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportJsonOurs)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainReadYear)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_HistoryReadWorkbookDaysOurs)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportXlsxOurs)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainReadWorkbookDays)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One repetition of each unless the command line asks for more (a run, unpinned and pinned,
+// takes about four minutes at the full sizes), in the order registered.
+std::vector<char *> withDefaultRuns(int argc, char **argv)
+{
+    static char repetitions[] = "--benchmark_repetitions=1";
+    static char inOrder[] = "--benchmark_enable_random_interleaving=false";
+    std::vector<char *> args(argv, argv + argc);
+    const auto given = [&](const char *flag) {
+        return std::any_of(args.begin() + 1, args.end(),
+                           [flag](const char *arg) { return std::strncmp(arg, flag, std::strlen(flag)) == 0; });
+    };
+    if (!given("--benchmark_repetitions"))
+        args.push_back(repetitions);
+    if (!given("--benchmark_enable_random_interleaving"))
+        args.push_back(inOrder);
+    return args;
+}
 
 } // namespace
 
@@ -169,8 +260,13 @@ int main(int argc, char **argv)
     std::printf("Heavy user: %d phrases x %lld markets x %d days; %zu keywords; the workbook from %s\n", sizes.phrases,
                 static_cast<long long>(sizes.markets.size()), sizes.days, appKeywords().entries.size(),
                 qPrintable(workbookFirstDay()));
-    const int code = bench::runPairs(argc, argv,
+    std::vector<char *> args = withDefaultRuns(argc, argv);
+    const int code = bench::runPairs(int(args.size()), args.data(),
                                      {
+                                         {"history read, a year", "BM_HistoryReadYearOurs", "BM_PlainReadYear",
+                                          bench::Ratio::Time, bench::Cores::AlsoPinned},
+                                         {"history read, 120 days", "BM_HistoryReadWorkbookDaysOurs",
+                                          "BM_PlainReadWorkbookDays", bench::Ratio::Time, bench::Cores::AlsoPinned},
                                          {"CSV ZIP export with history, a year", "BM_ExportCsvZipOurs",
                                           "BM_PlainReadYear", bench::Ratio::Time, bench::Cores::AlsoPinned},
                                          {"JSON export with history, a year", "BM_ExportJsonOurs", "BM_PlainReadYear",

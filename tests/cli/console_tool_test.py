@@ -373,6 +373,46 @@ class WaitingTest(unittest.TestCase):
         self.assertNotIn(b" queued", out)
 
 
+class ExportProgressTest(unittest.TestCase):
+    """An export with history on terminals: its progress on the error stream as it reads."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.scratch = tempfile.mkdtemp(prefix="quorvel-console-export-")
+        cls.home = Home(cls.scratch, "export")
+        # Sudoku Daily: three searched keywords in the us, two in de.
+        with sqlite3.connect(cls.home.database()) as connection:
+            with open(os.path.join(ROOT, "tests/fixtures/actions/stage2_seed.sql"), encoding="utf-8") as seed:
+                connection.executescript(seed.read())
+
+    @classmethod
+    def tearDownClass(cls):
+        stop_app(cls.home.home)
+        shutil.rmtree(cls.scratch, True)
+
+    def test_the_history_read_is_told_then_the_writing(self):
+        path = os.path.join(self.scratch, "sudoku.zip")
+        code, out, err = self.home.run_on_terminals("export", "m1", "--out", path, "--format", "csv")
+        self.assertEqual(code, 0, (out, err))
+        self.assertTrue(os.path.exists(path), out)
+        self.assertNotIn(b"\n", err)
+        self.assertTrue(err.endswith(b"\r\x1b[2K"), err)
+        shown = [line.decode() for line in err.split(b"\r\x1b[2K") if line]
+        # Five keywords, the us's three read before de's two. Lines closer than a quarter
+        # second apart are not all shown, but the first and the last are: the read's end is
+        # told before the file is written.
+        self.assertEqual(shown[0], "Exporting\u2026", shown)
+        self.assertEqual(shown[-1], "Exporting\u2026 (5/5)", shown)
+        for line in shown[1:-1]:
+            self.assertEqual(line, "Reading the history of the keywords (3/5)", shown)
+
+    def test_through_pipes_no_progress(self):
+        path = os.path.join(self.scratch, "piped.json")
+        code, out, err = self.home.run("export", "m1", "--out", path)
+        self.assertEqual((code, err), (0, b""), out)
+        self.assertTrue(os.path.exists(path), out)
+
+
 class RussianTest(unittest.TestCase):
     def test_the_runner_speaks_the_apps_locale_and_the_usage_stays_english(self):
         scratch = tempfile.mkdtemp(prefix="quorvel-console-ru-")

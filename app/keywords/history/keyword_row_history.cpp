@@ -56,8 +56,11 @@ QHash<QString, std::vector<ChosenNumbers>> pointsByPhrase(const std::vector<Stor
         }
     }
     QHash<QString, std::vector<ChosenNumbers>> points;
+    // One cache for the group: the leaders of a market's phrases share most of their titles'
+    // words, which each phrase would otherwise split and singularize again.
+    PhraseMatchCache cache;
     for (auto it = snapshots.begin(); it != snapshots.end(); ++it)
-        points.insert(it.key(), numbersBySnapshot(std::move(it.value()), storeId, rules, scale));
+        points.insert(it.key(), numbersBySnapshot(std::move(it.value()), storeId, rules, scale, cache));
     return points;
 }
 

@@ -201,9 +201,16 @@ std::vector<ChosenNumbers> numbersBySnapshot(std::vector<SearchSnapshot> snapsho
                                              const std::optional<QString> &ownStoreId, const VerdictRules &rules,
                                              double marketScale)
 {
+    PhraseMatchCache cache;
+    return numbersBySnapshot(std::move(snapshots), ownStoreId, rules, marketScale, cache);
+}
+
+std::vector<ChosenNumbers> numbersBySnapshot(std::vector<SearchSnapshot> snapshots,
+                                             const std::optional<QString> &ownStoreId, const VerdictRules &rules,
+                                             double marketScale, PhraseMatchCache &cache)
+{
     std::stable_sort(snapshots.begin(), snapshots.end(),
                      [](const SearchSnapshot &a, const SearchSnapshot &b) { return a.day < b.day; });
-    PhraseMatchCache cache;
     std::vector<ChosenNumbers> out;
     out.reserve(snapshots.size());
     for (const SearchSnapshot &snapshot : snapshots) {

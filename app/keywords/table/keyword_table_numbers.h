@@ -56,5 +56,9 @@ KeywordTable keywordTableNumbers(const KeywordTableInputs &inputs, const QHash<Q
 std::vector<ChosenNumbers> numbersBySnapshot(std::vector<SearchSnapshot> snapshots,
                                              const std::optional<QString> &ownStoreId, const VerdictRules &rules,
                                              double marketScale);
+// The same with the caller's match cache, for phrases worked out together.
+std::vector<ChosenNumbers> numbersBySnapshot(std::vector<SearchSnapshot> snapshots,
+                                             const std::optional<QString> &ownStoreId, const VerdictRules &rules,
+                                             double marketScale, PhraseMatchCache &cache);
 
 } // namespace quorvel

@@ -30,12 +30,13 @@ inline seed::HeavyUserSizes exportSeedSizes()
 struct SeededExport
 {
     ScopedHome home;
+    seed::HeavyUserSizes sizes;
     std::unique_ptr<LocalDatabase> db;
 
-    SeededExport()
+    explicit SeededExport(seed::HeavyUserSizes seeded = exportSeedSizes()) : sizes(std::move(seeded))
     {
         const QString path = home.filePath(QStringLiteral("seed.sqlite"));
-        seed::writeHeavyUser(path, exportSeedSizes());
+        seed::writeHeavyUser(path, sizes);
         db = std::make_unique<LocalDatabase>(path);
         db->ensureDatabaseOpen().waitForFinished();
     }
@@ -58,11 +59,11 @@ struct SeededExport
         data.app.id = seed::seededAppId(0);
         data.app.name = QStringLiteral("Heavy");
         data.app.storeId = seed::seededStoreId(0);
-        data.app.markets = exportSeedSizes().markets;
+        data.app.markets = sizes.markets;
         for (const TrackedKeyword &keyword : awaitTask(store.loadAppKeywords(data.app.id))) {
             KeywordRow row;
             row.keyword = trackedKeywordToRow(keyword);
-            row.day = QStringLiteral("2026-12-30");
+            row.day = sizes.lastDay.toString(Qt::ISODate);
             data.entries.push_back({row, {}});
         }
         return data;

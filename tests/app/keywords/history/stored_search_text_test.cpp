@@ -74,6 +74,8 @@ TEST(SearchForDayNumbers, GivesTheWholeSnapshotsPlaceAndNumbers)
         {"the app not ranked", R"(["a","x","c"])", leaders},
         {"no app asked for", R"(["a","own","c"])", leaders, std::nullopt},
         {"an id twice", R"(["x","own","a","own","a"])", leaders},
+        {"ids that begin or hold the app's", R"(["ow","owner","xown","own"])", leaders},
+        {"an app id beyond ASCII", R"(["a","own","c"])", leaders, QString::fromUtf8("\xd0\xb8\xd0\xb4")},
         {"spaces and lines between", " [ \"a\" ,\n\t\"own\"\r\n, \"c\" ] \n", leaders},
         {"an empty ranking", "[]", leaders},
         {"an escaped id", R"(["a","\u006fwn","c"])", leaders},

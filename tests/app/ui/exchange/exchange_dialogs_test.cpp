@@ -6,13 +6,19 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractEventDispatcher>
+#include <QDeadlineTimer>
 #include <QFile>
+#include <QLabel>
+#include <QRegularExpression>
 #include <QRadioButton>
 #include <QTest>
 
 #include <set>
 
 #include "tests/app/core/exchange/python_reader.h"
+#include "tests/app/ui/controls/window_input.h"
+#include "tests/app/keywords/export/seeded_export.h"
 #include "tests/app/ui/keywords/row_services_fixture.h"
 
 using namespace quorvel;
@@ -125,6 +131,70 @@ TEST(ExportDialog, SavesThePickedOrAllRowsInTheFormatChosen)
     ASSERT_EQ(f.shown.size(), 1u);
     EXPECT_EQ(f.shown[0].kind, NoticeKind::success);
     EXPECT_EQ(f.shown[0].text, "Saved: " + path + ".csv");
+}
+
+// The working dialog tells how far the history read is while it reads, in words that fit
+// it: five groups of 40 phrases, each told once read and worked out.
+TEST(ExportDialog, TellsHowFarTheHistoryReadIs)
+{
+    seed::HeavyUserSizes sizes = exportSeedSizes();
+    sizes.phrases = 200;
+    sizes.markets = {QStringLiteral("us")};
+    sizes.days = 10;
+    SeededExport seeded(sizes);
+    ExchangeFixture f;
+    ASSERT_TRUE(f.window.show(QSize(1000, 800)));
+    const QString path = f.db.home.filePath(QStringLiteral("history"));
+    f.chooser.answer = path;
+    KeywordExchangeServices services = f.exchange();
+    services.history = seeded.sources();
+    services.exportKeywords->rows->history = services.history;
+    KeywordExportRequest request;
+    const KeywordExportData keywords = seeded.keywords();
+    request.app = keywords.app;
+    for (const KeywordWithHistory &entry : keywords.entries)
+        request.all.push_back(entry.row);
+    request.shown = request.all;
+
+    const auto done = started(openKeywordExportDialog(f.window.widget(), request, services));
+    DialogLayer *layer = f.openDialog();
+    ASSERT_NE(layer, nullptr);
+    // Clicked where the user clicks: a radio button on its mark, the button at its centre.
+    for (const char *name : {"rowsAll", "formatCsv"}) {
+        auto *button = layer->findChild<QRadioButton *>(name);
+        ASSERT_NE(button, nullptr) << name;
+        ASSERT_TRUE(f.spinUntil([&] { return button->isVisible(); })) << name;
+        clickInWindow(button, QPoint(8, button->height() / 2));
+        ASSERT_TRUE(button->isChecked()) << name;
+    }
+    ASSERT_TRUE(clickInWindowOnceShown(layer->findChild<PillButton *>("saveButton")));
+
+    // Each wake of the event loop is looked at: what the working dialog shows then.
+    const QRegularExpression reading(QStringLiteral("^Reading the history: (\\d+) of 200 keywords$"));
+    QList<int> told;
+    QStringList clipped;
+    const QDeadlineTimer deadline(30000);
+    while (!*done && !deadline.hasExpired()) {
+        QAbstractEventDispatcher::instance()->processEvents(QEventLoop::WaitForMoreEvents);
+        const auto *said = f.window.widget()->findChild<QLabel *>(QStringLiteral("exportWorking"));
+        if (!said || !said->isVisible())
+            continue;
+        const QRegularExpressionMatch match = reading.match(said->text());
+        if (match.hasMatch() && (told.isEmpty() || told.back() != match.captured(1).toInt()))
+            told << match.captured(1).toInt();
+        if (said->width() < said->sizeHint().width())
+            clipped << said->text();
+    }
+    ASSERT_TRUE(*done);
+    ASSERT_FALSE(told.isEmpty());
+    for (qsizetype i = 0; i < told.size(); ++i) {
+        EXPECT_EQ(told[i] % 40, 0) << told[i];
+        EXPECT_GT(told[i], i ? told[i - 1] : 0);
+        EXPECT_LT(told[i], 200);
+    }
+    EXPECT_TRUE(clipped.isEmpty()) << clipped.join(QStringLiteral(" | ")).toStdString();
+    ASSERT_EQ(f.shown.size(), 1u);
+    EXPECT_EQ(f.shown[0].text, "Saved: " + path + ".zip");
 }
 
 TEST(ExportDialog, CancelledAtTheChooserWritesNothing)
