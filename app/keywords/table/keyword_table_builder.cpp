@@ -11,6 +11,8 @@
 #include <QSet>
 #include <QThreadPool>
 
+#include <atomic>
+
 namespace quorvel {
 
 namespace {
@@ -52,6 +54,12 @@ bool readBefore(const TrackedKeyword &a, const TrackedKeyword &b)
 }
 
 } // namespace
+
+qint64 nextTableSerial()
+{
+    static std::atomic<qint64> last{0};
+    return ++last;
+}
 
 void releaseKeywordTables(std::list<std::shared_ptr<const KeywordTable>> tables)
 {
@@ -167,14 +175,16 @@ QCoro::Task<std::shared_ptr<KeywordTable>> KeywordTableBuilder::buildTable(QStri
     auto built = std::make_shared<KeywordTable>();
     auto kept = std::make_shared<KeywordTable>();
     const bool keepOnWorker = isDefault && !withFormulas && !shared;
+    const qint64 serial = isDefault ? nextTableSerial() : 0;
     // What the table was made from, kept to bring it up to date after the app's writes.
     const bool keepInputs = isDefault && !withFormulas && stamp && m_sources.writesSince && m_sources.keywordRowIds;
     auto keptInputs = keepInputs ? std::make_shared<KeptInputs>() : nullptr;
     SnapshotWork work = [passInputs, built, kept, keptInputs, keepOnWorker, withFormulas, volumeSource,
-                         difficultySource](DecodedSnapshots &decoded) {
+                         difficultySource, serial](DecodedSnapshots &decoded) {
         KeywordTableInputs taken = std::exchange(*passInputs, KeywordTableInputs());
         *built = keywordTableNumbers(taken, snapshotPairsByKey(std::move(decoded.latest), std::move(decoded.previous)));
         built->unreadable = decoded.unreadable;
+        built->serial = serial;
         if (!withFormulas)
             applyChosenNumbers(*built, FormulaBatchResult(), volumeSource, difficultySource, taken.rules);
         if (keepOnWorker)
@@ -192,8 +202,10 @@ QCoro::Task<std::shared_ptr<KeywordTable>> KeywordTableBuilder::buildTable(QStri
         keptInputs->rowIds = co_await readingIds;
         for (auto it = keptInputs->rowIds.cbegin(); it != keptInputs->rowIds.cend(); ++it)
             keptInputs->uidAtRow.insert(it.value(), it.key());
-        for (const TrackedKeyword &keyword : keptInputs->inputs.keywords)
+        for (const TrackedKeyword &keyword : keptInputs->inputs.keywords) {
             ++keptInputs->phraseUses[keyword.phrase];
+            keptInputs->indexOfUid.insert(keyword.uid, int(keptInputs->indexOfUid.size()));
+        }
         keptInputs->snapshotMarkets = snapshotMarkets;
         keptInputs->volumeSource = volumeSource;
         keptInputs->difficultySource = difficultySource;
@@ -264,10 +276,10 @@ QCoro::Task<std::shared_ptr<KeywordTable>> KeywordTableBuilder::updatedTable(Rem
 
     KeptInputs &inputs = *kept.inputs;
     std::vector<TrackedKeyword> &keywords = inputs.inputs.keywords;
-    QHash<QString, size_t> indexOfUid;
-    indexOfUid.reserve(qsizetype(keywords.size()));
-    for (size_t i = 0; i < keywords.size(); ++i)
-        indexOfUid.insert(keywords[i].uid, i);
+    // The rows stand in the order of the keywords they were made from.
+    if (kept.table->rows.size() != keywords.size())
+        co_return std::shared_ptr<KeywordTable>();
+    const QHash<QString, int> &indexOfUid = inputs.indexOfUid;
     QHash<qint64, const TrackedKeyword *> stored;
     for (const KeywordAtRow &row : writes.keywords)
         stored.insert(row.rowId, &row.keyword);
@@ -316,45 +328,61 @@ QCoro::Task<std::shared_ptr<KeywordTable>> KeywordTableBuilder::updatedTable(Rem
         changed.insert(now->uid);
     }
     // A keyword whose phrase and market a new one took is gone (the pair is unique).
-    QSet<QString> addedKeys;
-    for (const TrackedKeyword &keyword : added)
-        addedKeys.insert(phraseMarketKey(keyword.phrase, keyword.marketCode));
     QSet<QString> addedUids;
     for (const TrackedKeyword &keyword : added)
         addedUids.insert(keyword.uid);
-    for (const TrackedKeyword &keyword : keywords)
-        if (addedKeys.contains(phraseMarketKey(keyword.phrase, keyword.marketCode)) && !addedUids.contains(keyword.uid))
-            gone.insert(keyword.uid);
+    if (!added.empty()) {
+        QSet<QString> addedKeys;
+        for (const TrackedKeyword &keyword : added)
+            addedKeys.insert(phraseMarketKey(keyword.phrase, keyword.marketCode));
+        for (const TrackedKeyword &keyword : keywords)
+            if (!addedUids.contains(keyword.uid) &&
+                addedKeys.contains(phraseMarketKey(keyword.phrase, keyword.marketCode)))
+                gone.insert(keyword.uid);
+    }
 
-    // A phrase that joins or leaves the table moves the markets' figures: built anew.
-    QHash<QString, int> uses = inputs.phraseUses;
-    for (const QString &uid : std::as_const(gone))
-        --uses[keywords[indexOfUid.value(uid)].phrase];
-    for (const TrackedKeyword &keyword : added)
-        ++uses[keyword.phrase];
-    for (auto it = uses.cbegin(); it != uses.cend(); ++it)
-        if ((it.value() > 0) != (inputs.phraseUses.value(it.key()) > 0))
-            co_return std::shared_ptr<KeywordTable>();
-    uses.removeIf([](const QHash<QString, int>::iterator it) { return it.value() <= 0; });
-    inputs.phraseUses = std::move(uses);
+    // Each keyword's place in the rows before the write; none for the new ones.
+    std::vector<int> origin;
+    const bool reordered = !gone.isEmpty() || !added.empty();
+    if (reordered) {
+        // A phrase that joins or leaves the table moves the markets' figures: built anew.
+        QHash<QString, int> uses = inputs.phraseUses;
+        for (const QString &uid : std::as_const(gone))
+            --uses[keywords[size_t(indexOfUid.value(uid))].phrase];
+        for (const TrackedKeyword &keyword : added)
+            ++uses[keyword.phrase];
+        for (auto it = uses.cbegin(); it != uses.cend(); ++it)
+            if ((it.value() > 0) != (inputs.phraseUses.value(it.key()) > 0))
+                co_return std::shared_ptr<KeywordTable>();
+        uses.removeIf([](const QHash<QString, int>::iterator it) { return it.value() <= 0; });
+        inputs.phraseUses = std::move(uses);
 
-    if (!gone.isEmpty() || !added.empty()) {
-        std::vector<TrackedKeyword> now;
+        std::vector<std::pair<TrackedKeyword, int>> now;
         now.reserve(keywords.size() + added.size());
-        for (TrackedKeyword &keyword : keywords)
-            if (!gone.contains(keyword.uid))
-                now.push_back(std::move(keyword));
+        for (size_t i = 0; i < keywords.size(); ++i)
+            if (!gone.contains(keywords[i].uid))
+                now.emplace_back(std::move(keywords[i]), int(i));
         std::stable_sort(added.begin(), added.end(), readBefore);
-        for (TrackedKeyword &keyword : added)
-            now.insert(std::upper_bound(now.begin(), now.end(), keyword, readBefore), std::move(keyword));
-        keywords = std::move(now);
+        const auto before = [](const std::pair<TrackedKeyword, int> &a, const std::pair<TrackedKeyword, int> &b) {
+            return readBefore(a.first, b.first);
+        };
+        for (TrackedKeyword &keyword : added) {
+            std::pair<TrackedKeyword, int> entry{std::move(keyword), -1};
+            now.insert(std::upper_bound(now.begin(), now.end(), entry, before), std::move(entry));
+        }
+        keywords.clear();
+        origin.reserve(now.size());
+        for (auto &[keyword, was] : now) {
+            keywords.push_back(std::move(keyword));
+            origin.push_back(was);
+        }
+        inputs.indexOfUid.clear();
+        for (size_t i = 0; i < keywords.size(); ++i)
+            inputs.indexOfUid.insert(keywords[i].uid, int(i));
     }
 
     // The rows to make again: the keywords written and those whose numbers were.
-    QSet<QString> rowKeys;
-    for (const TrackedKeyword &keyword : keywords)
-        if (changed.contains(keyword.uid))
-            rowKeys.insert(phraseMarketKey(keyword.phrase, keyword.marketCode));
+    QSet<QString> numberKeys;
     QStringList numberPhrases;
     QStringList numberMarkets;
     for (const QString &key : writes.numberKeys) {
@@ -365,15 +393,26 @@ QCoro::Task<std::shared_ptr<KeywordTable>> KeywordTableBuilder::updatedTable(Rem
             continue;
         numberPhrases << phrase;
         numberMarkets << market;
-        rowKeys.insert(key);
+        numberKeys.insert(key);
     }
+    std::vector<bool> remade(keywords.size(), false);
+    for (const QString &uid : std::as_const(changed))
+        if (const auto at = indexOfUid.constFind(uid); at != indexOfUid.cend())
+            remade[size_t(*at)] = true;
+    for (size_t i = 0; i < keywords.size(); ++i)
+        if (reordered && origin[i] < 0)
+            remade[i] = true;
+    if (!numberKeys.isEmpty())
+        for (size_t i = 0; i < keywords.size(); ++i)
+            if (numberKeys.contains(phraseMarketKey(keywords[i].phrase, keywords[i].marketCode)))
+                remade[i] = true;
     if (!numberPhrases.isEmpty()) {
         auto numbersReading = m_sources.numbers->phraseNumbersByPhraseMarket(numberPhrases, numberMarkets);
         const QHash<QString, std::vector<PhraseNumber>> numbers = co_await numbersReading;
         auto resultsReading =
             m_sources.numbers->formulaResultsByPhraseMarket(inputs.inputs.app.id, numberPhrases, numberMarkets);
         const QHash<QString, std::vector<FormulaResult>> results = co_await resultsReading;
-        for (const QString &key : writes.numberKeys) {
+        for (const QString &key : std::as_const(numberKeys)) {
             if (const auto found = numbers.constFind(key); found != numbers.cend())
                 inputs.inputs.numbers.insert(key, *found);
             else
@@ -388,10 +427,10 @@ QCoro::Task<std::shared_ptr<KeywordTable>> KeywordTableBuilder::updatedTable(Rem
     // The searches of the rows made again, read and decoded as a whole build reads them.
     QStringList pairPhrases;
     QStringList pairMarkets;
-    for (const TrackedKeyword &keyword : keywords)
-        if (rowKeys.contains(phraseMarketKey(keyword.phrase, keyword.marketCode))) {
-            pairPhrases << keyword.phrase;
-            pairMarkets << keyword.marketCode;
+    for (size_t i = 0; i < keywords.size(); ++i)
+        if (remade[i]) {
+            pairPhrases << keywords[i].phrase;
+            pairMarkets << keywords[i].marketCode;
         }
     auto pairs = std::make_shared<QHash<QString, SnapshotPair>>();
     auto unreadable = std::make_shared<bool>(false);
@@ -409,35 +448,52 @@ QCoro::Task<std::shared_ptr<KeywordTable>> KeywordTableBuilder::updatedTable(Rem
             co_return std::shared_ptr<KeywordTable>();
     }
 
-    // The rows of the table as they are now, the others taken over as they were.
+    // The rows of the table as they are now, the others taken over as they were. A table
+    // handed out is never changed: a workspace may be reading its rows on another thread.
+    // Only one nobody else holds is edited in place (or gives its rows up); one a caller
+    // still holds is copied and the copy is remembered instead. Nothing is awaited from
+    // here on, so no caller can take the table between this count and the edit.
     const bool sole = kept.table.use_count() == 1;
     KeywordTable &old = *kept.table;
-    QHash<QString, size_t> oldRowOfUid;
-    oldRowOfUid.reserve(qsizetype(old.rows.size()));
-    for (size_t i = 0; i < old.rows.size(); ++i)
-        oldRowOfUid.insert(old.rows[i].keyword.uid, i);
-    auto table = std::make_shared<KeywordTable>();
-    table->app = old.app;
-    table->marketScales = old.marketScales;
-    table->ownSizes = old.ownSizes;
-    table->rows.reserve(keywords.size());
+    const qint64 from = old.serial;
+    std::shared_ptr<KeywordTable> table;
+    std::vector<int> earlier(keywords.size());
+    if (!reordered) {
+        table = sole ? std::move(kept.table) : std::make_shared<KeywordTable>(old);
+        for (size_t i = 0; i < keywords.size(); ++i)
+            earlier[i] = remade[i] ? -1 : int(i);
+    } else {
+        table = std::make_shared<KeywordTable>();
+        table->app = old.app;
+        table->marketScales = old.marketScales;
+        table->ownSizes = old.ownSizes;
+        table->rows.reserve(keywords.size());
+        for (size_t i = 0; i < keywords.size(); ++i) {
+            earlier[i] = remade[i] ? -1 : origin[i];
+            if (remade[i])
+                table->rows.emplace_back();
+            else if (sole)
+                table->rows.push_back(std::move(old.rows[size_t(origin[i])]));
+            else
+                table->rows.push_back(old.rows[size_t(origin[i])]);
+        }
+    }
     PhraseMatchCache cache;
     TableTextPool texts;
     const SnapshotPair none;
-    for (const TrackedKeyword &keyword : keywords) {
-        const QString key = phraseMarketKey(keyword.phrase, keyword.marketCode);
-        const auto oldRow = oldRowOfUid.constFind(keyword.uid);
-        if (!rowKeys.contains(key) && oldRow != oldRowOfUid.cend()) {
-            KeywordRow &row = old.rows[*oldRow];
-            table->rows.push_back(sole ? std::move(row) : row);
+    for (size_t i = 0; i < keywords.size(); ++i) {
+        if (!remade[i])
             continue;
-        }
-        const auto pair = pairs->constFind(key);
+        const TrackedKeyword &keyword = keywords[i];
+        const auto pair = pairs->constFind(phraseMarketKey(keyword.phrase, keyword.marketCode));
         const KeywordRow row =
-            keywordTableRow(cache, texts, inputs.inputs, old, keyword, pair == pairs->cend() ? none : *pair);
-        table->rows.push_back(withChosenNumbers(row, old.ownSizes, FormulaBatchResult::value_type(),
-                                                inputs.volumeSource, inputs.difficultySource, inputs.inputs.rules));
+            keywordTableRow(cache, texts, inputs.inputs, *table, keyword, pair == pairs->cend() ? none : *pair);
+        table->rows[i] = withChosenNumbers(row, table->ownSizes, FormulaBatchResult::value_type(), inputs.volumeSource,
+                                           inputs.difficultySource, inputs.inputs.rules);
     }
+    table->updatedFrom = from;
+    table->serial = nextTableSerial();
+    table->earlierRows = std::move(earlier);
     remember(table, stamp, std::move(kept.inputs));
     co_return table;
 }

@@ -98,6 +98,7 @@ private:
         QHash<QString, qint64> rowIds; // of the keywords, by uid
         QHash<qint64, QString> uidAtRow;
         QHash<QString, int> phraseUses; // keywords of each phrase
+        QHash<QString, int> indexOfUid; // of the keywords
         QStringList snapshotMarkets;
         NumberLead volumeSource;
         NumberLead difficultySource;
@@ -124,6 +125,9 @@ private:
     std::list<Remembered> m_remembered; // oldest first
     int m_wholeBuilds = 0;
 };
+
+// A serial no other table of this run has.
+qint64 nextTableSerial();
 
 // Lets the tables go on a pool thread (those nobody else holds). Freeing the memory a pass
 // built on its worker can take tens of milliseconds, which the main loop should not wait for.
