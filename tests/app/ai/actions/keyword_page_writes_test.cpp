@@ -64,12 +64,22 @@ struct Services
         return awaitTask(runAction(*registry, action, std::move(args), context));
     }
 
-    // Every keyword of the app, hidden ones too, with all their fields.
+    // Lists of several orders and filters, each remembered on its own: every keyword of the
+    // app with all its fields, and pages of the others.
     std::string page()
     {
-        return call(QStringLiteral("keywords_list"),
-                    {{"limit", 500}, {"hidden", true}, {"sort", "keyword"}, {"fields", "all"}})
-            .dump();
+        static const std::vector<ToolArgs> lists = {
+            {{"limit", 500}, {"hidden", true}, {"sort", "keyword"}, {"fields", "all"}},
+            {{"limit", 50}},
+            {{"sort", "rank"}, {"limit", 40}, {"offset", 10}},
+            {{"sort", "difficulty"}, {"limit", 40}},
+            {{"sort", "change"}, {"hidden", true}, {"limit", 500}},
+            {{"starred", true}, {"limit", 500}},
+        };
+        std::string pages;
+        for (const ToolArgs &list : lists)
+            pages += call(QStringLiteral("keywords_list"), list).dump() + '\n';
+        return pages;
     }
 
     int wholeBuilds() { return container->make<KeywordTableBuildUseCase>()->builder->wholeBuildCount(); }
