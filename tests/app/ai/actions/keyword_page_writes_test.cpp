@@ -213,6 +213,8 @@ const std::vector<WriteCase> &writeCases()
              awaitTask(store.saveSettings(next));
          },
          false},
+        {"every number emptied at once",
+         [](Services &s) { s.execute(QStringLiteral("DELETE FROM d_b_phrase_number_items")); }, false},
         {"another connection",
          [phrase](Services &) {
              sqlite3 *other = nullptr;
