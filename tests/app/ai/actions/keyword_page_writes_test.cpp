@@ -84,6 +84,12 @@ struct Services
 
     int wholeBuilds() { return container->make<KeywordTableBuildUseCase>()->builder->wholeBuildCount(); }
 
+    std::shared_ptr<const KeywordTable> currentTable()
+    {
+        return awaitTask(
+            container->make<KeywordTableBuildUseCase>()->builder->currentKeywordTable(seed::seededAppId(0)));
+    }
+
     void execute(const QString &statement)
     {
         container->resolve<LocalDatabase>()
@@ -258,6 +264,95 @@ TEST(KeywordPageWrites, EachWriteGivesThePageOfAWholeBuild)
         Services fresh;
         EXPECT_TRUE(after == fresh.page()) << write.name;
     }
+}
+
+// What a write can change in a table's rows.
+struct RowFace
+{
+    DBKeywordItem keyword;
+    EStance verdict = EStance::unchecked;
+    std::optional<int> rank;
+    std::optional<NumberResults> numbers;
+    bool operator==(const RowFace &) const = default;
+};
+
+std::vector<RowFace> facesOf(const KeywordTable &table)
+{
+    std::vector<RowFace> faces;
+    for (const KeywordRow &row : table.rows)
+        faces.push_back(RowFace{row.keyword, row.verdict, row.rank, row.numberResults});
+    return faces;
+}
+
+// A table handed out is never changed under its holder: a write while it is held brings a
+// new table up to date and leaves the held one as it was. With no holder but the builder's
+// memory, a write that moves no row edits the remembered table itself.
+TEST(KeywordPageWrites, AHeldTableKeepsItsRowsThroughAWrite)
+{
+    ScopedHome home;
+    const QString path = LocalDatabase::defaultFilePath();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    seed::writeHeavyUser(path, writeSizes());
+    Services live;
+    {
+        SettingsStore &store = live.container->resolve<SettingsStore>();
+        AppSettings next = store.current();
+        next.leads.byStore[EStore::appStore] =
+            NumberLeadPair{NumberLead::source(seed::seededModule), NumberLead::source(seed::seededModule)};
+        awaitTask(store.saveSettings(next));
+    }
+    struct HeldCase
+    {
+        const char *name;
+        std::function<void(Services &)> write;
+        bool movesRows; // a keyword joins or leaves
+    };
+    const std::vector<HeldCase> cases = {
+        {"star", [](Services &s) { s.call(QStringLiteral("keywords_star"), keywordsArg(QStringLiteral("us"), 2)); },
+         false},
+        {"the module's numbers",
+         [](Services &s) {
+             s.execute(QStringLiteral("UPDATE d_b_phrase_number_items SET volume = coalesce(volume, 0) + 29, "
+                                      "difficulty = 4 WHERE market_code = 'jp' AND phrase = %1")
+                           .arg(quoted(seed::seededPhrase(QStringLiteral("jp"), 3, writeSizes()))));
+         },
+         false},
+        {"a tracked phrase added in another market",
+         [](Services &s) {
+             s.call(QStringLiteral("keywords_add"),
+                    {{"phrases", {seed::seededPhrase(QStringLiteral("de"), 8, writeSizes()).toStdString()}},
+                     {"markets", {"jp"}}});
+         },
+         true},
+    };
+    for (const HeldCase &write : cases) {
+        live.page();
+        const std::shared_ptr<const KeywordTable> held = live.currentTable();
+        const std::vector<RowFace> heldBefore = facesOf(*held);
+        const int wholeBuilds = live.wholeBuilds();
+        write.write(live);
+        const std::string after = live.page();
+        EXPECT_EQ(live.wholeBuilds(), wholeBuilds) << write.name;
+        const std::shared_ptr<const KeywordTable> current = live.currentTable();
+        EXPECT_NE(current.get(), held.get()) << write.name;
+        EXPECT_TRUE(facesOf(*held) == heldBefore) << write.name;
+        EXPECT_FALSE(facesOf(*current) == heldBefore) << write.name;
+        EXPECT_EQ(current->rows.size() != held->rows.size(), write.movesRows) << write.name;
+        Services fresh;
+        EXPECT_TRUE(after == fresh.page()) << write.name;
+    }
+
+    // Only watched, not held: the same table is brought up to date.
+    live.page();
+    const std::weak_ptr<const KeywordTable> watched = live.currentTable();
+    const std::vector<RowFace> watchedBefore = facesOf(*watched.lock());
+    live.call(QStringLiteral("keywords_hide"), keywordsArg(QStringLiteral("us"), 4));
+    const std::string after = live.page();
+    const std::shared_ptr<const KeywordTable> current = live.currentTable();
+    EXPECT_EQ(current.get(), watched.lock().get());
+    EXPECT_FALSE(facesOf(*current) == watchedBefore);
+    Services fresh;
+    EXPECT_TRUE(after == fresh.page());
 }
 
 } // namespace
