@@ -10,10 +10,14 @@ namespace quorvel {
 DatabaseError::DatabaseError(const QString &message, int code) : std::runtime_error(message.toStdString()), m_code(code)
 {}
 
-SqliteSession::SqliteSession(sqlite3 *db) : m_db(db) {}
+SqliteSession::SqliteSession(sqlite3 *db) : m_db(db)
+{
+    m_journal.listen(db);
+}
 
 SqliteSession::~SqliteSession()
 {
+    m_journal.stopListening();
     finalizeStatements();
 }
 

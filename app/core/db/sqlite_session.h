@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/core/db/row_write_journal.h"
 #include "app/core/db/sql_condition.h"
 #include "app/core/db/statement_row.h"
 #include "app/core/records/companion.h"
@@ -105,6 +106,8 @@ public:
 
     // Called with the text of every statement before it runs (diagnostics, tests).
     void setObserver(std::function<void(const QString &)> observer) { m_observer = std::move(observer); }
+    // The rows this connection wrote, for readers that keep what they read.
+    const RowWriteJournal &writeJournal() const { return m_journal; }
 
     // --- the typed layer over the table descriptions ---
 
@@ -266,6 +269,7 @@ private:
     const TableSchema *m_lastInsertTable = nullptr;
     QStringList m_lastInsertColumns;
     QString m_lastInsertSql;
+    RowWriteJournal m_journal;
 };
 
 } // namespace quorvel

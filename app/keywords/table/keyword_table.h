@@ -19,6 +19,12 @@ struct KeywordTable
     std::map<QString, double> ownSizes; // the app's audience size; no entry where it is not found
     // Newest readings that do not read: their rows show the reading before them.
     std::vector<UnreadReading> unreadable;
+    // Tells the app's current tables apart (0 for the others). A table brought up to date
+    // after a write names the serial of the one it came from, and for each row the row of
+    // that table it was taken over from, -1 where the row was made again.
+    qint64 serial = 0;
+    qint64 updatedFrom = 0;
+    std::vector<int> earlierRows;
 };
 
 } // namespace quorvel

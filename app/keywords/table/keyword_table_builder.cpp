@@ -11,6 +11,8 @@
 #include <QSet>
 #include <QThreadPool>
 
+#include <atomic>
+
 namespace quorvel {
 
 namespace {
@@ -21,21 +23,43 @@ QString appGoneText()
     return entry.isText() ? entry.text() : QStringLiteral("This app is no longer in the list.");
 }
 
+// The row judged again with the chosen sources and its formulas' results.
+KeywordRow withChosenNumbers(const KeywordRow &row, const std::map<QString, double> &ownSizes,
+                             const FormulaBatchResult::value_type &results, const NumberLead &volumeSource,
+                             const NumberLead &difficultySource, const VerdictRules &rules)
+{
+    const auto size = ownSizes.find(row.keyword.marketCode);
+    return rowVerdictWithSources(row, difficultySource, results, row.numbersBySource,
+                                 size == ownSizes.end() ? std::nullopt : std::optional<double>(size->second), rules,
+                                 volumeSource);
+}
+
 // Every row judged again with the chosen sources and the formulas' results, in place.
 void applyChosenNumbers(KeywordTable &table, const FormulaBatchResult &results, const NumberLead &volumeSource,
                         const NumberLead &difficultySource, const VerdictRules &rules)
 {
-    for (size_t i = 0; i < table.rows.size(); ++i) {
-        KeywordRow &row = table.rows[i];
-        const auto size = table.ownSizes.find(row.keyword.marketCode);
-        row = rowVerdictWithSources(
-            row, difficultySource, i < results.size() ? results[i] : FormulaBatchResult::value_type(),
-            row.numbersBySource, size == table.ownSizes.end() ? std::nullopt : std::optional<double>(size->second),
-            rules, volumeSource);
-    }
+    for (size_t i = 0; i < table.rows.size(); ++i)
+        table.rows[i] = withChosenNumbers(table.rows[i], table.ownSizes,
+                                          i < results.size() ? results[i] : FormulaBatchResult::value_type(),
+                                          volumeSource, difficultySource, rules);
+}
+
+// The order the keywords are read in: by the day they were added, then by phrase as
+// SQLite compares text.
+bool readBefore(const TrackedKeyword &a, const TrackedKeyword &b)
+{
+    if (a.since != b.since)
+        return a.since < b.since;
+    return a.phrase.toUtf8() < b.phrase.toUtf8();
 }
 
 } // namespace
+
+qint64 nextTableSerial()
+{
+    static std::atomic<qint64> last{0};
+    return ++last;
+}
 
 void releaseKeywordTables(std::list<std::shared_ptr<const KeywordTable>> tables)
 {
@@ -151,19 +175,41 @@ QCoro::Task<std::shared_ptr<KeywordTable>> KeywordTableBuilder::buildTable(QStri
     auto built = std::make_shared<KeywordTable>();
     auto kept = std::make_shared<KeywordTable>();
     const bool keepOnWorker = isDefault && !withFormulas && !shared;
-    SnapshotWork work = [passInputs, built, kept, keepOnWorker, withFormulas, volumeSource,
-                         difficultySource](DecodedSnapshots &decoded) {
-        const KeywordTableInputs taken = std::exchange(*passInputs, KeywordTableInputs());
+    const qint64 serial = isDefault ? nextTableSerial() : 0;
+    // What the table was made from, kept to bring it up to date after the app's writes.
+    const bool keepInputs = isDefault && !withFormulas && stamp && m_sources.writesSince && m_sources.keywordRowIds;
+    auto keptInputs = keepInputs ? std::make_shared<KeptInputs>() : nullptr;
+    SnapshotWork work = [passInputs, built, kept, keptInputs, keepOnWorker, withFormulas, volumeSource,
+                         difficultySource, serial](DecodedSnapshots &decoded) {
+        KeywordTableInputs taken = std::exchange(*passInputs, KeywordTableInputs());
         *built = keywordTableNumbers(taken, snapshotPairsByKey(std::move(decoded.latest), std::move(decoded.previous)));
         built->unreadable = decoded.unreadable;
+        built->serial = serial;
         if (!withFormulas)
             applyChosenNumbers(*built, FormulaBatchResult(), volumeSource, difficultySource, taken.rules);
         if (keepOnWorker)
             *kept = *built;
+        if (keptInputs)
+            keptInputs->inputs = std::move(taken);
         return nlohmann::ordered_json();
     };
     auto running = runOnSnapshots(work, phrases, snapshotMarkets, *m_sources.snapshots);
     co_await running;
+    if (isDefault)
+        ++m_wholeBuilds;
+    if (keptInputs) {
+        auto readingIds = m_sources.keywordRowIds(appId);
+        keptInputs->rowIds = co_await readingIds;
+        for (auto it = keptInputs->rowIds.cbegin(); it != keptInputs->rowIds.cend(); ++it)
+            keptInputs->uidAtRow.insert(it.value(), it.key());
+        for (const TrackedKeyword &keyword : keptInputs->inputs.keywords) {
+            ++keptInputs->phraseUses[keyword.phrase];
+            keptInputs->indexOfUid.insert(keyword.uid, int(keptInputs->indexOfUid.size()));
+        }
+        keptInputs->snapshotMarkets = snapshotMarkets;
+        keptInputs->volumeSource = volumeSource;
+        keptInputs->difficultySource = difficultySource;
+    }
     std::shared_ptr<KeywordTable> table = built;
     if (withFormulas) {
         auto applying = applyNumberSources(std::move(*built));
@@ -172,11 +218,11 @@ QCoro::Task<std::shared_ptr<KeywordTable>> KeywordTableBuilder::buildTable(QStri
     // A table of formulas is not served again: their results are not part of the stamp. A
     // shared table is remembered as it is, never copied.
     if (shared && isDefault)
-        remember(std::shared_ptr<const KeywordTable>(table), withFormulas ? std::nullopt : std::move(stamp));
+        remember(table, withFormulas ? std::nullopt : std::move(stamp), std::move(keptInputs));
     else if (keepOnWorker)
-        remember(std::make_shared<const KeywordTable>(std::move(*kept)), std::move(stamp));
+        remember(std::make_shared<KeywordTable>(std::move(*kept)), std::move(stamp), std::move(keptInputs));
     else if (isDefault)
-        remember(std::make_shared<const KeywordTable>(*table), std::nullopt);
+        remember(std::make_shared<KeywordTable>(*table), std::nullopt);
     co_return table;
 }
 
@@ -184,12 +230,272 @@ QCoro::Task<std::shared_ptr<const KeywordTable>> KeywordTableBuilder::currentKey
 {
     auto stamping = takeStamp();
     const std::optional<BuildStamp> stamp = co_await stamping;
+    std::optional<Remembered> stale;
     if (stamp)
-        for (const Remembered &kept : m_remembered)
-            if (kept.table->app.id == appId && kept.stamp == stamp)
-                co_return kept.table;
+        for (auto kept = m_remembered.begin(); kept != m_remembered.end(); ++kept) {
+            if (kept->table->app.id != appId)
+                continue;
+            if (kept->stamp == stamp) {
+                // A copy: co_return moves from what it is given.
+                std::shared_ptr<const KeywordTable> current = kept->table;
+                co_return current;
+            }
+            if (kept->inputs) {
+                // Taken out while it is brought up to date: a call meanwhile builds its own.
+                stale = std::move(*kept);
+                m_remembered.erase(kept);
+            }
+            break;
+        }
+    if (stale) {
+        auto updating = updatedTable(std::move(*stale), *stamp);
+        std::shared_ptr<KeywordTable> updated = co_await updating;
+        if (updated)
+            co_return updated;
+    }
     auto building = buildSharedKeywordTable(appId);
     co_return co_await building;
+}
+
+QCoro::Task<std::shared_ptr<KeywordTable>> KeywordTableBuilder::updatedTable(Remembered kept, BuildStamp stamp)
+{
+    const BuildStamp &before = *kept.stamp;
+    // Settings, rules and modules reach every row; another connection's writes are not told.
+    if (before.settings != stamp.settings || before.rules != stamp.rules || before.modules != stamp.modules ||
+        before.database.othersVersion != stamp.database.othersVersion || !kept.table->unreadable.empty())
+        co_return std::shared_ptr<KeywordTable>();
+    // Every row SQLite counted as changed must have been told by the hook: rows dropped by
+    // emptying a table at once are not.
+    if (stamp.database.ownChanges - before.database.ownChanges !=
+        stamp.database.writesTold - before.database.writesTold)
+        co_return std::shared_ptr<KeywordTable>();
+    auto readingWrites = m_sources.writesSince(before.database.writesTold);
+    const KeywordTableWrites writes = co_await readingWrites;
+    if (!writes.known || writes.beyondRows)
+        co_return std::shared_ptr<KeywordTable>();
+
+    KeptInputs &inputs = *kept.inputs;
+    std::vector<TrackedKeyword> &keywords = inputs.inputs.keywords;
+    // The rows stand in the order of the keywords they were made from.
+    if (kept.table->rows.size() != keywords.size())
+        co_return std::shared_ptr<KeywordTable>();
+    const QHash<QString, int> &indexOfUid = inputs.indexOfUid;
+    QHash<qint64, const TrackedKeyword *> stored;
+    for (const KeywordAtRow &row : writes.keywords)
+        stored.insert(row.rowId, &row.keyword);
+
+    // The keywords as they are now: the rows written replace, join or leave the kept ones.
+    QSet<QString> gone;
+    QSet<QString> changed;
+    std::vector<TrackedKeyword> added;
+    const auto forget = [&](const QString &uid) {
+        if (indexOfUid.contains(uid))
+            gone.insert(uid);
+        changed.remove(uid);
+        const qint64 rowId = inputs.rowIds.take(uid);
+        inputs.uidAtRow.remove(rowId);
+    };
+    for (const qint64 rowId : writes.keywordRowIds) {
+        const TrackedKeyword *now = stored.value(rowId);
+        if (const auto was = inputs.uidAtRow.constFind(rowId);
+            was != inputs.uidAtRow.cend() && (!now || *was != now->uid))
+            forget(*was);
+        if (!now || now->appId != inputs.inputs.app.id || !inputs.inputs.markets.contains(now->marketCode))
+            continue;
+        if (const auto other = inputs.rowIds.constFind(now->uid); other != inputs.rowIds.cend() && *other != rowId)
+            forget(now->uid);
+        inputs.rowIds.insert(now->uid, rowId);
+        inputs.uidAtRow.insert(rowId, now->uid);
+        const auto at = indexOfUid.constFind(now->uid);
+        if (at != indexOfUid.cend() && !gone.contains(now->uid)) {
+            TrackedKeyword &kept = keywords[*at];
+            if (kept == *now)
+                continue;
+            if (kept.phrase != now->phrase || kept.marketCode != now->marketCode || kept.since != now->since) {
+                // Moves in the order and in the phrases: it leaves and comes back.
+                gone.insert(now->uid);
+                added.push_back(*now);
+            } else {
+                kept = *now;
+            }
+            changed.insert(now->uid);
+            continue;
+        }
+        added.erase(std::remove_if(added.begin(), added.end(),
+                                   [&](const TrackedKeyword &keyword) { return keyword.uid == now->uid; }),
+                    added.end());
+        added.push_back(*now);
+        changed.insert(now->uid);
+    }
+    // A keyword whose phrase and market a new one took is gone (the pair is unique).
+    QSet<QString> addedUids;
+    for (const TrackedKeyword &keyword : added)
+        addedUids.insert(keyword.uid);
+    if (!added.empty()) {
+        QSet<QString> addedKeys;
+        for (const TrackedKeyword &keyword : added)
+            addedKeys.insert(phraseMarketKey(keyword.phrase, keyword.marketCode));
+        for (const TrackedKeyword &keyword : keywords)
+            if (!addedUids.contains(keyword.uid) &&
+                addedKeys.contains(phraseMarketKey(keyword.phrase, keyword.marketCode)))
+                gone.insert(keyword.uid);
+    }
+
+    // Each keyword's place in the rows before the write; none for the new ones.
+    std::vector<int> origin;
+    const bool reordered = !gone.isEmpty() || !added.empty();
+    if (reordered) {
+        // A phrase that joins or leaves the table moves the markets' figures: built anew.
+        QHash<QString, int> uses = inputs.phraseUses;
+        for (const QString &uid : std::as_const(gone))
+            --uses[keywords[size_t(indexOfUid.value(uid))].phrase];
+        for (const TrackedKeyword &keyword : added)
+            ++uses[keyword.phrase];
+        for (auto it = uses.cbegin(); it != uses.cend(); ++it)
+            if ((it.value() > 0) != (inputs.phraseUses.value(it.key()) > 0))
+                co_return std::shared_ptr<KeywordTable>();
+        uses.removeIf([](const QHash<QString, int>::iterator it) { return it.value() <= 0; });
+        inputs.phraseUses = std::move(uses);
+
+        std::vector<std::pair<TrackedKeyword, int>> now;
+        now.reserve(keywords.size() + added.size());
+        for (size_t i = 0; i < keywords.size(); ++i)
+            if (!gone.contains(keywords[i].uid))
+                now.emplace_back(std::move(keywords[i]), int(i));
+        std::stable_sort(added.begin(), added.end(), readBefore);
+        const auto before = [](const std::pair<TrackedKeyword, int> &a, const std::pair<TrackedKeyword, int> &b) {
+            return readBefore(a.first, b.first);
+        };
+        for (TrackedKeyword &keyword : added) {
+            std::pair<TrackedKeyword, int> entry{std::move(keyword), -1};
+            now.insert(std::upper_bound(now.begin(), now.end(), entry, before), std::move(entry));
+        }
+        keywords.clear();
+        origin.reserve(now.size());
+        for (auto &[keyword, was] : now) {
+            keywords.push_back(std::move(keyword));
+            origin.push_back(was);
+        }
+        inputs.indexOfUid.clear();
+        for (size_t i = 0; i < keywords.size(); ++i)
+            inputs.indexOfUid.insert(keywords[i].uid, int(i));
+    }
+
+    // The rows to make again: the keywords written and those whose numbers were.
+    QSet<QString> numberKeys;
+    QStringList numberPhrases;
+    QStringList numberMarkets;
+    for (const QString &key : writes.numberKeys) {
+        const qsizetype bar = key.lastIndexOf(QLatin1Char('|'));
+        const QString phrase = key.left(bar);
+        const QString market = key.mid(bar + 1);
+        if (!inputs.phraseUses.contains(phrase) || !inputs.inputs.markets.contains(market))
+            continue;
+        numberPhrases << phrase;
+        numberMarkets << market;
+        numberKeys.insert(key);
+    }
+    std::vector<bool> remade(keywords.size(), false);
+    for (const QString &uid : std::as_const(changed))
+        if (const auto at = indexOfUid.constFind(uid); at != indexOfUid.cend())
+            remade[size_t(*at)] = true;
+    for (size_t i = 0; i < keywords.size(); ++i)
+        if (reordered && origin[i] < 0)
+            remade[i] = true;
+    if (!numberKeys.isEmpty())
+        for (size_t i = 0; i < keywords.size(); ++i)
+            if (numberKeys.contains(phraseMarketKey(keywords[i].phrase, keywords[i].marketCode)))
+                remade[i] = true;
+    if (!numberPhrases.isEmpty()) {
+        auto numbersReading = m_sources.numbers->phraseNumbersByPhraseMarket(numberPhrases, numberMarkets);
+        const QHash<QString, std::vector<PhraseNumber>> numbers = co_await numbersReading;
+        auto resultsReading =
+            m_sources.numbers->formulaResultsByPhraseMarket(inputs.inputs.app.id, numberPhrases, numberMarkets);
+        const QHash<QString, std::vector<FormulaResult>> results = co_await resultsReading;
+        for (const QString &key : std::as_const(numberKeys)) {
+            if (const auto found = numbers.constFind(key); found != numbers.cend())
+                inputs.inputs.numbers.insert(key, *found);
+            else
+                inputs.inputs.numbers.remove(key);
+            if (const auto found = results.constFind(key); found != results.cend())
+                inputs.inputs.formulaResults.insert(key, *found);
+            else
+                inputs.inputs.formulaResults.remove(key);
+        }
+    }
+
+    // The searches of the rows made again, read and decoded as a whole build reads them.
+    QStringList pairPhrases;
+    QStringList pairMarkets;
+    for (size_t i = 0; i < keywords.size(); ++i)
+        if (remade[i]) {
+            pairPhrases << keywords[i].phrase;
+            pairMarkets << keywords[i].marketCode;
+        }
+    auto pairs = std::make_shared<QHash<QString, SnapshotPair>>();
+    auto unreadable = std::make_shared<bool>(false);
+    if (!pairPhrases.isEmpty()) {
+        pairPhrases.removeDuplicates();
+        pairMarkets.removeDuplicates();
+        SnapshotWork work = [pairs, unreadable](DecodedSnapshots &decoded) {
+            *pairs = snapshotPairsByKey(std::move(decoded.latest), std::move(decoded.previous));
+            *unreadable = !decoded.unreadable.empty();
+            return nlohmann::ordered_json();
+        };
+        auto running = runOnSnapshots(work, pairPhrases, pairMarkets, *m_sources.snapshots);
+        co_await running;
+        if (*unreadable)
+            co_return std::shared_ptr<KeywordTable>();
+    }
+
+    // The rows of the table as they are now, the others taken over as they were. A table
+    // handed out is never changed: a workspace may be reading its rows on another thread.
+    // Only one nobody else holds is edited in place (or gives its rows up); one a caller
+    // still holds is copied and the copy is remembered instead. Nothing is awaited from
+    // here on, so no caller can take the table between this count and the edit.
+    const bool sole = kept.table.use_count() == 1;
+    KeywordTable &old = *kept.table;
+    const qint64 from = old.serial;
+    std::shared_ptr<KeywordTable> table;
+    std::vector<int> earlier(keywords.size());
+    if (!reordered) {
+        table = sole ? std::move(kept.table) : std::make_shared<KeywordTable>(old);
+        for (size_t i = 0; i < keywords.size(); ++i)
+            earlier[i] = remade[i] ? -1 : int(i);
+    } else {
+        table = std::make_shared<KeywordTable>();
+        table->app = old.app;
+        table->marketScales = old.marketScales;
+        table->ownSizes = old.ownSizes;
+        table->rows.reserve(keywords.size());
+        for (size_t i = 0; i < keywords.size(); ++i) {
+            earlier[i] = remade[i] ? -1 : origin[i];
+            if (remade[i])
+                table->rows.emplace_back();
+            else if (sole)
+                table->rows.push_back(std::move(old.rows[size_t(origin[i])]));
+            else
+                table->rows.push_back(old.rows[size_t(origin[i])]);
+        }
+    }
+    PhraseMatchCache cache;
+    TableTextPool texts;
+    const SnapshotPair none;
+    for (size_t i = 0; i < keywords.size(); ++i) {
+        if (!remade[i])
+            continue;
+        const TrackedKeyword &keyword = keywords[i];
+        const auto pair = pairs->constFind(phraseMarketKey(keyword.phrase, keyword.marketCode));
+        const KeywordRow row =
+            keywordTableRow(cache, texts, inputs.inputs, *table, keyword, pair == pairs->cend() ? none : *pair);
+        table->rows[i] = withChosenNumbers(row, table->ownSizes, FormulaBatchResult::value_type(), inputs.volumeSource,
+                                           inputs.difficultySource, inputs.inputs.rules);
+    }
+    table->updatedFrom = from;
+    table->serial = nextTableSerial();
+    table->earlierRows = std::move(earlier);
+    remember(table, stamp, std::move(kept.inputs));
+    co_return table;
 }
 
 QCoro::Task<std::optional<KeywordTableBuilder::BuildStamp>> KeywordTableBuilder::takeStamp() const
@@ -235,7 +541,8 @@ std::optional<KeywordTable> KeywordTableBuilder::rememberedTable(const QString &
     return std::nullopt;
 }
 
-void KeywordTableBuilder::remember(std::shared_ptr<const KeywordTable> table, std::optional<BuildStamp> stamp)
+void KeywordTableBuilder::remember(std::shared_ptr<KeywordTable> table, std::optional<BuildStamp> stamp,
+                                   std::shared_ptr<KeptInputs> inputs)
 {
     std::list<Remembered> evicted;
     for (auto kept = m_remembered.begin(); kept != m_remembered.end();) {
@@ -244,7 +551,7 @@ void KeywordTableBuilder::remember(std::shared_ptr<const KeywordTable> table, st
             evicted.splice(evicted.end(), m_remembered, kept);
         kept = next;
     }
-    m_remembered.push_back(Remembered{std::move(table), std::move(stamp)});
+    m_remembered.push_back(Remembered{std::move(table), std::move(stamp), std::move(inputs)});
     while (m_remembered.size() > rememberedApps)
         evicted.splice(evicted.end(), m_remembered, m_remembered.begin());
     if (evicted.empty())

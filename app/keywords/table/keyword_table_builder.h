@@ -5,6 +5,8 @@
 #include "app/keywords/numbers/builtin_kit.h"
 #include "app/keywords/numbers/formula_runner.h"
 #include "app/keywords/table/keyword_table.h"
+#include "app/keywords/table/keyword_table_numbers.h"
+#include "app/keywords/table/keyword_table_writes.h"
 #include "app/sources/modules/module_manifest.h"
 
 #include <QCoroTask>
@@ -20,6 +22,7 @@ struct DatabaseStamp
 {
     qint64 ownChanges = 0; // rows the app's connection changed
     qint64 othersVersion = 0; // moves when another connection writes
+    qint64 writesTold = 0; // the connection's write journal's mark
     bool operator==(const DatabaseStamp &) const = default;
 };
 
@@ -42,6 +45,11 @@ struct KeywordTableSources
     // Tells whether the database changed, by this app or anyone else; without it no table
     // is served again from memory.
     std::function<QCoro::Task<DatabaseStamp>()> databaseStamp;
+    // The rows the app's connection wrote since a journal mark, and the row ids of an app's
+    // keywords: with both, a table made stale by the app's own writes is brought up to date
+    // row by row instead of being built anew.
+    std::function<QCoro::Task<KeywordTableWrites>(qint64 mark)> writesSince;
+    std::function<QCoro::Task<QHash<QString, qint64>>(QString appId)> keywordRowIds;
 };
 
 // Builds the keyword table of an app and remembers the default tables of the five
@@ -70,6 +78,8 @@ public:
     QCoro::Task<std::shared_ptr<const KeywordTable>> currentKeywordTable(QString appId);
     // The last default table of the app, if it is among the remembered ones.
     std::optional<KeywordTable> rememberedTable(const QString &appId) const;
+    // How many default tables were built from every stored row (not brought up to date).
+    int wholeBuildCount() const { return m_wholeBuilds; }
 
 private:
     // Everything a table is built from.
@@ -81,10 +91,23 @@ private:
         std::vector<std::shared_ptr<const ModuleManifest>> modules;
         bool operator==(const BuildStamp &) const = default;
     };
+    // What a remembered table was made from, to bring it up to date after a write.
+    struct KeptInputs
+    {
+        KeywordTableInputs inputs;
+        QHash<QString, qint64> rowIds; // of the keywords, by uid
+        QHash<qint64, QString> uidAtRow;
+        QHash<QString, int> phraseUses; // keywords of each phrase
+        QHash<QString, int> indexOfUid; // of the keywords
+        QStringList snapshotMarkets;
+        NumberLead volumeSource;
+        NumberLead difficultySource;
+    };
     struct Remembered
     {
-        std::shared_ptr<const KeywordTable> table;
+        std::shared_ptr<KeywordTable> table; // handed out as const only
         std::optional<BuildStamp> stamp; // none: never served again
+        std::shared_ptr<KeptInputs> inputs; // none: built anew after any write
     };
 
     // None without a way to read the database's stamp.
@@ -92,11 +115,19 @@ private:
     // A table `shared` lets the memory hold instead of a copy of its own.
     QCoro::Task<std::shared_ptr<KeywordTable>> buildTable(QString appId, std::optional<QStringList> markets,
                                                           QStringList extraPhrases, bool shared);
-    void remember(std::shared_ptr<const KeywordTable> table, std::optional<BuildStamp> stamp);
+    void remember(std::shared_ptr<KeywordTable> table, std::optional<BuildStamp> stamp,
+                  std::shared_ptr<KeptInputs> inputs = nullptr);
+    // The remembered table brought up to date with the app's own writes since its stamp;
+    // none when what changed asks for a whole build.
+    QCoro::Task<std::shared_ptr<KeywordTable>> updatedTable(Remembered kept, BuildStamp stamp);
 
     KeywordTableSources m_sources;
     std::list<Remembered> m_remembered; // oldest first
+    int m_wholeBuilds = 0;
 };
+
+// A serial no other table of this run has.
+qint64 nextTableSerial();
 
 // Lets the tables go on a pool thread (those nobody else holds). Freeing the memory a pass
 // built on its worker can take tens of milliseconds, which the main loop should not wait for.

@@ -148,6 +148,31 @@ RowModuleNumbers moduleNumbersOfRow(const std::vector<PhraseNumber> &numbers,
     return out;
 }
 
+KeywordRow keywordTableRow(PhraseMatchCache &cache, TableTextPool &texts, const KeywordTableInputs &inputs,
+                           const KeywordTable &figures, const TrackedKeyword &keyword, const SnapshotPair &pair)
+{
+    static const std::vector<PhraseNumber> noNumbers;
+    static const std::vector<FormulaResult> noResults;
+    const QString key = phraseMarketKey(keyword.phrase, keyword.marketCode);
+    const auto listing = inputs.listings.find(keyword.marketCode);
+    const auto size = figures.ownSizes.find(keyword.marketCode);
+    const auto scale = figures.marketScales.find(keyword.marketCode);
+    KeywordRow row =
+        buildKeywordRow(cache, trackedKeywordToRow(keyword),
+                        listing == inputs.listings.end() ? std::nullopt : std::optional<StoreListing>(listing->second),
+                        size == figures.ownSizes.end() ? std::nullopt : std::optional<double>(size->second), pair,
+                        inputs.app.storeId, scale == figures.marketScales.end() ? 1.0 : scale->second, inputs.rules);
+    const auto numbers = inputs.numbers.constFind(key);
+    const auto results = inputs.formulaResults.constFind(key);
+    RowModuleNumbers modules = moduleNumbersOfRow(numbers == inputs.numbers.constEnd() ? noNumbers : *numbers,
+                                                  results == inputs.formulaResults.constEnd() ? noResults : *results,
+                                                  row.day, inputs.moduleVersions);
+    row.numbersBySource = std::move(modules.numbersBySource);
+    row.staleModuleFormulas = std::move(modules.staleModuleFormulas);
+    texts.share(row);
+    return row;
+}
+
 KeywordTable keywordTableNumbers(const KeywordTableInputs &inputs, const QHash<QString, SnapshotPair> &pairs)
 {
     std::vector<const SearchSnapshot *> latest;
@@ -169,30 +194,11 @@ KeywordTable keywordTableNumbers(const KeywordTableInputs &inputs, const QHash<Q
     PhraseMatchCache cache;
     TableTextPool texts;
     const SnapshotPair none;
-    const std::vector<PhraseNumber> noNumbers;
-    const std::vector<FormulaResult> noResults;
     table.rows.reserve(inputs.keywords.size());
     for (const TrackedKeyword &keyword : inputs.keywords) {
-        const QString key = phraseMarketKey(keyword.phrase, keyword.marketCode);
-        const auto listing = inputs.listings.find(keyword.marketCode);
-        const auto size = table.ownSizes.find(keyword.marketCode);
-        const auto pair = pairs.constFind(key);
-        const auto scale = table.marketScales.find(keyword.marketCode);
-        KeywordRow row = buildKeywordRow(
-            cache, trackedKeywordToRow(keyword),
-            listing == inputs.listings.end() ? std::nullopt : std::optional<StoreListing>(listing->second),
-            size == table.ownSizes.end() ? std::nullopt : std::optional<double>(size->second),
-            pair == pairs.constEnd() ? none : *pair, inputs.app.storeId,
-            scale == table.marketScales.end() ? 1.0 : scale->second, inputs.rules);
-        const auto numbers = inputs.numbers.constFind(key);
-        const auto results = inputs.formulaResults.constFind(key);
-        RowModuleNumbers modules = moduleNumbersOfRow(
-            numbers == inputs.numbers.constEnd() ? noNumbers : *numbers,
-            results == inputs.formulaResults.constEnd() ? noResults : *results, row.day, inputs.moduleVersions);
-        row.numbersBySource = std::move(modules.numbersBySource);
-        row.staleModuleFormulas = std::move(modules.staleModuleFormulas);
-        texts.share(row);
-        table.rows.push_back(std::move(row));
+        const auto pair = pairs.constFind(phraseMarketKey(keyword.phrase, keyword.marketCode));
+        table.rows.push_back(
+            keywordTableRow(cache, texts, inputs, table, keyword, pair == pairs.constEnd() ? none : *pair));
     }
     return table;
 }

@@ -3,6 +3,7 @@
 #include "app/keywords/numbers/day_numbers.h"
 #include "app/keywords/rows/keyword_rows.h"
 #include "app/keywords/table/keyword_table.h"
+#include "app/keywords/table/table_text_pool.h"
 
 #include <QHash>
 
@@ -47,6 +48,11 @@ struct RowModuleNumbers
 RowModuleNumbers moduleNumbersOfRow(const std::vector<PhraseNumber> &numbers,
                                     const std::vector<FormulaResult> &formulaResults, const std::optional<QString> &day,
                                     const std::map<QString, QString> &moduleVersions);
+
+// One row of the table as keywordTableNumbers makes it, with the market figures (scales,
+// audience sizes) already worked out in `figures`.
+KeywordRow keywordTableRow(PhraseMatchCache &cache, TableTextPool &texts, const KeywordTableInputs &inputs,
+                           const KeywordTable &figures, const TrackedKeyword &keyword, const SnapshotPair &pair);
 
 // The rows of the table with their built-in numbers and verdicts and the modules'
 // numbers attached; one match cache for the pass.

@@ -29,6 +29,7 @@ QCoro::Task<DatabaseStamp> databaseStampOf(LocalDatabase &database)
         DatabaseStamp stamp;
         stamp.ownChanges = std::get<qint64>(fieldFromSql(ValueKind::integer, result.rows.at(0).at(0)));
         stamp.othersVersion = std::get<qint64>(fieldFromSql(ValueKind::integer, result.rows.at(0).at(1)));
+        stamp.writesTold = s.writeJournal().mark().entries;
         return stamp;
     });
     co_return co_await reading;
@@ -50,6 +51,12 @@ std::shared_ptr<KeywordTableBuilder> makeBuilder(ServiceContainer &c)
     sources.builtInFormula = [] { return readShippedBuiltInKit().formula; };
     sources.runner = &c.resolve<FormulaRunner>();
     sources.databaseStamp = [database = &c.resolve<LocalDatabase>()]() { return databaseStampOf(*database); };
+    sources.writesSince = [database = &c.resolve<LocalDatabase>()](qint64 mark) {
+        return keywordTableWritesSince(*database, mark);
+    };
+    sources.keywordRowIds = [database = &c.resolve<LocalDatabase>()](QString appId) {
+        return keywordRowIdsOf(*database, std::move(appId));
+    };
     return std::make_shared<KeywordTableBuilder>(std::move(sources));
 }
 

@@ -278,8 +278,9 @@ QCoro::Task<ActionAnswer> keywordsListAction(const ActionRegistry &registry, Too
     } else {
         auto reading = currentAppKeywordTable(registry, app);
         table = co_await reading;
-        keptRows = pageOrders().rowsOf(table, orderKey(filters, sort, app.markets),
-                                       [&] { return keptInOrder(*table, filters, order); });
+        keptRows = pageOrders().rowsOf(
+            table, orderKey(filters, sort, app.markets), [&](const KeywordRow &row) { return keeps(filters, row); },
+            order);
     }
     const KeywordPageOrders::Rows &kept = *keptRows;
 
