@@ -284,12 +284,15 @@ void decodeFourStreamsFast(const uint16_t *cells, const uint8_t *content, FastSt
         l -= used >> 3;
         c = start(l, (used & 7) + 1);
     };
+    // A cell's parts by three loads of its bytes rather than one load and two shifts:
+    // the loads go to ports the shifts of the four streams leave idle.
     auto take = [pairs, lookupShift](uint64_t &c, uint8_t *&out) {
-        const uint32_t cell = pairs[c >> lookupShift];
-        const uint16_t symbols = uint16_t(cell);
+        const uint8_t *const cell = reinterpret_cast<const uint8_t *>(pairs + (c >> lookupShift));
+        uint16_t symbols;
+        std::memcpy(&symbols, cell, 2);
         std::memcpy(out, &symbols, 2);
-        c <<= (cell >> 16) & 63;
-        out += cell >> 24;
+        c <<= cell[2] & 63;
+        out += cell[3];
     };
     const uint8_t *load[4];
     uint64_t c[4];
