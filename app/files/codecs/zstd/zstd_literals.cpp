@@ -284,12 +284,15 @@ void decodeFourStreamsFast(const uint16_t *cells, const uint8_t *content, FastSt
         l -= used >> 3;
         c = start(l, (used & 7) + 1);
     };
+    // A cell's parts by three loads of its bytes rather than one load and two shifts:
+    // the loads go to ports the shifts of the four streams leave idle.
     auto take = [pairs, lookupShift](uint64_t &c, uint8_t *&out) {
-        const uint32_t cell = pairs[c >> lookupShift];
-        const uint16_t symbols = uint16_t(cell);
+        const uint8_t *const cell = reinterpret_cast<const uint8_t *>(pairs + (c >> lookupShift));
+        uint16_t symbols;
+        std::memcpy(&symbols, cell, 2);
         std::memcpy(out, &symbols, 2);
-        c <<= (cell >> 16) & 63;
-        out += cell >> 24;
+        c <<= cell[2] & 63;
+        out += cell[3];
     };
     const uint8_t *load[4];
     uint64_t c[4];
@@ -615,15 +618,40 @@ void buildHuffmanPairTable(HuffmanPairTable &pairs, const HuffmanDecodingTable &
 {
     constexpr int bits = HuffmanDecodingTable::lookupBits;
     constexpr uint32_t all = (1u << bits) - 1;
-    for (uint32_t i = 0; i <= all; ++i) {
+    // A code of b bits covers an aligned run of 2^(11 - b) cells, and the cell r of
+    // the run looks its second symbol up at r << b whatever the first symbol: the
+    // part a second symbol adds depends on b alone. Each length's part is made once,
+    // in seconds[2^(11 - b)..2^(12 - b)), and every run takes it with its own symbol.
+    uint32_t seconds[1 << bits];
+    uint32_t made = 0; // the code lengths whose parts are made, as bits
+    for (uint32_t i = 0; i <= all;) {
         const uint32_t first = table.cells[i];
         const uint32_t firstBits = first & 0xFF;
-        // the bits after the first code, with zeros where the look-up runs out: they
-        // name the second symbol only if its whole code lies within them
-        const uint32_t second = table.cells[(i << firstBits) & all];
-        const uint32_t total = firstBits + (second & 0xFF);
-        pairs.cells[i] = total <= uint32_t(bits) ? (first >> 8) | (second & 0xFF00) | total << 16 | 2u << 24
-                                                 : (first >> 8) | firstBits << 16 | 1u << 24;
+        const uint32_t run = (all + 1) >> firstBits;
+        uint32_t *const part = seconds + run;
+        if (!(made >> firstBits & 1)) {
+            made |= 1u << firstBits;
+            for (uint32_t r = 0; r < run; ++r) {
+                // the bits after the first code, with zeros where the look-up runs out:
+                // they name the second symbol only if its whole code lies within them
+                const uint32_t second = table.cells[r << firstBits];
+                const uint32_t total = firstBits + (second & 0xFF);
+                part[r] =
+                    total <= uint32_t(bits) ? (second & 0xFF00) | total << 16 | 2u << 24 : firstBits << 16 | 1u << 24;
+            }
+        }
+        const uint32_t symbol = first >> 8;
+        uint32_t *const cells = pairs.cells + i;
+        if (run >= 4) {
+            // four at a time: the compiler makes each four one vector operation
+            for (uint32_t r = 0; r < run; r += 4)
+                for (uint32_t k = 0; k < 4; ++k)
+                    cells[r + k] = symbol | part[r + k];
+        } else {
+            for (uint32_t r = 0; r < run; ++r)
+                cells[r] = symbol | part[r];
+        }
+        i += run;
     }
 }
 

@@ -133,16 +133,15 @@ int64_t readSequenceTable(ZstdSequenceTables &t, const uint8_t *content, int64_t
 
 inline void copyLiterals(uint8_t *dst, const uint8_t *src, int64_t n)
 {
-    // 16 bytes, then pairs of 16: the up to 31 bytes written past n land in the 64
+    // 32 bytes, then 32 at a time: the up to 31 bytes written past n land in the 64
     // between the block's output and its staged literals, or in the window's reserve
-    std::memcpy(dst, src, 16);
-    if (n > 16) {
+    std::memcpy(dst, src, 32);
+    if (n > 32) {
         uint8_t *const end = dst + n;
-        dst += 16;
-        src += 16;
+        dst += 32;
+        src += 32;
         do {
-            std::memcpy(dst, src, 16);
-            std::memcpy(dst + 16, src + 16, 16);
+            std::memcpy(dst, src, 32);
             dst += 32;
             src += 32;
         } while (dst < end);
@@ -169,7 +168,21 @@ inline void copyMatch(uint8_t *dst, int64_t offset, int64_t length)
         return;
     }
     const uint8_t *src = dst - offset;
-    if (offset >= 16) {
+    if (offset >= 32) {
+        // most matches are short: one copy of 32 bytes; longer ones 32 at a time, each
+        // reading only bytes already in place (the window's reserve takes up to 31
+        // bytes written past the end)
+        std::memcpy(dst, src, 32);
+        if (length > 32) {
+            dst += 32;
+            src += 32;
+            do {
+                std::memcpy(dst, src, 32);
+                dst += 32;
+                src += 32;
+            } while (dst < end);
+        }
+    } else if (offset >= 16) {
         // most matches are short: one copy; longer ones in pairs of copies, each
         // reading only bytes already in place (the window's reserve takes up to
         // 31 bytes written past the end)
