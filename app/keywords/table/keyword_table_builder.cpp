@@ -35,14 +35,21 @@ void applyChosenNumbers(KeywordTable &table, const FormulaBatchResult &results, 
     }
 }
 
+// Frees the items on a pool thread. The job holds their only reference: were this thread
+// to keep one past start(), a job that ran first would leave the freeing here after all.
+template <typename Items>
+void freeOnPool(Items items)
+{
+    auto held = std::make_shared<Items>(std::move(items));
+    QThreadPool::globalInstance()->start([held = std::move(held)]() mutable { held.reset(); });
+}
+
 } // namespace
 
 void releaseKeywordTables(std::list<KeywordTable> tables)
 {
-    if (tables.empty())
-        return;
-    auto held = std::make_shared<std::list<KeywordTable>>(std::move(tables));
-    QThreadPool::globalInstance()->start([held]() mutable { held.reset(); });
+    if (!tables.empty())
+        freeOnPool(std::move(tables));
 }
 
 TrackedKeyword unsavedTypedKeyword(const QString &appId, const QString &marketCode, const QString &phrase,
@@ -234,8 +241,7 @@ void KeywordTableBuilder::remember(KeywordTable table, std::optional<BuildStamp>
     if (evicted.empty())
         return;
     // A table a caller still holds goes with that caller's last copy instead.
-    auto held = std::make_shared<std::list<Remembered>>(std::move(evicted));
-    QThreadPool::globalInstance()->start([held]() mutable { held.reset(); });
+    freeOnPool(std::move(evicted));
 }
 
 } // namespace quorvel
