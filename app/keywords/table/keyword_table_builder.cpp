@@ -7,6 +7,7 @@
 #include "app/keywords/table/keyword_table_numbers.h"
 #include "app/texts/translation_settings.h"
 #include "app/texts/translations.h"
+#include "platform/worker/thread_priority.h"
 
 #include <QSet>
 #include <QThreadPool>
@@ -35,13 +36,29 @@ void applyChosenNumbers(KeywordTable &table, const FormulaBatchResult &results, 
     }
 }
 
-// Frees the items on a pool thread. The job holds their only reference: were this thread
-// to keep one past start(), a job that ran first would leave the freeing here after all.
+// One thread of its own, below the window's: nobody waits for a table to be freed, and on
+// a machine of two cores the freeing of the last table would otherwise take the core the
+// window needs while the next one is built.
+QThreadPool &freeingPool()
+{
+    static QThreadPool *pool = [] {
+        auto *made = new QThreadPool;
+        made->setMaxThreadCount(1);
+        return made;
+    }();
+    return *pool;
+}
+
+// Frees the items on the freeing thread. The job holds their only reference: were this
+// thread to keep one past start(), a job that ran first would leave the freeing here.
 template <typename Items>
 void freeOnPool(Items items)
 {
     auto held = std::make_shared<Items>(std::move(items));
-    QThreadPool::globalInstance()->start([held = std::move(held)]() mutable { held.reset(); });
+    freeingPool().start([held = std::move(held)]() mutable {
+        worker::lowerThisThreadPriority();
+        held.reset();
+    });
 }
 
 } // namespace
