@@ -1,5 +1,6 @@
 #include "app/keywords/matching/listing_text_join.h"
 
+#include "app/keywords/matching/phrase_match_cache.h"
 #include "app/sources/markets/market_tables.h"
 
 namespace quorvel {
@@ -17,6 +18,11 @@ QString listingLinesText(const StoreListing &listing)
 QString listingSearchText(const StoreListing &listing)
 {
     return listingLinesText(listing) + QLatin1Char(' ') + listingThirdField(listing);
+}
+
+const QString &listingSearchText(const StoreListing &listing, PhraseMatchCache &cache)
+{
+    return cache.joinedText(cache.joinedText(listing.name, listing.subtitle), listingThirdField(listing));
 }
 
 } // namespace quorvel

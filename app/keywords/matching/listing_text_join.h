@@ -7,6 +7,8 @@
 
 namespace quorvel {
 
+class PhraseMatchCache;
+
 // The store's third field of the listing: the App Store's keyword field, else the
 // description.
 const QString &listingThirdField(const StoreListing &listing);
@@ -14,6 +16,8 @@ const QString &listingThirdField(const StoreListing &listing);
 QString listingLinesText(const StoreListing &listing);
 // Name, second field and third field, joined by spaces: all the store searches.
 QString listingSearchText(const StoreListing &listing);
+// The same join, made once for the cache's pass and handed back while the fields stay.
+const QString &listingSearchText(const StoreListing &listing, PhraseMatchCache &cache);
 
 // The joins as the services hand them out.
 struct ListingTextJoiner

@@ -41,6 +41,23 @@ bool containsRun(const Sequence &haystack, const Sequence &needle)
     return false;
 }
 
+// The keys of a text, asked whether they hold a key. A title's few keys are read in a row,
+// which costs less than hashing the key; a description's many go through their set.
+class TextKeys
+{
+public:
+    TextKeys(const QString &text, PhraseMatchCache &cache)
+        : m_keys(cache.matchKeysOf(text))
+        , m_set(m_keys.size() > fewKeys ? &cache.matchKeySetOf(text) : nullptr)
+    {}
+    bool contains(const QString &key) const { return m_set ? m_set->contains(key) : m_keys.contains(key); }
+
+private:
+    static constexpr qsizetype fewKeys = 8;
+    const QStringList &m_keys;
+    const QSet<QString> *m_set;
+};
+
 bool squeezedContains(const QString &text, const QString &phrase, PhraseMatchCache &cache)
 {
     const QString &squeezedText = cache.squeezedTextOf(text);
@@ -81,7 +98,7 @@ bool textHasAllWords(const QString &text, const QString &phrase, PhraseMatchCach
     const QStringList &phraseKeys = cache.matchKeysOf(phrase);
     if (phraseKeys.isEmpty())
         return false;
-    const QSet<QString> &textKeys = cache.matchKeySetOf(text);
+    const TextKeys textKeys(text, cache);
     for (const QString &key : phraseKeys)
         if (!textKeys.contains(key))
             return false;
@@ -123,11 +140,11 @@ double titleRelevance(PhraseMatchCache &cache, const QString &title, const QStri
         return 1;
     if (fieldHasPhrase(subtitle, phrase, cache))
         return store == EStore::appStore ? 0.8 : 0.45;
-    if (!textHasAllWords(title + QLatin1Char(' ') + subtitle, phrase, cache))
+    if (!textHasAllWords(cache.joinedText(title, subtitle), phrase, cache))
         return 0;
     if (unspaced)
         return 0.4;
-    const QSet<QString> &titleKeys = cache.matchKeySetOf(title);
+    const TextKeys titleKeys(title, cache);
     const QSet<QString> &stopWords = phraseStopWords();
     bool anyMeaningful = false;
     for (qsizetype i = 0; i < phraseKeys.size(); ++i) {
@@ -155,8 +172,10 @@ EListingSpot phraseSpotInListing(const std::optional<StoreListing> &listing, con
 {
     if (!listing)
         return EListingSpot::none;
+    if (cache)
+        return phraseSpotInListingText(*listing, listingSearchText(*listing, *cache), phrase, *cache);
     PhraseMatchCache fresh;
-    return phraseSpotInListingText(*listing, listingSearchText(*listing), phrase, cache ? *cache : fresh);
+    return phraseSpotInListingText(*listing, listingSearchText(*listing), phrase, fresh);
 }
 
 EListingSpot phraseSpotInListingText(const StoreListing &listing, const QString &searchText, const QString &phrase,

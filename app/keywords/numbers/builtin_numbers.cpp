@@ -190,20 +190,23 @@ BuiltInNumbers computeBuiltInNumbers(PhraseMatchCache &cache, const std::vector<
 {
     const FormulaCalibration &c = rules.calibration;
     const int depth = store == EStore::googlePlay ? c.playVolumeDepth : c.volumeDepth;
+    // The first `depth` leaders, each app once; so few that a look along them costs less than
+    // a set of their ids.
     std::vector<const AppCard *> looked;
-    QSet<QString> seen;
+    looked.reserve(size_t(std::clamp<qsizetype>(depth, 0, qsizetype(leaders.size()))));
     for (qsizetype i = 0; i < qsizetype(leaders.size()) && i < depth; ++i) {
-        if (seen.contains(leaders[size_t(i)].id))
-            continue;
-        seen.insert(leaders[size_t(i)].id);
-        looked.push_back(&leaders[size_t(i)]);
+        const AppCard &card = leaders[size_t(i)];
+        if (std::none_of(looked.begin(), looked.end(), [&](const AppCard *kept) { return kept->id == card.id; }))
+            looked.push_back(&card);
     }
     BuiltInNumbers numbers;
     if (looked.empty())
         return numbers;
     const double unit = audienceUnit(store, c);
     std::vector<WeightedLeader> weighted;
+    weighted.reserve(looked.size());
     std::vector<double> difficultySizes;
+    difficultySizes.reserve(looked.size());
     int targeting = 0;
     int sized = 0;
     for (size_t i = 0; i < looked.size(); ++i) {
@@ -226,6 +229,7 @@ BuiltInNumbers computeBuiltInNumbers(PhraseMatchCache &cache, const std::vector<
     numbers.targetingApps = targeting;
 
     std::vector<WeightedLeader> withoutOwn;
+    withoutOwn.reserve(weighted.size());
     for (const WeightedLeader &leader : weighted)
         if (!ownStoreId || leader.storeId != *ownStoreId)
             withoutOwn.push_back(leader);

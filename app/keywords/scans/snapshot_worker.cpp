@@ -3,6 +3,7 @@
 #include "app/core/records/shared_texts.h"
 #include "app/core/tasks/duration_text.h"
 #include "platform/diagnostics/log.h"
+#include "platform/worker/thread_priority.h"
 #include "platform/worker/worker.h"
 
 #include <QCoroFuture>
@@ -117,6 +118,8 @@ QCoro::Task<worker::Message> decodeOnWorker(std::shared_ptr<LatestSnapshotRows> 
     });
     // The answer comes back through the port.
     auto entry = [handedRows, work, stopAtBroken](const worker::Message &start) {
+        // Hundreds of milliseconds of decoding: the window's thread goes first.
+        worker::lowerThisThreadPriority();
         const qint64 startedAt = steadyMicros();
         LatestSnapshotRows rows = std::move(*handedRows);
         DecodedSnapshots decoded;

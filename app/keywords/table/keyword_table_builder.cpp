@@ -7,6 +7,7 @@
 #include "app/keywords/table/keyword_table_numbers.h"
 #include "app/texts/translation_settings.h"
 #include "app/texts/translations.h"
+#include "platform/worker/thread_priority.h"
 
 #include <QSet>
 #include <QThreadPool>
@@ -53,6 +54,31 @@ bool readBefore(const TrackedKeyword &a, const TrackedKeyword &b)
     return a.phrase.toUtf8() < b.phrase.toUtf8();
 }
 
+// One thread of its own, below the window's: nobody waits for a table to be freed, and on
+// a machine of two cores the freeing of the last table would otherwise take the core the
+// window needs while the next one is built.
+QThreadPool &freeingPool()
+{
+    static QThreadPool *pool = [] {
+        auto *made = new QThreadPool;
+        made->setMaxThreadCount(1);
+        return made;
+    }();
+    return *pool;
+}
+
+// Frees the items on the freeing thread. The job holds their only reference: were this
+// thread to keep one past start(), a job that ran first would leave the freeing here.
+template <typename Items>
+void freeOnPool(Items items)
+{
+    auto held = std::make_shared<Items>(std::move(items));
+    freeingPool().start([held = std::move(held)]() mutable {
+        worker::lowerThisThreadPriority();
+        held.reset();
+    });
+}
+
 } // namespace
 
 qint64 nextTableSerial()
@@ -63,10 +89,8 @@ qint64 nextTableSerial()
 
 void releaseKeywordTables(std::list<std::shared_ptr<const KeywordTable>> tables)
 {
-    if (tables.empty())
-        return;
-    auto held = std::make_shared<std::list<std::shared_ptr<const KeywordTable>>>(std::move(tables));
-    QThreadPool::globalInstance()->start([held]() mutable { held.reset(); });
+    if (!tables.empty())
+        freeOnPool(std::move(tables));
 }
 
 TrackedKeyword unsavedTypedKeyword(const QString &appId, const QString &marketCode, const QString &phrase,
@@ -557,8 +581,7 @@ void KeywordTableBuilder::remember(std::shared_ptr<KeywordTable> table, std::opt
     if (evicted.empty())
         return;
     // A table a caller still holds goes with that caller's last copy instead.
-    auto held = std::make_shared<std::list<Remembered>>(std::move(evicted));
-    QThreadPool::globalInstance()->start([held]() mutable { held.reset(); });
+    freeOnPool(std::move(evicted));
 }
 
 } // namespace quorvel

@@ -271,8 +271,12 @@ TEST(PhraseMatching, SpotInTheListing)
         {apple, "tactics", EListingSpot::none},        {play, "tactics", EListingSpot::field},
         {play, "clock", EListingSpot::none},
     };
-    for (const Case &c : cases)
+    // The pass's cache joins each listing's fields once and finds the same spots.
+    PhraseMatchCache pass;
+    for (const Case &c : cases) {
         EXPECT_EQ(phraseSpotInListing(c.listing, c.phrase), c.spot) << c.phrase.toStdString();
+        EXPECT_EQ(phraseSpotInListing(c.listing, c.phrase, &pass), c.spot) << c.phrase.toStdString();
+    }
     EXPECT_EQ(phraseSpotInListing(std::nullopt, "chess"), EListingSpot::none);
     EXPECT_EQ(storeOfRecord(play), EStore::googlePlay);
     EXPECT_EQ(listingSearchText(apple), "Chess Master Play with friends puzzle,clock,openings");
@@ -349,6 +353,62 @@ TEST(PhraseMatchCache, AKeptCacheFollowsTextsTypedOverAndLetsTheOldOnesGo)
     EXPECT_EQ(cache.textEntries(), 3u) << "of " << kept << " texts only the new one and the two phrases stay";
     EXPECT_EQ(joined(cache.wordsOfText(description)),
               "track|every|bill|and|expense|of|the|family|budget|in|one|house|today");
+}
+
+// A join is made once for the texts it joins: asked again through a copy of a text it comes
+// back as it was; a text typed over in place gets a join of its own; a sweep lets go of the
+// joins no pass asked for since the last one.
+TEST(PhraseMatchCache, AJoinIsMadeOnceAndFollowsTheTextsItJoins)
+{
+    PhraseMatchCache cache;
+    QString title = QStringLiteral("Chess Clock");
+    const QString subtitle = QStringLiteral("Timer for games");
+    const QString &joinedOnce = cache.joinedText(title, subtitle);
+    EXPECT_EQ(joinedOnce, "Chess Clock Timer for games");
+    const QString copy = title;
+    EXPECT_EQ(&cache.joinedText(copy, subtitle), &joinedOnce);
+    EXPECT_EQ(cache.joinedText(title, QString()), "Chess Clock ");
+
+    title.replace(0, 5, QStringLiteral("Shogi"));
+    EXPECT_EQ(cache.joinedText(title, subtitle), "Shogi Clock Timer for games");
+    EXPECT_TRUE(textHasAllWords(cache.joinedText(title, subtitle), "shogi timer", cache));
+    EXPECT_FALSE(textHasAllWords(cache.joinedText(title, subtitle), "chess timer", cache));
+    EXPECT_EQ(cache.joinedEntries(), 3u);
+
+    cache.sweep();
+    cache.joinedText(title, subtitle);
+    cache.sweep();
+    EXPECT_EQ(cache.joinedEntries(), 1u) << "only the join asked for since the first sweep stays";
+    EXPECT_EQ(cache.joinedText(title, subtitle), "Shogi Clock Timer for games");
+}
+
+// A title's few keys are read in a row, a long text's through their set: either way every
+// key of the phrase must be there, and a key that only starts one of the text's is not.
+TEST(PhraseMatching, AllWordsOfShortAndLongTexts)
+{
+    QString longText;
+    for (int i = 0; i < 40; ++i)
+        longText += QStringLiteral("word%1 ").arg(i);
+    struct Case
+    {
+        QString text;
+        QString phrase;
+        bool allWords;
+    };
+    const Case cases[] = {
+        {"Chess clocks for two", "clock chess", true},
+        {"Chess clocks for two", "clock three", false},
+        {"Chessboard", "chess", false},
+        {longText + "chess clocks", "clock chess", true},
+        {longText + "chessboard", "chess word3", false},
+        {longText, "word39 word0", true},
+    };
+    for (const Case &c : cases) {
+        PhraseMatchCache cache;
+        EXPECT_EQ(textHasAllWords(c.text, c.phrase, cache), c.allWords) << c.phrase.toStdString();
+        EXPECT_EQ(titleRelevance(cache, c.text, c.phrase, EStore::appStore, QString()) > 0, c.allWords)
+            << c.phrase.toStdString();
+    }
 }
 
 } // namespace

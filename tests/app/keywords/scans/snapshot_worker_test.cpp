@@ -11,6 +11,12 @@
 #include <map>
 #include <tuple>
 
+#if defined(Q_OS_LINUX)
+#include <sys/resource.h>
+
+#include <cerrno>
+#endif
+
 using namespace quorvel;
 using namespace quorvel::test;
 
@@ -144,6 +150,30 @@ TEST(RunOnSnapshots, DecodedReadingsShareTheTextsTheyHoldInCommon)
     EXPECT_TRUE(result["ids"].get<bool>());
     EXPECT_TRUE(result["leaders"].get<bool>());
     EXPECT_TRUE(result["marketsAndDays"].get<bool>());
+}
+
+// The decoding takes a core only when the window's thread does not want it: the work runs
+// below the caller's priority, and the caller keeps its own.
+TEST(RunOnSnapshots, TheWorkGivesWayToTheCallersThread)
+{
+#if defined(Q_OS_LINUX)
+    errno = 0;
+    const int callerNice = getpriority(PRIO_PROCESS, 0);
+    ASSERT_EQ(errno, 0);
+    if (callerNice >= 19)
+        GTEST_SKIP() << "the tests run at the lowest priority already";
+    ScopedHome home;
+    LocalDatabase db{home.filePath("db.sqlite")};
+    SnapshotsStore store{db};
+    const auto niceOfWork = [](const DecodedSnapshots &) {
+        return nlohmann::ordered_json(getpriority(PRIO_PROCESS, 0));
+    };
+    const auto result = awaitTask(runOnSnapshots(niceOfWork, {}, {}, store));
+    EXPECT_GT(result.get<int>(), callerNice);
+    EXPECT_EQ(getpriority(PRIO_PROCESS, 0), callerNice);
+#else
+    GTEST_SKIP() << "thread priorities are read on Linux only";
+#endif
 }
 
 TEST(RunOnSnapshots, TheDiagnosticLineCountsRowsAndSize)
