@@ -38,6 +38,7 @@
 #include "bench/heavy_user_file.h"
 #include "bench/process_figures.h"
 #include "bench/reference_keyword_page.h"
+#include "bench/workspace_bench_services.h"
 #include "tests/support/await_task.h"
 
 #include <QApplication>
@@ -97,19 +98,6 @@ double nowMs(const QElapsedTimer &clock)
     return double(clock.nsecsElapsed()) / 1e6;
 }
 
-// The system's clock moved to the file's last day, as the app's clock reads it.
-class SeededDayClock : public Clock
-{
-public:
-    explicit SeededDayClock(const QDate &day)
-        : m_offset(QDateTime::currentDateTime().secsTo(QDateTime(day, QTime(12, 0))))
-    {}
-    QDateTime now() const override { return QDateTime::currentDateTime().addSecs(m_offset); }
-
-private:
-    qint64 m_offset;
-};
-
 // Notes the end of the window's painting pass that paints a widget `accepts` takes: every
 // widget of that frame painted.
 class FramePaintWatch : public QObject
@@ -144,33 +132,6 @@ private:
     std::function<bool(QWidget *)> m_accepts;
     bool m_painted = false;
 };
-
-std::shared_ptr<ServiceContainer> makeContainer()
-{
-    ServiceSeeds seeds;
-    addSourceSeeds(seeds);
-    addKeywordNumberRows(seeds);
-    addKeywordTableRows(seeds);
-    addKeywordHistoryRows(seeds);
-    addKeywordServiceRows(seeds);
-    addScanRows(seeds);
-    addWorkspaceRows(seeds);
-    seeds.areaRows[18] = [](ServiceContainer &c) {
-        c.registerSingleton<ScreenContextHolder>(
-            [](ServiceContainer &) { return std::make_shared<ScreenContextHolder>(); },
-            [](ScreenContextHolder &holder) -> QCoro::Task<void> {
-                holder.dispose();
-                co_return;
-            });
-    };
-    return test::awaitTask(registerServices(seeds));
-}
-
-bool isRowLine(QWidget *widget)
-{
-    auto *line = qobject_cast<KeywordTableLine *>(widget);
-    return line && (line->entry().row || line->entry().group);
-}
 
 // What one side's process measured, as it prints it for the program that ran it.
 struct SideFigures
@@ -233,7 +194,7 @@ QWidget *makeWindow()
 // shown beside the main ones, as the heavy user's page shows them.
 void nameTheFileSource()
 {
-    std::shared_ptr<ServiceContainer> container = makeContainer();
+    std::shared_ptr<ServiceContainer> container = bench::makeWorkspaceContainer();
     auto &settings = container->resolve<SettingsStore>();
     AppSettings withSource = settings.current();
     const bool named = std::any_of(withSource.numberFiles.begin(), withSource.numberFiles.end(),
@@ -249,14 +210,14 @@ int runOurs()
 {
     nameTheFileSource();
     QWidget *window = makeWindow();
-    std::shared_ptr<ServiceContainer> container = makeContainer();
+    std::shared_ptr<ServiceContainer> container = bench::makeWorkspaceContainer();
     const std::optional<TrackedApp> app =
         test::awaitTask(container->resolve<AppsRepository>().findAppById(seed::seededAppId(0)));
     if (!app) {
         std::fprintf(stderr, "the app is not in %s\n", qPrintable(LocalDatabase::defaultFilePath()));
         return 1;
     }
-    FramePaintWatch paints(isRowLine);
+    FramePaintWatch paints(bench::isKeywordRowLine);
     QElapsedTimer clock;
     clock.start();
     TrackedApp copy = *app;
@@ -444,7 +405,7 @@ int main(int argc, char **argv)
     // Both sides in the app's style, as the program sets it before its first window.
     QApplication::setStyle(sharedAppStyle());
     qputenv("QUORVEL_HOME", QFile::encodeName(homeFor(sizes)));
-    setAppClock(std::make_shared<SeededDayClock>(sizes.lastDay));
+    setAppClock(std::make_shared<bench::SeededDayClock>(sizes.lastDay));
     if (options.side == QLatin1String("ours"))
         return runOurs();
     if (options.side == QLatin1String("reference"))

@@ -45,6 +45,7 @@
 #include "bench/bench_reporter.h"
 #include "bench/process_figures.h"
 #include "bench/raw_sqlite.h"
+#include "bench/workspace_bench_services.h"
 #include "tests/support/await_task.h"
 
 #include <QApplication>
@@ -274,31 +275,10 @@ Window &window()
 
 // ---- ours ----
 
-std::shared_ptr<ServiceContainer> makeContainer()
-{
-    ServiceSeeds seeds;
-    addSourceSeeds(seeds);
-    addKeywordNumberRows(seeds);
-    addKeywordTableRows(seeds);
-    addKeywordHistoryRows(seeds);
-    addKeywordServiceRows(seeds);
-    addScanRows(seeds);
-    addWorkspaceRows(seeds);
-    seeds.areaRows[18] = [](ServiceContainer &c) {
-        c.registerSingleton<ScreenContextHolder>(
-            [](ServiceContainer &) { return std::make_shared<ScreenContextHolder>(); },
-            [](ScreenContextHolder &holder) -> QCoro::Task<void> {
-                holder.dispose();
-                co_return;
-            });
-    };
-    return test::awaitTask(registerServices(seeds));
-}
-
 // The one container of the run, with the app it opens.
 struct OurHome
 {
-    std::shared_ptr<ServiceContainer> container = makeContainer();
+    std::shared_ptr<ServiceContainer> container = bench::makeWorkspaceContainer();
     std::optional<TrackedApp> app =
         test::awaitTask(container->resolve<AppsRepository>().findAppById(seed::seededAppId(0)));
 };
@@ -310,12 +290,6 @@ OurHome &home()
     if (!ourHome)
         ourHome = std::make_unique<OurHome>();
     return *ourHome;
-}
-
-bool isRowLine(QWidget *widget)
-{
-    auto *line = qobject_cast<KeywordTableLine *>(widget);
-    return line && (line->entry().row || line->entry().group);
 }
 
 // One of our pages on the keywords tab, its rows and history loaded, the list shown.
@@ -330,7 +304,7 @@ struct OurPage
         page->show();
         controller->selectTab(EWorkspaceTab::keywords);
         controller->selectKeywordView(EKeywordView::list);
-        paintWatch->arm(isRowLine);
+        paintWatch->arm(bench::isKeywordRowLine);
         ready = paintWatch->wait().has_value() && waitForLoads();
         // The open chooses its scope from the app; the bench sets it after the loads.
         if (allMarkets)
@@ -366,7 +340,7 @@ struct OurPage
     bool showListAlone()
     {
         if (controller->keywordView.value() != EKeywordView::list) {
-            paintWatch->arm(isRowLine);
+            paintWatch->arm(bench::isKeywordRowLine);
             controller->selectKeywordView(EKeywordView::list);
             if (!paintWatch->wait(60000))
                 return false;

@@ -76,6 +76,7 @@
 #include "app/ui/workspace/keywords_page.h"
 #include "app/ui/workspace/workspace_page.h"
 #include "bench/reference_keyword_page.h"
+#include "bench/workspace_bench_services.h"
 #include "tests/support/await_task.h"
 #include "app/core/development/heavy_user_seed.h"
 #include "app/core/settings/settings_store.h"
@@ -170,19 +171,6 @@ double residentBytes()
             return line.mid(6).trimmed().split(' ').value(0).toDouble() * 1024;
     return 0;
 }
-
-// The system's clock moved to the file's last day, so the history reads the searched days.
-class SeededDayClock : public Clock
-{
-public:
-    explicit SeededDayClock(const QDate &day)
-        : m_offset(QDateTime::currentDateTime().secsTo(QDateTime(day, QTime(12, 0))))
-    {}
-    QDateTime now() const override { return QDateTime::currentDateTime().addSecs(m_offset); }
-
-private:
-    qint64 m_offset;
-};
 
 // Notes, once armed, when the window's painting pass that paints a widget the test accepts
 // is done: every widget of that frame painted, not just the first one. With `firstPaint`
@@ -296,33 +284,6 @@ private:
     double m_last = 0;
     double m_worst = 0;
 };
-
-std::shared_ptr<ServiceContainer> makeContainer()
-{
-    ServiceSeeds seeds;
-    addSourceSeeds(seeds);
-    addKeywordNumberRows(seeds);
-    addKeywordTableRows(seeds);
-    addKeywordHistoryRows(seeds);
-    addKeywordServiceRows(seeds);
-    addScanRows(seeds);
-    addWorkspaceRows(seeds);
-    seeds.areaRows[18] = [](ServiceContainer &c) {
-        c.registerSingleton<ScreenContextHolder>(
-            [](ServiceContainer &) { return std::make_shared<ScreenContextHolder>(); },
-            [](ScreenContextHolder &holder) -> QCoro::Task<void> {
-                holder.dispose();
-                co_return;
-            });
-    };
-    return test::awaitTask(registerServices(seeds));
-}
-
-bool isRowLine(QWidget *widget)
-{
-    auto *line = qobject_cast<KeywordTableLine *>(widget);
-    return line && (line->entry().row || line->entry().group);
-}
 
 // One of our pages in the window, over a container.
 struct OurPage
@@ -556,7 +517,7 @@ int main(int argc, char **argv)
     // Both sides in the app's style, as the program sets it before its first window.
     QApplication::setStyle(sharedAppStyle());
     const seed::HeavyUserSizes sizes = benchSizes(days, apps);
-    setAppClock(std::make_shared<SeededDayClock>(sizes.lastDay));
+    setAppClock(std::make_shared<bench::SeededDayClock>(sizes.lastDay));
     const QString home = homeFor(sizes);
     qputenv("QUORVEL_HOME", QFile::encodeName(home));
     const QString file = LocalDatabase::defaultFilePath();
@@ -571,7 +532,7 @@ int main(int argc, char **argv)
     // The module's numbers as a file source of the settings, its volume and difficulty columns
     // shown beside the main ones (a file source's columns show by default).
     {
-        std::shared_ptr<ServiceContainer> container = makeContainer();
+        std::shared_ptr<ServiceContainer> container = bench::makeWorkspaceContainer();
         auto &settings = container->resolve<SettingsStore>();
         AppSettings withSource = settings.current();
         const bool named = std::any_of(withSource.numberFiles.begin(), withSource.numberFiles.end(),
@@ -601,14 +562,14 @@ int main(int argc, char **argv)
     // in a fresh container, its history read and the page settled; then the reference's heap.
     for (int round = 0; round < memoryRounds; ++round) {
         {
-            std::shared_ptr<ServiceContainer> container = makeContainer();
+            std::shared_ptr<ServiceContainer> container = bench::makeWorkspaceContainer();
             const std::optional<TrackedApp> app = appOf(*container, 0);
             if (!app) {
                 std::fprintf(stderr, "the heavy user's app is not in %s\n", qPrintable(file));
                 return 1;
             }
             std::optional<double> historyAt;
-            paints.arm(isRowLine);
+            paints.arm(bench::isKeywordRowLine);
             const bool peakStarted = bench::resetResidentPeak();
             OurPage page = openOurs(*container, *app, &window, [&] { historyAt = nowMs(clock); });
             const std::optional<double> painted = paints.wait();
@@ -642,7 +603,7 @@ int main(int argc, char **argv)
 
     // (h) The history read alone, ours and the reference's in turn.
     {
-        std::shared_ptr<ServiceContainer> container = makeContainer();
+        std::shared_ptr<ServiceContainer> container = bench::makeWorkspaceContainer();
         const std::optional<TrackedApp> app = appOf(*container, 0);
         const std::vector<TrackedKeyword> keywords =
             test::awaitTask(container->resolve<KeywordsStore>().loadAppKeywords(seed::seededAppId(0)));
@@ -704,14 +665,14 @@ int main(int argc, char **argv)
         // Ours, cold: a fresh container, then from resolving the controller to the first
         // painted frame with rows.
         {
-            std::shared_ptr<ServiceContainer> container = makeContainer();
+            std::shared_ptr<ServiceContainer> container = bench::makeWorkspaceContainer();
             const std::optional<TrackedApp> app = appOf(*container, 0);
             if (!app) {
                 std::fprintf(stderr, "the heavy user's app is not in %s\n", qPrintable(file));
                 return 1;
             }
             LatenessWatch lateness;
-            paints.arm(isRowLine);
+            paints.arm(bench::isKeywordRowLine);
             lateness.start();
             seriesThreads.look();
             const double start = nowMs(clock);
@@ -731,7 +692,7 @@ int main(int argc, char **argv)
             page.close();
 
             // Again from the loaders' memory.
-            paints.arm(isRowLine);
+            paints.arm(bench::isKeywordRowLine);
             seriesThreads.look();
             const double again = nowMs(clock);
             page = openOurs(*container, *app, &window);
@@ -789,7 +750,7 @@ int main(int argc, char **argv)
                     KeywordsPage *keywords = page.page->keywordsPage();
                     paints.arm([keywords](QWidget *widget) {
                         KeywordTableView *table = keywords->table();
-                        return table && isRowLine(widget) && table->isAncestorOf(widget);
+                        return table && bench::isKeywordRowLine(widget) && table->isAncestorOf(widget);
                     });
                     seriesThreads.look();
                     const double pressed = nowMs(clock);
@@ -810,7 +771,9 @@ int main(int argc, char **argv)
                 bar->setValue(0);
                 QCoreApplication::processEvents();
                 for (int i = 1; i <= scrollSteps; ++i) {
-                    paints.arm([body](QWidget *widget) { return isRowLine(widget) && body->isAncestorOf(widget); });
+                    paints.arm([body](QWidget *widget) {
+                        return bench::isKeywordRowLine(widget) && body->isAncestorOf(widget);
+                    });
                     const int from = bar->value();
                     seriesThreads.look();
                     const double moved = nowMs(clock);
@@ -824,7 +787,7 @@ int main(int argc, char **argv)
                 }
                 int holding = 0;
                 for (KeywordTableLine *line : table->lines())
-                    holding += line->isVisible() && isRowLine(line);
+                    holding += line->isVisible() && bench::isKeywordRowLine(line);
                 figures.linesWithCells = std::max(figures.linesWithCells, holding);
                 figures.rowsShown = int(table->entries().entries.size());
             }
@@ -906,7 +869,7 @@ int main(int argc, char **argv)
     reference.close();
     malloc_trim(0);
 
-    std::shared_ptr<ServiceContainer> container = makeContainer();
+    std::shared_ptr<ServiceContainer> container = bench::makeWorkspaceContainer();
     std::vector<std::optional<TrackedApp>> tracked;
     for (int a = 0; a < apps; ++a)
         tracked.push_back(appOf(*container, a));
@@ -918,7 +881,7 @@ int main(int argc, char **argv)
             shown.page->hide();
         malloc_trim(0);
         before = heapInUse();
-        paints.arm(isRowLine);
+        paints.arm(bench::isKeywordRowLine);
         pages.push_back(openOurs(*container, *tracked[size_t(a)], &window));
         paints.wait();
         waitForLoads(*pages.back().controller);

@@ -1,0 +1,56 @@
+#include "bench/workspace_bench_services.h"
+
+#include "app/core/services/core_holders.h"
+#include "app/core/services/service_registration.h"
+#include "app/keywords/history/keyword_history_services.h"
+#include "app/keywords/numbers/number_services.h"
+#include "app/keywords/ops/keyword_service_rows.h"
+#include "app/keywords/scans/scan_services.h"
+#include "app/keywords/table/keyword_table_services.h"
+#include "app/keywords/workspace/workspace_rows.h"
+#include "app/sources/routing/source_service_rows.h"
+#include "app/ui/keywords/keyword_table_line.h"
+#include "tests/support/await_task.h"
+
+#include <QDateTime>
+#include <QTime>
+
+namespace quorvel::bench {
+
+std::shared_ptr<ServiceContainer> makeWorkspaceContainer()
+{
+    ServiceSeeds seeds;
+    addSourceSeeds(seeds);
+    addKeywordNumberRows(seeds);
+    addKeywordTableRows(seeds);
+    addKeywordHistoryRows(seeds);
+    addKeywordServiceRows(seeds);
+    addScanRows(seeds);
+    addWorkspaceRows(seeds);
+    seeds.areaRows[18] = [](ServiceContainer &c) {
+        c.registerSingleton<ScreenContextHolder>(
+            [](ServiceContainer &) { return std::make_shared<ScreenContextHolder>(); },
+            [](ScreenContextHolder &holder) -> QCoro::Task<void> {
+                holder.dispose();
+                co_return;
+            });
+    };
+    return test::awaitTask(registerServices(seeds));
+}
+
+SeededDayClock::SeededDayClock(const QDate &day)
+    : m_offset(QDateTime::currentDateTime().secsTo(QDateTime(day, QTime(12, 0))))
+{}
+
+QDateTime SeededDayClock::now() const
+{
+    return QDateTime::currentDateTime().addSecs(m_offset);
+}
+
+bool isKeywordRowLine(QWidget *widget)
+{
+    auto *line = qobject_cast<KeywordTableLine *>(widget);
+    return line && (line->entry().row || line->entry().group);
+}
+
+} // namespace quorvel::bench
