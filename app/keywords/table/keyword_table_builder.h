@@ -58,6 +58,8 @@ class KeywordTableBuilder
 {
 public:
     static constexpr size_t rememberedApps = 5;
+    // Tables of more keywords are built whole after a write instead of brought up to date.
+    static constexpr qsizetype keptInputsKeywordLimit = 100'000;
 
     explicit KeywordTableBuilder(KeywordTableSources sources);
 
