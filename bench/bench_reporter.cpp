@@ -22,13 +22,6 @@ std::string pairName(const benchmark::BenchmarkReporter::Run &run)
     return run.run_name.function_name + "/" + run.run_name.args;
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
 // Keeps the time of every repetition (in milliseconds), the processors the process had and
 // the threads each benchmark ran on while the console table is printed. The threads printed
 // are the median of the repetitions': the first of a benchmark carries the fixtures' setup.

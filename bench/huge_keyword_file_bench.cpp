@@ -288,22 +288,13 @@ std::optional<SideFigures> runSide(const QString &side, const Options &options)
     return parseSideFigures(process.readAllStandardOutput());
 }
 
-double median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    const size_t middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
-
 // "median [min-max]" of the figures.
 std::string spread(const std::vector<double> &values)
 {
     if (values.empty())
         return "none";
     char text[96];
-    std::snprintf(text, sizeof text, "%.1f [%.1f-%.1f]", median(values),
+    std::snprintf(text, sizeof text, "%.1f [%.1f-%.1f]", bench::median(values),
                   *std::min_element(values.begin(), values.end()), *std::max_element(values.begin(), values.end()));
     return text;
 }
@@ -374,7 +365,7 @@ int runPairs(const Options &options, const seed::HeavyUserSizes &sizes)
         std::fprintf(stderr, "round %d of %d: ours %.0f ms, reference %.0f ms\n", round + 1, options.rounds,
                      oursRound->openMs, referenceRound->openMs);
     }
-    const double ratio = median(ours.openMs) / std::max(median(reference.openMs), 1e-9);
+    const double ratio = bench::median(ours.openMs) / std::max(bench::median(reference.openMs), 1e-9);
     std::printf("\nOpen to the first painted frame with rows, medians [min-max] of %d rounds in ms, load now %s\n",
                 options.rounds, loadAverage().c_str());
     std::printf("ours %s (%lld rows shown), reference %s (%lld rows): ratio %.2fx  goal <= %.2fx  %s\n",

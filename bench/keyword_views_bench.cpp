@@ -100,15 +100,6 @@ double nowMs(const QElapsedTimer &clock)
     return double(clock.nsecsElapsed()) / 1e6;
 }
 
-double median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    const size_t middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
-
 const QElapsedTimer &benchClock()
 {
     static QElapsedTimer clock = [] {
@@ -873,7 +864,7 @@ std::vector<std::string> takeOptions(int &argc, char **argv)
 
 void printGoal(const char *what, const char *ours, const char *reference, double goal)
 {
-    const double o = median(samples()[ours]), r = median(samples()[reference]);
+    const double o = bench::median(samples()[ours]), r = bench::median(samples()[reference]);
     const double ratio = r > 0 ? o / r : 0;
     std::printf("%-52s ours %9.2f  reference %9.2f  ratio %5.2fx  goal <= %.2fx  %s\n", what, o, r, ratio, goal,
                 ratio <= goal ? "met" : "MISSED");

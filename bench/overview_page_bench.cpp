@@ -61,15 +61,6 @@ double nowMs(const QElapsedTimer &clock)
     return double(clock.nsecsElapsed()) / 1e6;
 }
 
-double median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    const size_t middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
-
 double heapInUse()
 {
     return double(bench::heapInUse());
@@ -284,8 +275,8 @@ void printRatio(const char *what, const std::vector<double> &ours, const std::ve
         const auto [low, high] = std::minmax_element(values.begin(), values.end());
         return std::pair{*low / unit, *high / unit};
     };
-    const double a = median(ours) / unit;
-    const double b = median(reference) / unit;
+    const double a = bench::median(ours) / unit;
+    const double b = bench::median(reference) / unit;
     const double ratio = b > 0 ? a / b : 0;
     const auto [oursLow, oursHigh] = range(ours);
     const auto [referenceLow, referenceHigh] = range(reference);

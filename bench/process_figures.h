@@ -105,4 +105,7 @@ bool resetResidentPeak();
 // "heap 12.3 MiB · resident 45.6 MiB · peak 78.9 MiB", for a benchmark's printed lines.
 std::string describe(const MemoryFigures &figures);
 
+// The median of the values; 0 when there are none.
+double median(std::vector<double> values);
+
 } // namespace quorvel::bench

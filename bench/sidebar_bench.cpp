@@ -21,6 +21,7 @@
 #include "app/ui/shell/sidebar_panel.h"
 #include "app/ui/shell/sidebar_row_widgets.h"
 #include "bench/bench_reporter.h"
+#include "bench/process_figures.h"
 
 #include <QApplication>
 #include <QCoroTask>
@@ -309,13 +310,6 @@ void recordTime(benchmark::State &state, const char *benchmark, std::chrono::ste
     samples()[benchmark].push_back(seconds * 1000);
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
 // The goals: ours within twice the reference and under one 60 Hz frame, from the medians
 // of every timed keystroke or drop.
 void printGoals(const std::vector<std::pair<std::string, std::string>> &pairs)
@@ -327,7 +321,7 @@ void printGoals(const std::vector<std::pair<std::string, std::string>> &pairs)
         const auto o = samples().find(ours), r = samples().find(reference);
         if (o == samples().end() || r == samples().end())
             continue;
-        const double mine = median(o->second), theirs = median(r->second);
+        const double mine = bench::median(o->second), theirs = bench::median(r->second);
         std::printf("%-24s %8.3f %10.3f %7.2f %9s %9s\n", ours.c_str(), mine, theirs, mine / theirs,
                     mine <= 2 * theirs ? "yes" : "no", mine < frameBudget ? "yes" : "no");
     }

@@ -135,22 +135,13 @@ double nowMs(const QElapsedTimer &clock)
     return double(clock.nsecsElapsed()) / 1e6;
 }
 
-double median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    const size_t middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
-
 // "median [min-max]" of the figures.
 std::string spread(const std::vector<double> &values)
 {
     if (values.empty())
         return "none";
     char text[80];
-    std::snprintf(text, sizeof text, "%.2f [%.2f-%.2f]", median(values),
+    std::snprintf(text, sizeof text, "%.2f [%.2f-%.2f]", bench::median(values),
                   *std::min_element(values.begin(), values.end()), *std::max_element(values.begin(), values.end()));
     return text;
 }
@@ -457,8 +448,8 @@ void record(std::vector<double> &series, double ms)
 void printRatio(const char *what, const std::vector<double> &ours, const std::vector<double> &reference, double goal,
                 bool below = true)
 {
-    const double reference50 = median(reference);
-    const double ratio = reference50 > 0 ? median(ours) / reference50 : 0;
+    const double reference50 = bench::median(reference);
+    const double ratio = reference50 > 0 ? bench::median(ours) / reference50 : 0;
     const bool met = below ? ratio <= goal : ratio >= goal;
     const int oursThreads = seriesThreads.of(ours), referenceThreads = seriesThreads.of(reference);
     const std::string cores = oursThreads || referenceThreads
@@ -939,7 +930,8 @@ int main(int argc, char **argv)
                1.5);
     std::printf("(h) the read history's heap: %s MiB, per day of it %s MiB (goal <= 0.2 MiB: %s)\n",
                 spread(figures.historyHeap).c_str(), spread(figures.historyHeapPerDay).c_str(),
-                !figures.historyHeapPerDay.empty() && median(figures.historyHeapPerDay) <= 0.2 ? "met" : "MISSED");
+                !figures.historyHeapPerDay.empty() && bench::median(figures.historyHeapPerDay) <= 0.2 ? "met"
+                                                                                                      : "MISSED");
     std::printf("(h) the process after the reads: %s\n", bench::describe(figures.afterHistoryReads).c_str());
     for (const auto &[what, count] : figures.missedPaints)
         std::printf("%s: no paint within the limit %d times (left out)\n", what.c_str(), count);
