@@ -203,7 +203,7 @@ QCoro::Task<std::shared_ptr<KeywordTable>> KeywordTableBuilder::buildTable(QStri
     // What the table was made from, kept to bring it up to date after the app's writes; not
     // for a huge import, where the kept inputs would weigh as much again as its table.
     const bool keepInputs = isDefault && !withFormulas && stamp && m_sources.writesSince && m_sources.keywordRowIds &&
-                            qsizetype(passInputs->keywords.size()) <= keptInputsKeywordLimit;
+        qsizetype(passInputs->keywords.size()) <= keptInputsKeywordLimit;
     auto keptInputs = keepInputs ? std::make_shared<KeptInputs>() : nullptr;
     SnapshotWork work = [passInputs, built, kept, keptInputs, keepOnWorker, withFormulas, volumeSource,
                          difficultySource, serial](DecodedSnapshots &decoded) {
