@@ -237,28 +237,38 @@ const std::vector<WriteCase> &writeCases()
     return cases;
 }
 
-TEST(KeywordPageWrites, EachWriteGivesThePageOfAWholeBuild)
+// The heavy user's file, small, in the home's database.
+void seedTheHome()
 {
-    ScopedHome home;
     const QString path = LocalDatabase::defaultFilePath();
     QDir().mkpath(QFileInfo(path).absolutePath());
     seed::writeHeavyUser(path, writeSizes());
+}
+
+// The rows lead with the module's numbers, so a write of them shows in the rows.
+void leadWithTheModulesNumbers(Services &live)
+{
+    SettingsStore &store = live.container->resolve<SettingsStore>();
+    AppSettings next = store.current();
+    next.leads.byStore[EStore::appStore] =
+        NumberLeadPair{NumberLead::source(seed::seededModule), NumberLead::source(seed::seededModule)};
+    awaitTask(store.saveSettings(next));
+}
+
+TEST(KeywordPageWrites, EachWriteGivesThePageOfAWholeBuild)
+{
+    ScopedHome home;
+    seedTheHome();
     Services live;
-    {
-        // The rows lead with the module's numbers, so a write of them shows in the rows.
-        SettingsStore &store = live.container->resolve<SettingsStore>();
-        AppSettings next = store.current();
-        next.leads.byStore[EStore::appStore] =
-            NumberLeadPair{NumberLead::source(seed::seededModule), NumberLead::source(seed::seededModule)};
-        awaitTask(store.saveSettings(next));
-    }
+    leadWithTheModulesNumbers(live);
     for (const WriteCase &write : writeCases()) {
         const std::string before = live.page();
         const int wholeBuilds = live.wholeBuilds();
         write.write(live);
         const std::string after = live.page();
-        if (write.rowByRow)
+        if (write.rowByRow) {
             EXPECT_EQ(live.wholeBuilds(), wholeBuilds) << write.name;
+        }
         // The write shows: the case tests something.
         EXPECT_TRUE(after != before) << write.name;
         Services fresh;
@@ -290,17 +300,9 @@ std::vector<RowFace> facesOf(const KeywordTable &table)
 TEST(KeywordPageWrites, AHeldTableKeepsItsRowsThroughAWrite)
 {
     ScopedHome home;
-    const QString path = LocalDatabase::defaultFilePath();
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    seed::writeHeavyUser(path, writeSizes());
+    seedTheHome();
     Services live;
-    {
-        SettingsStore &store = live.container->resolve<SettingsStore>();
-        AppSettings next = store.current();
-        next.leads.byStore[EStore::appStore] =
-            NumberLeadPair{NumberLead::source(seed::seededModule), NumberLead::source(seed::seededModule)};
-        awaitTask(store.saveSettings(next));
-    }
+    leadWithTheModulesNumbers(live);
     struct HeldCase
     {
         const char *name;
