@@ -35,6 +35,23 @@ QCoro::Task<DatabaseStamp> databaseStampOf(LocalDatabase &database)
     co_return co_await reading;
 }
 
+// The database is held while it is read; none: every write unknown, so the table is built anew.
+QCoro::Task<KeywordTableWrites> writesSinceWhileOpen(std::shared_ptr<LocalDatabase> database, qint64 mark)
+{
+    if (!database)
+        co_return KeywordTableWrites{};
+    auto reading = keywordTableWritesSince(*database, mark);
+    co_return co_await reading;
+}
+
+QCoro::Task<QHash<QString, qint64>> keywordRowIdsWhileOpen(std::shared_ptr<LocalDatabase> database, QString appId)
+{
+    if (!database)
+        co_return QHash<QString, qint64>{};
+    auto reading = keywordRowIdsOf(*database, std::move(appId));
+    co_return co_await reading;
+}
+
 std::shared_ptr<KeywordTableBuilder> makeBuilder(ServiceContainer &c)
 {
     KeywordTableSources sources;
@@ -51,11 +68,12 @@ std::shared_ptr<KeywordTableBuilder> makeBuilder(ServiceContainer &c)
     sources.builtInFormula = [] { return readShippedBuiltInKit().formula; };
     sources.runner = &c.resolve<FormulaRunner>();
     sources.databaseStamp = [database = &c.resolve<LocalDatabase>()]() { return databaseStampOf(*database); };
-    sources.writesSince = [database = &c.resolve<LocalDatabase>()](qint64 mark) {
-        return keywordTableWritesSince(*database, mark);
-    };
-    sources.keywordRowIds = [database = &c.resolve<LocalDatabase>()](QString appId) {
-        return keywordRowIdsOf(*database, std::move(appId));
+    // These two are read after a build's wait on the snapshots worker, when the services
+    // may have ended meanwhile (the session ends): a database gone by then reads nothing.
+    const std::weak_ptr<LocalDatabase> database = c.make<LocalDatabase>();
+    sources.writesSince = [database](qint64 mark) { return writesSinceWhileOpen(database.lock(), mark); };
+    sources.keywordRowIds = [database](QString appId) {
+        return keywordRowIdsWhileOpen(database.lock(), std::move(appId));
     };
     return std::make_shared<KeywordTableBuilder>(std::move(sources));
 }
