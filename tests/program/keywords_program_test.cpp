@@ -126,9 +126,9 @@ TEST(KeywordsProgram, APanelMovedToTheLineASearchLeftShowsItsPhraseAndTheProgram
     ASSERT_TRUE(settles(display, shot, filtered));
     ASSERT_TRUE(program.isRunning()) << "the program ended at the search";
 
-    // The line left, clicked: the panel follows it and the program is still there.
-    clickAt(display, firstLineBesidePanel);
-    ASSERT_TRUE(shows(display, shot, changedAt(filtered, panelArea)) || !program.isRunning())
+    // The line left, clicked: the panel follows it and the program is still there. A
+    // click that came while the narrowed rows were still being laid out is sent again.
+    ASSERT_TRUE(clickUntil(display, shot, firstLineBesidePanel, changedAt(filtered, panelArea)) || !program.isRunning())
         << "the panel never changed";
     ASSERT_TRUE(program.isRunning()) << "the program ended at the click";
     QImage moved;
