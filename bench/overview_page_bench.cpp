@@ -17,23 +17,15 @@
 //   overview_page_bench [--rounds N] [--days N]
 // The file is written once per size next to the program and reused.
 #include "bench/process_figures.h"
+#include "bench/workspace_bench_services.h"
 #include "app/core/db/apps_repository.h"
 #include "app/core/db/local_database.h"
 #include "app/core/development/heavy_user_seed.h"
-#include "app/core/services/core_holders.h"
 #include "app/core/services/service_registration.h"
 #include "app/keywords/history/keyword_history_report.h"
-#include "app/keywords/history/keyword_history_services.h"
-#include "app/keywords/numbers/number_services.h"
-#include "app/keywords/ops/keyword_service_rows.h"
 #include "app/keywords/overview/overview_rows.h"
-#include "app/keywords/scans/scan_services.h"
-#include "app/keywords/table/keyword_table_services.h"
 #include "app/keywords/workspace/workspace_controller.h"
-#include "app/keywords/workspace/workspace_rows.h"
-#include "app/sources/routing/source_service_rows.h"
 #include "app/ui/core/app_style.h"
-#include "app/ui/keywords/keyword_table_line.h"
 #include "app/ui/overview/overview_page.h"
 #include "app/ui/workspace/workspace_page.h"
 #include "tests/support/await_task.h"
@@ -139,24 +131,7 @@ public:
 
 std::shared_ptr<ServiceContainer> makeContainer()
 {
-    ServiceSeeds seeds;
-    addSourceSeeds(seeds);
-    addKeywordNumberRows(seeds);
-    addKeywordTableRows(seeds);
-    addKeywordHistoryRows(seeds);
-    addKeywordServiceRows(seeds);
-    addScanRows(seeds);
-    addWorkspaceRows(seeds);
-    addOverviewRows(seeds);
-    seeds.areaRows[18] = [](ServiceContainer &c) {
-        c.registerSingleton<ScreenContextHolder>(
-            [](ServiceContainer &) { return std::make_shared<ScreenContextHolder>(); },
-            [](ScreenContextHolder &holder) -> QCoro::Task<void> {
-                holder.dispose();
-                co_return;
-            });
-    };
-    return test::awaitTask(registerServices(seeds));
+    return bench::makeWorkspaceContainer([](ServiceSeeds &seeds) { addOverviewRows(seeds); });
 }
 
 bool waitForLoads(const WorkspaceController &controller)
@@ -201,12 +176,6 @@ OpenPage openPage(ServiceContainer &container, const TrackedApp &app, QWidget *w
     window->layout()->addWidget(opened.page);
     opened.page->show();
     return opened;
-}
-
-bool isRowLine(QWidget *widget)
-{
-    auto *line = qobject_cast<KeywordTableLine *>(widget);
-    return line && (line->entry().row || line->entry().group);
 }
 
 bool isOverviewCard(QWidget *widget)
@@ -349,7 +318,7 @@ int main(int argc, char **argv)
         {
             std::shared_ptr<ServiceContainer> own = makeContainer();
             const double heapBefore = heapInUse();
-            paints.arm(isRowLine);
+            paints.arm(bench::isKeywordRowLine);
             seriesThreads.look();
             const double start = nowMs(clock);
             OpenPage page = openPage(*own, *app, &window, false);

@@ -1,7 +1,6 @@
 #include "bench/workspace_bench_services.h"
 
 #include "app/core/services/core_holders.h"
-#include "app/core/services/service_registration.h"
 #include "app/keywords/history/keyword_history_services.h"
 #include "app/keywords/numbers/number_services.h"
 #include "app/keywords/ops/keyword_service_rows.h"
@@ -17,7 +16,8 @@
 
 namespace quorvel::bench {
 
-std::shared_ptr<ServiceContainer> makeWorkspaceContainer()
+std::shared_ptr<ServiceContainer> makeWorkspaceContainer(
+    const std::function<void(ServiceSeeds &)> &addRows)
 {
     ServiceSeeds seeds;
     addSourceSeeds(seeds);
@@ -27,6 +27,8 @@ std::shared_ptr<ServiceContainer> makeWorkspaceContainer()
     addKeywordServiceRows(seeds);
     addScanRows(seeds);
     addWorkspaceRows(seeds);
+    if (addRows)
+        addRows(seeds);
     seeds.areaRows[18] = [](ServiceContainer &c) {
         c.registerSingleton<ScreenContextHolder>(
             [](ServiceContainer &) { return std::make_shared<ScreenContextHolder>(); },
