@@ -16,8 +16,7 @@
 
 namespace quorvel::bench {
 
-std::shared_ptr<ServiceContainer> makeWorkspaceContainer(
-    const std::function<void(ServiceSeeds &)> &addRows)
+std::shared_ptr<ServiceContainer> makeWorkspaceContainer(const std::function<void(ServiceSeeds &)> &addRows)
 {
     ServiceSeeds seeds;
     addSourceSeeds(seeds);

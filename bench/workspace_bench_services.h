@@ -17,8 +17,7 @@ namespace quorvel::bench {
 
 // The services of the keywords page and its workspace, made and started; `addRows` adds the
 // rows of a page that reads more than the workspace (the overview's, say).
-std::shared_ptr<ServiceContainer> makeWorkspaceContainer(
-    const std::function<void(ServiceSeeds &)> &addRows = {});
+std::shared_ptr<ServiceContainer> makeWorkspaceContainer(const std::function<void(ServiceSeeds &)> &addRows = {});
 
 // The system's clock moved to the file's last day, so the page reads the searched days as
 // today's.
