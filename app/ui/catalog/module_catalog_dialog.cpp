@@ -287,7 +287,8 @@ void ModuleCatalogBody::fillLanguageFilter()
                                    });
     fresh->setObjectName(QStringLiteral("catalogLanguageFilter"));
     if (m_languageFilter) {
-        m_filterRow->replaceWidget(m_languageFilter, fresh);
+        // The row hands back the old pill's item, which is ours to free.
+        delete m_filterRow->replaceWidget(m_languageFilter, fresh);
         m_languageFilter->deleteLater();
     } else {
         m_filterRow->insertWidget(2, fresh);
