@@ -59,10 +59,17 @@ InstalledNameLookup installedNames(Container &c)
 void addCatalogRows(ServiceSeeds &seeds)
 {
     seeds.areaRows[catalogRow] = [](Container &c) {
-        c.registerSingleton<ModuleCatalog>([](Container &c) {
-            return std::make_shared<ModuleCatalog>(c.resolve<QNetworkAccessManager>(),
-                                                   githubApiUrl(c.resolve<PreferencesAccess>()));
-        });
+        c.registerSingleton<ModuleCatalog>(
+            [](Container &c) {
+                return std::make_shared<ModuleCatalog>(c.resolve<QNetworkAccessManager>(),
+                                                       githubApiUrl(c.resolve<PreferencesAccess>()));
+            },
+            // A closed dialog's reads may still hold the catalog: they end here, while
+            // the network manager is still there.
+            [](ModuleCatalog &catalog) -> QCoro::Task<void> {
+                catalog.close();
+                co_return;
+            });
     };
     seeds.areaRows[catalogStoreRow] = [](Container &c) {
         c.registerSingleton<ModuleCatalogStore>(

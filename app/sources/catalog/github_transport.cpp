@@ -53,6 +53,11 @@ GithubTransport::GithubTransport(QNetworkAccessManager &network, QObject *parent
 GithubTransport::~GithubTransport()
 {
     // A request still awaited resumes with CatalogAborted and no transport.
+    close();
+}
+
+void GithubTransport::close()
+{
     m_closing = true;
     std::vector<QPointer<QNetworkReply>> replies;
     for (const auto &[number, reply] : m_running)

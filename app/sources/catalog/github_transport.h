@@ -71,6 +71,10 @@ public:
     CatalogRequestNumber newRequestNumber();
     // Aborts the running requests of the number; later ones of it fail at once.
     void abortRequests(CatalogRequestNumber number);
+    // Ends every running request (each awaiting caller resumes with CatalogAborted) and
+    // refuses new ones: called before the network manager goes, which would otherwise
+    // take its replies with it unfinished and leave their callers waiting for ever.
+    void close();
 
     // `accept` is the Accept header (GitHub's JSON by default). A declared
     // Content-Length over the cap fails or cuts before the body is read.

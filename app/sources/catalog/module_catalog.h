@@ -82,6 +82,7 @@ public:
     GithubTransport &transport() { return m_transport; }
     CatalogRequestNumber newRequestNumber() { return m_transport.newRequestNumber(); }
     void abortRequests(CatalogRequestNumber number) { m_transport.abortRequests(number); }
+    void close() { m_transport.close(); }
 
     // search/repositories for the text with the catalog's topic. On the first page
     // the trusted repositories are read by number and put first (a search hit of

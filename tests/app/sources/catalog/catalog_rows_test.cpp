@@ -4,6 +4,7 @@
 #include "app/core/services/registration_list.h"
 #include "app/sources/catalog/catalog_use_cases.h"
 #include "app/sources/catalog/github_address.h"
+#include "app/sources/catalog/module_catalog.h"
 #include "app/sources/catalog/module_github_state.h"
 #include "app/core/settings/settings_json.h"
 #include "app/sources/routing/source_routing.h"
@@ -107,6 +108,31 @@ TEST_F(CatalogRows, SearchThroughTheContainerFillsTheSharedStoreAndDisposeCloses
     EXPECT_EQ(fed, 1);
     test::awaitTask(container->disposeAll());
     EXPECT_TRUE(store.isNull() || store->isDisposed());
+}
+
+// A read a closed dialog started may hold the catalog past the services' end, when the
+// network manager goes and takes its unfinished replies with it: the read must end with
+// the services, not wait for ever.
+TEST_F(CatalogRows, TheServicesEndEndsAReadStillAwaited)
+{
+    fake.setFaults({{"octo/dava-store", "hang"}});
+    bool aborted = false;
+    bool ended = false;
+    const auto read = [](std::shared_ptr<ModuleCatalog> held, bool &aborted, bool &ended) -> QCoro::Task<void> {
+        const RepoName name{"octo", "dava-store"};
+        try {
+            QCoro::Task<CatalogRepo> asked = held->repoByName(name);
+            co_await std::move(asked);
+        } catch (const CatalogAborted &) {
+            aborted = true;
+        }
+        ended = true;
+    };
+    QCoro::Task<void> reading = read(container->make<ModuleCatalog>(), aborted, ended);
+    ASSERT_TRUE(test::spinUntil([&] { return !fake.requestsTo("/repos/octo/dava-store").isEmpty(); }));
+    test::awaitTask(container->disposeAll());
+    EXPECT_TRUE(test::spinUntil([&] { return ended; }, std::chrono::seconds(5)));
+    EXPECT_TRUE(aborted);
 }
 
 } // namespace
