@@ -286,3 +286,32 @@ TEST(ZstdDecoderErrors, TruncatedAndBitFlippedFramesFailCleanly)
     }
     EXPECT_GT(failures, 0);
 }
+
+TEST(ZstdDecoderErrors, DamagedFramesOfFarMatchesFailCleanly)
+{
+    // 2 MiB of noise, then 1 MiB of 64-byte pieces of its first MiB taken at random, each
+    // after a byte of its own: matches of new offsets of 1 to 3 MiB, which the decoder
+    // decodes ahead of their copies.
+    ByteList data = randomData(2 << 20, 5);
+    std::mt19937 rng(78);
+    while (data.size() < (3u << 20)) {
+        const size_t from = rng() % (1u << 20);
+        data.push_back(uint8_t(rng()));
+        data.insert(data.end(), data.begin() + long(from), data.begin() + long(from) + 64);
+    }
+    const ByteList frame = referenceCompress(data, 19, true, 23);
+    ASSERT_EQ(ourDecode(frame), data);
+    int failures = 0;
+    for (int i = 0; i < 300; ++i) {
+        ByteList bad = frame;
+        // the damage lands in the blocks of the repeated part
+        const size_t at = bad.size() / 2 + rng() % (bad.size() / 2);
+        bad[at] ^= uint8_t(1u << (rng() % 8));
+        try {
+            EXPECT_EQ(ourDecode(bad), data) << "damage at byte " << at << " went unnoticed";
+        } catch (const CodecException &) {
+            ++failures;
+        }
+    }
+    EXPECT_GT(failures, 0);
+}
