@@ -37,11 +37,59 @@ const QRegularExpression &squeezePattern()
     return pattern;
 }
 
-const QRegularExpression &wordBreakPattern()
+// Letters, marks and digits of any script make words; everything else parts them.
+bool isWordPoint(char32_t point)
 {
-    static const QRegularExpression pattern(QStringLiteral("[^\\p{L}\\p{M}\\p{N}]+"),
-                                            QRegularExpression::UseUnicodePropertiesOption);
-    return pattern;
+    if (point < 0x80)
+        return (point >= u'a' && point <= u'z') || (point >= u'0' && point <= u'9') || (point >= u'A' && point <= u'Z');
+    switch (QChar::category(point)) {
+    case QChar::Letter_Uppercase:
+    case QChar::Letter_Lowercase:
+    case QChar::Letter_Titlecase:
+    case QChar::Letter_Modifier:
+    case QChar::Letter_Other:
+    case QChar::Mark_NonSpacing:
+    case QChar::Mark_SpacingCombining:
+    case QChar::Mark_Enclosing:
+    case QChar::Number_DecimalDigit:
+    case QChar::Number_Letter:
+    case QChar::Number_Other:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Cut by hand: a pattern match per text was a quarter of a keyword table's build.
+QStringList splitFoldedWords(const QString &folded)
+{
+    QStringList words;
+    const char16_t *units = reinterpret_cast<const char16_t *>(folded.constData());
+    const qsizetype size = folded.size();
+    qsizetype wordStart = -1;
+    for (qsizetype at = 0; at < size;) {
+        char32_t point = units[at];
+        qsizetype width = 1;
+        if (QChar::isSurrogate(point)) {
+            // A text that is not well-formed UTF-16 stays whole: the word rules are
+            // defined on code points, and a lone half has none.
+            if (!QChar::isHighSurrogate(point) || at + 1 >= size || !QChar::isLowSurrogate(units[at + 1]))
+                return folded.isEmpty() ? QStringList() : QStringList{folded};
+            point = QChar::surrogateToUcs4(char16_t(point), units[at + 1]);
+            width = 2;
+        }
+        if (isWordPoint(point)) {
+            if (wordStart < 0)
+                wordStart = at;
+        } else if (wordStart >= 0) {
+            words.append(folded.sliced(wordStart, at - wordStart));
+            wordStart = -1;
+        }
+        at += width;
+    }
+    if (wordStart >= 0)
+        words.append(wordStart == 0 ? folded : folded.sliced(wordStart));
+    return words;
 }
 
 qsizetype codePointCount(const QString &text)
@@ -76,7 +124,7 @@ QString squeezeText(const QString &text)
 
 QStringList splitWords(const QString &text)
 {
-    return foldText(text).split(wordBreakPattern(), Qt::SkipEmptyParts);
+    return splitFoldedWords(foldText(text));
 }
 
 QString singularizeWord(const QString &word)

@@ -186,18 +186,18 @@ int difficultyOfAudience(EStore store, double size, double marketScale, const Fo
 BuiltInNumbers computeBuiltInNumbers(PhraseMatchCache &cache, const std::vector<AppCard> &leaders,
                                      const std::optional<QString> &ownStoreId, const QString &phrase,
                                      const QStringList &ranking, EStore store, double marketScale,
-                                     const VerdictRules &rules)
+                                     const VerdictRules &rules, std::span<const double> knownRelevance)
 {
     const FormulaCalibration &c = rules.calibration;
     const int depth = store == EStore::googlePlay ? c.playVolumeDepth : c.volumeDepth;
-    // The first `depth` leaders, each app once; so few that a look along them costs less than
-    // a set of their ids.
-    std::vector<const AppCard *> looked;
+    // The first `depth` leaders, each app once, by their place among the leaders; so few
+    // that a look along them costs less than a set of their ids.
+    std::vector<size_t> looked;
     looked.reserve(size_t(std::clamp<qsizetype>(depth, 0, qsizetype(leaders.size()))));
     for (qsizetype i = 0; i < qsizetype(leaders.size()) && i < depth; ++i) {
         const AppCard &card = leaders[size_t(i)];
-        if (std::none_of(looked.begin(), looked.end(), [&](const AppCard *kept) { return kept->id == card.id; }))
-            looked.push_back(&card);
+        if (std::none_of(looked.begin(), looked.end(), [&](size_t kept) { return leaders[kept].id == card.id; }))
+            looked.push_back(size_t(i));
     }
     BuiltInNumbers numbers;
     if (looked.empty())
@@ -210,11 +210,13 @@ BuiltInNumbers computeBuiltInNumbers(PhraseMatchCache &cache, const std::vector<
     int targeting = 0;
     int sized = 0;
     for (size_t i = 0; i < looked.size(); ++i) {
-        const AppCard &card = *looked[i];
+        const AppCard &card = leaders[looked[i]];
         const qsizetype index = ranking.indexOf(card.id);
         const double place = double(index >= 0 ? index : qsizetype(i));
         const std::optional<double> size = appAudienceSize(card, store);
-        const double relevance = titleRelevance(cache, card.name, phrase, store, card.subtitle);
+        const double relevance = looked[i] < knownRelevance.size()
+            ? knownRelevance[looked[i]]
+            : titleRelevance(cache, card.name, phrase, store, card.subtitle);
         if (size)
             ++sized;
         if (!(relevance <= 0)) {

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace quorvel {
@@ -64,11 +65,13 @@ struct BuiltInNumbers
 
 // From the leading cards (in result order) and the ranking of a snapshot.
 // ownStoreId: the app whose numbers these are, absent for an idea; marketScale:
-// the market against the reference market (1 when it has none).
+// the market against the reference market (1 when it has none). knownRelevance: the
+// titles' relevance to the phrase of the first leaders, when the caller has it already;
+// the others' is worked out here.
 BuiltInNumbers computeBuiltInNumbers(PhraseMatchCache &cache, const std::vector<AppCard> &leaders,
                                      const std::optional<QString> &ownStoreId, const QString &phrase,
                                      const QStringList &ranking, EStore store, double marketScale,
-                                     const VerdictRules &rules);
+                                     const VerdictRules &rules, std::span<const double> knownRelevance = {});
 
 // Ratings in the App Store; installs (the geometric middle of a range) elsewhere.
 std::optional<double> appAudienceSize(const AppCard &card, EStore store);

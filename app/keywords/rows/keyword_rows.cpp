@@ -42,15 +42,16 @@ KeywordRow buildKeywordRow(PhraseMatchCache &cache, const DBKeywordItem &keyword
         if (pair.previous)
             row.rankBefore = rankBeforeInSnapshot(*pair.previous, *ownStoreId);
     }
-    row.builtIn =
-        computeBuiltInNumbers(cache, latest.leaders, ownStoreId, phrase, latest.ranking, store, marketScale, rules);
-    row.reach = phraseReach(row.builtIn.difficulty, ownSize, row.builtIn.topMedian, rules);
-
+    // The shown leaders' relevance first: the numbers weigh the same titles, so they take it
+    // from here rather than match each title again.
     const size_t shown = std::min<size_t>(latest.leaders.size(), leaderCount);
     row.leaders.assign(latest.leaders.begin(), latest.leaders.begin() + qsizetype(shown));
     row.leaderRelevance.reserve(shown);
     for (const AppCard &leader : row.leaders)
         row.leaderRelevance.push_back(titleRelevance(cache, leader.name, phrase, store, leader.subtitle));
+    row.builtIn = computeBuiltInNumbers(cache, latest.leaders, ownStoreId, phrase, latest.ranking, store, marketScale,
+                                        rules, row.leaderRelevance.items());
+    row.reach = phraseReach(row.builtIn.difficulty, ownSize, row.builtIn.topMedian, rules);
 
     row.verdict = builtInVerdict(row.builtIn, row.rank, row.spot, row.reach, rules);
     row.day = latest.day;

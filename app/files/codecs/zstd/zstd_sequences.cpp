@@ -206,7 +206,24 @@ inline void copyMatch(uint8_t *dst, int64_t offset, int64_t length)
     }
 }
 
+// One sequence as its bits give it: the literals before the match, the match, and the
+// match's offset once the repeat offsets have settled it.
+struct DecodedSequence
+{
+    uint64_t literalLength;
+    uint64_t matchLength;
+    uint64_t offset;
+};
+
+// How many sequences are decoded ahead of the one copied when matches reach far back:
+// enough for a match's source to arrive from memory while those before it are copied.
+constexpr int64_t sequencesAhead = 8;
+
 // The loop's body, built into each of the loops below with their own instruction set.
+// With farMatches the sequences are decoded sequencesAhead ahead of their copies and each
+// match's source is fetched when its sequence is decoded; every check is then made as the
+// sequence is decoded, in the same order as when each is copied at once.
+template <bool farMatches>
 [[gnu::always_inline]] inline void executeSequencesBody(ZstdSequenceTables &t, const uint8_t *bits, int64_t bitStart,
                                                         int64_t bitLength, ZstdLiteralsDecoder &literals,
                                                         ZstdWindow &window, uint32_t *repeatOffsets, int64_t count,
@@ -273,7 +290,8 @@ inline void copyMatch(uint8_t *dst, int64_t offset, int64_t length)
     uint64_t rep0 = repeatOffsets[0], rep1 = repeatOffsets[1], rep2 = repeatOffsets[2];
     // the state bits the last sequence read, which has none: given back after the loop
     uint64_t lastStateBits = 0;
-    for (int64_t left = count; left > 0; --left) {
+    auto decodeSequence = [&]() __attribute__((always_inline))
+    {
         refill();
         const uint64_t ofBits = ofCell->extraBits;
         const uint64_t mlBits = mlCell->extraBits;
@@ -340,24 +358,24 @@ inline void copyMatch(uint8_t *dst, int64_t offset, int64_t length)
         ofCell += ofCell->nextOffset + int64_t(peek(statesAt + (llStateBits + mlStateBits), ofStateBits));
         lastStateBits = llStateBits + mlStateBits + ofStateBits;
         consumed = statesAt + lastStateBits;
-        // the match's source is fetched while the literals are copied (the address is
-        // only a hint: a damaged offset makes it point anywhere)
-        __builtin_prefetch(reinterpret_cast<const void *>(uintptr_t(op) + uintptr_t(ll) - offset));
-        // compared as addresses: no length the bits give comes near wrapping them
-        if (uintptr_t(op) + ll + ml > uintptr_t(oend))
-            sequencesError("Sequences ran past the block");
+        return DecodedSequence{ll, ml, offset};
+    };
+    auto copySequence = [&](const DecodedSequence &sequence) __attribute__((always_inline))
+    {
+        const uint64_t ll = sequence.literalLength;
+        const uint64_t ml = sequence.matchLength;
         // no test for no literals: 16 bytes land in room the match or the block's
         // slack takes
         copyLiterals(op, lit, int64_t(ll));
         lit += ll;
         op += ll;
-        const int64_t off = int64_t(offset);
+        const int64_t off = int64_t(sequence.offset);
         const int64_t pos = op - base;
         if (off > pos) [[unlikely]] {
             // a source before the current fill lies in the history behind it, well
             // behind everything this fill writes
             const int64_t src = history + pos - off;
-            if (history == 0 || src <= pos)
+            if (!farMatches && (history == 0 || src <= pos))
                 sequencesError("Match offset " + std::to_string(off) + " reaches before the start of the output");
             const int64_t tail = std::min<int64_t>(int64_t(ml), history - src);
             if (src - pos >= 16) {
@@ -372,6 +390,54 @@ inline void copyMatch(uint8_t *dst, int64_t offset, int64_t length)
             copyMatch(op, off, int64_t(ml));
         }
         op += ml;
+    };
+    if constexpr (!farMatches) {
+        for (int64_t left = count; left > 0; --left) {
+            const DecodedSequence sequence = decodeSequence();
+            // the match's source is fetched while the literals are copied (the address is
+            // only a hint: a damaged offset makes it point anywhere)
+            __builtin_prefetch(
+                reinterpret_cast<const void *>(uintptr_t(op) + uintptr_t(sequence.literalLength) - sequence.offset));
+            // compared as addresses: no length the bits give comes near wrapping them
+            if (uintptr_t(op) + sequence.literalLength + sequence.matchLength > uintptr_t(oend))
+                sequencesError("Sequences ran past the block");
+            copySequence(sequence);
+        }
+    } else {
+        // where the next sequence decoded starts, from the window's start
+        uint64_t decodedTo = uint64_t(op - base);
+        const uint64_t blockEnd = uint64_t(oend - base);
+        auto decodeAhead = [&]() __attribute__((always_inline))
+        {
+            const DecodedSequence sequence = decodeSequence();
+            const uint64_t matchAt = decodedTo + sequence.literalLength;
+            if (matchAt + sequence.matchLength > blockEnd)
+                sequencesError("Sequences ran past the block");
+            uint64_t source = matchAt - sequence.offset;
+            if (sequence.offset > matchAt) {
+                const int64_t src = history + int64_t(matchAt) - int64_t(sequence.offset);
+                if (history == 0 || src <= int64_t(matchAt))
+                    sequencesError("Match offset " + std::to_string(sequence.offset) +
+                                   " reaches before the start of the output");
+                source = uint64_t(src);
+            }
+            // a match's first two lines: most far matches are longer than one
+            __builtin_prefetch(base + source);
+            __builtin_prefetch(base + source + 64);
+            decodedTo = matchAt + sequence.matchLength;
+            return sequence;
+        };
+        DecodedSequence waiting[sequencesAhead];
+        const int64_t first = std::min(count, sequencesAhead);
+        for (int64_t i = 0; i < first; ++i)
+            waiting[i] = decodeAhead();
+        for (int64_t i = first; i < count; ++i) {
+            const DecodedSequence sequence = decodeAhead();
+            copySequence(waiting[i % sequencesAhead]);
+            waiting[i % sequencesAhead] = sequence;
+        }
+        for (int64_t i = count - first; i < count; ++i)
+            copySequence(waiting[i % sequencesAhead]);
     }
     consumed -= lastStateBits;
     if (lit > litEnd)
@@ -391,28 +457,55 @@ inline void copyMatch(uint8_t *dst, int64_t offset, int64_t length)
 
 void executeSequencesPlain(ZstdSequenceTables &t, const uint8_t *bits, int64_t bitStart, int64_t bitLength,
                            ZstdLiteralsDecoder &literals, ZstdWindow &window, uint32_t *repeatOffsets, int64_t count,
-                           int64_t blockMaximum)
+                           int64_t blockMaximum, bool farMatches)
 {
-    executeSequencesBody(t, bits, bitStart, bitLength, literals, window, repeatOffsets, count, blockMaximum);
+    if (farMatches)
+        executeSequencesBody<true>(t, bits, bitStart, bitLength, literals, window, repeatOffsets, count, blockMaximum);
+    else
+        executeSequencesBody<false>(t, bits, bitStart, bitLength, literals, window, repeatOffsets, count, blockMaximum);
 }
 
 // The loop's shifts by a variable count are its most frequent instructions: with BMI2
 // they take one instruction each and leave the flags alone.
 [[gnu::target("bmi2")]] void executeSequencesBmi2(ZstdSequenceTables &t, const uint8_t *bits, int64_t bitStart,
                                                   int64_t bitLength, ZstdLiteralsDecoder &literals, ZstdWindow &window,
-                                                  uint32_t *repeatOffsets, int64_t count, int64_t blockMaximum)
+                                                  uint32_t *repeatOffsets, int64_t count, int64_t blockMaximum,
+                                                  bool farMatches)
 {
-    executeSequencesBody(t, bits, bitStart, bitLength, literals, window, repeatOffsets, count, blockMaximum);
+    if (farMatches)
+        executeSequencesBody<true>(t, bits, bitStart, bitLength, literals, window, repeatOffsets, count, blockMaximum);
+    else
+        executeSequencesBody<false>(t, bits, bitStart, bitLength, literals, window, repeatOffsets, count, blockMaximum);
+}
+
+// Whether the offset table gives enough far offsets that their sources are mostly out of
+// the caches: offsets of farOffsetBits extra bits or more, in at least one cell of
+// farOffsetShare of a 256-cell table.
+bool hasFarMatches(const ZstdSequenceTables &t, int64_t count)
+{
+    constexpr uint8_t farOffsetBits = 20;
+    constexpr int farOffsetShare = 7;
+    if (count <= sequencesAhead)
+        return false;
+    const ZstdSequenceCell *cells = t.cells + t.tableStart[1];
+    const int size = 1 << t.accuracyLog[1];
+    int far = 0;
+    for (int i = 0; i < size; ++i)
+        far += cells[i].extraBits >= farOffsetBits;
+    return (far << (8 - std::min(t.accuracyLog[1], 8))) >= farOffsetShare;
 }
 
 void executeSequences(ZstdSequenceTables &t, const uint8_t *bits, int64_t bitStart, int64_t bitLength,
                       ZstdLiteralsDecoder &literals, ZstdWindow &window, uint32_t *repeatOffsets, int64_t count,
                       int64_t blockMaximum)
 {
+    const bool farMatches = hasFarMatches(t, count);
     if (zstdUsesBmi2())
-        executeSequencesBmi2(t, bits, bitStart, bitLength, literals, window, repeatOffsets, count, blockMaximum);
+        executeSequencesBmi2(t, bits, bitStart, bitLength, literals, window, repeatOffsets, count, blockMaximum,
+                             farMatches);
     else
-        executeSequencesPlain(t, bits, bitStart, bitLength, literals, window, repeatOffsets, count, blockMaximum);
+        executeSequencesPlain(t, bits, bitStart, bitLength, literals, window, repeatOffsets, count, blockMaximum,
+                              farMatches);
 }
 
 } // namespace

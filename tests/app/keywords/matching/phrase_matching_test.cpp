@@ -1,6 +1,8 @@
 #include "app/keywords/matching/phrase_matching.h"
 #include "app/keywords/matching/phrase_text.h"
 
+#include <QRegularExpression>
+
 #include <gtest/gtest.h>
 
 #include <random>
@@ -47,6 +49,79 @@ TEST(PhraseText, FoldingAndWordsMeetAcrossForms)
     }
     EXPECT_EQ(foldText(QStringLiteral("Café Ёлка")), QStringLiteral("cafe елка"));
     EXPECT_TRUE(splitWords(QStringLiteral(" -,!? ")).isEmpty());
+}
+
+// The words as a Unicode-aware pattern cuts the folded text: every run of characters
+// that are neither letters, marks nor digits parts two words.
+QStringList wordsByPattern(const QString &text)
+{
+    static const QRegularExpression breaks(QStringLiteral("[^\\p{L}\\p{M}\\p{N}]+"),
+                                           QRegularExpression::UseUnicodePropertiesOption);
+    return foldText(text).split(breaks, Qt::SkipEmptyParts);
+}
+
+TEST(PhraseText, WordsAreCutAsTheUnicodeWordPatternCutsThem)
+{
+    QString loneHigh = QStringLiteral("photo editor ");
+    loneHigh.append(QChar(0xD83D));
+    QString loneLow = QStringLiteral("  ");
+    loneLow.append(QChar(0xDE00));
+    loneLow.append(QStringLiteral(" x"));
+    QString reversedPair = QStringLiteral("a");
+    reversedPair.append(QChar(0xDE00));
+    reversedPair.append(QChar(0xD83D));
+    const QString texts[] = {
+        QString(),
+        QStringLiteral(" "),
+        QStringLiteral(" -,!?\t\n\u3000\u00a0 "),
+        QStringLiteral("word"),
+        QStringLiteral("  leading and trailing  "),
+        QStringLiteral("Photo-Editor, PRO!"),
+        QStringLiteral("don't rock'n'roll l’été o'neil"),
+        QStringLiteral("self-care — well‐being – x‑ray"),
+        QStringLiteral("2048 3d v2.0 1,000,000 50% #1 $9.99 ½ ² ⅷ Ⅻ ٣٤ १२"),
+        QStringLiteral("a_b a.b a/b a\\b a+b a&b a@b a:b"),
+        QStringLiteral("写真編集アプリ 写真、編集・アプリ，ｘ"),
+        QStringLiteral("ＡＰＰ ｐｒｏ １２３"),
+        QStringLiteral("Фоторедактор: ЁЛКА-ёлка, «кавычки»"),
+        QStringLiteral("ΟΔΟΣ οδός"),
+        QStringLiteral("😀 photo😀editor 👍🏽ok 👨‍👩‍👧 🇯🇵jp"),
+        QStringLiteral("Cafe\u0301 e\u0308 a\u20DD b\u0903 \u0301lead"),
+        QStringLiteral("हिन्दी-ऐप ไทย ພາສາ ქართული العربية עברית"),
+        QStringLiteral("\U0001D400bc-x \U00020000\U00020001 \U0001F600\U0001F601"),
+        QStringLiteral("zero\u200Bwidth join\u200Der soft\u00ADhyphen bom\uFEFFmark"),
+        QStringLiteral("İstanbul I\u0307stanbul Straße Æble ǅ ǈ"),
+        QStringLiteral("tab\tnew\nline\rreturn\u2028sep\u2029para"),
+        loneHigh,
+        loneLow,
+        reversedPair,
+    };
+    for (const QString &text : texts)
+        EXPECT_EQ(joined(splitWords(text)), joined(wordsByPattern(text))) << text.toStdString();
+}
+
+TEST(PhraseText, EveryCodePointIsKeptOrCutAsThePatternDoes)
+{
+    // Each code point between two letters, and alone between spaces: a letter, mark or
+    // digit joins its neighbours, anything else parts them. A block of code points a text.
+    constexpr char32_t block = 1024;
+    for (char32_t first = 1; first < 0x110000; first += block) {
+        QString text;
+        for (char32_t point = first; point < first + block && point < 0x110000; ++point) {
+            if (QChar::isSurrogate(point))
+                continue;
+            const auto units = QChar::fromUcs4(point);
+            const QStringView one = units;
+            text += u'a';
+            text += one;
+            text += u"b ";
+            text += one;
+            text += u' ';
+        }
+        const QStringList ours = splitWords(text);
+        const QStringList theirs = wordsByPattern(text);
+        ASSERT_EQ(joined(ours), joined(theirs)) << "code points from U+" << std::hex << uint32_t(first);
+    }
 }
 
 TEST(PhraseText, SqueezingTakesOutEverySpaceAndSeparator)

@@ -44,9 +44,17 @@ ByteList compressedBlockFrame(const ByteList &content)
 }
 
 // Raw literal "a", then a sequences section with all three tables in RLE mode.
-ByteList rleSequences(uint8_t ll, uint8_t of, uint8_t ml, const ByteList &bitstream)
+ByteList rleSequences(uint8_t ll, uint8_t of, uint8_t ml, const ByteList &bitstream, uint8_t count = 1)
 {
-    return cat({{0x08, 'a', 0x01, 0x54, ll, of, ml}, bitstream});
+    return cat({{0x08, 'a', count, 0x54, ll, of, ml}, bitstream});
+}
+
+// A bitstream of `bits` zero bits and its end mark.
+ByteList zeroBits(int bits)
+{
+    ByteList out(size_t(bits / 8), 0);
+    out.push_back(uint8_t(1u << (bits % 8)));
+    return out;
 }
 
 struct Case
@@ -174,6 +182,16 @@ TEST(ZstdDecoderErrors, MalformedInputGivesItsExactMessage)
          "Sequence bitstream was not fully consumed"},
         {"past the block", compressedBlockFrame(rleSequences(1, 0, 52, {0x00, 0x00, 0x01})), "ZstdSequencesException",
          "Sequences ran past the block"},
+        // Offsets of 20 extra bits: a block of more than eight such sequences is decoded
+        // ahead of its copies, and must fail as the shorter one does.
+        {"far offset before start, 8 sequences", compressedBlockFrame(rleSequences(0, 20, 0, zeroBits(8 * 20), 8)),
+         "ZstdSequencesException", "Match offset 1048573 reaches before the start of the output"},
+        {"far offset before start, 9 sequences", compressedBlockFrame(rleSequences(0, 20, 0, zeroBits(9 * 20), 9)),
+         "ZstdSequencesException", "Match offset 1048573 reaches before the start of the output"},
+        {"far match past the block, 8 sequences", compressedBlockFrame(rleSequences(0, 20, 52, zeroBits(8 * 36), 8)),
+         "ZstdSequencesException", "Sequences ran past the block"},
+        {"far match past the block, 9 sequences", compressedBlockFrame(rleSequences(0, 20, 52, zeroBits(9 * 36), 9)),
+         "ZstdSequencesException", "Sequences ran past the block"},
     };
     for (const Case &c : cases) {
         try {
@@ -264,6 +282,35 @@ TEST(ZstdDecoderErrors, TruncatedAndBitFlippedFramesFailCleanly)
             } catch (const CodecException &) {
                 ++failures;
             }
+        }
+    }
+    EXPECT_GT(failures, 0);
+}
+
+TEST(ZstdDecoderErrors, DamagedFramesOfFarMatchesFailCleanly)
+{
+    // 2 MiB of noise, then 1 MiB of 64-byte pieces of its first MiB taken at random, each
+    // after a byte of its own: matches of new offsets of 1 to 3 MiB, which the decoder
+    // decodes ahead of their copies.
+    ByteList data = randomData(2 << 20, 5);
+    std::mt19937 rng(78);
+    while (data.size() < (3u << 20)) {
+        const size_t from = rng() % (1u << 20);
+        data.push_back(uint8_t(rng()));
+        data.insert(data.end(), data.begin() + long(from), data.begin() + long(from) + 64);
+    }
+    const ByteList frame = referenceCompress(data, 19, true, 23);
+    ASSERT_EQ(ourDecode(frame), data);
+    int failures = 0;
+    for (int i = 0; i < 300; ++i) {
+        ByteList bad = frame;
+        // the damage lands in the blocks of the repeated part
+        const size_t at = bad.size() / 2 + rng() % (bad.size() / 2);
+        bad[at] ^= uint8_t(1u << (rng() % 8));
+        try {
+            EXPECT_EQ(ourDecode(bad), data) << "damage at byte " << at << " went unnoticed";
+        } catch (const CodecException &) {
+            ++failures;
         }
     }
     EXPECT_GT(failures, 0);
