@@ -1,6 +1,7 @@
 #include "app/ui/core/label_metrics.h"
 
 #include <QFontMetrics>
+#include <QHash>
 #include <QLabel>
 #include <QStyle>
 #include <QWidget>
@@ -25,6 +26,52 @@ QSize wrappedHint(const QFontMetrics &metrics, int tried, BoxAt boxAt)
     if (box.height() < 2 * metrics.lineSpacing() && box.width() > tried / 4)
         box = boxAt(tried / 4);
     return box;
+}
+
+// What plain labels of one text, font, wrapping and greatest width measure to. Every row of
+// a page made anew (each opening, each rebuild) holds the same texts again: each is laid out
+// once a thread, and each narrower width it is asked for once.
+struct MeasureKey
+{
+    QString text;
+    QFont font;
+    bool wraps = false;
+    int maximumWidth = 0;
+
+    bool operator==(const MeasureKey &other) const = default;
+};
+
+size_t qHash(const MeasureKey &key, size_t seed = 0)
+{
+    return qHashMulti(seed, key.text, key.font, key.wraps, key.maximumWidth);
+}
+
+struct KeptMeasures
+{
+    PlainLabelSizes sizes;
+    QHash<int, int> heights; // at the widths narrower than the unwrapped text
+};
+
+// Past this many texts the kept measures start again: a bound, not a working set.
+constexpr qsizetype mostKeptTexts = 4096;
+
+QHash<MeasureKey, KeptMeasures> &keptMeasures()
+{
+    thread_local QHash<MeasureKey, KeptMeasures> kept;
+    return kept;
+}
+
+KeptMeasures &keptMeasuresOf(const QLabel *label, const QString &text, const QFont &font, bool wraps, int maximumWidth)
+{
+    QHash<MeasureKey, KeptMeasures> &kept = keptMeasures();
+    MeasureKey key{text, font, wraps, maximumWidth};
+    auto found = kept.find(key);
+    if (found != kept.end())
+        return *found;
+    if (kept.size() >= mostKeptTexts)
+        kept.clear();
+    return *kept.insert(std::move(key),
+                        KeptMeasures{plainLabelSizes(label->fontMetrics(), text, wraps, maximumWidth), {}});
 }
 
 } // namespace
@@ -98,7 +145,7 @@ const PlainLabelSizes *PlainLabelMeasures::sizesOf(const QLabel *label)
         m_font = label->font();
         m_wraps = label->wordWrap();
         m_maximumWidth = maximumWidth;
-        m_sizes = plainLabelSizes(label->fontMetrics(), m_text, m_wraps, maximumWidth);
+        m_sizes = keptMeasuresOf(label, m_text, m_font, m_wraps, maximumWidth).sizes;
     }
     return &*m_sizes;
 }
@@ -124,7 +171,14 @@ std::optional<int> PlainLabelMeasures::heightForWidth(const QLabel *label, int w
         return std::nullopt;
     if (width >= sizes->unwrapped.width())
         return sizes->unwrapped.height();
-    return label->fontMetrics().boundingRect(0, 0, width, 2000, labelFlags | Qt::TextWordWrap, label->text()).height();
+    KeptMeasures &kept = keptMeasuresOf(label, m_text, m_font, m_wraps, m_maximumWidth);
+    const auto height = kept.heights.constFind(width);
+    if (height != kept.heights.cend())
+        return *height;
+    const int measured =
+        label->fontMetrics().boundingRect(0, 0, width, 2000, labelFlags | Qt::TextWordWrap, m_text).height();
+    kept.heights.insert(width, measured);
+    return measured;
 }
 
 } // namespace quorvel

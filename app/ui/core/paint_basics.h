@@ -4,6 +4,7 @@
 #include <QColor>
 #include <QFont>
 #include <QRect>
+#include <QRectF>
 
 class QPainter;
 class QWidget;
@@ -21,5 +22,10 @@ QColor withAlpha(QColor colour, double alpha);
 // for, which costs far more than a thin line's or a small box's pixels: the rectangle is
 // filled in bands short enough to be filled on the painting thread.
 void fillRectOnPaintingThread(QPainter &painter, const QRect &rect, const QColor &colour);
+
+// Draws the box as QPainter::drawRoundedRect does with the painter's pen and brush, every
+// pixel the same, in bands of rows short enough for the painting thread (a tall box's
+// outline and fill are otherwise each shared out among the engine's helper threads).
+void drawRoundedRectOnPaintingThread(QPainter &painter, const QRectF &box, double radius);
 
 } // namespace quorvel

@@ -605,7 +605,7 @@ void SettingsFrame::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(paletteBorder(this), 1));
     painter.setBrush(paletteBackground(this));
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
+    drawRoundedRectOnPaintingThread(painter, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 14);
 }
 
 } // namespace quorvel

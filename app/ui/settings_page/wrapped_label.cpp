@@ -15,6 +15,22 @@
 
 namespace quorvel {
 
+// A text drawn by the label itself, as its measures are kept.
+struct OwnTextKey
+{
+    QString text;
+    QFont font;
+    double scale = 1;
+    double lineHeight = 1;
+
+    bool operator==(const OwnTextKey &other) const = default;
+};
+
+size_t qHash(const OwnTextKey &key, size_t seed = 0)
+{
+    return qHashMulti(seed, key.text, key.font, key.scale, key.lineHeight);
+}
+
 namespace {
 // An escaped plain text back as typed; none when it holds markup.
 std::optional<QString> unescapedPlainText(const QString &html)
@@ -51,6 +67,27 @@ std::optional<QString> unescapedPlainText(const QString &html)
         text.append(blank(html.at(at++)));
     }
     return text;
+}
+
+// What a text drawn by the label itself measures to in one font, size and line height: its
+// line unwrapped (width, height, widest word) and its heights at the widths it was broken
+// at. The rows of a page made anew hold the same texts: each is shaped for its measures
+// once a thread, and again only where a label draws it.
+struct OwnTextMeasures
+{
+    double natural = 0;
+    double oneLineHeight = 0;
+    double widestWord = 0;
+    QHash<int, double> heights; // at the inner widths narrower than the line
+};
+
+// Past this many texts the kept measures start again: a bound, not a working set.
+constexpr qsizetype mostKeptTexts = 4096;
+
+QHash<OwnTextKey, OwnTextMeasures> &keptOwnMeasures()
+{
+    thread_local QHash<OwnTextKey, OwnTextMeasures> kept;
+    return kept;
 }
 
 QString wrappedHtml(double lineHeight, const QString &html)
@@ -152,6 +189,7 @@ void WrappedLabel::setOwnText(const QString &text, const QList<QTextLayout::Form
     m_oneLine.setFont(m_shapeFont);
     m_oneLine.setFormats(m_faces);
     m_oneLineLaid = false;
+    m_measured = false;
     m_minimum.reset();
     m_heights.clear();
     updateGeometry();
@@ -191,11 +229,37 @@ double WrappedLabel::layOut(double width) const
     return m_laidHeight;
 }
 
+std::optional<OwnTextKey> WrappedLabel::measuresKey() const
+{
+    // A text with faces of other families is measured by itself.
+    if (!m_faces.isEmpty())
+        return std::nullopt;
+    return OwnTextKey{m_oneLine.text(), m_shapeFont, m_scale, m_lineHeight};
+}
+
+void WrappedLabel::measureOneLine() const
+{
+    if (m_measured)
+        return;
+    if (const std::optional<OwnTextKey> key = measuresKey()) {
+        const auto kept = keptOwnMeasures().constFind(*key);
+        if (kept != keptOwnMeasures().cend()) {
+            m_natural = kept->natural;
+            m_oneLineHeight = kept->oneLineHeight;
+            m_widestWord = kept->widestWord;
+            m_measured = true;
+            return;
+        }
+    }
+    layOutOneLine();
+}
+
 void WrappedLabel::layOutOneLine() const
 {
     if (m_oneLineLaid)
         return;
     m_oneLineLaid = true;
+    m_measured = true;
     QTextOption option(Qt::AlignLeft);
     option.setWrapMode(QTextOption::NoWrap);
     m_oneLine.setTextOption(option);
@@ -221,11 +285,46 @@ void WrappedLabel::layOutOneLine() const
             m_widestWord = std::max(m_widestWord, std::abs(line.cursorToX(end) - line.cursorToX(from)) * m_scale);
         from = int(at);
     }
+    if (const std::optional<OwnTextKey> key = measuresKey()) {
+        QHash<OwnTextKey, OwnTextMeasures> &kept = keptOwnMeasures();
+        if (kept.size() >= mostKeptTexts)
+            kept.clear();
+        OwnTextMeasures &measures = kept[*key];
+        measures.natural = m_natural;
+        measures.oneLineHeight = m_oneLineHeight;
+        measures.widestWord = m_widestWord;
+    }
+}
+
+double WrappedLabel::brokenHeight(int inner) const
+{
+    const std::optional<OwnTextKey> key = measuresKey();
+    if (key) {
+        const auto kept = keptOwnMeasures().constFind(*key);
+        if (kept != keptOwnMeasures().cend()) {
+            const auto height = kept->heights.constFind(inner);
+            if (height != kept->heights.cend())
+                return *height;
+        }
+    }
+    const double height = layOut(inner);
+    if (key) {
+        QHash<OwnTextKey, OwnTextMeasures> &kept = keptOwnMeasures();
+        const auto found = kept.find(*key);
+        if (found != kept.end())
+            found->heights.insert(inner, height);
+    }
+    return height;
+}
+
+void WrappedLabel::forgetKeptMeasures()
+{
+    keptOwnMeasures().clear();
 }
 
 double WrappedLabel::naturalWidth() const
 {
-    layOutOneLine();
+    measureOneLine();
     return m_natural;
 }
 
@@ -244,8 +343,8 @@ int WrappedLabel::heightForWidth(int width) const
     int height = 0;
     if (m_ownText) {
         const QMargins margins = contentsMargins();
-        const double inner = std::max(0, width - margins.left() - margins.right());
-        const double lines = inner >= naturalWidth() ? m_oneLineHeight : layOut(inner);
+        const int inner = std::max(0, width - margins.left() - margins.right());
+        const double lines = inner >= naturalWidth() ? m_oneLineHeight : brokenHeight(inner);
         height = int(std::ceil(lines)) + margins.top() + margins.bottom();
     } else {
         const std::optional<int> plain = m_plain.heightForWidth(this, width);
@@ -282,7 +381,7 @@ QSize WrappedLabel::minimumSizeHint() const
         return *m_minimum;
     const QMargins margins = contentsMargins();
     // The widest word, and the height of the text on one line.
-    layOutOneLine();
+    measureOneLine();
     m_heightsText = text();
     m_minimum = QSize(int(std::ceil(m_widestWord)) + margins.left() + margins.right(),
                       int(std::ceil(m_oneLineHeight)) + margins.top() + margins.bottom());
@@ -319,6 +418,7 @@ void WrappedLabel::paintEvent(QPaintEvent *event)
         left += (box.width() - m_natural) / 2;
     else if (horizontal & Qt::AlignRight)
         left += box.width() - m_natural;
+    layOutOneLine(); // the measures may have come without shaping the line
     painter.translate(left, top);
     painter.scale(m_scale, m_scale);
     m_oneLine.draw(&painter, QPointF(0, 0), m_marks);
@@ -347,6 +447,7 @@ void WrappedLabel::changeEvent(QEvent *event)
         m_laidWidth = -2;
         m_oneLine.setFont(m_shapeFont);
         m_oneLineLaid = false;
+        m_measured = false;
         m_minimum.reset();
         m_heights.clear();
     }

@@ -20,6 +20,8 @@
 
 namespace quorvel {
 
+struct OwnTextKey;
+
 class WrappedLabel : public QLabel
 {
     Q_OBJECT
@@ -44,6 +46,10 @@ public:
     // Whether the label lays its text out itself (a plain or marked text).
     bool drawsItself() const { return m_ownText; }
 
+    // Drops the measures kept for the texts the labels of this thread draw themselves (a
+    // label measured after it shapes its text anew).
+    static void forgetKeptMeasures();
+
     int heightForWidth(int width) const override;
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -60,6 +66,13 @@ private:
     // Lays the own text out once on one line: its width, height and widest word come from
     // that one shaping, and a width it fits in needs no other.
     void layOutOneLine() const;
+    // The one line's measures, kept from another label of the same text and font where one
+    // measured it, else laid out.
+    void measureOneLine() const;
+    // The height of the own text broken at the inner width, kept or laid out.
+    double brokenHeight(int inner) const;
+    // What the own text's measures are kept under; none for a text with faces of its own.
+    std::optional<OwnTextKey> measuresKey() const;
     double naturalWidth() const;
 
     // The own text's font and the factor it is drawn at: a fractional size's larger
@@ -80,6 +93,7 @@ private:
     mutable Qt::Alignment m_laidAlignment;
     mutable QTextLayout m_oneLine;
     mutable bool m_oneLineLaid = false;
+    mutable bool m_measured = false; // m_natural, m_oneLineHeight and m_widestWord
     mutable double m_natural = 0;
     mutable double m_oneLineHeight = 0;
     mutable double m_widestWord = 0;

@@ -516,18 +516,15 @@ ModuleRow::ModuleRow(ModuleSetupView setup, std::set<QString> sharedKeys, QPoint
             }
         }
     }
-    m_details = new QWidget(this);
-    auto *details = new QVBoxLayout(m_details);
-    details->setContentsMargins(0, 6, 0, 0);
-    details->setSpacing(3);
+    // The details are only made when first shown: folded, they cost no widgets or measures.
     if (manifest) {
         if (!manifest->description.isEmpty())
-            details->addWidget(noteLine(manifest->description, PaletteRole::textSecondary, m_details));
+            m_detailLines.push_back({manifest->description, PaletteRole::textSecondary, QStringLiteral("moduleLine")});
         for (const QString &line : moduleDetailLines(*manifest, texts))
-            details->addWidget(noteLine(line, PaletteRole::textSecondary, m_details));
+            m_detailLines.push_back({line, PaletteRole::textSecondary, QStringLiteral("moduleLine")});
         const bool warn = manifest->run.kind != EModuleKind::dava;
-        details->addWidget(
-            noteLine(runLine(*manifest, texts), warn ? PaletteRole::scoreMid : PaletteRole::textSecondary, m_details));
+        m_detailLines.push_back({runLine(*manifest, texts), warn ? PaletteRole::scoreMid : PaletteRole::textSecondary,
+                                 QStringLiteral("moduleLine")});
     }
     QStringList originLines = moduleOriginLines(m_setup.installed, manifest, texts);
     if (m_setup.installed.origin && m_controller) {
@@ -535,15 +532,11 @@ ModuleRow::ModuleRow(ModuleSetupView setup, std::set<QString> sharedKeys, QPoint
         if (const auto state = states.find(moduleId); state != states.end() && !state->second.isEmpty())
             originLines.append(state->second);
     }
-    for (const QString &line : originLines) {
-        auto *origin = noteLine(line, PaletteRole::textSecondary, m_details);
-        origin->setObjectName(QStringLiteral("origin/") + moduleId);
-        details->addWidget(origin);
-    }
-    details->addWidget(
-        noteLine(sources.folder({.path = m_setup.installed.path}), PaletteRole::textSecondary, m_details));
-    m_details->hide();
-    body->addWidget(m_details);
+    for (const QString &line : originLines)
+        m_detailLines.push_back({line, PaletteRole::textSecondary, QStringLiteral("origin/") + moduleId});
+    m_detailLines.push_back(
+        {sources.folder({.path = m_setup.installed.path}), PaletteRole::textSecondary, QStringLiteral("moduleLine")});
+    m_body = body;
     auto *indent = new QHBoxLayout;
     indent->setContentsMargins(30 + 14, 0, 0, 0);
     indent->addLayout(body, 1);
@@ -558,12 +551,32 @@ QStringList ModuleRow::lines() const
             label->objectName() == QStringLiteral("checkHeadline") ||
             label->objectName().startsWith(QStringLiteral("origin/")))
             texts.append(label->text());
+    if (!m_details)
+        for (const DetailLine &line : m_detailLines)
+            texts.append(line.text);
     return texts;
+}
+
+void ModuleRow::makeDetails()
+{
+    m_details = new QWidget(this);
+    auto *details = new QVBoxLayout(m_details);
+    details->setContentsMargins(0, 6, 0, 0);
+    details->setSpacing(3);
+    for (const DetailLine &line : m_detailLines) {
+        WrappedLabel *label = noteLine(line.text, line.role, m_details);
+        label->setObjectName(line.objectName);
+        details->addWidget(label);
+    }
+    m_details->hide();
+    m_body->addWidget(m_details);
 }
 
 void ModuleRow::chooseMenuItem(const QString &item)
 {
     if (item == QStringLiteral("details")) {
+        if (!m_details)
+            makeDetails();
         m_details->setVisible(!m_details->isVisible());
     } else if (item == QStringLiteral("homepage") && m_setup.manifest && m_setup.manifest->homepage) {
         urlOpener()(QUrl(*m_setup.manifest->homepage));

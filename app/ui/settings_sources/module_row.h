@@ -5,12 +5,15 @@
 // keys, page, folder and removal.
 
 #include "app/sources/settings/shared_module_settings.h"
+#include "app/ui/core/palette.h"
 
 #include <QPointer>
 #include <QWidget>
 
 #include <memory>
 #include <set>
+
+class QVBoxLayout;
 
 namespace quorvel {
 
@@ -51,7 +54,16 @@ public:
     void chooseMenuItem(const QString &item);
 
 private:
+    // A line of the details the menu shows and hides.
+    struct DetailLine
+    {
+        QString text;
+        PaletteRole role;
+        QString objectName;
+    };
+
     void confirmRemoval();
+    void makeDetails();
 
     ModuleSetupView m_setup;
     QPointer<SettingsPageController> m_controller;
@@ -59,7 +71,9 @@ private:
     PillButton *m_check = nullptr;
     PillButton *m_keys = nullptr;
     StateMark *m_state = nullptr;
-    QWidget *m_details = nullptr;
+    std::vector<DetailLine> m_detailLines;
+    QVBoxLayout *m_body = nullptr;
+    QWidget *m_details = nullptr; // made when first shown
 };
 
 } // namespace quorvel

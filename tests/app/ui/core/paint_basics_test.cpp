@@ -4,6 +4,8 @@
 #include <QImage>
 #include <QPainter>
 
+#include <string>
+
 #include <gtest/gtest.h>
 
 using namespace quorvel;
@@ -47,5 +49,61 @@ TEST(PaintBasics, ABandedFillBlendsEachPixelOnceAsOneFill)
         EXPECT_EQ(banded, plain) << each.rect.y() << "+" << each.rect.height() << " at " << each.scale;
         // The fill changed something: the comparison is of two fills, not of two grounds.
         EXPECT_NE(plain, filled(QRect(), each.scale, false));
+    }
+}
+
+namespace {
+
+// A box with a translucent outline and ground over a patterned ground, drawn in one call or
+// in bands, in a painter of that scale.
+QImage roundedBox(const QSize &size, const QRectF &box, double radius, double scale, bool banded)
+{
+    QImage image(size * int(std::ceil(scale)), QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, qRgb((x * 5) % 256, (y * 3) % 256, 120));
+    QPainter painter(&image);
+    painter.scale(scale, scale);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(255, 255, 255, 40), 1));
+    painter.setBrush(QColor(20, 24, 30, 230));
+    if (banded)
+        drawRoundedRectOnPaintingThread(painter, box, radius);
+    else
+        painter.drawRoundedRect(box, radius, radius);
+    return image;
+}
+
+} // namespace
+
+// A tall box, one on half pixels as the settings page's frame lies, short and scaled ones:
+// each pixel as one rounded box draws it (a band's seam or a corner cut shows as a row or a
+// pixel that differs).
+TEST(PaintBasics, ABandedRoundedBoxIsDrawnAsOneRoundedBox)
+{
+    const struct
+    {
+        QSize size;
+        QRectF box;
+        double radius;
+        double scale;
+    } cases[] = {
+        {{300, 700}, QRectF(0.5, 0.5, 299, 699), 14, 1}, {{300, 700}, QRectF(3, 7, 250, 600), 14, 1},
+        {{120, 400}, QRectF(0.5, 0.5, 119, 399), 14, 2}, {{120, 400}, QRectF(0.5, 0.5, 119, 399), 14, 1.5},
+        {{200, 30}, QRectF(0.5, 0.5, 199, 29), 14, 1},   {{200, 90}, QRectF(10.5, 4.5, 150, 80), 30, 1},
+    };
+    for (const auto &each : cases) {
+        SCOPED_TRACE(std::to_string(each.box.height()) + " high at " + std::to_string(each.scale));
+        const QImage whole = roundedBox(each.size, each.box, each.radius, each.scale, false);
+        const QImage banded = roundedBox(each.size, each.box, each.radius, each.scale, true);
+        ASSERT_EQ(banded.size(), whole.size());
+        int differing = 0;
+        for (int y = 0; y < whole.height(); ++y)
+            for (int x = 0; x < whole.width(); ++x)
+                if (whole.pixel(x, y) != banded.pixel(x, y) && differing++ < 5)
+                    ADD_FAILURE() << "differs at " << x << "," << y << ": " << std::hex << whole.pixel(x, y) << " vs "
+                                  << banded.pixel(x, y);
+        EXPECT_EQ(differing, 0);
+        EXPECT_NE(whole, roundedBox(each.size, QRectF(), each.radius, each.scale, false)) << "the box drew nothing";
     }
 }

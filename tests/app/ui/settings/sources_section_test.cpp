@@ -852,6 +852,53 @@ TEST(SourcesSection, AModulesMenuAtThePagesEdgeOpensInsideThePage)
     layer->close();
 }
 
+// A module's details (what it is, how it runs, its folder) are made when "More" in its menu
+// first shows them: a row whose details were never shown holds none of their labels, yet
+// tells their lines; shown, they are its last lines, in the same order.
+TEST(SourcesSection, AModulesDetailsAreMadeWhenItsMenuFirstShowsThem)
+{
+    SettingsHome home;
+    ASSERT_TRUE(home.isReady());
+    HomeWindow shown(home);
+    home.chooser().folders.push_back(fixtureModule("python-numbers"));
+    QPointer<SettingsPageLayer> layer = openSettingsAt(shown.page, ESettingsSection::sources);
+    ASSERT_NE(layer, nullptr);
+    SettingsFrame *frame = layer->frame();
+    shown.click(shown.shownIn<PillButton>(frame, "addModuleFromFolder"));
+    ModuleRow *row = nullptr;
+    MenuButton *button = nullptr;
+    ASSERT_TRUE(spinUntil([&] {
+        row = shown.shownIn<ModuleRow>(frame, "module/python-numbers");
+        button = row ? shown.shownIn<MenuButton>(row, "moduleMenu") : nullptr;
+        return button && button->isVisible() && !frame->rebuildPending();
+    }));
+    const QStringList told = row->lines();
+    const auto labelTexts = [&] {
+        QStringList texts;
+        for (QLabel *label : row->findChildren<QLabel *>())
+            texts.append(label->text());
+        return texts;
+    };
+    ASSERT_FALSE(told.isEmpty());
+    const QString folderLine = told.last();
+    EXPECT_TRUE(folderLine.contains(fixtureModule("python-numbers").section('/', -1))) << folderLine.toStdString();
+    EXPECT_FALSE(labelTexts().contains(folderLine)) << "the folded details are made already";
+
+    QWidget *top = shown.window.widget();
+    ASSERT_TRUE(shown.pressAt(button));
+    ASSERT_TRUE(spinUntil([&] { return MenuLayer::openIn(top) && !MenuLayer::openIn(top)->body()->rows().isEmpty(); }));
+    ASSERT_TRUE(shown.pressAt(MenuLayer::openIn(top)->body()->rows().first()));
+    QLabel *folder = nullptr;
+    ASSERT_TRUE(spinUntil([&] {
+        for (QLabel *label : row->findChildren<QLabel *>())
+            if (label->text() == folderLine && label->isVisible())
+                folder = label;
+        return folder != nullptr;
+    })) << labelTexts().join("\n").toStdString();
+    EXPECT_EQ(row->lines(), told);
+    layer->close();
+}
+
 // A numbers module's row: the terminal of a program, the line of the numbers it gives, a
 // check of its numbers, pressed where it is shown, whose headline counts its two answered
 // numbers lines and whose lines fold under it and unfold again.

@@ -363,6 +363,9 @@ TEST(WrappedLabel, AnswersEachWidthOfASweepAsAtThatWidthAlone)
             for (const bool down : {true, false})
                 for (int step = 0; step <= 420 - 40; ++step) {
                     const int width = down ? 420 - step : 40 + step;
+                    const int sweptHeight = swept->heightForWidth(width);
+                    // The label alone lays its text out itself, not from what the swept one kept.
+                    WrappedLabel::forgetKeptMeasures();
                     const int alone = ownText ? made()->heightForWidth(width) : [&] {
                         QLabel reference(text);
                         reference.setTextFormat(Qt::PlainText);
@@ -370,9 +373,51 @@ TEST(WrappedLabel, AnswersEachWidthOfASweepAsAtThatWidthAlone)
                         reference.setFont(swept->font());
                         return reference.heightForWidth(width);
                     }();
-                    ASSERT_EQ(swept->heightForWidth(width), alone)
-                        << "at " << width << (down ? " going down" : " going up");
+                    ASSERT_EQ(sweptHeight, alone) << "at " << width << (down ? " going down" : " going up");
                 }
+        }
+}
+
+// Labels of one text in other sizes or line heights each measure as that label alone does,
+// whichever of them measured the text first: what one keeps never answers another.
+TEST(WrappedLabel, MeasuresATextAsAloneWhateverOtherLabelsOfItMeasured)
+{
+    const QString text =
+        QStringLiteral("Without a module the app reads nothing. Add one from the catalog or from a folder.");
+    const struct
+    {
+        double pixels;
+        int weight;
+        double lineHeight;
+    } looks[] = {{12, 400, 1.35}, {12, 400, 1.0}, {13, 400, 1.35}, {12, 600, 1.35}, {12.5, 400, 1.35}};
+    const auto made = [&](const auto &look) {
+        auto label = std::make_unique<WrappedLabel>(look.pixels, look.weight, PaletteRole::text, look.lineHeight);
+        label->setRichText(text.toHtmlEscaped());
+        return label;
+    };
+    const int widths[] = {60, 150, 300, 2000};
+    // What each look measures to with nothing kept.
+    std::vector<std::vector<int>> alone;
+    std::vector<QSize> aloneHints;
+    for (const auto &look : looks) {
+        WrappedLabel::forgetKeptMeasures();
+        const std::unique_ptr<WrappedLabel> label = made(look);
+        aloneHints.push_back(label->sizeHint());
+        alone.push_back({});
+        for (const int width : widths)
+            alone.back().push_back(label->heightForWidth(width));
+    }
+    EXPECT_NE(alone[0], alone[1]) << "the line heights give other heights";
+    EXPECT_NE(aloneHints[0], aloneHints[2]) << "the sizes give other widths";
+    WrappedLabel::forgetKeptMeasures();
+    for (int round = 0; round < 2; ++round)
+        for (std::size_t i = 0; i < std::size(looks); ++i) {
+            SCOPED_TRACE(std::to_string(looks[i].pixels) + " / " + std::to_string(looks[i].lineHeight) + " round " +
+                         std::to_string(round));
+            const std::unique_ptr<WrappedLabel> label = made(looks[i]);
+            EXPECT_EQ(label->sizeHint(), aloneHints[i]);
+            for (std::size_t w = 0; w < std::size(widths); ++w)
+                EXPECT_EQ(label->heightForWidth(widths[w]), alone[i][w]) << "at " << widths[w];
         }
 }
 
