@@ -430,7 +430,7 @@ void DraftsPage::showBarForDraft(const ListingDraft &draft)
 
 CardGridCells DraftsPage::gridCellsAt(int width, int cardCount) const
 {
-    return m_parts.gridCells ? m_parts.gridCells(width, cardCount) : CardGridCells{1, width, 0};
+    return m_parts.gridCells ? m_parts.gridCells(width, cardCount) : CardGridCells{1, width, 0, {}};
 }
 
 void DraftsPage::startFirstScreen(int cardCount)
@@ -462,7 +462,8 @@ void DraftsPage::countOnFirstScreen(const QString &key, QWidget *card)
     } else if (card) {
         // Measured as the grid will lay it out (its labels keep what they measured).
         card->ensurePolished();
-        height = card->hasHeightForWidth() ? card->heightForWidth(screen.cells.cellWidth) : card->sizeHint().height();
+        const int width = screen.cells.columnWidths.value(screen.inRow, screen.cells.cellWidth);
+        height = card->hasHeightForWidth() ? card->heightForWidth(width) : card->sizeHint().height();
         m_cardHeights.insert(key, height);
     }
     screen.rowHeight = std::max(screen.rowHeight, height);

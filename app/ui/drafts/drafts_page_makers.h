@@ -79,6 +79,8 @@ struct CardGridCells
     int columns = 1;
     int cellWidth = 0;
     int gap = 0;
+    // Each column's width as the grid places its cards; none gives every one cellWidth.
+    QList<int> columnWidths;
 };
 
 template <typename Input>

@@ -60,7 +60,10 @@ void addPlanParts(DraftsPageParts &parts)
     parts.gridCells = [](int width, int cardCount) {
         const int columns = cardGridColumns(width, cardCount);
         const int gap = ResponsiveCardGrid::gap;
-        return CardGridCells{columns, (width - gap * (columns - 1)) / columns, gap};
+        CardGridCells cells{columns, (width - gap * (columns - 1)) / columns, gap, {}};
+        for (int column = 0; column < columns; ++column)
+            cells.columnWidths.append(cardGridColumnAt(width, columns, column).width);
+        return cells;
     };
 }
 

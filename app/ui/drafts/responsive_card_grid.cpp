@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QResizeEvent>
+#include <QVarLengthArray>
 
 #include <algorithm>
 
@@ -14,6 +15,15 @@ int cardGridColumns(int width, int cardCount)
         : 1;
     columns = std::max(columns, 1);
     return std::max(1, std::min(columns, cardCount));
+}
+
+CardGridColumn cardGridColumnAt(int width, int columns, int column)
+{
+    const int gap = ResponsiveCardGrid::gap;
+    const double cellWidth = (width - gap * (columns - 1)) / double(columns);
+    const int left = int(column * (cellWidth + gap) + 0.5);
+    const int right = int((column + 1) * (cellWidth + gap) - gap + 0.5);
+    return {left, right - left};
 }
 
 ResponsiveCardGrid::ResponsiveCardGrid(QWidget *parent) : QWidget(parent)
@@ -85,21 +95,20 @@ int ResponsiveCardGrid::layOut(int width, bool place) const
     if (shown.isEmpty())
         return 0;
     const int columns = cardGridColumns(width, int(shown.size()));
-    const double cellWidth = (width - gap * (columns - 1)) / double(columns);
+    QVarLengthArray<CardGridColumn, 8> placed;
+    for (int column = 0; column < columns; ++column)
+        placed.append(cardGridColumnAt(width, columns, column));
     int top = 0;
     for (int first = 0; first < shown.size(); first += columns) {
         const int end = std::min(int(shown.size()), first + columns);
         int rowHeight = 0;
-        for (int i = first; i < end; ++i) {
-            QWidget *card = shown[i];
-            rowHeight = std::max(rowHeight, cardHeight(card, int(cellWidth)));
-        }
+        // Measured at the width it is placed at: its texts are laid out once.
+        for (int i = first; i < end; ++i)
+            rowHeight = std::max(rowHeight, cardHeight(shown[i], placed[i - first].width));
         if (place) {
             for (int i = first; i < end; ++i) {
-                const int column = i - first;
-                const int left = int(column * (cellWidth + gap) + 0.5);
-                const int right = int((column + 1) * (cellWidth + gap) - gap + 0.5);
-                shown[i]->setGeometry(left, top, right - left, rowHeight);
+                const CardGridColumn &column = placed[i - first];
+                shown[i]->setGeometry(column.left, top, column.width, rowHeight);
             }
         }
         top += rowHeight + (end < shown.size() ? gap : 0);

@@ -13,6 +13,14 @@ namespace quorvel {
 
 // The number of columns for a width and a number of cards.
 int cardGridColumns(int width, int cardCount);
+// Where a column of a grid of the width stands, rounded to whole pixels as its cards are
+// placed: neighbouring columns may differ by a pixel, and a card is measured at its own.
+struct CardGridColumn
+{
+    int left = 0;
+    int width = 0;
+};
+CardGridColumn cardGridColumnAt(int width, int columns, int column);
 
 class ResponsiveCardGrid : public QWidget
 {

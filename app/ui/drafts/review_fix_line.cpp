@@ -31,6 +31,9 @@ constexpr int rowAcross = 8;
 constexpr int rowDown = 4;
 // The small pill of the card's buttons: its padding.
 constexpr QMarginsF buttonPadding(8, 3, 8, 3);
+// The widths whose wrapped heights are kept: a card's layouts ask its lines at about six
+// (the hint's, the first screen's, the grid's and the card's columns), and over and over.
+constexpr int keptWidths = 8;
 
 // A line with a button is a button to assistive tools: named by its change, pressed by
 // their press action; one without is its texts.
@@ -164,6 +167,12 @@ void ReviewFixLine::measure() const
 
 int ReviewFixLine::wrappedHeight(int index, int width) const
 {
+    // A width every text fits in on its unwrapped lines lays nothing out, and keeps no
+    // place the widths that do would need.
+    const bool fits = std::all_of(m_unwrapped.cbegin(), m_unwrapped.cend(),
+                                  [width](const QSize &unwrapped) { return width >= unwrapped.width(); });
+    if (fits && index < m_unwrapped.size())
+        return m_unwrapped[index].height();
     for (const WrappedHeights &known : std::as_const(m_wrapped))
         if (known.width == width)
             return known.heights[index];
@@ -174,7 +183,7 @@ int ReviewFixLine::wrappedHeight(int index, int width) const
         measured.heights[1] = wrappedTextHeight(metrics, m_reason->text, width, m_unwrapped[1]);
     if (m_status && m_statusWraps)
         measured.heights[2] = wrappedTextHeight(metrics, m_status->text, width);
-    if (m_wrapped.size() >= 4)
+    if (m_wrapped.size() >= keptWidths)
         m_wrapped.removeFirst();
     m_wrapped.append(measured);
     return measured.heights[index];

@@ -56,8 +56,9 @@ QList<QWidget *> widgetsOf(const QList<ProbeCard *> &cards)
 
 } // namespace
 
-// A scroll area asks with and without its bar in turns (three cards of 402 and of 398 at
-// 1232 and 1218): each card is asked once per width; a third width pushes out the oldest.
+// A scroll area asks with and without its bar in turns (three cards of 403, 402 and 403,
+// then of 398, at 1232 and 1218): each card is asked once per width, the one it is placed
+// at; a third width pushes out the oldest.
 TEST(ResponsiveCardGridMeasuring, AsksACardOnceForEachOfTwoWidthsAskedInTurns)
 {
     ResponsiveCardGrid grid;
@@ -67,14 +68,18 @@ TEST(ResponsiveCardGridMeasuring, AsksACardOnceForEachOfTwoWidthsAskedInTurns)
     for (const int width : {1232, 1218, 1232, 1218, 1232})
         heights << grid.heightForWidth(width);
     EXPECT_EQ(heights, (QList<int>{199, 200, 199, 200, 199})) << "100 + 40000 / 402 and / 398";
-    for (ProbeCard *card : cards)
-        EXPECT_EQ(card->asked, (std::map<int, int>{{398, 1}, {402, 1}}));
+    // The columns' edges fall on whole pixels: the middle one is a pixel narrower.
+    const int placedAt1232[] = {403, 402, 403};
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(cards[i]->asked, (std::map<int, int>{{398, 1}, {placedAt1232[i], 1}})) << "card " << i;
 
-    grid.heightForWidth(1600); // cards of 525
+    grid.heightForWidth(1600); // cards of 525, 526 and 525
     grid.heightForWidth(1218);
     grid.heightForWidth(1232);
-    for (ProbeCard *card : cards)
-        EXPECT_EQ(card->asked, (std::map<int, int>{{398, 1}, {402, 2}, {525, 1}}));
+    const int placedAt1600[] = {525, 526, 525};
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(cards[i]->asked, (std::map<int, int>{{398, 1}, {placedAt1232[i], 2}, {placedAt1600[i], 1}}))
+            << "card " << i;
 }
 
 // A grid made in a shown page and shown at once, as the drafts page's build does: given
@@ -103,7 +108,8 @@ TEST(ResponsiveCardGridMeasuring, LaysItsCardsOutOnlyAtTheWidthItIsGiven)
         grid->setCards(widgetsOf(cards));
         grid->show();
         column->addWidget(grid);
-        // Three in a row, 402 and a fraction wide each, measured at 402.
+        // Three in a row, 402 and a fraction wide each, each measured at the width it is
+        // placed at (403, 402 and 403).
         const auto placed = [&] {
             return std::all_of(cards.begin(), cards.end(), [](ProbeCard *card) {
                 return !card->widths.isEmpty() && card->widths.last() >= 402 && card->widths.last() <= 403;
@@ -113,7 +119,8 @@ TEST(ResponsiveCardGridMeasuring, LaysItsCardsOutOnlyAtTheWidthItIsGiven)
         EXPECT_EQ(grid->width(), 1232) << c.name;
         for (ProbeCard *card : cards) {
             EXPECT_EQ(card->asked.size(), size_t(1)) << c.name << ": asked at " << card->asked.begin()->first;
-            EXPECT_EQ(card->asked.count(402), size_t(1)) << c.name;
+            EXPECT_EQ(card->asked.count(card->widths.last()), size_t(1))
+                << c.name << ": placed at " << card->widths.last() << ", asked at " << card->asked.begin()->first;
             if (c.sizedFirst)
                 EXPECT_EQ(card->widths.size(), 1) << c.name << ": first " << card->widths.first();
         }
