@@ -26,6 +26,9 @@ struct DatabaseStamp
     bool operator==(const DatabaseStamp &) const = default;
 };
 
+// The stamp of the database now, on its worker's session.
+DatabaseStamp readDatabaseStamp(SqliteSession &s);
+
 // What the table builder reads: the stores, and the settings, rules, modules and
 // formula library in force at each call.
 struct KeywordTableSources
@@ -114,6 +117,8 @@ private:
 
     // None without a way to read the database's stamp.
     QCoro::Task<std::optional<BuildStamp>> takeStamp() const;
+    // What takeStamp gives besides the database's own stamp.
+    BuildStamp stampBesidesDatabase() const;
     // A table `shared` lets the memory hold instead of a copy of its own.
     QCoro::Task<std::shared_ptr<KeywordTable>> buildTable(QString appId, std::optional<QStringList> markets,
                                                           QStringList extraPhrases, bool shared);

@@ -1,7 +1,6 @@
 #include "app/keywords/table/keyword_table_services.h"
 
 #include "app/core/db/local_database.h"
-#include "app/core/records/field_value.h"
 #include "app/core/settings/settings_store.h"
 #include "app/keywords/numbers/number_services.h"
 #include "app/keywords/table/keyword_workspace_services.h"
@@ -24,14 +23,7 @@ struct BuilderSlot
 // The connection's own changed rows and the version other connections' writes move.
 QCoro::Task<DatabaseStamp> databaseStampOf(LocalDatabase &database)
 {
-    auto reading = database.run([](SqliteSession &s) {
-        const auto result = s.query(QStringLiteral("SELECT total_changes(), data_version FROM pragma_data_version"));
-        DatabaseStamp stamp;
-        stamp.ownChanges = std::get<qint64>(fieldFromSql(ValueKind::integer, result.rows.at(0).at(0)));
-        stamp.othersVersion = std::get<qint64>(fieldFromSql(ValueKind::integer, result.rows.at(0).at(1)));
-        stamp.writesTold = s.writeJournal().mark().entries;
-        return stamp;
-    });
+    auto reading = database.run(&readDatabaseStamp);
     co_return co_await reading;
 }
 
