@@ -90,6 +90,7 @@ struct TableRequest
     QDateTime now;
     std::optional<TrackedApp> cachedApp; // read from the database when none
     bool withStamp = false;
+    bool withRowIds = false; // unless the keywords are too many to keep the inputs
 };
 
 // What the database gave for a table; no app when it is not stored.
@@ -99,6 +100,7 @@ struct TableReads
     std::optional<TrackedApp> app;
     KeywordTableInputs inputs;
     QStringList phrases; // of the keywords, each once, in row order
+    std::optional<QHash<QString, qint64>> rowIds; // of the keywords, by uid
 };
 
 // Every read of a table's build in one job of the database worker: the stamp first, so a
@@ -126,6 +128,8 @@ TableReads readTable(SqliteSession &s, const TableRequest &request)
         for (const QString &phrase : request.extraPhrases)
             if (!have.contains(phraseMarketKey(phrase, market)))
                 inputs.keywords.push_back(unsavedTypedKeyword(request.appId, market, phrase, request.now));
+    if (request.withRowIds && qsizetype(inputs.keywords.size()) <= KeywordTableBuilder::keptInputsKeywordLimit)
+        reads.rowIds = readKeywordRowIds(s, request.appId);
     for (const QString &market : tableMarkets)
         if (std::optional<StoreListing> listing = readListingForMarket(s, request.appId, market))
             inputs.listings[market] = std::move(*listing);
@@ -208,6 +212,11 @@ QCoro::Task<std::shared_ptr<KeywordTable>> KeywordTableBuilder::buildTable(QStri
     request.now = m_sources.now ? m_sources.now() : QDateTime::currentDateTimeUtc();
     request.cachedApp = m_sources.apps->cached(appId);
     request.withStamp = isDefault && m_sources.databaseStamp;
+    const AppSettings settings = m_sources.settings ? m_sources.settings() : defaultSettings();
+    const bool withFormulas = !settings.formulas.empty();
+    // What the table was made from is kept to bring it up to date after the app's writes;
+    // not for a huge import, where the kept inputs would weigh as much again as its table.
+    request.withRowIds = request.withStamp && !withFormulas && m_sources.writesSince;
     std::optional<BuildStamp> stamp;
     if (request.withStamp)
         stamp = stampBesidesDatabase();
@@ -237,8 +246,6 @@ QCoro::Task<std::shared_ptr<KeywordTable>> KeywordTableBuilder::buildTable(QStri
     // The pass runs on the snapshots worker and leaves its table here; the worker's
     // answer comes back through the main loop before it is read. Without formulas the
     // chosen numbers are applied there too, so the main loop only takes the table over.
-    const AppSettings settings = m_sources.settings ? m_sources.settings() : defaultSettings();
-    const bool withFormulas = !settings.formulas.empty();
     const NumberLead volumeSource = volumeSourceFor(settings.leads, app->store);
     const NumberLead difficultySource = difficultySourceFor(settings.leads, app->store);
     // The copy kept for opening the app again is made there as well.
@@ -248,11 +255,7 @@ QCoro::Task<std::shared_ptr<KeywordTable>> KeywordTableBuilder::buildTable(QStri
     auto kept = std::make_shared<KeywordTable>();
     const bool keepOnWorker = isDefault && !withFormulas && !shared;
     const qint64 serial = isDefault ? nextTableSerial() : 0;
-    // What the table was made from, kept to bring it up to date after the app's writes; not
-    // for a huge import, where the kept inputs would weigh as much again as its table.
-    const bool keepInputs = isDefault && !withFormulas && stamp && m_sources.writesSince && m_sources.keywordRowIds &&
-        qsizetype(passInputs->keywords.size()) <= keptInputsKeywordLimit;
-    auto keptInputs = keepInputs ? std::make_shared<KeptInputs>() : nullptr;
+    auto keptInputs = reads.rowIds ? std::make_shared<KeptInputs>() : nullptr;
     SnapshotWork work = [passInputs, built, kept, keptInputs, keepOnWorker, withFormulas, volumeSource,
                          difficultySource, serial](DecodedSnapshots &decoded) {
         KeywordTableInputs taken = std::exchange(*passInputs, KeywordTableInputs());
@@ -272,8 +275,7 @@ QCoro::Task<std::shared_ptr<KeywordTable>> KeywordTableBuilder::buildTable(QStri
     if (isDefault)
         ++m_wholeBuilds;
     if (keptInputs) {
-        auto readingIds = m_sources.keywordRowIds(appId);
-        keptInputs->rowIds = co_await readingIds;
+        keptInputs->rowIds = std::move(*reads.rowIds);
         for (auto it = keptInputs->rowIds.cbegin(); it != keptInputs->rowIds.cend(); ++it)
             keptInputs->uidAtRow.insert(it.value(), it.key());
         for (const TrackedKeyword &keyword : keptInputs->inputs.keywords) {

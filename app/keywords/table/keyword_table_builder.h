@@ -48,11 +48,10 @@ struct KeywordTableSources
     // Tells whether the database changed, by this app or anyone else; without it no table
     // is served again from memory.
     std::function<QCoro::Task<DatabaseStamp>()> databaseStamp;
-    // The rows the app's connection wrote since a journal mark, and the row ids of an app's
-    // keywords: with both, a table made stale by the app's own writes is brought up to date
-    // row by row instead of being built anew.
+    // The rows the app's connection wrote since a journal mark: with it, a table made stale
+    // by the app's own writes is brought up to date row by row (by the keywords' row ids,
+    // read with the table) instead of being built anew.
     std::function<QCoro::Task<KeywordTableWrites>(qint64 mark)> writesSince;
-    std::function<QCoro::Task<QHash<QString, qint64>>(QString appId)> keywordRowIds;
 };
 
 // Builds the keyword table of an app and remembers the default tables of the five

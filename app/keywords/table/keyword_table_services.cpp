@@ -36,14 +36,6 @@ QCoro::Task<KeywordTableWrites> writesSinceWhileOpen(std::shared_ptr<LocalDataba
     co_return co_await reading;
 }
 
-QCoro::Task<QHash<QString, qint64>> keywordRowIdsWhileOpen(std::shared_ptr<LocalDatabase> database, QString appId)
-{
-    if (!database)
-        co_return QHash<QString, qint64>{};
-    auto reading = keywordRowIdsOf(*database, std::move(appId));
-    co_return co_await reading;
-}
-
 std::shared_ptr<KeywordTableBuilder> makeBuilder(ServiceContainer &c)
 {
     KeywordTableSources sources;
@@ -60,13 +52,10 @@ std::shared_ptr<KeywordTableBuilder> makeBuilder(ServiceContainer &c)
     sources.builtInFormula = [] { return readShippedBuiltInKit().formula; };
     sources.runner = &c.resolve<FormulaRunner>();
     sources.databaseStamp = [database = &c.resolve<LocalDatabase>()]() { return databaseStampOf(*database); };
-    // These two are read after a build's wait on the snapshots worker, when the services
-    // may have ended meanwhile (the session ends): a database gone by then reads nothing.
+    // Read when a remembered table is brought up to date, which may come after the services
+    // ended (the session ends): a database gone by then reads nothing.
     const std::weak_ptr<LocalDatabase> database = c.make<LocalDatabase>();
     sources.writesSince = [database](qint64 mark) { return writesSinceWhileOpen(database.lock(), mark); };
-    sources.keywordRowIds = [database](QString appId) {
-        return keywordRowIdsWhileOpen(database.lock(), std::move(appId));
-    };
     return std::make_shared<KeywordTableBuilder>(std::move(sources));
 }
 
