@@ -27,6 +27,8 @@ std::vector<TrackedApp> readAllApps(SqliteSession &s)
     return appsOfRows(queries::allAppRows(s));
 }
 
+} // namespace
+
 std::optional<TrackedApp> readApp(SqliteSession &s, const QString &id)
 {
     auto row = s.selectOne<DBAppItem>(columnEquals(QStringLiteral("id"), id));
@@ -34,8 +36,6 @@ std::optional<TrackedApp> readApp(SqliteSession &s, const QString &id)
         return std::nullopt;
     return convertStoredRow(*row, trackedAppFromRow);
 }
-
-} // namespace
 
 AppsRepository::AppsRepository(LocalDatabase &database, QObject *parent) : QObject(parent), m_database(database) {}
 

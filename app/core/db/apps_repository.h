@@ -95,4 +95,7 @@ QString cardUnreadNote(const QString &why);
 // The tracked app an idea becomes once linked to its published store app.
 TrackedApp linkedIdeaApp(const TrackedApp &idea, const AppCard &card, const QString &storeId, const QString &storeLink);
 
+// The stored app of the id on the database worker's session; none when not stored.
+std::optional<TrackedApp> readApp(SqliteSession &s, const QString &id);
+
 } // namespace quorvel

@@ -15,15 +15,18 @@ namespace quorvel {
 
 KeywordsStore::KeywordsStore(LocalDatabase &database, QObject *parent) : QObject(parent), m_database(database) {}
 
+std::vector<TrackedKeyword> readAppKeywords(SqliteSession &s, const QString &appId)
+{
+    std::vector<TrackedKeyword> keywords;
+    for (const auto &row : s.selectRows<DBKeywordItem>(columnEquals(QStringLiteral("app_id"), appId),
+                                                       QStringLiteral("\"since\" ASC, \"phrase\" ASC")))
+        keywords.push_back(convertStoredRow(row, trackedKeywordFromRow));
+    return keywords;
+}
+
 QCoro::Task<std::vector<TrackedKeyword>> KeywordsStore::loadAppKeywords(QString appId)
 {
-    auto pending1 = m_database.run([appId](SqliteSession &s) {
-        std::vector<TrackedKeyword> keywords;
-        for (const auto &row : s.selectRows<DBKeywordItem>(columnEquals(QStringLiteral("app_id"), appId),
-                                                           QStringLiteral("\"since\" ASC, \"phrase\" ASC")))
-            keywords.push_back(convertStoredRow(row, trackedKeywordFromRow));
-        return keywords;
-    });
+    auto pending1 = m_database.run([appId](SqliteSession &s) { return readAppKeywords(s, appId); });
     // Taken, not copied: awaiting the future itself would copy every row on this thread
     // and leave the original to be freed here later.
     co_await QFuture<void>(pending1);
@@ -752,17 +755,21 @@ QCoro::Task<QHash<QString, QString>> SnapshotsStore::firstReadingDays(QStringLis
 
 ListingsStore::ListingsStore(LocalDatabase &database, QObject *parent) : QObject(parent), m_database(database) {}
 
+std::optional<StoreListing> readListingForMarket(SqliteSession &s, const QString &appId, const QString &marketCode)
+{
+    const auto row =
+        s.selectOne<DBListingItem>(allOf({columnEquals(QStringLiteral("app_id"), appId),
+                                          columnEquals(QStringLiteral("listing"), listingKeyOfMarket(marketCode))}));
+    if (!row)
+        return std::nullopt;
+    return storeListingFromRow(*row, marketCode);
+}
+
 QCoro::Task<std::optional<StoreListing>> ListingsStore::findListingForMarket(QString appId, QString marketCode)
 {
-    const QString key = listingKeyOfMarket(marketCode);
-    auto pending8 = m_database.run([appId, key](SqliteSession &s) {
-        return s.selectOne<DBListingItem>(
-            allOf({columnEquals(QStringLiteral("app_id"), appId), columnEquals(QStringLiteral("listing"), key)}));
-    });
-    const auto row = co_await pending8;
-    if (!row)
-        co_return std::nullopt;
-    co_return storeListingFromRow(*row, marketCode);
+    auto pending8 =
+        m_database.run([appId, marketCode](SqliteSession &s) { return readListingForMarket(s, appId, marketCode); });
+    co_return co_await pending8;
 }
 
 QCoro::Task<void> ListingsStore::saveListing(StoreListing listing)
@@ -788,22 +795,41 @@ QCoro::Task<std::vector<DBListingItem>> ListingsStore::selectAppListingRows(QStr
 
 NumbersStore::NumbersStore(LocalDatabase &database, QObject *parent) : QObject(parent), m_database(database) {}
 
+QHash<QString, std::vector<FormulaResult>> readFormulaResultsByPhraseMarket(SqliteSession &s, const QString &appId,
+                                                                            const QStringList &phrases,
+                                                                            const QStringList &marketCodes)
+{
+    const auto markets = distinctKeys(marketCodes);
+    QHash<QString, std::vector<FormulaResult>> byKey;
+    for (const auto &batch : keyBatches(distinctKeys(phrases))) {
+        const auto rows = s.selectRows<DBFormulaResultItem>(
+            allOf({columnEquals(QStringLiteral("app_id"), appId), columnIn(QStringLiteral("phrase"), batch),
+                   columnIn(QStringLiteral("market_code"), markets)}));
+        for (const auto &row : rows)
+            byKey[phraseMarketKey(row.phrase, row.marketCode)].push_back(convertStoredRow(row, formulaResultFromRow));
+    }
+    return byKey;
+}
+
+QHash<QString, std::vector<PhraseNumber>> readPhraseNumbersByPhraseMarket(SqliteSession &s, const QStringList &phrases,
+                                                                          const QStringList &marketCodes)
+{
+    const auto markets = distinctKeys(marketCodes);
+    QHash<QString, std::vector<PhraseNumber>> byKey;
+    for (const auto &batch : keyBatches(distinctKeys(phrases))) {
+        const auto rows = s.selectRows<DBPhraseNumberItem>(
+            allOf({columnIn(QStringLiteral("phrase"), batch), columnIn(QStringLiteral("market_code"), markets)}));
+        for (const auto &row : rows)
+            byKey[phraseMarketKey(row.phrase, row.marketCode)].push_back(phraseNumberFromRow(row));
+    }
+    return byKey;
+}
+
 QCoro::Task<QHash<QString, std::vector<FormulaResult>>>
 NumbersStore::formulaResultsByPhraseMarket(QString appId, QStringList phrases, QStringList marketCodes)
 {
-    const auto batches = keyBatches(distinctKeys(phrases));
-    const auto markets = distinctKeys(marketCodes);
-    auto pending10 = m_database.run([appId, batches, markets](SqliteSession &s) {
-        QHash<QString, std::vector<FormulaResult>> byKey;
-        for (const auto &batch : batches) {
-            const auto rows = s.selectRows<DBFormulaResultItem>(
-                allOf({columnEquals(QStringLiteral("app_id"), appId), columnIn(QStringLiteral("phrase"), batch),
-                       columnIn(QStringLiteral("market_code"), markets)}));
-            for (const auto &row : rows)
-                byKey[phraseMarketKey(row.phrase, row.marketCode)].push_back(
-                    convertStoredRow(row, formulaResultFromRow));
-        }
-        return byKey;
+    auto pending10 = m_database.run([appId, phrases, marketCodes](SqliteSession &s) {
+        return readFormulaResultsByPhraseMarket(s, appId, phrases, marketCodes);
     });
     co_return co_await pending10;
 }
@@ -811,18 +837,8 @@ NumbersStore::formulaResultsByPhraseMarket(QString appId, QStringList phrases, Q
 QCoro::Task<QHash<QString, std::vector<PhraseNumber>>>
 NumbersStore::phraseNumbersByPhraseMarket(QStringList phrases, QStringList marketCodes)
 {
-    const auto batches = keyBatches(distinctKeys(phrases));
-    const auto markets = distinctKeys(marketCodes);
-    auto pending11 = m_database.run([batches, markets](SqliteSession &s) {
-        QHash<QString, std::vector<PhraseNumber>> byKey;
-        for (const auto &batch : batches) {
-            const auto rows = s.selectRows<DBPhraseNumberItem>(
-                allOf({columnIn(QStringLiteral("phrase"), batch), columnIn(QStringLiteral("market_code"), markets)}));
-            for (const auto &row : rows)
-                byKey[phraseMarketKey(row.phrase, row.marketCode)].push_back(phraseNumberFromRow(row));
-        }
-        return byKey;
-    });
+    auto pending11 = m_database.run(
+        [phrases, marketCodes](SqliteSession &s) { return readPhraseNumbersByPhraseMarket(s, phrases, marketCodes); });
     co_return co_await pending11;
 }
 

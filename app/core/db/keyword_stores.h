@@ -35,6 +35,9 @@ public:
 
     // The app's keywords by `since`, then phrase.
     QCoro::Task<std::vector<TrackedKeyword>> loadAppKeywords(QString appId);
+    // The database the stores of its services read, for a caller that makes several of
+    // their reads in one job.
+    LocalDatabase &database() const { return m_database; }
     // One transaction of INSERT OR IGNORE rows; returns how many were really inserted.
     QCoro::Task<int> insertKeywordRows(std::vector<DBKeywordItem> rows);
     // Inserts the keywords; announces the first keyword's app when any was new.
@@ -230,6 +233,16 @@ signals:
 private:
     LocalDatabase &m_database;
 };
+
+// The stores' reads on the database worker's session, for a job that makes several of them
+// at once; each gives what the store's call of the same name gives.
+std::vector<TrackedKeyword> readAppKeywords(SqliteSession &s, const QString &appId);
+std::optional<StoreListing> readListingForMarket(SqliteSession &s, const QString &appId, const QString &marketCode);
+QHash<QString, std::vector<FormulaResult>> readFormulaResultsByPhraseMarket(SqliteSession &s, const QString &appId,
+                                                                            const QStringList &phrases,
+                                                                            const QStringList &marketCodes);
+QHash<QString, std::vector<PhraseNumber>> readPhraseNumbersByPhraseMarket(SqliteSession &s, const QStringList &phrases,
+                                                                          const QStringList &marketCodes);
 
 } // namespace quorvel
 

@@ -1,5 +1,6 @@
 #include "app/keywords/table/keyword_table_builder.h"
 
+#include "app/core/records/field_value.h"
 #include "app/core/util/operation_error.h"
 #include "app/keywords/numbers/formula_batch.h"
 #include "app/keywords/numbers/number_results.h"
@@ -9,6 +10,7 @@
 #include "app/texts/translations.h"
 #include "platform/worker/thread_priority.h"
 
+#include <QCoroFuture>
 #include <QSet>
 #include <QThreadPool>
 
@@ -79,7 +81,80 @@ void freeOnPool(Items items)
     });
 }
 
+// What a table is built from, asked of the database.
+struct TableRequest
+{
+    QString appId;
+    std::optional<QStringList> markets; // the app's own when none
+    QStringList extraPhrases; // each once
+    QDateTime now;
+    std::optional<TrackedApp> cachedApp; // read from the database when none
+    bool withStamp = false;
+    bool withRowIds = false; // unless the keywords are too many to keep the inputs
+};
+
+// What the database gave for a table; no app when it is not stored.
+struct TableReads
+{
+    std::optional<DatabaseStamp> stamp;
+    std::optional<TrackedApp> app;
+    KeywordTableInputs inputs;
+    QStringList phrases; // of the keywords, each once, in row order
+    std::optional<QHash<QString, qint64>> rowIds; // of the keywords, by uid
+};
+
+// Every read of a table's build in one job of the database worker: the stamp first, so a
+// write while the table is built makes it stale at once. Read one by one, each read would
+// wait for a turn of the main loop, which the window's first frames keep busy at the start.
+TableReads readTable(SqliteSession &s, const TableRequest &request)
+{
+    TableReads reads;
+    if (request.withStamp)
+        reads.stamp = readDatabaseStamp(s);
+    reads.app = request.cachedApp ? request.cachedApp : readApp(s, request.appId);
+    if (!reads.app)
+        return reads;
+    const QStringList tableMarkets = request.markets ? *request.markets : reads.app->markets;
+    KeywordTableInputs &inputs = reads.inputs;
+    inputs.app = *reads.app;
+    inputs.markets = tableMarkets;
+    for (TrackedKeyword &keyword : readAppKeywords(s, request.appId))
+        if (tableMarkets.contains(keyword.marketCode))
+            inputs.keywords.push_back(std::move(keyword));
+    QSet<QString> have;
+    for (const TrackedKeyword &keyword : inputs.keywords)
+        have.insert(phraseMarketKey(keyword.phrase, keyword.marketCode));
+    for (const QString &market : tableMarkets)
+        for (const QString &phrase : request.extraPhrases)
+            if (!have.contains(phraseMarketKey(phrase, market)))
+                inputs.keywords.push_back(unsavedTypedKeyword(request.appId, market, phrase, request.now));
+    if (request.withRowIds && qsizetype(inputs.keywords.size()) <= KeywordTableBuilder::keptInputsKeywordLimit)
+        reads.rowIds = readKeywordRowIds(s, request.appId);
+    for (const QString &market : tableMarkets)
+        if (std::optional<StoreListing> listing = readListingForMarket(s, request.appId, market))
+            inputs.listings[market] = std::move(*listing);
+    QSet<QString> seen;
+    for (const TrackedKeyword &keyword : inputs.keywords)
+        if (!seen.contains(keyword.phrase)) {
+            seen.insert(keyword.phrase);
+            reads.phrases << keyword.phrase;
+        }
+    inputs.numbers = readPhraseNumbersByPhraseMarket(s, reads.phrases, tableMarkets);
+    inputs.formulaResults = readFormulaResultsByPhraseMarket(s, request.appId, reads.phrases, tableMarkets);
+    return reads;
+}
+
 } // namespace
+
+DatabaseStamp readDatabaseStamp(SqliteSession &s)
+{
+    const auto result = s.query(QStringLiteral("SELECT total_changes(), data_version FROM pragma_data_version"));
+    DatabaseStamp stamp;
+    stamp.ownChanges = std::get<qint64>(fieldFromSql(ValueKind::integer, result.rows.at(0).at(0)));
+    stamp.othersVersion = std::get<qint64>(fieldFromSql(ValueKind::integer, result.rows.at(0).at(1)));
+    stamp.writesTold = s.writeJournal().mark().entries;
+    return stamp;
+}
 
 qint64 nextTableSerial()
 {
@@ -128,54 +203,36 @@ QCoro::Task<std::shared_ptr<KeywordTable>> KeywordTableBuilder::buildTable(QStri
                                                                            QStringList extraPhrases, bool shared)
 {
     const bool isDefault = !markets && extraPhrases.isEmpty();
-    // Taken before anything is read: a write while the table is built makes it stale at once.
+    TableRequest request;
+    request.appId = appId;
+    request.markets = std::move(markets);
+    for (const QString &phrase : std::as_const(extraPhrases))
+        if (!request.extraPhrases.contains(phrase))
+            request.extraPhrases << phrase;
+    request.now = m_sources.now ? m_sources.now() : QDateTime::currentDateTimeUtc();
+    request.cachedApp = m_sources.apps->cached(appId);
+    request.withStamp = isDefault && m_sources.databaseStamp;
+    const AppSettings settings = m_sources.settings ? m_sources.settings() : defaultSettings();
+    const bool withFormulas = !settings.formulas.empty();
+    // What the table was made from is kept to bring it up to date after the app's writes;
+    // not for a huge import, where the kept inputs would weigh as much again as its table.
+    request.withRowIds = request.withStamp && !withFormulas && m_sources.writesSince;
     std::optional<BuildStamp> stamp;
-    if (isDefault) {
-        auto stamping = takeStamp();
-        stamp = co_await stamping;
-    }
-    auto finding = m_sources.apps->findAppById(appId);
-    const std::optional<TrackedApp> app = co_await finding;
-    if (!app)
+    if (request.withStamp)
+        stamp = stampBesidesDatabase();
+    auto pending = m_sources.keywords->database().run(
+        [request = std::move(request)](SqliteSession &s) { return readTable(s, request); });
+    // Taken, not copied: awaiting the future itself would copy every row read.
+    co_await QFuture<void>(pending);
+    TableReads reads = pending.takeResult();
+    if (!reads.app)
         throw OperationError(EActionFailure::notFound, appGoneText());
-    const QStringList tableMarkets = markets ? *markets : app->markets;
-
-    KeywordTableInputs inputs;
-    inputs.app = *app;
-    inputs.markets = tableMarkets;
-    auto loading = m_sources.keywords->loadAppKeywords(appId);
-    for (TrackedKeyword &keyword : co_await loading)
-        if (tableMarkets.contains(keyword.marketCode))
-            inputs.keywords.push_back(std::move(keyword));
-    QSet<QString> have;
-    for (const TrackedKeyword &keyword : inputs.keywords)
-        have.insert(phraseMarketKey(keyword.phrase, keyword.marketCode));
-    QStringList extras;
-    for (const QString &phrase : extraPhrases)
-        if (!extras.contains(phrase))
-            extras << phrase;
-    const QDateTime now = m_sources.now ? m_sources.now() : QDateTime::currentDateTimeUtc();
-    for (const QString &market : tableMarkets)
-        for (const QString &phrase : std::as_const(extras))
-            if (!have.contains(phraseMarketKey(phrase, market)))
-                inputs.keywords.push_back(unsavedTypedKeyword(appId, market, phrase, now));
-
-    for (const QString &market : tableMarkets) {
-        auto reading = m_sources.listings->findListingForMarket(appId, market);
-        if (const std::optional<StoreListing> listing = co_await reading)
-            inputs.listings[market] = *listing;
-    }
-    QStringList phrases;
-    QSet<QString> seen;
-    for (const TrackedKeyword &keyword : inputs.keywords)
-        if (!seen.contains(keyword.phrase)) {
-            seen.insert(keyword.phrase);
-            phrases << keyword.phrase;
-        }
-    auto numbersReading = m_sources.numbers->phraseNumbersByPhraseMarket(phrases, tableMarkets);
-    inputs.numbers = co_await numbersReading;
-    auto resultsReading = m_sources.numbers->formulaResultsByPhraseMarket(appId, phrases, tableMarkets);
-    inputs.formulaResults = co_await resultsReading;
+    if (stamp)
+        stamp->database = *reads.stamp;
+    const std::optional<TrackedApp> &app = reads.app;
+    KeywordTableInputs inputs = std::move(reads.inputs);
+    const QStringList tableMarkets = inputs.markets;
+    const QStringList phrases = std::move(reads.phrases);
     if (m_sources.numberModules)
         for (const auto &manifest : m_sources.numberModules())
             if (manifest->formula && manifest->formula->stores.count(app->store))
@@ -189,8 +246,6 @@ QCoro::Task<std::shared_ptr<KeywordTable>> KeywordTableBuilder::buildTable(QStri
     // The pass runs on the snapshots worker and leaves its table here; the worker's
     // answer comes back through the main loop before it is read. Without formulas the
     // chosen numbers are applied there too, so the main loop only takes the table over.
-    const AppSettings settings = m_sources.settings ? m_sources.settings() : defaultSettings();
-    const bool withFormulas = !settings.formulas.empty();
     const NumberLead volumeSource = volumeSourceFor(settings.leads, app->store);
     const NumberLead difficultySource = difficultySourceFor(settings.leads, app->store);
     // The copy kept for opening the app again is made there as well.
@@ -200,11 +255,7 @@ QCoro::Task<std::shared_ptr<KeywordTable>> KeywordTableBuilder::buildTable(QStri
     auto kept = std::make_shared<KeywordTable>();
     const bool keepOnWorker = isDefault && !withFormulas && !shared;
     const qint64 serial = isDefault ? nextTableSerial() : 0;
-    // What the table was made from, kept to bring it up to date after the app's writes; not
-    // for a huge import, where the kept inputs would weigh as much again as its table.
-    const bool keepInputs = isDefault && !withFormulas && stamp && m_sources.writesSince && m_sources.keywordRowIds &&
-        qsizetype(passInputs->keywords.size()) <= keptInputsKeywordLimit;
-    auto keptInputs = keepInputs ? std::make_shared<KeptInputs>() : nullptr;
+    auto keptInputs = reads.rowIds ? std::make_shared<KeptInputs>() : nullptr;
     SnapshotWork work = [passInputs, built, kept, keptInputs, keepOnWorker, withFormulas, volumeSource,
                          difficultySource, serial](DecodedSnapshots &decoded) {
         KeywordTableInputs taken = std::exchange(*passInputs, KeywordTableInputs());
@@ -224,8 +275,7 @@ QCoro::Task<std::shared_ptr<KeywordTable>> KeywordTableBuilder::buildTable(QStri
     if (isDefault)
         ++m_wholeBuilds;
     if (keptInputs) {
-        auto readingIds = m_sources.keywordRowIds(appId);
-        keptInputs->rowIds = co_await readingIds;
+        keptInputs->rowIds = std::move(*reads.rowIds);
         for (auto it = keptInputs->rowIds.cbegin(); it != keptInputs->rowIds.cend(); ++it)
             keptInputs->uidAtRow.insert(it.value(), it.key());
         for (const TrackedKeyword &keyword : keptInputs->inputs.keywords) {
@@ -528,14 +578,21 @@ QCoro::Task<std::optional<KeywordTableBuilder::BuildStamp>> KeywordTableBuilder:
 {
     if (!m_sources.databaseStamp)
         co_return std::nullopt;
-    BuildStamp stamp;
     auto reading = m_sources.databaseStamp();
-    stamp.database = co_await reading;
+    const DatabaseStamp database = co_await reading;
+    BuildStamp stamp = stampBesidesDatabase();
+    stamp.database = database;
+    co_return stamp;
+}
+
+KeywordTableBuilder::BuildStamp KeywordTableBuilder::stampBesidesDatabase() const
+{
+    BuildStamp stamp;
     stamp.settings = m_sources.settings ? m_sources.settings() : defaultSettings();
     stamp.rules = m_sources.rules();
     if (m_sources.numberModules)
         stamp.modules = m_sources.numberModules();
-    co_return stamp;
+    return stamp;
 }
 
 QCoro::Task<KeywordTable> KeywordTableBuilder::applyNumberSources(KeywordTable table)

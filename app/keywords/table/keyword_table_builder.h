@@ -26,6 +26,9 @@ struct DatabaseStamp
     bool operator==(const DatabaseStamp &) const = default;
 };
 
+// The stamp of the database now, on its worker's session.
+DatabaseStamp readDatabaseStamp(SqliteSession &s);
+
 // What the table builder reads: the stores, and the settings, rules, modules and
 // formula library in force at each call.
 struct KeywordTableSources
@@ -45,11 +48,10 @@ struct KeywordTableSources
     // Tells whether the database changed, by this app or anyone else; without it no table
     // is served again from memory.
     std::function<QCoro::Task<DatabaseStamp>()> databaseStamp;
-    // The rows the app's connection wrote since a journal mark, and the row ids of an app's
-    // keywords: with both, a table made stale by the app's own writes is brought up to date
-    // row by row instead of being built anew.
+    // The rows the app's connection wrote since a journal mark: with it, a table made stale
+    // by the app's own writes is brought up to date row by row (by the keywords' row ids,
+    // read with the table) instead of being built anew.
     std::function<QCoro::Task<KeywordTableWrites>(qint64 mark)> writesSince;
-    std::function<QCoro::Task<QHash<QString, qint64>>(QString appId)> keywordRowIds;
 };
 
 // Builds the keyword table of an app and remembers the default tables of the five
@@ -114,6 +116,8 @@ private:
 
     // None without a way to read the database's stamp.
     QCoro::Task<std::optional<BuildStamp>> takeStamp() const;
+    // What takeStamp gives besides the database's own stamp.
+    BuildStamp stampBesidesDatabase() const;
     // A table `shared` lets the memory hold instead of a copy of its own.
     QCoro::Task<std::shared_ptr<KeywordTable>> buildTable(QString appId, std::optional<QStringList> markets,
                                                           QStringList extraPhrases, bool shared);

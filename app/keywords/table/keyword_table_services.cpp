@@ -1,7 +1,6 @@
 #include "app/keywords/table/keyword_table_services.h"
 
 #include "app/core/db/local_database.h"
-#include "app/core/records/field_value.h"
 #include "app/core/settings/settings_store.h"
 #include "app/keywords/numbers/number_services.h"
 #include "app/keywords/table/keyword_workspace_services.h"
@@ -24,14 +23,7 @@ struct BuilderSlot
 // The connection's own changed rows and the version other connections' writes move.
 QCoro::Task<DatabaseStamp> databaseStampOf(LocalDatabase &database)
 {
-    auto reading = database.run([](SqliteSession &s) {
-        const auto result = s.query(QStringLiteral("SELECT total_changes(), data_version FROM pragma_data_version"));
-        DatabaseStamp stamp;
-        stamp.ownChanges = std::get<qint64>(fieldFromSql(ValueKind::integer, result.rows.at(0).at(0)));
-        stamp.othersVersion = std::get<qint64>(fieldFromSql(ValueKind::integer, result.rows.at(0).at(1)));
-        stamp.writesTold = s.writeJournal().mark().entries;
-        return stamp;
-    });
+    auto reading = database.run(&readDatabaseStamp);
     co_return co_await reading;
 }
 
@@ -41,14 +33,6 @@ QCoro::Task<KeywordTableWrites> writesSinceWhileOpen(std::shared_ptr<LocalDataba
     if (!database)
         co_return KeywordTableWrites{};
     auto reading = keywordTableWritesSince(*database, mark);
-    co_return co_await reading;
-}
-
-QCoro::Task<QHash<QString, qint64>> keywordRowIdsWhileOpen(std::shared_ptr<LocalDatabase> database, QString appId)
-{
-    if (!database)
-        co_return QHash<QString, qint64>{};
-    auto reading = keywordRowIdsOf(*database, std::move(appId));
     co_return co_await reading;
 }
 
@@ -68,13 +52,10 @@ std::shared_ptr<KeywordTableBuilder> makeBuilder(ServiceContainer &c)
     sources.builtInFormula = [] { return readShippedBuiltInKit().formula; };
     sources.runner = &c.resolve<FormulaRunner>();
     sources.databaseStamp = [database = &c.resolve<LocalDatabase>()]() { return databaseStampOf(*database); };
-    // These two are read after a build's wait on the snapshots worker, when the services
-    // may have ended meanwhile (the session ends): a database gone by then reads nothing.
+    // Read when a remembered table is brought up to date, which may come after the services
+    // ended (the session ends): a database gone by then reads nothing.
     const std::weak_ptr<LocalDatabase> database = c.make<LocalDatabase>();
     sources.writesSince = [database](qint64 mark) { return writesSinceWhileOpen(database.lock(), mark); };
-    sources.keywordRowIds = [database](QString appId) {
-        return keywordRowIdsWhileOpen(database.lock(), std::move(appId));
-    };
     return std::make_shared<KeywordTableBuilder>(std::move(sources));
 }
 

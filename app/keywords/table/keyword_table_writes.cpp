@@ -91,18 +91,15 @@ QCoro::Task<KeywordTableWrites> keywordTableWritesSince(LocalDatabase &database,
     co_return co_await reading;
 }
 
-QCoro::Task<QHash<QString, qint64>> keywordRowIdsOf(LocalDatabase &database, QString appId)
+QHash<QString, qint64> readKeywordRowIds(SqliteSession &s, const QString &appId)
 {
-    auto reading = database.run([appId](SqliteSession &s) {
-        QHash<QString, qint64> ids;
-        const auto found =
-            s.query(QStringLiteral("SELECT rowid, \"uid\" FROM \"d_b_keyword_items\" WHERE \"app_id\" = ?"), {appId});
-        ids.reserve(qsizetype(found.rows.size()));
-        for (const auto &cells : found.rows)
-            ids.insert(textOf(cells[1]), integerOf(cells[0]));
-        return ids;
-    });
-    co_return co_await reading;
+    QHash<QString, qint64> ids;
+    const auto found =
+        s.query(QStringLiteral("SELECT rowid, \"uid\" FROM \"d_b_keyword_items\" WHERE \"app_id\" = ?"), {appId});
+    ids.reserve(qsizetype(found.rows.size()));
+    for (const auto &cells : found.rows)
+        ids.insert(textOf(cells[1]), integerOf(cells[0]));
+    return ids;
 }
 
 } // namespace quorvel

@@ -11,6 +11,7 @@
 namespace quorvel {
 
 class LocalDatabase;
+class SqliteSession;
 
 // A keyword row as stored now, with its row id.
 struct KeywordAtRow
@@ -37,7 +38,7 @@ struct KeywordTableWrites
 // The writes since the mark, read on the database thread.
 QCoro::Task<KeywordTableWrites> keywordTableWritesSince(LocalDatabase &database, qint64 mark);
 
-// The row id of each of the app's keywords, by uid.
-QCoro::Task<QHash<QString, qint64>> keywordRowIdsOf(LocalDatabase &database, QString appId);
+// The row id of each of the app's keywords, by uid, on the database worker's session.
+QHash<QString, qint64> readKeywordRowIds(SqliteSession &s, const QString &appId);
 
 } // namespace quorvel

@@ -254,6 +254,50 @@ TEST(KeywordTableBuilder, ChosenModuleNumbersJudgeTheRows)
     EXPECT_EQ(uhr.numberResults->volume.gap, ESourceGap::noNumber);
 }
 
+TEST(KeywordTableBuilder, ReadsTheFileAsItWasWhenTheBuildBegan)
+{
+    // Writes sent while the build waits for its reads come after all of them: the rows and
+    // their numbers are of one moment, and the next build has the writes.
+    TableWorld w;
+    w.addApp("app", EStore::appStore, {"de"});
+    w.track("app", "schach", "de");
+    w.settings.leads.byStore[EStore::appStore] = {NumberLead::source("astro"), NumberLead::source("astro")};
+    auto building = w.builder.buildKeywordTable("app");
+    TrackedKeyword uhr;
+    uhr.uid = "app:uhr:de";
+    uhr.appId = "app";
+    uhr.phrase = "uhr";
+    uhr.marketCode = "de";
+    uhr.since = QDateTime(QDate(2026, 12, 3), QTime(0, 0), Qt::UTC);
+    auto tracking = w.keywords.addKeywordRows({uhr});
+    auto numbering = w.numbers.savePhraseNumbers({test::phraseNumberOf("astro", "de", "schach", "2026-12-30", 3, 90)});
+    const KeywordTable before = awaitTask(std::move(building));
+    awaitTask(std::move(tracking));
+    awaitTask(std::move(numbering));
+    const KeywordTable after = awaitTask(w.builder.buildKeywordTable("app"));
+    struct Case
+    {
+        const char *name;
+        const KeywordTable &table;
+        QStringList uids;
+        std::optional<int> schachVolume;
+    };
+    const Case cases[] = {
+        {"built while the writes waited", before, {"app:schach:de"}, std::nullopt},
+        {"built after them", after, {"app:schach:de", "app:uhr:de"}, 3},
+    };
+    for (const Case &c : cases) {
+        QStringList uids;
+        for (const KeywordRow &row : c.table.rows)
+            uids << row.keyword.uid;
+        EXPECT_EQ(uids, c.uids) << c.name;
+        ASSERT_FALSE(c.table.rows.empty()) << c.name;
+        const KeywordRow &schach = c.table.rows.front();
+        ASSERT_TRUE(schach.numberResults) << c.name;
+        EXPECT_EQ(schach.numberResults->volume.value, c.schachVolume) << c.name;
+    }
+}
+
 QMutex loggedMutex;
 QStringList logged;
 
