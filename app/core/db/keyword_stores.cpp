@@ -13,15 +13,32 @@ namespace quorvel {
 
 // ---- keywords ----
 
+namespace {
+
+qint64 keywordCountOf(SqliteSession &session, const QString &appId)
+{
+    const ResultSet result =
+        session.query(QStringLiteral("SELECT COUNT(*) FROM \"d_b_keyword_items\" WHERE \"app_id\" = ?"), {appId});
+    if (result.rows.empty() || result.rows[0].empty())
+        return 0;
+    const auto *count = std::get_if<qint64>(&result.rows[0][0]);
+    return count ? *count : 0;
+}
+
+} // namespace
+
 KeywordsStore::KeywordsStore(LocalDatabase &database, QObject *parent) : QObject(parent), m_database(database) {}
 
 QCoro::Task<std::vector<TrackedKeyword>> KeywordsStore::loadAppKeywords(QString appId)
 {
     auto pending1 = m_database.run([appId](SqliteSession &s) {
+        // Each row converted as it is read, into a list sized once: a huge import's stored
+        // rows and the list's growth would otherwise each hold the keywords a second time.
         std::vector<TrackedKeyword> keywords;
-        for (const auto &row : s.selectRows<DBKeywordItem>(columnEquals(QStringLiteral("app_id"), appId),
-                                                           QStringLiteral("\"since\" ASC, \"phrase\" ASC")))
-            keywords.push_back(convertStoredRow(row, trackedKeywordFromRow));
+        keywords.reserve(size_t(keywordCountOf(s, appId)));
+        s.forEachSelectedRow<DBKeywordItem>(
+            columnEquals(QStringLiteral("app_id"), appId), QStringLiteral("\"since\" ASC, \"phrase\" ASC"),
+            [&](const DBKeywordItem &row) { keywords.push_back(convertStoredRow(row, trackedKeywordFromRow)); });
         return keywords;
     });
     // Taken, not copied: awaiting the future itself would copy every row on this thread
