@@ -47,6 +47,33 @@ QCoro::Task<std::vector<TrackedKeyword>> KeywordsStore::loadAppKeywords(QString 
     co_return pending1.takeResult();
 }
 
+QCoro::Task<std::vector<TrackedKeyword>> KeywordsStore::loadSearchedAppKeywords(QString appId, QStringList days)
+{
+    if (days.isEmpty())
+        co_return std::vector<TrackedKeyword>();
+    auto pending = m_database.run([appId, days](SqliteSession &s) {
+        QStringList marks;
+        SqlCondition where{QStringLiteral("\"app_id\" = ?"), {appId}};
+        for (const QString &day : days) {
+            marks << QStringLiteral("?");
+            where.params.emplace_back(day);
+        }
+        // The snapshots' key leads with the phrase and market, so each keyword is one probe.
+        where.sql += QStringLiteral(" AND EXISTS (SELECT 1 FROM \"d_b_snapshot_items\" AS \"s\" WHERE "
+                                    "\"s\".\"phrase\" = \"d_b_keyword_items\".\"phrase\" AND "
+                                    "\"s\".\"market_code\" = \"d_b_keyword_items\".\"market_code\" AND "
+                                    "\"s\".\"day\" IN (%1))")
+                         .arg(marks.join(QLatin1Char(',')));
+        std::vector<TrackedKeyword> keywords;
+        s.forEachSelectedRow<DBKeywordItem>(
+            where, QStringLiteral("\"since\" ASC, \"phrase\" ASC"),
+            [&](const DBKeywordItem &row) { keywords.push_back(convertStoredRow(row, trackedKeywordFromRow)); });
+        return keywords;
+    });
+    co_await QFuture<void>(pending);
+    co_return pending.takeResult();
+}
+
 QCoro::Task<int> KeywordsStore::insertKeywordRows(std::vector<DBKeywordItem> rows)
 {
     if (rows.empty())
