@@ -143,17 +143,19 @@ QCoro::Task<std::shared_ptr<KeywordTable>> KeywordTableBuilder::buildTable(QStri
     KeywordTableInputs inputs;
     inputs.app = *app;
     inputs.markets = tableMarkets;
+    // The list read is kept and thinned in place: a huge import's keywords are held once.
     auto loading = m_sources.keywords->loadAppKeywords(appId);
-    for (TrackedKeyword &keyword : co_await loading)
-        if (tableMarkets.contains(keyword.marketCode))
-            inputs.keywords.push_back(std::move(keyword));
-    QSet<QString> have;
-    for (const TrackedKeyword &keyword : inputs.keywords)
-        have.insert(phraseMarketKey(keyword.phrase, keyword.marketCode));
+    inputs.keywords = co_await loading;
+    std::erase_if(inputs.keywords,
+                  [&](const TrackedKeyword &keyword) { return !tableMarkets.contains(keyword.marketCode); });
     QStringList extras;
     for (const QString &phrase : extraPhrases)
         if (!extras.contains(phrase))
             extras << phrase;
+    QSet<QString> have;
+    if (!extras.isEmpty())
+        for (const TrackedKeyword &keyword : inputs.keywords)
+            have.insert(phraseMarketKey(keyword.phrase, keyword.marketCode));
     const QDateTime now = m_sources.now ? m_sources.now() : QDateTime::currentDateTimeUtc();
     for (const QString &market : tableMarkets)
         for (const QString &phrase : std::as_const(extras))
