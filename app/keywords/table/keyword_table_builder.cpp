@@ -210,11 +210,20 @@ QCoro::Task<std::shared_ptr<KeywordTable>> KeywordTableBuilder::buildTable(QStri
     SnapshotWork work = [passInputs, built, kept, keptInputs, keepOnWorker, withFormulas, volumeSource,
                          difficultySource, serial](DecodedSnapshots &decoded) {
         KeywordTableInputs taken = std::exchange(*passInputs, KeywordTableInputs());
-        *built = keywordTableNumbers(taken, snapshotPairsByKey(std::move(decoded.latest), std::move(decoded.previous)));
+        const VerdictRules rules = taken.rules;
+        {
+            // The readings, and inputs nobody keeps, are let go before the numbers are chosen.
+            const QHash<QString, SnapshotPair> pairs =
+                snapshotPairsByKey(std::move(decoded.latest), std::move(decoded.previous));
+            if (keptInputs)
+                *built = keywordTableNumbers(taken, pairs);
+            else
+                *built = keywordTableNumbersTaking(std::move(taken), pairs);
+        }
         built->unreadable = decoded.unreadable;
         built->serial = serial;
         if (!withFormulas)
-            applyChosenNumbers(*built, FormulaBatchResult(), volumeSource, difficultySource, taken.rules);
+            applyChosenNumbers(*built, FormulaBatchResult(), volumeSource, difficultySource, rules);
         if (keepOnWorker)
             *kept = *built;
         if (keptInputs)
