@@ -168,12 +168,15 @@ QCoro::Task<std::shared_ptr<KeywordTable>> KeywordTableBuilder::buildTable(QStri
             inputs.listings[market] = *listing;
     }
     QStringList phrases;
-    QSet<QString> seen;
-    for (const TrackedKeyword &keyword : inputs.keywords)
-        if (!seen.contains(keyword.phrase)) {
-            seen.insert(keyword.phrase);
-            phrases << keyword.phrase;
-        }
+    {
+        // Gone before the pass: a set of a huge import's phrases is tens of megabytes.
+        QSet<QString> seen;
+        for (const TrackedKeyword &keyword : inputs.keywords)
+            if (!seen.contains(keyword.phrase)) {
+                seen.insert(keyword.phrase);
+                phrases << keyword.phrase;
+            }
+    }
     auto numbersReading = m_sources.numbers->phraseNumbersByPhraseMarket(phrases, tableMarkets);
     inputs.numbers = co_await numbersReading;
     auto resultsReading = m_sources.numbers->formulaResultsByPhraseMarket(appId, phrases, tableMarkets);
