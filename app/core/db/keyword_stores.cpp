@@ -13,14 +13,31 @@ namespace quorvel {
 
 // ---- keywords ----
 
+namespace {
+
+qint64 keywordCountOf(SqliteSession &session, const QString &appId)
+{
+    const ResultSet result =
+        session.query(QStringLiteral("SELECT COUNT(*) FROM \"d_b_keyword_items\" WHERE \"app_id\" = ?"), {appId});
+    if (result.rows.empty() || result.rows[0].empty())
+        return 0;
+    const auto *count = std::get_if<qint64>(&result.rows[0][0]);
+    return count ? *count : 0;
+}
+
+} // namespace
+
 KeywordsStore::KeywordsStore(LocalDatabase &database, QObject *parent) : QObject(parent), m_database(database) {}
 
 std::vector<TrackedKeyword> readAppKeywords(SqliteSession &s, const QString &appId)
 {
+    // Each row converted as it is read, into a list sized once: a huge import's stored
+    // rows and the list's growth would otherwise each hold the keywords a second time.
     std::vector<TrackedKeyword> keywords;
-    for (const auto &row : s.selectRows<DBKeywordItem>(columnEquals(QStringLiteral("app_id"), appId),
-                                                       QStringLiteral("\"since\" ASC, \"phrase\" ASC")))
-        keywords.push_back(convertStoredRow(row, trackedKeywordFromRow));
+    keywords.reserve(size_t(keywordCountOf(s, appId)));
+    s.forEachSelectedRow<DBKeywordItem>(
+        columnEquals(QStringLiteral("app_id"), appId), QStringLiteral("\"since\" ASC, \"phrase\" ASC"),
+        [&](const DBKeywordItem &row) { keywords.push_back(convertStoredRow(row, trackedKeywordFromRow)); });
     return keywords;
 }
 
@@ -31,6 +48,33 @@ QCoro::Task<std::vector<TrackedKeyword>> KeywordsStore::loadAppKeywords(QString 
     // and leave the original to be freed here later.
     co_await QFuture<void>(pending1);
     co_return pending1.takeResult();
+}
+
+QCoro::Task<std::vector<TrackedKeyword>> KeywordsStore::loadSearchedAppKeywords(QString appId, QStringList days)
+{
+    if (days.isEmpty())
+        co_return std::vector<TrackedKeyword>();
+    auto pending = m_database.run([appId, days](SqliteSession &s) {
+        QStringList marks;
+        SqlCondition where{QStringLiteral("\"app_id\" = ?"), {appId}};
+        for (const QString &day : days) {
+            marks << QStringLiteral("?");
+            where.params.emplace_back(day);
+        }
+        // The snapshots' key leads with the phrase and market, so each keyword is one probe.
+        where.sql += QStringLiteral(" AND EXISTS (SELECT 1 FROM \"d_b_snapshot_items\" AS \"s\" WHERE "
+                                    "\"s\".\"phrase\" = \"d_b_keyword_items\".\"phrase\" AND "
+                                    "\"s\".\"market_code\" = \"d_b_keyword_items\".\"market_code\" AND "
+                                    "\"s\".\"day\" IN (%1))")
+                         .arg(marks.join(QLatin1Char(',')));
+        std::vector<TrackedKeyword> keywords;
+        s.forEachSelectedRow<DBKeywordItem>(
+            where, QStringLiteral("\"since\" ASC, \"phrase\" ASC"),
+            [&](const DBKeywordItem &row) { keywords.push_back(convertStoredRow(row, trackedKeywordFromRow)); });
+        return keywords;
+    });
+    co_await QFuture<void>(pending);
+    co_return pending.takeResult();
 }
 
 QCoro::Task<int> KeywordsStore::insertKeywordRows(std::vector<DBKeywordItem> rows)

@@ -38,6 +38,10 @@ public:
     // The database the stores of its services read, for a caller that makes several of
     // their reads in one job.
     LocalDatabase &database() const { return m_database; }
+    // Of the app's keywords, the keywords whose phrase has a stored search in its market on one of the
+    // days, in the same order: a history read of a huge import that was never searched
+    // reads none of them.
+    QCoro::Task<std::vector<TrackedKeyword>> loadSearchedAppKeywords(QString appId, QStringList days);
     // One transaction of INSERT OR IGNORE rows; returns how many were really inserted.
     QCoro::Task<int> insertKeywordRows(std::vector<DBKeywordItem> rows);
     // Inserts the keywords; announces the first keyword's app when any was new.

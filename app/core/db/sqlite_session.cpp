@@ -113,6 +113,23 @@ qint64 SqliteSession::execute(const QString &sql, const std::vector<SqlValue> &p
     return sqlite3_changes64(m_db);
 }
 
+QString SqliteSession::selectStatement(const TableSchema &schema, const SqlCondition &where, const QString &orderBy,
+                                       std::optional<qint64> limit, std::vector<SqlValue> &params)
+{
+    QString sql = QStringLiteral("SELECT * FROM ") + quoteIdentifier(schema.name);
+    params = where.params;
+    if (!where.isEmpty())
+        sql += QStringLiteral(" WHERE ") + where.sql;
+    if (!orderBy.isEmpty())
+        sql += QStringLiteral(" ORDER BY ") + orderBy;
+    if (limit) {
+        sql += QStringLiteral(" LIMIT ?");
+        params.emplace_back(*limit);
+    }
+    sql += QLatin1Char(';');
+    return sql;
+}
+
 ResultSet SqliteSession::query(const QString &sql, const std::vector<SqlValue> &params)
 {
     auto *statement = start(sql, params);

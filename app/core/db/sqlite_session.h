@@ -115,19 +115,23 @@ public:
     std::vector<Row> selectRows(const SqlCondition &where = {}, const QString &orderBy = {},
                                 std::optional<qint64> limit = std::nullopt)
     {
-        const auto &schema = RowTraits<Row>::schema();
-        QString sql = QStringLiteral("SELECT * FROM ") + quoteIdentifier(schema.name);
-        std::vector<SqlValue> params = where.params;
-        if (!where.isEmpty())
-            sql += QStringLiteral(" WHERE ") + where.sql;
-        if (!orderBy.isEmpty())
-            sql += QStringLiteral(" ORDER BY ") + orderBy;
-        if (limit) {
-            sql += QStringLiteral(" LIMIT ?");
-            params.emplace_back(*limit);
-        }
-        sql += QLatin1Char(';');
+        std::vector<SqlValue> params;
+        const QString sql = selectStatement(RowTraits<Row>::schema(), where, orderBy, limit, params);
         return queryRows<Row>(sql, params);
+    }
+    // The rows selectRows would return, handed to onRow one at a time instead of gathered:
+    // a caller that keeps them in another form never holds both forms of every row.
+    template <typename Row, typename OnRow>
+    void forEachSelectedRow(const SqlCondition &where, const QString &orderBy, OnRow onRow)
+    {
+        std::vector<SqlValue> params;
+        const QString sql = selectStatement(RowTraits<Row>::schema(), where, orderBy, std::nullopt, params);
+        std::optional<StatementRowReader<Row>> reader;
+        forEachRow(sql, params, [&](const StatementRow &cells) {
+            if (!reader)
+                reader.emplace(cells);
+            onRow(reader->read(cells));
+        });
     }
 
     template <typename Row>
@@ -229,6 +233,9 @@ public:
                                    bool returning = true);
     static QString upsertStatement(const TableSchema &table, const ColumnMap &columns, const ColumnMap &updates);
     static QString updateStatement(const TableSchema &table, const ColumnMap &columns, const SqlCondition &where);
+    // SELECT * of the table with the condition, order and limit; the values go to params.
+    static QString selectStatement(const TableSchema &schema, const SqlCondition &where, const QString &orderBy,
+                                   std::optional<qint64> limit, std::vector<SqlValue> &params);
 
 private:
     static std::vector<SqlValue> paramsOf(const ColumnMap &columns);

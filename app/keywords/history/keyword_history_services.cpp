@@ -33,9 +33,10 @@ QCoro::Task<KeywordHistory> KeywordHistoryUseCase::read(QString appId)
     const std::optional<TrackedApp> app = co_await finding;
     if (!app)
         throw OperationError(EActionFailure::notFound, appGoneText());
-    auto loading = m_keywords.loadAppKeywords(appId);
-    std::vector<TrackedKeyword> keywords = co_await loading;
     const QString today = dayKey(m_settings ? m_settings->current() : defaultSettings(), appClock().now());
+    // Only keywords searched in the window have a history to read.
+    auto loading = m_keywords.loadSearchedAppKeywords(appId, historyDayKeys(today));
+    std::vector<TrackedKeyword> keywords = co_await loading;
     auto reading = readKeywordHistory(m_database, *app, std::move(keywords), today);
     KeywordHistory history = co_await reading;
     cacheKeywordHistory(*m_cache, appId, history);

@@ -2,6 +2,7 @@
 
 #include "app/core/records/domain_records.h"
 #include "app/core/util/enums.h"
+#include "app/core/util/shared_optional.h"
 #include "app/keywords/matching/phrase_match_cache.h"
 #include "app/keywords/numbers/verdict_rules.h"
 
@@ -57,8 +58,9 @@ struct BuiltInNumbers
     std::optional<int> difficulty;
     int targetingApps = 0;
     std::optional<qint64> topMedian;
-    std::optional<VolumeTrace> volumeTrace;
-    std::optional<DifficultyTrace> difficultyTrace;
+    // Out of line: every row of a table holds these, most rows of a large one without them.
+    SharedOptional<VolumeTrace> volumeTrace;
+    SharedOptional<DifficultyTrace> difficultyTrace;
 
     bool operator==(const BuiltInNumbers &) const = default;
 };

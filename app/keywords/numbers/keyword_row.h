@@ -4,6 +4,7 @@
 #include "app/core/records/number_records.h"
 #include "app/core/records/row_records.h"
 #include "app/core/util/enums.h"
+#include "app/core/util/shared_optional.h"
 #include "app/core/util/shared_vector.h"
 #include "app/keywords/numbers/builtin_numbers.h"
 
@@ -85,7 +86,8 @@ struct KeywordRow
     std::map<QString, PhraseNumber> numbersBySource;
     QSet<QString> staleModuleFormulas;
     std::map<QString, FormulaNumbers> formulaResults;
-    std::optional<NumberResults> numberResults;
+    // Out of line: none while both numbers come from the built-in source, as on most rows.
+    SharedOptional<NumberResults> numberResults;
 };
 
 } // namespace quorvel

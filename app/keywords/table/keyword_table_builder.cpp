@@ -118,12 +118,14 @@ TableReads readTable(SqliteSession &s, const TableRequest &request)
     KeywordTableInputs &inputs = reads.inputs;
     inputs.app = *reads.app;
     inputs.markets = tableMarkets;
-    for (TrackedKeyword &keyword : readAppKeywords(s, request.appId))
-        if (tableMarkets.contains(keyword.marketCode))
-            inputs.keywords.push_back(std::move(keyword));
+    // The list read is kept and thinned in place: a huge import's keywords are held once.
+    inputs.keywords = readAppKeywords(s, request.appId);
+    std::erase_if(inputs.keywords,
+                  [&](const TrackedKeyword &keyword) { return !tableMarkets.contains(keyword.marketCode); });
     QSet<QString> have;
-    for (const TrackedKeyword &keyword : inputs.keywords)
-        have.insert(phraseMarketKey(keyword.phrase, keyword.marketCode));
+    if (!request.extraPhrases.isEmpty())
+        for (const TrackedKeyword &keyword : inputs.keywords)
+            have.insert(phraseMarketKey(keyword.phrase, keyword.marketCode));
     for (const QString &market : tableMarkets)
         for (const QString &phrase : request.extraPhrases)
             if (!have.contains(phraseMarketKey(phrase, market)))
@@ -133,12 +135,15 @@ TableReads readTable(SqliteSession &s, const TableRequest &request)
     for (const QString &market : tableMarkets)
         if (std::optional<StoreListing> listing = readListingForMarket(s, request.appId, market))
             inputs.listings[market] = std::move(*listing);
-    QSet<QString> seen;
-    for (const TrackedKeyword &keyword : inputs.keywords)
-        if (!seen.contains(keyword.phrase)) {
-            seen.insert(keyword.phrase);
-            reads.phrases << keyword.phrase;
-        }
+    {
+        // Gone before the numbers are read: a set of a huge import's phrases is tens of megabytes.
+        QSet<QString> seen;
+        for (const TrackedKeyword &keyword : inputs.keywords)
+            if (!seen.contains(keyword.phrase)) {
+                seen.insert(keyword.phrase);
+                reads.phrases << keyword.phrase;
+            }
+    }
     inputs.numbers = readPhraseNumbersByPhraseMarket(s, reads.phrases, tableMarkets);
     inputs.formulaResults = readFormulaResultsByPhraseMarket(s, request.appId, reads.phrases, tableMarkets);
     return reads;
@@ -259,11 +264,20 @@ QCoro::Task<std::shared_ptr<KeywordTable>> KeywordTableBuilder::buildTable(QStri
     SnapshotWork work = [passInputs, built, kept, keptInputs, keepOnWorker, withFormulas, volumeSource,
                          difficultySource, serial](DecodedSnapshots &decoded) {
         KeywordTableInputs taken = std::exchange(*passInputs, KeywordTableInputs());
-        *built = keywordTableNumbers(taken, snapshotPairsByKey(std::move(decoded.latest), std::move(decoded.previous)));
+        const VerdictRules rules = taken.rules;
+        {
+            // The readings, and inputs nobody keeps, are let go before the numbers are chosen.
+            const QHash<QString, SnapshotPair> pairs =
+                snapshotPairsByKey(std::move(decoded.latest), std::move(decoded.previous));
+            if (keptInputs)
+                *built = keywordTableNumbers(taken, pairs);
+            else
+                *built = keywordTableNumbersTaking(std::move(taken), pairs);
+        }
         built->unreadable = decoded.unreadable;
         built->serial = serial;
         if (!withFormulas)
-            applyChosenNumbers(*built, FormulaBatchResult(), volumeSource, difficultySource, taken.rules);
+            applyChosenNumbers(*built, FormulaBatchResult(), volumeSource, difficultySource, rules);
         if (keepOnWorker)
             *kept = *built;
         if (keptInputs)

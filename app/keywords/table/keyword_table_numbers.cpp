@@ -173,7 +173,11 @@ KeywordRow keywordTableRow(PhraseMatchCache &cache, TableTextPool &texts, const 
     return row;
 }
 
-KeywordTable keywordTableNumbers(const KeywordTableInputs &inputs, const QHash<QString, SnapshotPair> &pairs)
+namespace {
+
+// `released`, when given, is the inputs' own numbers, each let go once its row holds them.
+KeywordTable tableOfInputs(const KeywordTableInputs &inputs, const QHash<QString, SnapshotPair> &pairs,
+                           QHash<QString, std::vector<PhraseNumber>> *released)
 {
     std::vector<const SearchSnapshot *> latest;
     latest.reserve(size_t(pairs.size()));
@@ -196,11 +200,28 @@ KeywordTable keywordTableNumbers(const KeywordTableInputs &inputs, const QHash<Q
     const SnapshotPair none;
     table.rows.reserve(inputs.keywords.size());
     for (const TrackedKeyword &keyword : inputs.keywords) {
-        const auto pair = pairs.constFind(phraseMarketKey(keyword.phrase, keyword.marketCode));
+        const QString key = phraseMarketKey(keyword.phrase, keyword.marketCode);
+        const auto pair = pairs.constFind(key);
         table.rows.push_back(
             keywordTableRow(cache, texts, inputs, table, keyword, pair == pairs.constEnd() ? none : *pair));
+        // An app tracks a phrase once in a market: no later row reads these numbers.
+        if (released)
+            released->remove(key);
     }
     return table;
+}
+
+} // namespace
+
+KeywordTable keywordTableNumbers(const KeywordTableInputs &inputs, const QHash<QString, SnapshotPair> &pairs)
+{
+    return tableOfInputs(inputs, pairs, nullptr);
+}
+
+KeywordTable keywordTableNumbersTaking(KeywordTableInputs &&inputs, const QHash<QString, SnapshotPair> &pairs)
+{
+    KeywordTableInputs taken = std::move(inputs);
+    return tableOfInputs(taken, pairs, &taken.numbers);
 }
 
 std::vector<ChosenNumbers> numbersBySnapshot(std::vector<SearchSnapshot> snapshots,

@@ -57,6 +57,9 @@ KeywordRow keywordTableRow(PhraseMatchCache &cache, TableTextPool &texts, const 
 // The rows of the table with their built-in numbers and verdicts and the modules'
 // numbers attached; one match cache for the pass.
 KeywordTable keywordTableNumbers(const KeywordTableInputs &inputs, const QHash<QString, SnapshotPair> &pairs);
+// The same table from inputs nobody keeps: each keyword's stored numbers are let go once its
+// row holds them, so a huge import's numbers are not held twice while its rows are made.
+KeywordTable keywordTableNumbersTaking(KeywordTableInputs &&inputs, const QHash<QString, SnapshotPair> &pairs);
 
 // One per search, oldest day first.
 std::vector<ChosenNumbers> numbersBySnapshot(std::vector<SearchSnapshot> snapshots,

@@ -27,7 +27,7 @@ qint64 roundedCount(double x)
 
 QStringList volumeTraceLines(const KeywordRow &row, EStore store, const texts::Translations &texts)
 {
-    const std::optional<VolumeTrace> &trace = row.builtIn.volumeTrace;
+    const SharedOptional<VolumeTrace> &trace = row.builtIn.volumeTrace;
     if (!trace)
         return {};
     const auto &hints = texts.hints().volume();
@@ -61,7 +61,7 @@ QStringList volumeTraceLines(const KeywordRow &row, EStore store, const texts::T
 
 QStringList difficultyTraceLines(const KeywordRow &row, EStore store, const texts::Translations &texts)
 {
-    const std::optional<DifficultyTrace> &trace = row.builtIn.difficultyTrace;
+    const SharedOptional<DifficultyTrace> &trace = row.builtIn.difficultyTrace;
     if (!trace)
         return {};
     const auto &hints = texts.hints().difficulty();

@@ -82,6 +82,33 @@ TEST(KeywordsStore, InsertsIgnoringCollisionsAndAnnouncesOnlyNewKeywords)
     EXPECT_EQ(loaded[1], first[1]);
 }
 
+TEST(KeywordsStore, SearchedKeywordsAreThoseWithAReadingOfTheirPhraseAndMarketOnTheDays)
+{
+    Fixture f;
+    TrackedKeyword inMarket = keyword("k1", "run", 20);
+    TrackedKeyword elsewhere = keyword("k2", "run", 10);
+    elsewhere.marketCode = "de";
+    TrackedKeyword earlier = keyword("k3", "walk", 15);
+    TrackedKeyword never = keyword("k4", "jump", 5);
+    TrackedKeyword later = keyword("k5", "swim", 1);
+    TrackedKeyword otherApp = keyword("k6", "run", 1, "other");
+    await(f.keywords.addKeywordRows({inMarket, elsewhere, earlier, never, later, otherApp}));
+    await(f.snapshots.storeSnapshotRows({reading("2024-05-02", "a", 9, "run"), reading("2024-05-01", "a", 9, "walk"),
+                                         reading("2024-05-03", "b", 9, "swim")}));
+
+    const QStringList window = {"2024-05-02", "2024-05-03"};
+    const auto searched = await(f.keywords.loadSearchedAppKeywords("app", window));
+    ASSERT_EQ(searched.size(), 2u);
+    // In the order of loadAppKeywords, by `since`.
+    EXPECT_EQ(searched[0], later);
+    EXPECT_EQ(searched[1], inMarket);
+
+    EXPECT_EQ(await(f.keywords.loadSearchedAppKeywords("app", {"2024-05-01"})).front(), earlier);
+    EXPECT_TRUE(await(f.keywords.loadSearchedAppKeywords("app", {"2024-04-30"})).empty());
+    EXPECT_TRUE(await(f.keywords.loadSearchedAppKeywords("app", {})).empty());
+    EXPECT_EQ(await(f.keywords.loadAppKeywords("app")).size(), 5u);
+}
+
 TEST(SnapshotsStore, RecencyFollowsEachSourcesReadingsDayByDay)
 {
     Fixture f;

@@ -176,6 +176,38 @@ TEST(KeywordTableNumbers, RowsInOrderWithScalesSizesAndUncheckedRows)
     EXPECT_EQ(keywordTableNumbers(inputs, pairs).marketScales.at("de"), 1.0);
 }
 
+// Letting the inputs' numbers go row by row makes the same rows, each with its own numbers.
+TEST(KeywordTableNumbers, InputsTakenMakeTheSameRows)
+{
+    KeywordTableInputs inputs;
+    inputs.app.id = "app";
+    inputs.app.storeId = "own";
+    inputs.markets = {"de", "jp"};
+    inputs.keywords = {trackedOf("chess", "de"), trackedOf("never", "de"), trackedOf("chess", "jp")};
+    inputs.appStoreReference = true;
+    inputs.rules = test::shippedRules();
+    inputs.numbers[phraseMarketKey("chess", "de")] = {test::phraseNumberOf("file1", "de", "chess", "2026-12-01", 10)};
+    inputs.numbers[phraseMarketKey("chess", "jp")] = {test::phraseNumberOf("file1", "jp", "chess", "2026-12-02", 20)};
+    const auto pairs = snapshotPairsByKey(scaleWorld({0.1, 0.1, 0.1, 0.1, 0.1, 0.1}), {});
+    const KeywordTable kept = keywordTableNumbers(inputs, pairs);
+    EXPECT_EQ(inputs.numbers.size(), 2) << "the kept inputs are left whole";
+    const KeywordTable taken = keywordTableNumbersTaking(KeywordTableInputs(inputs), pairs);
+    ASSERT_EQ(taken.rows.size(), 3u);
+    for (size_t i = 0; i < taken.rows.size(); ++i) {
+        const KeywordRow &a = taken.rows[i];
+        const KeywordRow &b = kept.rows[i];
+        EXPECT_EQ(a.keyword, b.keyword) << i;
+        EXPECT_EQ(a.verdict, b.verdict) << i;
+        EXPECT_EQ(a.builtIn, b.builtIn) << i;
+        EXPECT_EQ(a.numbersBySource, b.numbersBySource) << i;
+    }
+    EXPECT_EQ(taken.marketScales, kept.marketScales);
+    EXPECT_EQ(taken.ownSizes, kept.ownSizes);
+    EXPECT_EQ(taken.rows[0].numbersBySource.at("file1").volume, 10);
+    EXPECT_TRUE(taken.rows[1].numbersBySource.empty());
+    EXPECT_EQ(taken.rows[2].numbersBySource.at("file1").volume, 20);
+}
+
 TEST(NumbersBySnapshot, OldestFirstWithRanksOnlyForAnOwnApp)
 {
     std::vector<SearchSnapshot> days{
