@@ -232,13 +232,33 @@ QStringList DailyChecksScene::noticeLines()
             notices.line({QStringLiteral("↑"), rows[1].phrase, country, 14, *rows[1].rankNow})};
 }
 
+QColor DailyChecksScene::desktopColour() const
+{
+    // Source-over of the fill on the background, in straight colours.
+    const QColor background = paletteBackground(this);
+    const QColor fill = paletteFill(this);
+    const double top = fill.alphaF();
+    const double under = background.alphaF() * (1 - top);
+    const double alpha = top + under;
+    if (alpha <= 0)
+        return QColor(Qt::transparent);
+    const auto mix = [&](double upper, double lower) { return (upper * top + lower * under) / alpha; };
+    return QColor::fromRgbF(float(mix(fill.redF(), background.redF())), float(mix(fill.greenF(), background.greenF())),
+                            float(mix(fill.blueF(), background.blueF())), float(alpha));
+}
+
 void DailyChecksScene::paintScene(QPainter &painter)
 {
     const QRectF bounds(0, 0, designWidth, designHeight);
     painter.save();
     painter.setClipRect(bounds, Qt::IntersectClip);
-    painter.fillRect(bounds, paletteBackground(this));
-    painter.fillRect(bounds, paletteFill(this));
+    // The desktop: the fill over the background, mixed here and laid once without
+    // antialiasing. Two antialiased fills of the whole scene were three spans to a row each,
+    // every batch of them handed to the raster engine's threads, on every frame.
+    const bool antialiased = painter.testRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.fillRect(bounds, desktopColour());
+    painter.setRenderHint(QPainter::Antialiasing, antialiased);
     paintMenuBar(painter);
     paintGhost(painter);
     paintTrayMenu(painter);

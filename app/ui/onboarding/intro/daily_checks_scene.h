@@ -56,6 +56,8 @@ protected:
     void piecesDropped() override;
 
 private:
+    // The fill over the background, as one colour.
+    QColor desktopColour() const;
     void publishBeat();
     void paintMenuBar(QPainter &painter);
     void paintGhost(QPainter &painter);

@@ -29,7 +29,16 @@ IntroPieceSource uncachedIntroPieces(double ratio)
 
 void drawPiece(QPainter &painter, const QPointF &topLeft, const QPixmap &piece)
 {
+    // A piece's own edges are antialiased inside it. Laid down with antialiasing, a scaled
+    // piece is filled as a polygon with partly covered edge spans, three to a row, and the
+    // raster engine hands every batch of them to its thread pool: most of a frame's waking
+    // of other cores. Without it the piece is one span to a row, sampled just as smoothly.
+    const bool antialiased = painter.testRenderHint(QPainter::Antialiasing);
+    if (antialiased)
+        painter.setRenderHint(QPainter::Antialiasing, false);
     painter.drawPixmap(QRectF(topLeft, piece.deviceIndependentSize()), piece, QRectF(piece.rect()));
+    if (antialiased)
+        painter.setRenderHint(QPainter::Antialiasing, true);
 }
 
 void drawScaledPiece(QPainter &painter, const QPixmap &piece, const QPointF &topLeft, double scale)
