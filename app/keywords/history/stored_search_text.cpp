@@ -1,6 +1,7 @@
 #include "app/keywords/history/stored_search_text.h"
 
 #include "app/core/db/sqlite_session.h"
+#include "app/keywords/history/plain_leader_cards.h"
 #include "app/keywords/history/snapshot_reader.h"
 #include "platform/json/bounded_json.h"
 #include "platform/json/plain_text_list.h"
@@ -74,6 +75,27 @@ qint64 takenAtSeconds(const StatementRow &cells, int column)
     return storedSecondsOf(std::get<QDateTime>(cells.field(column, ValueKind::dateTime)));
 }
 
+// The leaders through the full JSON reader, with the whole snapshot's read's checks.
+std::vector<AppCard> leaderCardsOfJson(const QByteArray &json)
+{
+    nlohmann::ordered_json leaders;
+    try {
+        leaders = parseBoundedJson(asStoredText(json), maxStoredJsonBytes, maxStoredJsonDepth);
+    } catch (const BoundedJsonError &error) {
+        throw RowReadError(std::string("Unreadable JSON in leaders: ") + error.what());
+    }
+    if (!leaders.is_array())
+        throw RowReadError("The leaders of a snapshot are not a JSON array");
+    std::vector<AppCard> cards;
+    cards.reserve(leaders.size());
+    for (const auto &leader : leaders) {
+        if (!leader.is_object())
+            throw RowReadError("A leader of a snapshot is not a JSON object");
+        cards.push_back(appCardFromCompactJson(leader));
+    }
+    return cards;
+}
+
 } // namespace
 
 QCoro::Task<std::vector<StoredSearchText>>
@@ -127,23 +149,14 @@ SearchSnapshot searchForDayNumbers(const StoredSearchText &stored, const QString
     const std::optional<std::vector<QByteArrayView>> plain = plainRankingIds(stored.ranking);
     if (!plain)
         snapshot.ranking = stringListFromJson(QString::fromUtf8(stored.ranking));
-    nlohmann::ordered_json leaders;
-    try {
-        leaders = parseBoundedJson(asStoredText(stored.leaders), maxStoredJsonBytes, maxStoredJsonDepth);
-    } catch (const BoundedJsonError &error) {
-        throw RowReadError(std::string("Unreadable JSON in leaders: ") + error.what());
-    }
-    if (!leaders.is_array())
-        throw RowReadError("The leaders of a snapshot are not a JSON array");
+    if (std::optional<std::vector<AppCard>> cards = plainLeaderCards(stored.leaders))
+        snapshot.leaders = std::move(*cards);
+    else
+        snapshot.leaders = leaderCardsOfJson(stored.leaders);
     QStringList wanted;
-    wanted.reserve(qsizetype(leaders.size()) + 1);
-    snapshot.leaders.reserve(leaders.size());
-    for (const auto &leader : leaders) {
-        if (!leader.is_object())
-            throw RowReadError("A leader of a snapshot is not a JSON object");
-        snapshot.leaders.push_back(appCardFromCompactJson(leader));
-        wanted << snapshot.leaders.back().id;
-    }
+    wanted.reserve(qsizetype(snapshot.leaders.size()) + 1);
+    for (const AppCard &leader : snapshot.leaders)
+        wanted << leader.id;
     if (plain) {
         if (ownStoreId)
             wanted << *ownStoreId;
