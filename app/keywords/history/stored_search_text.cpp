@@ -9,8 +9,6 @@
 #include <QCoroFuture>
 #include <QHash>
 
-#include <cstring>
-
 namespace quorvel {
 
 namespace {
@@ -39,23 +37,23 @@ QByteArray asStoredText(const QByteArray &bytes)
 
 // The ranking with only the wanted ids in their places; none where an id is empty (an empty
 // place would then read as one of them). The ids are plain ASCII, so a wanted id is one of
-// them exactly when its UTF-8 bytes are: a hundred places against a dozen ids compare bytes.
+// them exactly when its characters are their bytes: a hundred places against a dozen ids,
+// most told apart by their last character before the rest is compared.
 std::optional<QStringList> sparseRanking(const std::vector<QByteArrayView> &ids, const QStringList &wanted)
 {
-    std::vector<QByteArray> wantedBytes;
-    wantedBytes.reserve(size_t(wanted.size()));
     for (const QString &id : wanted) {
         if (id.isEmpty())
             return std::nullopt;
-        wantedBytes.push_back(id.toUtf8());
     }
     QStringList ranking(qsizetype(ids.size()));
     for (size_t place = 0; place < ids.size(); ++place) {
         const QByteArrayView id = ids[place];
-        for (size_t i = 0; i < wantedBytes.size(); ++i) {
-            const QByteArray &one = wantedBytes[i];
-            if (one.size() == id.size() && std::memcmp(one.constData(), id.data(), size_t(id.size())) == 0) {
-                ranking[qsizetype(place)] = wanted[qsizetype(i)];
+        if (id.isEmpty())
+            continue;
+        const char16_t last = char16_t(uchar(id.back()));
+        for (const QString &one : wanted) {
+            if (one.size() == id.size() && one.back().unicode() == last && one == QLatin1StringView(id)) {
+                ranking[qsizetype(place)] = one;
                 break;
             }
         }
