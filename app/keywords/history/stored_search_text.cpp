@@ -35,10 +35,23 @@ QByteArray asStoredText(const QByteArray &bytes)
     return QString::fromUtf8(bytes).toUtf8();
 }
 
+// Whether a ranked id (plain ASCII) is the wanted one, compared from the end: ids that share
+// their start (a store's numbers) differ there.
+bool isRankedId(const QString &wanted, QByteArrayView id)
+{
+    if (wanted.size() != id.size())
+        return false;
+    const QChar *chars = wanted.constData();
+    for (qsizetype i = id.size() - 1; i >= 0; --i) {
+        if (chars[i].unicode() != uchar(id[i]))
+            return false;
+    }
+    return true;
+}
+
 // The ranking with only the wanted ids in their places; none where an id is empty (an empty
 // place would then read as one of them). The ids are plain ASCII, so a wanted id is one of
-// them exactly when its characters are their bytes: a hundred places against a dozen ids,
-// most told apart by their last character before the rest is compared.
+// them exactly when its characters are their bytes: a hundred places against a dozen ids.
 std::optional<QStringList> sparseRanking(const std::vector<QByteArrayView> &ids, const QStringList &wanted)
 {
     for (const QString &id : wanted) {
@@ -48,11 +61,8 @@ std::optional<QStringList> sparseRanking(const std::vector<QByteArrayView> &ids,
     QStringList ranking(qsizetype(ids.size()));
     for (size_t place = 0; place < ids.size(); ++place) {
         const QByteArrayView id = ids[place];
-        if (id.isEmpty())
-            continue;
-        const char16_t last = char16_t(uchar(id.back()));
         for (const QString &one : wanted) {
-            if (one.size() == id.size() && one.back().unicode() == last && one == QLatin1StringView(id)) {
+            if (isRankedId(one, id)) {
                 ranking[qsizetype(place)] = one;
                 break;
             }
