@@ -189,6 +189,22 @@ void CsvFileWriter::addLine(const SheetValue *cells, qsizetype count)
     appendCsvLine(m_bytes, cells, count, ',');
 }
 
+QByteArray CsvFileWriter::leadText(const SheetValue *cells, qsizetype count)
+{
+    QByteArray text;
+    for (qsizetype i = 0; i < count; ++i) {
+        appendCsvCell(text, cells[i], ',');
+        text += ',';
+    }
+    return text;
+}
+
+void CsvFileWriter::addLine(QByteArrayView lead, const SheetValue *cells, qsizetype count)
+{
+    m_bytes += lead;
+    appendCsvLine(m_bytes, cells, count, ',');
+}
+
 QByteArray csvFileBytes(const SheetTable &table)
 {
     CsvFileWriter file(qsizetype(table.rows.size()) + 1);

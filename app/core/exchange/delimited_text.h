@@ -25,6 +25,10 @@ public:
     explicit CsvFileWriter(qsizetype expectedLines = 0);
     void addHeads(const QStringList &heads);
     void addLine(const SheetValue *cells, qsizetype count);
+    // Lines that open with the same cells (a keyword's days): their text with the separator
+    // after it, made once by leadText, then each line's other cells, at least one.
+    static QByteArray leadText(const SheetValue *cells, qsizetype count);
+    void addLine(QByteArrayView lead, const SheetValue *cells, qsizetype count);
     QByteArray take() { return std::move(m_bytes); }
 
 private:

@@ -73,8 +73,12 @@ QByteArray keywordExportBytes(const KeywordExportData &data, EExportFormat forma
         // The history goes straight into its file, row by row.
         CsvFileWriter history(qsizetype(historyRowCount(data)) + 1);
         history.addHeads(historySheetHeads(data, form));
-        forEachHistoryRow(data, form,
-                          [&history](const SheetValue *cells, qsizetype count) { history.addLine(cells, count); });
+        // A keyword's cells open each of its days' lines: written once, copied as bytes.
+        QByteArray lead;
+        forEachHistoryDay(
+            data, form,
+            [&lead](const SheetValue *cells, qsizetype count) { lead = CsvFileWriter::leadText(cells, count); },
+            [&history, &lead](const SheetValue *cells, qsizetype count) { history.addLine(lead, cells, count); });
         throwWhenStopped(cancel);
         std::vector<CsvFile> files;
         files.push_back({keywords.name, csvFileBytes(keywords)});

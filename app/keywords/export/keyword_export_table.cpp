@@ -260,28 +260,51 @@ size_t historyRowCount(const KeywordExportData &data)
     return days;
 }
 
+void forEachHistoryDay(const KeywordExportData &data, const ExportColumn &form,
+                       const std::function<void(const SheetValue *cells, qsizetype count)> &lead,
+                       const std::function<void(const SheetValue *cells, qsizetype count)> &day)
+{
+    const bool idea = data.app.kind == EAppKind::idea;
+    std::array<SheetValue, 3> leading;
+    std::array<SheetValue, 4> ofDay;
+    for (const KeywordWithHistory &entry : data.entries) {
+        if (entry.history.empty())
+            continue;
+        const DBKeywordItem &keyword = entry.row.keyword;
+        qsizetype leadCount = 0;
+        leading[leadCount++] = keyword.phrase;
+        if (form.machineExtras)
+            leading[leadCount++] = keyword.marketCode;
+        leading[leadCount++] = textCell(form.country(keyword.marketCode));
+        lead(leading.data(), leadCount);
+        for (const KeywordHistoryDay &point : entry.history) {
+            qsizetype count = 0;
+            const QDate date = dayOfKey(point.day);
+            ofDay[count++] = date.isValid() ? SheetValue(date) : SheetValue(point.day);
+            if (!idea)
+                ofDay[count++] = whole(point.rank ? std::optional<qint64>(*point.rank) : std::nullopt);
+            ofDay[count++] = whole(point.volume ? std::optional<qint64>(*point.volume) : std::nullopt);
+            ofDay[count++] = whole(point.difficulty ? std::optional<qint64>(*point.difficulty) : std::nullopt);
+            day(ofDay.data(), count);
+        }
+    }
+}
+
 void forEachHistoryRow(const KeywordExportData &data, const ExportColumn &form,
                        const std::function<void(const SheetValue *cells, qsizetype count)> &take)
 {
-    const bool idea = data.app.kind == EAppKind::idea;
     std::array<SheetValue, 7> row;
-    for (const KeywordWithHistory &entry : data.entries) {
-        const DBKeywordItem &keyword = entry.row.keyword;
-        const SheetValue country = textCell(form.country(keyword.marketCode));
-        for (const KeywordHistoryDay &day : entry.history) {
-            qsizetype count = 0;
-            row[count++] = keyword.phrase;
-            if (form.machineExtras)
-                row[count++] = keyword.marketCode;
-            row[count++] = country;
-            row[count++] = dayCell(day.day);
-            if (!idea)
-                row[count++] = whole(day.rank ? std::optional<qint64>(*day.rank) : std::nullopt);
-            row[count++] = whole(day.volume ? std::optional<qint64>(*day.volume) : std::nullopt);
-            row[count++] = whole(day.difficulty ? std::optional<qint64>(*day.difficulty) : std::nullopt);
-            take(row.data(), count);
-        }
-    }
+    qsizetype leadCount = 0;
+    forEachHistoryDay(
+        data, form,
+        [&](const SheetValue *cells, qsizetype count) {
+            std::copy(cells, cells + count, row.begin());
+            leadCount = count;
+        },
+        [&](const SheetValue *cells, qsizetype count) {
+            std::copy(cells, cells + count, row.begin() + leadCount);
+            take(row.data(), leadCount + count);
+        });
 }
 
 SheetTable keywordExportKeywords(const KeywordExportData &data, const ExportColumn &form)

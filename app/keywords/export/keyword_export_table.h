@@ -51,6 +51,12 @@ QStringList historySheetHeads(const KeywordExportData &data, const ExportColumn 
 size_t historyRowCount(const KeywordExportData &data);
 void forEachHistoryRow(const KeywordExportData &data, const ExportColumn &form,
                        const std::function<void(const SheetValue *cells, qsizetype count)> &take);
+// The same rows keyword by keyword: `lead` hears the cells each of a keyword's rows opens
+// with (the keyword, its market, its country) once, before its days; `day` the cells of each
+// day after them. A keyword without days gives neither.
+void forEachHistoryDay(const KeywordExportData &data, const ExportColumn &form,
+                       const std::function<void(const SheetValue *cells, qsizetype count)> &lead,
+                       const std::function<void(const SheetValue *cells, qsizetype count)> &day);
 
 // The JSON export: format "quorvel-export", version 1, the app and its keyword objects.
 nlohmann::ordered_json keywordExportDocument(const KeywordExportData &data, bool withHistory,

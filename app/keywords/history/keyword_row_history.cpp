@@ -10,6 +10,7 @@
 #include "app/keywords/table/keyword_table_numbers.h"
 
 #include <QCoroFuture>
+#include <QThread>
 #include <QThreadPool>
 #include <QtConcurrent>
 
@@ -95,8 +96,11 @@ pastPointsOf(LocalDatabase &database, std::optional<QString> firstDay, std::vect
     int done = 0;
     const int total = int(keywords.size());
     // Groups are worked out while the next ones are read; a few at once, each holding its
-    // stored searches' text (a year of 40 phrases is about 20 MB).
-    const size_t inFlight = size_t(std::clamp(pastPool().maxThreadCount(), 1, 4));
+    // stored searches' text (a year of 40 phrases is about 20 MB). No more than the
+    // processors the process may run on now: the pool was sized when it was made, and on one
+    // processor groups worked out side by side only take turns and crowd the caches.
+    const int processors = std::min(pastPool().maxThreadCount(), QThread::idealThreadCount());
+    const size_t inFlight = size_t(std::clamp(processors, 1, 4));
     std::deque<PendingGroup> pending;
     const auto takeOldest = [&](const QHash<QString, std::vector<ChosenNumbers>> &byPhrase) {
         const PendingGroup &group = pending.front();

@@ -1,14 +1,13 @@
 #include "app/keywords/history/stored_search_text.h"
 
 #include "app/core/db/sqlite_session.h"
+#include "app/keywords/history/plain_leader_cards.h"
 #include "app/keywords/history/snapshot_reader.h"
 #include "platform/json/bounded_json.h"
 #include "platform/json/plain_text_list.h"
 
 #include <QCoroFuture>
 #include <QHash>
-
-#include <cstring>
 
 namespace quorvel {
 
@@ -36,25 +35,35 @@ QByteArray asStoredText(const QByteArray &bytes)
     return QString::fromUtf8(bytes).toUtf8();
 }
 
+// Whether a ranked id (plain ASCII) is the wanted one, compared from the end: ids that share
+// their start (a store's numbers) differ there.
+bool isRankedId(const QString &wanted, QByteArrayView id)
+{
+    if (wanted.size() != id.size())
+        return false;
+    const QChar *chars = wanted.constData();
+    for (qsizetype i = id.size() - 1; i >= 0; --i) {
+        if (chars[i].unicode() != uchar(id[i]))
+            return false;
+    }
+    return true;
+}
+
 // The ranking with only the wanted ids in their places; none where an id is empty (an empty
 // place would then read as one of them). The ids are plain ASCII, so a wanted id is one of
-// them exactly when its UTF-8 bytes are: a hundred places against a dozen ids compare bytes.
+// them exactly when its characters are their bytes: a hundred places against a dozen ids.
 std::optional<QStringList> sparseRanking(const std::vector<QByteArrayView> &ids, const QStringList &wanted)
 {
-    std::vector<QByteArray> wantedBytes;
-    wantedBytes.reserve(size_t(wanted.size()));
     for (const QString &id : wanted) {
         if (id.isEmpty())
             return std::nullopt;
-        wantedBytes.push_back(id.toUtf8());
     }
     QStringList ranking(qsizetype(ids.size()));
     for (size_t place = 0; place < ids.size(); ++place) {
         const QByteArrayView id = ids[place];
-        for (size_t i = 0; i < wantedBytes.size(); ++i) {
-            const QByteArray &one = wantedBytes[i];
-            if (one.size() == id.size() && std::memcmp(one.constData(), id.data(), size_t(id.size())) == 0) {
-                ranking[qsizetype(place)] = wanted[qsizetype(i)];
+        for (const QString &one : wanted) {
+            if (isRankedId(one, id)) {
+                ranking[qsizetype(place)] = one;
                 break;
             }
         }
@@ -72,6 +81,27 @@ qint64 takenAtSeconds(const StatementRow &cells, int column)
     if (const auto *seconds = std::get_if<qint64>(&cell); seconds && *seconds >= -lastSecond && *seconds <= lastSecond)
         return *seconds;
     return storedSecondsOf(std::get<QDateTime>(cells.field(column, ValueKind::dateTime)));
+}
+
+// The leaders through the full JSON reader, with the whole snapshot's read's checks.
+std::vector<AppCard> leaderCardsOfJson(const QByteArray &json)
+{
+    nlohmann::ordered_json leaders;
+    try {
+        leaders = parseBoundedJson(asStoredText(json), maxStoredJsonBytes, maxStoredJsonDepth);
+    } catch (const BoundedJsonError &error) {
+        throw RowReadError(std::string("Unreadable JSON in leaders: ") + error.what());
+    }
+    if (!leaders.is_array())
+        throw RowReadError("The leaders of a snapshot are not a JSON array");
+    std::vector<AppCard> cards;
+    cards.reserve(leaders.size());
+    for (const auto &leader : leaders) {
+        if (!leader.is_object())
+            throw RowReadError("A leader of a snapshot is not a JSON object");
+        cards.push_back(appCardFromCompactJson(leader));
+    }
+    return cards;
 }
 
 } // namespace
@@ -127,23 +157,14 @@ SearchSnapshot searchForDayNumbers(const StoredSearchText &stored, const QString
     const std::optional<std::vector<QByteArrayView>> plain = plainRankingIds(stored.ranking);
     if (!plain)
         snapshot.ranking = stringListFromJson(QString::fromUtf8(stored.ranking));
-    nlohmann::ordered_json leaders;
-    try {
-        leaders = parseBoundedJson(asStoredText(stored.leaders), maxStoredJsonBytes, maxStoredJsonDepth);
-    } catch (const BoundedJsonError &error) {
-        throw RowReadError(std::string("Unreadable JSON in leaders: ") + error.what());
-    }
-    if (!leaders.is_array())
-        throw RowReadError("The leaders of a snapshot are not a JSON array");
+    if (std::optional<std::vector<AppCard>> cards = plainLeaderCards(stored.leaders))
+        snapshot.leaders = std::move(*cards);
+    else
+        snapshot.leaders = leaderCardsOfJson(stored.leaders);
     QStringList wanted;
-    wanted.reserve(qsizetype(leaders.size()) + 1);
-    snapshot.leaders.reserve(leaders.size());
-    for (const auto &leader : leaders) {
-        if (!leader.is_object())
-            throw RowReadError("A leader of a snapshot is not a JSON object");
-        snapshot.leaders.push_back(appCardFromCompactJson(leader));
-        wanted << snapshot.leaders.back().id;
-    }
+    wanted.reserve(qsizetype(snapshot.leaders.size()) + 1);
+    for (const AppCard &leader : snapshot.leaders)
+        wanted << leader.id;
     if (plain) {
         if (ownStoreId)
             wanted << *ownStoreId;
