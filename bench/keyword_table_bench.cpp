@@ -96,7 +96,6 @@ struct Ours
     LocalDatabase db{databasePath()};
     AppsRepository apps{db};
     KeywordsStore keywords{db};
-    ListingsStore listings{db};
     NumbersStore numbers{db};
     SnapshotsStore snapshots{db};
 
@@ -105,7 +104,6 @@ struct Ours
         KeywordTableSources s;
         s.apps = &apps;
         s.keywords = &keywords;
-        s.listings = &listings;
         s.numbers = &numbers;
         s.snapshots = &snapshots;
         s.settings = [] { return defaultSettings(); };

@@ -43,13 +43,11 @@ struct Reader
     LocalDatabase db;
     AppsRepository apps{db};
     KeywordsStore keywords{db};
-    ListingsStore listings{db};
     NumbersStore numbers{db};
     SnapshotsStore snapshots{db};
     KeywordTableBuilder builder{
         KeywordTableSources{&apps,
                             &keywords,
-                            &listings,
                             &numbers,
                             &snapshots,
                             [] { return defaultSettings(); },

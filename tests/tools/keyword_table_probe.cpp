@@ -168,13 +168,11 @@ QCoro::Task<Probed> probe(QString appId, QString today, int days)
         LocalDatabase database(LocalDatabase::defaultFilePath());
         AppsRepository apps(database);
         KeywordsStore keywords(database);
-        ListingsStore listings(database);
         NumbersStore numbers(database);
         SnapshotsStore snapshots(database);
         const VerdictRules rules = verdictRulesOf(VerdictBars(), readShippedBuiltInKit().calibration);
         KeywordTableBuilder builder(KeywordTableSources{&apps,
                                                         &keywords,
-                                                        &listings,
                                                         &numbers,
                                                         &snapshots,
                                                         [] { return defaultSettings(); },

@@ -35,7 +35,6 @@ struct KeywordTableSources
 {
     AppsRepository *apps = nullptr;
     KeywordsStore *keywords = nullptr;
-    ListingsStore *listings = nullptr;
     NumbersStore *numbers = nullptr;
     SnapshotsStore *snapshots = nullptr;
     std::function<AppSettings()> settings;

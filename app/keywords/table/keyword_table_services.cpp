@@ -41,7 +41,6 @@ std::shared_ptr<KeywordTableBuilder> makeBuilder(ServiceContainer &c)
     KeywordTableSources sources;
     sources.apps = &c.resolve<AppsRepository>();
     sources.keywords = &c.resolve<KeywordsStore>();
-    sources.listings = &c.resolve<ListingsStore>();
     sources.numbers = &c.resolve<NumbersStore>();
     sources.snapshots = &c.resolve<SnapshotsStore>();
     const SettingsStore *settings = c.find<SettingsStore>();

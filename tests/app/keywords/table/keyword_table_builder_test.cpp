@@ -32,7 +32,6 @@ struct TableWorld
     KeywordTableBuilder builder{
         KeywordTableSources{&apps,
                             &keywords,
-                            &listings,
                             &numbers,
                             &snapshots,
                             [this] { return settings; },
@@ -648,7 +647,6 @@ TEST(KeywordTableBuilder, AnUnknownEnumNameFailsTheTableNamingTableAndRow)
         KeywordTableBuilder builder{
             KeywordTableSources{&apps,
                                 &w.keywords,
-                                &w.listings,
                                 &w.numbers,
                                 &w.snapshots,
                                 [&w] { return w.settings; },
