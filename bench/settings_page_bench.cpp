@@ -21,6 +21,7 @@
 #include "app/ui/settings_page/settings_search_field.h"
 #include "app/ui/shell/settings_opener.h"
 #include "bench/bench_reporter.h"
+#include "bench/settings_text_measures.h"
 #include "bench/process_figures.h"
 
 #include "app/ui/controls/square_icon_button.h"
@@ -184,10 +185,17 @@ void BM_ProxyListKeystroke(benchmark::State &state)
     }
 }
 
-void BM_OpenAtAi(benchmark::State &state)
+// With `firstInSession`, every opening measures its texts afresh, as the first one after
+// the app starts; otherwise the texts measured by the openings before are kept.
+void openAtAi(benchmark::State &state, bool firstInSession)
 {
     Window page;
     for (auto _ : state) {
+        if (firstInSession) {
+            state.PauseTiming();
+            bench::forgetKeptTextMeasures();
+            state.ResumeTiming();
+        }
         SettingsPageLayer *layer = openSettingsAt(page.holder, ESettingsSection::ai, &benchRegistry());
         layer->frame()->rebuildNow();
         page.drawFrame();
@@ -196,6 +204,16 @@ void BM_OpenAtAi(benchmark::State &state)
         QApplication::processEvents();
         state.ResumeTiming();
     }
+}
+
+void BM_OpenAtAi(benchmark::State &state)
+{
+    openAtAi(state, false);
+}
+
+void BM_OpenAtAiFirst(benchmark::State &state)
+{
+    openAtAi(state, true);
 }
 
 void BM_OpenLabelRows(benchmark::State &state)
@@ -304,6 +322,7 @@ void printWhatOpeningsLeave()
 BENCHMARK(BM_SearchKeystroke)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProxyListKeystroke)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenAtAi)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenAtAiFirst)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenLabelRows)->Unit(benchmark::kMillisecond);
 
 } // namespace
@@ -327,6 +346,7 @@ int main(int argc, char **argv)
             {"search keystroke to the frame vs a filtered QListView", "BM_SearchKeystroke", "BM_ProxyListKeystroke",
              Ratio::Time, quorvel::bench::Cores::AlsoPinned},
             {"open at AI to the first frame vs QLabel rows", "BM_OpenAtAi", "BM_OpenLabelRows", Ratio::Time},
+            {"first opening of a session at AI vs QLabel rows", "BM_OpenAtAiFirst", "BM_OpenLabelRows", Ratio::Time},
         });
     printWhatOpeningsLeave();
     return result;

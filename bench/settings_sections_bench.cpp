@@ -26,6 +26,7 @@
 #include "app/ui/settings_page/settings_section_registry.h"
 #include "app/ui/shell/settings_opener.h"
 #include "bench/bench_reporter.h"
+#include "bench/settings_text_measures.h"
 #include "tests/support/await_task.h"
 
 #include <QApplication>
@@ -188,10 +189,17 @@ Home &home()
     return *made;
 }
 
-void openSection(benchmark::State &state, ESettingsSection id)
+// With `firstInSession`, every opening measures its texts afresh, as the first one after
+// the app starts; otherwise the texts measured by the openings before are kept.
+void openSection(benchmark::State &state, ESettingsSection id, bool firstInSession = false)
 {
     Home &page = home();
     for (auto _ : state) {
+        if (firstInSession) {
+            state.PauseTiming();
+            bench::forgetKeptTextMeasures();
+            state.ResumeTiming();
+        }
         SettingsPageLayer *layer = openSettingsAt(page.holder, id);
         layer->frame()->rebuildNow();
         page.drawFrame();
@@ -230,6 +238,10 @@ void BM_OpenAtSources(benchmark::State &state)
 {
     openSection(state, ESettingsSection::sources);
 }
+void BM_OpenAtSourcesFirst(benchmark::State &state)
+{
+    openSection(state, ESettingsSection::sources, true);
+}
 void BM_FormOfSourcesRows(benchmark::State &state)
 {
     formRows(state, ESettingsSection::sources);
@@ -244,6 +256,7 @@ void BM_FormOfNumbersRows(benchmark::State &state)
 }
 
 BENCHMARK(BM_OpenAtSources)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenAtSourcesFirst)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FormOfSourcesRows)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenAtNumbers)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FormOfNumbersRows)->Unit(benchmark::kMillisecond);
@@ -267,6 +280,8 @@ int main(int argc, char **argv)
                                     {
                                         {"open at data sources to the first frame vs a QFormLayout", "BM_OpenAtSources",
                                          "BM_FormOfSourcesRows", Ratio::Time},
+                                        {"first opening of a session at data sources vs a QFormLayout",
+                                         "BM_OpenAtSourcesFirst", "BM_FormOfSourcesRows", Ratio::Time},
                                         {"open at numbers to the first frame vs a QFormLayout", "BM_OpenAtNumbers",
                                          "BM_FormOfNumbersRows", Ratio::Time},
                                     });

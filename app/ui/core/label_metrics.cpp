@@ -133,6 +133,11 @@ bool measuresAsPlainText(const QLabel *label)
         label->minimumSize().isNull() && !label->buddy();
 }
 
+void PlainLabelMeasures::forgetKeptMeasures()
+{
+    keptMeasures().clear();
+}
+
 const PlainLabelSizes *PlainLabelMeasures::sizesOf(const QLabel *label)
 {
     label->ensurePolished(); // as QLabel measures: in the font its style gives

@@ -46,6 +46,8 @@ public:
     std::optional<QSize> sizeHint(const QLabel *label);
     std::optional<QSize> minimumSizeHint(const QLabel *label);
     std::optional<int> heightForWidth(const QLabel *label, int width);
+    // Forgets what this thread's labels measured, as at the start of a session.
+    static void forgetKeptMeasures();
 
 private:
     const PlainLabelSizes *sizesOf(const QLabel *label);
