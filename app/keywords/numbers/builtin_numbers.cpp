@@ -183,13 +183,18 @@ int difficultyOfAudience(EStore store, double size, double marketScale, const Fo
     return difficultyFromSize(std::max(size, 0.0) / usedScale, scale.zeroAt, scale.fullAt);
 }
 
+int volumeDepth(EStore store, const FormulaCalibration &calibration)
+{
+    return store == EStore::googlePlay ? calibration.playVolumeDepth : calibration.volumeDepth;
+}
+
 BuiltInNumbers computeBuiltInNumbers(PhraseMatchCache &cache, const std::vector<AppCard> &leaders,
                                      const std::optional<QString> &ownStoreId, const QString &phrase,
                                      const QStringList &ranking, EStore store, double marketScale,
                                      const VerdictRules &rules, std::span<const double> knownRelevance)
 {
     const FormulaCalibration &c = rules.calibration;
-    const int depth = store == EStore::googlePlay ? c.playVolumeDepth : c.volumeDepth;
+    const int depth = volumeDepth(store, c);
     // The first `depth` leaders, each app once, by their place among the leaders; so few
     // that a look along them costs less than a set of their ids.
     std::vector<size_t> looked;

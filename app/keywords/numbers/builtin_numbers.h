@@ -75,6 +75,8 @@ BuiltInNumbers computeBuiltInNumbers(PhraseMatchCache &cache, const std::vector<
                                      const QStringList &ranking, EStore store, double marketScale,
                                      const VerdictRules &rules, std::span<const double> knownRelevance = {});
 
+// How many leading results the volume looks at in a store.
+int volumeDepth(EStore store, const FormulaCalibration &calibration);
 // Ratings in the App Store; installs (the geometric middle of a range) elsewhere.
 std::optional<double> appAudienceSize(const AppCard &card, EStore store);
 double medianOf(std::vector<double> numbers);

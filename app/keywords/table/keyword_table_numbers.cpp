@@ -1,10 +1,13 @@
 #include "app/keywords/table/keyword_table_numbers.h"
 
+#include "app/keywords/numbers/leader_relevance.h"
 #include "app/keywords/table/table_text_pool.h"
 #include "app/sources/markets/market_tables.h"
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <span>
 
 namespace quorvel {
 
@@ -240,10 +243,17 @@ std::vector<ChosenNumbers> numbersBySnapshot(std::vector<SearchSnapshot> snapsho
                      [](const SearchSnapshot &a, const SearchSnapshot &b) { return a.day < b.day; });
     std::vector<ChosenNumbers> out;
     out.reserve(snapshots.size());
+    // The days of a phrase mostly show the same leaders: each title is weighed once, and each
+    // day looks its leaders up.
+    std::optional<LeaderRelevance> relevance;
     for (const SearchSnapshot &snapshot : snapshots) {
-        const BuiltInNumbers numbers =
-            computeBuiltInNumbers(cache, snapshot.leaders, ownStoreId, snapshot.phrase, snapshot.ranking,
-                                  storeOfMarketCode(snapshot.marketCode), marketScale, rules);
+        const EStore store = storeOfMarketCode(snapshot.marketCode);
+        if (!relevance || !relevance->weighs(snapshot.phrase, store))
+            relevance.emplace(cache, snapshot.phrase, store);
+        const std::span<const double> known =
+            relevance->ofLeaders(snapshot.leaders, volumeDepth(store, rules.calibration));
+        const BuiltInNumbers numbers = computeBuiltInNumbers(cache, snapshot.leaders, ownStoreId, snapshot.phrase,
+                                                             snapshot.ranking, store, marketScale, rules, known);
         ChosenNumbers day;
         day.day = snapshot.day;
         if (ownStoreId)

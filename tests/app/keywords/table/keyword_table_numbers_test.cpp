@@ -1,4 +1,7 @@
 #include "app/keywords/table/keyword_table_numbers.h"
+#include "app/keywords/matching/phrase_matching.h"
+#include "app/keywords/numbers/builtin_numbers.h"
+#include "app/keywords/numbers/leader_relevance.h"
 #include "tests/app/keywords/numbers/numbers_fixture.h"
 
 #include <gtest/gtest.h>
@@ -221,6 +224,69 @@ TEST(NumbersBySnapshot, OldestFirstWithRanksOnlyForAnOwnApp)
     EXPECT_EQ(own[1].rank, 2);
     const auto idea = numbersBySnapshot(days, std::nullopt, test::shippedRules(), 1);
     EXPECT_FALSE(idea[0].rank || idea[1].rank);
+}
+
+// Days whose leaders move, rename themselves and change their subtitle: a day must never take
+// the relevance another leader had at its place, or this leader had under an older title.
+std::vector<SearchSnapshot> daysOfMovingLeaders()
+{
+    const AppCard clock = test::cardOf("a", "Chess Clock", 90'000);
+    const AppCard weather = test::cardOf("b", "Weather Radar", 60'000);
+    const AppCard puzzles = test::cardOf("c", "Chess Puzzles", 30'000);
+    const AppCard renamed = test::cardOf("a", "Timer Pro", 90'000);
+    const AppCard board = test::cardOf("d", "Board", 20'000, {}, {}, "Chess with friends");
+    const AppCard boardPlain = test::cardOf("d", "Board", 20'000, {}, {}, "Play with friends");
+    return {
+        searchOf("us", {clock, weather, puzzles, board}, "chess", "2026-12-01"),
+        searchOf("us", {weather, clock, board, puzzles}, "chess", "2026-12-02"),
+        searchOf("us", {renamed, puzzles, weather, boardPlain}, "chess", "2026-12-03"),
+        searchOf("us", {boardPlain, clock, weather, puzzles}, "chess", "2026-12-04"),
+        searchOf("us", {clock, weather, puzzles, board}, "chess", "2026-12-05"),
+        searchOf("us", {puzzles, board, clock}, "clock", "2026-12-06"),
+    };
+}
+
+TEST(NumbersBySnapshot, LeadersWeighedOncePerPhraseGiveTheNumbersOfEachDayWeighedAnew)
+{
+    const VerdictRules rules = test::shippedRules();
+    const std::vector<SearchSnapshot> days = daysOfMovingLeaders();
+    for (const std::optional<QString> &own : {std::optional<QString>("own"), std::optional<QString>()}) {
+        const auto points = numbersBySnapshot(days, own, rules, 1);
+        ASSERT_EQ(points.size(), days.size());
+        for (size_t i = 0; i < days.size(); ++i) {
+            PhraseMatchCache fresh;
+            const SearchSnapshot &day = days[i];
+            const BuiltInNumbers anew =
+                computeBuiltInNumbers(fresh, day.leaders, own, day.phrase, day.ranking, EStore::appStore, 1, rules);
+            ASSERT_TRUE(anew.volume) << qPrintable(day.day);
+            EXPECT_EQ(points[i].day, day.day);
+            EXPECT_EQ(points[i].volume, anew.volume) << qPrintable(day.day);
+            EXPECT_EQ(points[i].difficulty, anew.difficulty) << qPrintable(day.day);
+            EXPECT_EQ(points[i].secondVolume, anew.volumeWithoutOwn ? anew.volumeWithoutOwn : anew.volume)
+                << qPrintable(day.day);
+        }
+    }
+}
+
+TEST(LeaderRelevance, EachLeaderTakesItsOwnTitlesRelevance)
+{
+    PhraseMatchCache cache;
+    LeaderRelevance relevance(cache, "chess", EStore::appStore);
+    for (const SearchSnapshot &day : daysOfMovingLeaders()) {
+        if (day.phrase != "chess")
+            continue;
+        const std::span<const double> known = relevance.ofLeaders(day.leaders, 3);
+        ASSERT_EQ(known.size(), 3u) << "only the first leaders asked for";
+        for (size_t i = 0; i < known.size(); ++i) {
+            PhraseMatchCache fresh;
+            const AppCard &card = day.leaders[i];
+            EXPECT_EQ(known[i], titleRelevance(fresh, card.name, "chess", EStore::appStore, card.subtitle))
+                << qPrintable(day.day) << " " << qPrintable(card.name) << " / " << qPrintable(card.subtitle);
+        }
+    }
+    EXPECT_TRUE(relevance.weighs("chess", EStore::appStore));
+    EXPECT_FALSE(relevance.weighs("clock", EStore::appStore));
+    EXPECT_FALSE(relevance.weighs("chess", EStore::googlePlay));
 }
 
 } // namespace
