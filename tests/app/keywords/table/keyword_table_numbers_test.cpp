@@ -148,7 +148,8 @@ TrackedKeyword trackedOf(const QString &phrase, const QString &market)
     return keyword;
 }
 
-TEST(KeywordTableNumbers, RowsInOrderWithScalesSizesAndUncheckedRows)
+// The own app's "chess" in two markets and "never" in one, under the shipped rules.
+KeywordTableInputs chessInputs()
 {
     KeywordTableInputs inputs;
     inputs.app.id = "app";
@@ -157,6 +158,12 @@ TEST(KeywordTableNumbers, RowsInOrderWithScalesSizesAndUncheckedRows)
     inputs.keywords = {trackedOf("chess", "de"), trackedOf("never", "de"), trackedOf("chess", "jp")};
     inputs.appStoreReference = true;
     inputs.rules = test::shippedRules();
+    return inputs;
+}
+
+TEST(KeywordTableNumbers, RowsInOrderWithScalesSizesAndUncheckedRows)
+{
+    KeywordTableInputs inputs = chessInputs();
     auto world = scaleWorld({0.1, 0.1, 0.1, 0.1, 0.1, 0.1});
     world[1].leaders.push_back(test::cardOf("own", "Me", 77));
     world[1].ranking << "own";
@@ -182,13 +189,7 @@ TEST(KeywordTableNumbers, RowsInOrderWithScalesSizesAndUncheckedRows)
 // Letting the inputs' numbers go row by row makes the same rows, each with its own numbers.
 TEST(KeywordTableNumbers, InputsTakenMakeTheSameRows)
 {
-    KeywordTableInputs inputs;
-    inputs.app.id = "app";
-    inputs.app.storeId = "own";
-    inputs.markets = {"de", "jp"};
-    inputs.keywords = {trackedOf("chess", "de"), trackedOf("never", "de"), trackedOf("chess", "jp")};
-    inputs.appStoreReference = true;
-    inputs.rules = test::shippedRules();
+    KeywordTableInputs inputs = chessInputs();
     inputs.numbers[phraseMarketKey("chess", "de")] = {test::phraseNumberOf("file1", "de", "chess", "2026-12-01", 10)};
     inputs.numbers[phraseMarketKey("chess", "jp")] = {test::phraseNumberOf("file1", "jp", "chess", "2026-12-02", 20)};
     const auto pairs = snapshotPairsByKey(scaleWorld({0.1, 0.1, 0.1, 0.1, 0.1, 0.1}), {});

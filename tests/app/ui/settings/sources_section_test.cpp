@@ -73,6 +73,17 @@ struct HomeWindow : SettingsPageWindow
     {
         return qobject_cast<SettingsPageLayer *>(AppOverlay::of(window.widget())->topModalLayer());
     }
+    // Adds the numbers module from the chooser's folder on the open page; true once its row
+    // shows its menu button and the page has no rebuild pending.
+    bool addNumbersModule(SettingsFrame *frame, ModuleRow *&row, MenuButton *&button)
+    {
+        click(shownIn<PillButton>(frame, "addModuleFromFolder"));
+        return spinUntil([&] {
+            row = shownIn<ModuleRow>(frame, "module/python-numbers");
+            button = row ? shownIn<MenuButton>(row, "moduleMenu") : nullptr;
+            return button && button->isVisible() && !frame->rebuildPending();
+        });
+    }
 };
 
 } // namespace
@@ -822,20 +833,12 @@ TEST(SourcesSection, AModulesMenuAtThePagesEdgeOpensInsideThePage)
     QPointer<SettingsPageLayer> layer = openSettingsAt(shown.page, ESettingsSection::sources);
     ASSERT_NE(layer, nullptr);
     SettingsFrame *frame = layer->frame();
-    shown.click(shown.shownIn<PillButton>(frame, "addModuleFromFolder"));
     ModuleRow *row = nullptr;
-    ASSERT_TRUE(spinUntil([&] {
-        row = shown.shownIn<ModuleRow>(frame, "module/python-numbers");
-        return row && !frame->rebuildPending();
-    }));
+    MenuButton *button = nullptr;
+    ASSERT_TRUE(shown.addNumbersModule(frame, row, button));
     QWidget *top = shown.window.widget();
     const QRect page(frame->mapTo(top, QPoint(0, 0)), frame->size());
     ASSERT_LT(page.right(), top->rect().right() - 40) << "the page fills the window";
-    MenuButton *button = nullptr;
-    ASSERT_TRUE(spinUntil([&] {
-        button = shown.shownIn<MenuButton>(row, "moduleMenu");
-        return button && button->isVisible();
-    }));
     const QRect opener(button->mapTo(top, QPoint(0, 0)), button->size());
     // The button stands closer to the page's edge than the menu is wide.
     ASSERT_GT(opener.left() + 112, page.right() - 8);
@@ -864,14 +867,9 @@ TEST(SourcesSection, AModulesDetailsAreMadeWhenItsMenuFirstShowsThem)
     QPointer<SettingsPageLayer> layer = openSettingsAt(shown.page, ESettingsSection::sources);
     ASSERT_NE(layer, nullptr);
     SettingsFrame *frame = layer->frame();
-    shown.click(shown.shownIn<PillButton>(frame, "addModuleFromFolder"));
     ModuleRow *row = nullptr;
     MenuButton *button = nullptr;
-    ASSERT_TRUE(spinUntil([&] {
-        row = shown.shownIn<ModuleRow>(frame, "module/python-numbers");
-        button = row ? shown.shownIn<MenuButton>(row, "moduleMenu") : nullptr;
-        return button && button->isVisible() && !frame->rebuildPending();
-    }));
+    ASSERT_TRUE(shown.addNumbersModule(frame, row, button));
     const QStringList told = row->lines();
     const auto labelTexts = [&] {
         QStringList texts;
