@@ -246,8 +246,11 @@ TEST(ProgramRoot, EmptyPagePillShowsItsGlassInTheLightGlassLook)
                          frame.height() / 2);
         previous = shot;
         shot = screenshot(display, screenFile(shots.path()));
-        label = shot.isNull() ? std::nullopt : lowestTextLine(shot, page);
-        return label && label->width() > 40 && shot == previous;
+        // A window mapped but not yet painted shows the display's black through it, which
+        // reads as one tall block of ink: the page's own white ground must show below the line.
+        const bool groundShows = !shot.isNull() && offWhite(shot.pixel(page.center().x(), page.bottom())) <= 4;
+        label = groundShows ? lowestTextLine(shot, page) : std::nullopt;
+        return label && label->width() > 40 && label->height() < 40 && shot == previous;
     });
     if (const QString keep = qEnvironmentVariable("QUORVEL_SHOT_DIR"); !keep.isEmpty() && !shot.isNull())
         shot.save(QDir(keep).filePath(QStringLiteral("program empty page light glass.png")));
