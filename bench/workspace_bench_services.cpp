@@ -1,6 +1,5 @@
 #include "bench/workspace_bench_services.h"
 
-#include "app/core/services/core_holders.h"
 #include "app/keywords/history/keyword_history_services.h"
 #include "app/keywords/numbers/number_services.h"
 #include "app/keywords/ops/keyword_service_rows.h"
@@ -28,14 +27,7 @@ std::shared_ptr<ServiceContainer> makeWorkspaceContainer(const std::function<voi
     addWorkspaceRows(seeds);
     if (addRows)
         addRows(seeds);
-    seeds.areaRows[18] = [](ServiceContainer &c) {
-        c.registerSingleton<ScreenContextHolder>(
-            [](ServiceContainer &) { return std::make_shared<ScreenContextHolder>(); },
-            [](ScreenContextHolder &holder) -> QCoro::Task<void> {
-                holder.dispose();
-                co_return;
-            });
-    };
+    addScreenContextRow(seeds);
     return test::awaitTask(registerServices(seeds));
 }
 

@@ -35,6 +35,9 @@ namespace {
 
 using Container = ServiceContainer;
 
+// The row of the list where the screens' shared context is registered.
+constexpr int screenContextRow = 18;
+
 template <typename T>
 void addIfPresent(Container &container, std::shared_ptr<T> service)
 {
@@ -265,6 +268,17 @@ QCoro::Task<void> readyServices(Container &c, const ServiceSeeds &seeds)
 }
 
 } // namespace
+
+void addScreenContextRow(ServiceSeeds &seeds)
+{
+    seeds.areaRows[screenContextRow] = [](Container &c) {
+        c.registerSingleton<ScreenContextHolder>([](Container &) { return std::make_shared<ScreenContextHolder>(); },
+                                                 [](ScreenContextHolder &holder) -> QCoro::Task<void> {
+                                                     holder.dispose();
+                                                     co_return;
+                                                 });
+    };
+}
 
 QString appDatabaseFilePath(bool testDatabase)
 {

@@ -52,6 +52,10 @@ inline const QString testDatabaseKey = QStringLiteral("testDatabase");
 // The database file the services open: the main one, or the test one beside it.
 QString appDatabaseFilePath(bool testDatabase);
 
+// Fills the screens' row of the shared screen context. The shell fills it among its rows;
+// screens built without the shell (tests, benches) fill it alone.
+void addScreenContextRow(ServiceSeeds &seeds);
+
 // Builds the app's services: makes the container, performs every registration of the
 // list in its fixed order (the preferences first, awaited), applies the stored UI
 // language, and makes the lazy services that must listen from the start. Throws when a

@@ -17,7 +17,6 @@ namespace {
 using Container = ServiceContainer;
 
 enum Row {
-    screenContextRow = 18,
     writeBoolPreferenceRow = 24,
     writeDoublePreferenceRow = 25,
     openAppPreferenceRow = 26,
@@ -95,13 +94,7 @@ ShellServices shellServicesOf(Container &c)
 
 void addShellRows(ServiceSeeds &seeds)
 {
-    seeds.areaRows[screenContextRow] = [](Container &c) {
-        c.registerSingleton<ScreenContextHolder>([](Container &) { return std::make_shared<ScreenContextHolder>(); },
-                                                 [](ScreenContextHolder &holder) -> QCoro::Task<void> {
-                                                     holder.dispose();
-                                                     co_return;
-                                                 });
-    };
+    addScreenContextRow(seeds);
     auto preferences = [](Container &c) -> PreferencesAccess & { return c.resolve<PreferencesAccess>(); };
     factoryRow<WriteBoolPreferenceUseCase>(seeds, writeBoolPreferenceRow, [preferences](Container &c) {
         return WriteBoolPreferenceUseCase{preferences(c)};

@@ -3,7 +3,6 @@
 #include "app/core/db/apps_repository.h"
 #include "app/core/db/local_database.h"
 #include "app/core/db/sqlite_session.h"
-#include "app/core/services/core_holders.h"
 #include "app/core/services/service_registration.h"
 #include "app/keywords/drafts/draft_rows.h"
 #include "app/keywords/drafts/draft_store.h"
@@ -37,14 +36,7 @@ DraftsPageWorld::DraftsPageWorld()
     addScanRows(seeds);
     addWorkspaceRows(seeds);
     addDraftRows(seeds);
-    seeds.areaRows[18] = [](ServiceContainer &c) {
-        c.registerSingleton<ScreenContextHolder>(
-            [](ServiceContainer &) { return std::make_shared<ScreenContextHolder>(); },
-            [](ScreenContextHolder &holder) -> QCoro::Task<void> {
-                holder.dispose();
-                co_return;
-            });
-    };
+    addScreenContextRow(seeds);
     container = awaitTask(registerServices(seeds));
     QObject::connect(&container->resolve<NoticeService>(), &NoticeService::noticeRequested,
                      [this](const Notice &notice) { notices.push_back(notice); });

@@ -7,7 +7,6 @@
 #include "app/core/db/local_database.h"
 #include "app/core/db/sqlite_session.h"
 #include "app/core/lifecycle/desktop_shell.h"
-#include "app/core/services/core_holders.h"
 #include "app/core/services/service_registration.h"
 #include "app/core/settings/module_setting.h"
 #include "app/core/settings/settings_json.h"
@@ -85,14 +84,7 @@ ListingPageWorld::ListingPageWorld()
     addScanRows(seeds);
     addWorkspaceRows(seeds);
     addListingPageRows(seeds);
-    seeds.areaRows[18] = [](ServiceContainer &c) {
-        c.registerSingleton<ScreenContextHolder>(
-            [](ServiceContainer &) { return std::make_shared<ScreenContextHolder>(); },
-            [](ScreenContextHolder &holder) -> QCoro::Task<void> {
-                holder.dispose();
-                co_return;
-            });
-    };
+    addScreenContextRow(seeds);
     container = awaitTask(registerServices(seeds));
     QObject::connect(&container->resolve<NoticeService>(), &NoticeService::noticeRequested,
                      [this](const Notice &notice) { notices.push_back(notice); });

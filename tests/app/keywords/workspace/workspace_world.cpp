@@ -3,7 +3,6 @@
 #include "app/core/db/apps_repository.h"
 #include "app/core/db/keyword_stores.h"
 #include "app/core/db/local_database.h"
-#include "app/core/services/core_holders.h"
 #include "app/core/services/service_registration.h"
 #include "app/keywords/history/keyword_history_services.h"
 #include "app/keywords/numbers/number_services.h"
@@ -81,14 +80,7 @@ WorkspaceWorld::WorkspaceWorld(const QString &databaseToCopy)
     addScanRows(seeds);
     addWorkspaceRows(seeds);
     // The screen-context holder is the shell's row; the chat's side of it is all a test needs.
-    seeds.areaRows[18] = [](ServiceContainer &c) {
-        c.registerSingleton<ScreenContextHolder>(
-            [](ServiceContainer &) { return std::make_shared<ScreenContextHolder>(); },
-            [](ScreenContextHolder &holder) -> QCoro::Task<void> {
-                holder.dispose();
-                co_return;
-            });
-    };
+    addScreenContextRow(seeds);
     container = awaitTask(registerServices(seeds));
 }
 

@@ -6,7 +6,6 @@
 #include "app/core/db/charts_store.h"
 #include "app/core/db/keyword_stores.h"
 #include "app/core/db/rivals_store.h"
-#include "app/core/services/core_holders.h"
 #include "app/core/services/service_registration.h"
 #include "app/core/settings/module_setting.h"
 #include "app/core/settings/settings_json.h"
@@ -91,14 +90,7 @@ ChartsWorld::ChartsWorld(bool routed)
     addChartRows(seeds);
     addWorkspaceRows(seeds);
     addChartsTabRows(seeds);
-    seeds.areaRows[18] = [](ServiceContainer &c) {
-        c.registerSingleton<ScreenContextHolder>(
-            [](ServiceContainer &) { return std::make_shared<ScreenContextHolder>(); },
-            [](ScreenContextHolder &holder) -> QCoro::Task<void> {
-                holder.dispose();
-                co_return;
-            });
-    };
+    addScreenContextRow(seeds);
     container = awaitTask(registerServices(seeds));
     QObject::connect(&container->resolve<NoticeService>(), &NoticeService::noticeRequested,
                      [this](const Notice &notice) { notices.push_back(notice); });

@@ -6,7 +6,6 @@
 #include "app/core/db/apps_repository.h"
 #include "app/core/db/local_database.h"
 #include "app/core/development/heavy_user_seed.h"
-#include "app/core/services/core_holders.h"
 #include "app/core/services/service_registration.h"
 #include "app/core/settings/settings_json.h"
 #include "app/core/tasks/task_queue.h"
@@ -125,14 +124,7 @@ struct NumbersMenuPage
         addKeywordServiceRows(seeds);
         addScanRows(seeds);
         addWorkspaceRows(seeds);
-        seeds.areaRows[18] = [](ServiceContainer &c) {
-            c.registerSingleton<ScreenContextHolder>(
-                [](ServiceContainer &) { return std::make_shared<ScreenContextHolder>(); },
-                [](ScreenContextHolder &holder) -> QCoro::Task<void> {
-                    holder.dispose();
-                    co_return;
-                });
-        };
+        addScreenContextRow(seeds);
         container = awaitTask(registerServices(std::move(seeds)));
     }
     ~NumbersMenuPage()
