@@ -74,8 +74,8 @@ int main(int argc, char **argv)
         for (const QString &text : {title, phrase}) {
             out << "fold\t" << foldText(text) << "\n";
             out << "squeeze\t" << squeezeText(text) << "\n";
-            out << "words\t" << cache.wordsOfText(text).join(QLatin1Char(' ')) << "\n";
-            out << "keys\t" << cache.matchKeysOf(text).join(QLatin1Char(' ')) << "\n";
+            out << "words\t" << cache.wordsOfText(text).toStringList().join(QLatin1Char(' ')) << "\n";
+            out << "keys\t" << cache.matchKeysOf(text).toStringList().join(QLatin1Char(' ')) << "\n";
             out << "unspaced\t" << flag(cache.isUnspacedScriptText(text)) << "\n";
         }
         out << "whole\t" << flag(fieldHasPhrase(title, phrase, cache)) << "\n";

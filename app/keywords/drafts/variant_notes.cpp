@@ -103,7 +103,7 @@ VariantNotes variantNotes(const DraftVariant &variant, const VariantAssessment &
     }
     const int keywordLength = codePointLength(variant.keywords);
     const QString text = listingSearchText(listingForCoverage(variant, draft.appId, draft.marketCode));
-    const QSet<QString> &keys = cache.matchKeySetOf(text);
+    const WordSliceSet keys = cache.matchKeySetOf(text);
     for (const PhrasePlanRow &phrase : draft.evidence) {
         if (volumeOf(phrase.volume) < 1 || textHasAllWords(text, phrase.phrase, cache))
             continue;
@@ -113,11 +113,12 @@ VariantNotes variantNotes(const DraftVariant &variant, const VariantAssessment &
             missing.lacking << phrase.phrase;
         } else {
             // The phrase's words and their singular keys, side by side.
-            const QStringList &words = cache.wordsOfText(phrase.phrase);
-            const QStringList &wordKeys = cache.matchKeysOf(phrase.phrase);
+            // The lacking words are copied out: the notes outlive the cache.
+            const WordSlices words = cache.wordsOfText(phrase.phrase);
+            const WordSlices wordKeys = cache.matchKeysOf(phrase.phrase);
             for (qsizetype i = 0; i < words.size(); ++i)
                 if (!keys.contains(wordKeys[i]) && !missing.lacking.contains(words[i]))
-                    missing.lacking << words[i];
+                    missing.lacking << words[i].toString();
         }
         missing.chance = phraseChance(phrase, rules);
         notes.missing.push_back(std::move(missing));

@@ -6,6 +6,7 @@
 #include "app/keywords/matching/phrase_match_cache.h"
 #include "app/keywords/matching/phrase_matching.h"
 #include "app/keywords/matching/phrase_text.h"
+#include "app/keywords/matching/word_slices.h"
 
 #include <algorithm>
 
@@ -39,17 +40,17 @@ bool isTrimmedEmpty(const QString &text)
     return text.trimmed().isEmpty();
 }
 
-bool wordMatchesEntry(const QString &word, const QString &entryWord)
+bool wordMatchesEntry(QStringView word, const QString &entryWord)
 {
     if (entryWord.endsWith(QLatin1Char('*')))
-        return word.startsWith(entryWord.chopped(1));
+        return word.startsWith(QStringView(entryWord).chopped(1));
     return word == entryWord;
 }
 
 // Each entry's first occurrence among the text's folded words, written as the text has it.
 QStringList findListedPhrases(const QString &text, const QStringList &list, PhraseMatchCache &cache)
 {
-    const QStringList &words = cache.wordsOfText(text);
+    const WordSlices words = cache.wordsOfText(text);
     QStringList found;
     for (const QString &entry : list) {
         const QStringList entryWords = entry.split(QLatin1Char(' '));
@@ -58,7 +59,11 @@ QStringList findListedPhrases(const QString &text, const QStringList &list, Phra
             while (i < entryWords.size() && wordMatchesEntry(words[start + i], entryWords[i]))
                 ++i;
             if (i == entryWords.size()) {
-                const QString phrase = words.mid(start, entryWords.size()).join(QLatin1Char(' '));
+                QString phrase = words[start].toString();
+                for (qsizetype at = start + 1; at < start + entryWords.size(); ++at) {
+                    phrase += QLatin1Char(' ');
+                    phrase += words[at];
+                }
                 if (!found.contains(phrase))
                     found.append(phrase);
                 break;
@@ -115,6 +120,16 @@ QSet<QString> singularsOf(const QStringList &words)
     for (const QString &word : words)
         singulars.insert(singularizeWord(word));
     return singulars;
+}
+
+// The distinct words, copied out of the cache: they go into findings that outlive it.
+QStringList distinctWords(WordSlices words)
+{
+    QStringList distinct;
+    for (const QStringView word : words)
+        if (!distinct.contains(word))
+            distinct.append(word.toString());
+    return distinct;
 }
 
 QStringList distinctWords(const QStringList &words)
@@ -247,14 +262,14 @@ void checkKeywordField(CheckPass &pass)
         pass.findings.append(simpleFinding(EListingIssueKind::spaces, warning, keywords));
     pass.findings.add(EListingIssueKind::repeated, warning, keywords, keywordWordsInNameOrSubtitle(pass.listing));
 
-    const QStringList &words = pass.cache.wordsOfText(field);
+    const WordSlices words = pass.cache.wordsOfText(field);
     QSet<QString> seen;
     QStringList doubled;
-    for (const QString &word : words) {
-        const QString singular = singularizeWord(word);
+    for (const QStringView word : words) {
+        const QString singular = singularizeWord(word.toString());
         if (seen.contains(singular)) {
             if (!doubled.contains(word))
-                doubled.append(word);
+                doubled.append(word.toString());
         } else {
             seen.insert(singular);
         }
@@ -296,9 +311,9 @@ void checkOtherNamesAndBrand(CheckPass &pass)
             continue;
         QStringList names;
         for (const QString &other : brandWords.otherNames) {
-            const QStringList &words = pass.cache.wordsOfText(other);
-            const bool allBrand = std::all_of(words.begin(), words.end(),
-                                              [&](const QString &word) { return pass.brand.set.contains(word); });
+            const WordSlices words = pass.cache.wordsOfText(other);
+            const bool allBrand = std::all_of(
+                words.begin(), words.end(), [&](QStringView word) { return pass.brand.set.contains(word.toString()); });
             if (words.isEmpty() || allBrand)
                 continue;
             const bool held = field == EListingField::keywords ? textHasAllWords(text, other, pass.cache)
@@ -308,8 +323,8 @@ void checkOtherNamesAndBrand(CheckPass &pass)
         }
         pass.findings.add(EListingIssueKind::otherName, EListingSeverity::violation, field, names);
     }
-    const QStringList &referenceWords = pass.cache.wordsOfText(pass.input.referenceName);
-    const QSet<QString> nameSingulars = singularsOf(pass.cache.wordsOfText(pass.listing.name));
+    const WordSlices referenceWords = pass.cache.wordsOfText(pass.input.referenceName);
+    const QSet<QString> nameSingulars = singularsOf(pass.cache.wordsOfText(pass.listing.name).toStringList());
     QStringList lost;
     for (const QString &word : pass.brand.ordered)
         if (referenceWords.contains(word) && !nameSingulars.contains(singularizeWord(word)))
@@ -379,8 +394,8 @@ void checkKeywordFieldUse(CheckPass &pass, bool anyPaying)
         QSet<QString> covered;
         for (const MeasuredPhrase &measured : pass.input.measuredPhrases)
             if (textHasAllWords(searchText, measured.phrase, pass.cache))
-                for (const QString &key : pass.cache.matchKeysOf(measured.phrase))
-                    covered.insert(key);
+                for (const QStringView key : pass.cache.matchKeysOf(measured.phrase))
+                    covered.insert(key.toString());
         QStringList idle;
         for (const QString &word : distinctWords(pass.cache.wordsOfText(field)))
             if (!isFillerWord(word) && !covered.contains(singularizeWord(word)))
@@ -401,30 +416,30 @@ void checkKeywordFieldUse(CheckPass &pass, bool anyPaying)
 // not at every word of a long description.
 struct CountedText
 {
-    CountedText(const QStringList &keys, const QString &squeezed) : keys(keys), squeezed(squeezed)
+    CountedText(WordSlices keys, QStringView squeezed) : keys(keys), squeezed(squeezed)
     {
         for (qsizetype at = 0; at < keys.size(); ++at)
-            places[keys[at]].append(at);
+            places[keys[at].toString()].append(at);
     }
 
-    const QStringList &keys;
-    const QString &squeezed;
+    WordSlices keys;
+    QStringView squeezed;
     QHash<QString, QList<qsizetype>> places;
 };
 
 int countPhraseInText(const QString &phrase, const CountedText &text, PhraseMatchCache &cache)
 {
     if (cache.isUnspacedScriptText(phrase)) {
-        const QString &needle = cache.squeezedTextOf(phrase);
+        const QStringView needle = cache.squeezedTextOf(phrase);
         return needle.isEmpty() ? 0 : int(text.squeezed.count(needle));
     }
-    const QStringList &keys = cache.matchKeysOf(phrase);
+    const WordSlices keys = cache.matchKeysOf(phrase);
     if (keys.isEmpty())
         return 0;
-    const auto first = text.places.constFind(keys.first());
+    const auto first = text.places.constFind(keys.first().toString());
     if (first == text.places.constEnd())
         return 0;
-    const QStringList &textKeys = text.keys;
+    const WordSlices textKeys = text.keys;
     int count = 0;
     for (const qsizetype start : *first) {
         if (start + keys.size() > textKeys.size())
@@ -465,12 +480,14 @@ void checkOveruse(CheckPass &pass)
     for (qsizetype i = 0; i < std::min<qsizetype>(3, frequent.size()); ++i)
         overused(frequent[i].phrase, frequent[i].count);
 
-    const QStringList &words = pass.cache.wordsOfText(description);
+    const WordSlices words = pass.cache.wordsOfText(description);
     if (words.size() < 100)
         return;
     QHash<QString, int> counts;
     QStringList order;
-    for (const QString &word : words) {
+    for (const QStringView slice : words) {
+        // A copy of its own: the top word goes into a finding that outlives the cache.
+        const QString word = slice.toString();
         if (codePointLength(word) < 3 || isFillerWord(word) || pass.brand.set.contains(word))
             continue;
         const QString singular = singularizeWord(word);
@@ -489,7 +506,8 @@ void checkOveruse(CheckPass &pass)
         return;
     // A word that is itself one of the frequent phrases was reported as that phrase.
     const bool isFrequentPhrase = std::any_of(frequent.begin(), frequent.end(), [&](const Counted &counted) {
-        return pass.cache.matchKeysOf(counted.phrase) == QStringList{top};
+        const WordSlices keys = pass.cache.matchKeysOf(counted.phrase);
+        return keys.size() == 1 && keys.first() == top;
     });
     if (!isFrequentPhrase)
         overused(top, topCount);

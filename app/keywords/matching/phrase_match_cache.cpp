@@ -1,8 +1,64 @@
 #include "app/keywords/matching/phrase_match_cache.h"
 
-#include "app/keywords/matching/phrase_text.h"
+#include <algorithm>
+#include <cstring>
+#include <functional>
 
 namespace quorvel {
+
+namespace {
+
+// Whether the view lies within the text.
+bool liesIn(QStringView part, QStringView text)
+{
+    const std::less_equal<const QChar *> notAfter;
+    return !text.isNull() && notAfter(text.data(), part.data()) &&
+        notAfter(part.data() + part.size(), text.data() + text.size());
+}
+
+} // namespace
+
+PhraseMatchCache::PhraseMatchCache(const PhraseMatchCache &other)
+{
+    takeFrom(other, [](const auto &) { return true; });
+}
+
+PhraseMatchCache &PhraseMatchCache::operator=(const PhraseMatchCache &other)
+{
+    if (this != &other) {
+        PhraseMatchCache copy(other);
+        *this = std::move(copy);
+    }
+    return *this;
+}
+
+PhraseMatchCache::PhraseMatchCache(PhraseMatchCache &&other) noexcept
+{
+    swap(other);
+}
+
+PhraseMatchCache &PhraseMatchCache::operator=(PhraseMatchCache &&other) noexcept
+{
+    PhraseMatchCache taken(std::move(other));
+    swap(taken);
+    return *this;
+}
+
+// Member by member, so the one moved from is left empty, not pointing into the other's blocks.
+void PhraseMatchCache::swap(PhraseMatchCache &other) noexcept
+{
+    using std::swap;
+    swap(m_factsArena, other.m_factsArena);
+    swap(m_joinArena, other.m_joinArena);
+    swap(m_textArena, other.m_textArena);
+    swap(m_sliceArena, other.m_sliceArena);
+    swap(m_entries, other.m_entries);
+    swap(m_byHash, other.m_byHash);
+    swap(m_byBuffer, other.m_byBuffer);
+    swap(m_recent, other.m_recent);
+    swap(m_nextRecent, other.m_nextRecent);
+}
+PhraseMatchCache::~PhraseMatchCache() = default;
 
 PhraseMatchCache::Facts &PhraseMatchCache::factsOf(const QString &text)
 {
@@ -18,17 +74,55 @@ PhraseMatchCache::Facts &PhraseMatchCache::factsOf(const QString &text)
         rememberRecent(buffer, size, *known);
         return *known;
     }
-    auto found = m_facts.find(text);
-    if (found == m_facts.end())
-        found = m_facts.emplace(text, Facts{}).first;
-    Facts &facts = found->second;
-    facts.used = true;
-    // Known by the buffer only while the map's copy holds it.
-    if (found->first.constData() == buffer && !text.isEmpty()) {
-        m_byBuffer.insert(buffer, size, &facts);
-        rememberRecent(buffer, size, facts);
+    const size_t hash = qHash(QStringView(text));
+    Facts *facts = nullptr;
+    if (!m_byHash.empty())
+        for (size_t at = hash & (m_byHash.size() - 1);; at = (at + 1) & (m_byHash.size() - 1)) {
+            const TextSlot &slot = m_byHash[at];
+            if (!slot.facts)
+                break;
+            if (slot.hash == hash && slot.facts->text == text) {
+                facts = slot.facts;
+                break;
+            }
+        }
+    if (!facts)
+        facts = &addFacts(text, hash);
+    facts->used = true;
+    // Known by the buffer only while the entry's copy holds it.
+    if (facts->text.constData() == buffer && !text.isEmpty()) {
+        m_byBuffer.insert(buffer, size, facts);
+        rememberRecent(buffer, size, *facts);
     }
+    return *facts;
+}
+
+PhraseMatchCache::Facts &PhraseMatchCache::addFacts(const QString &text, size_t hash)
+{
+    Facts &facts = *m_factsArena.take(1);
+    facts.text = text;
+    facts.hash = hash;
+    indexText(facts);
     return facts;
+}
+
+void PhraseMatchCache::indexText(Facts &facts)
+{
+    if (2 * (m_entries.size() + 1) > m_byHash.size()) {
+        std::vector<TextSlot> grown(std::max<size_t>(64, 2 * m_byHash.size()));
+        m_byHash.swap(grown);
+        for (Facts *known : m_entries) {
+            size_t at = known->hash & (m_byHash.size() - 1);
+            while (m_byHash[at].facts)
+                at = (at + 1) & (m_byHash.size() - 1);
+            m_byHash[at] = TextSlot{known->hash, known};
+        }
+    }
+    size_t at = facts.hash & (m_byHash.size() - 1);
+    while (m_byHash[at].facts)
+        at = (at + 1) & (m_byHash.size() - 1);
+    m_byHash[at] = TextSlot{facts.hash, &facts};
+    m_entries.push_back(&facts);
 }
 
 void PhraseMatchCache::rememberRecent(const QChar *buffer, qsizetype size, Facts &facts)
@@ -37,101 +131,219 @@ void PhraseMatchCache::rememberRecent(const QChar *buffer, qsizetype size, Facts
     m_nextRecent = (m_nextRecent + 1) % recentCount;
 }
 
+QStringView PhraseMatchCache::keepText(QStringView text)
+{
+    if (text.isEmpty())
+        return QStringView(u"", 0);
+    QChar *kept = m_textArena.take(size_t(text.size()));
+    std::memcpy(static_cast<void *>(kept), text.data(), size_t(text.size()) * sizeof(QChar));
+    return QStringView(kept, text.size());
+}
+
+void PhraseMatchCache::splitInto(Facts &facts)
+{
+    facts.folded = keepText(foldText(facts.text));
+    m_ranges.clear();
+    appendFoldedWordRanges(facts.folded, m_ranges);
+    QStringView *words = m_sliceArena.take(m_ranges.size());
+    for (size_t at = 0; at < m_ranges.size(); ++at)
+        words[at] = facts.folded.sliced(m_ranges[at].start, m_ranges[at].length);
+    facts.words = words;
+    facts.wordCount = qsizetype(m_ranges.size());
+}
+
+void PhraseMatchCache::keysInto(Facts &facts)
+{
+    if (facts.wordCount < 0)
+        splitInto(facts);
+    facts.hasKeys = true;
+    // Most words are their own key: the keys are the words' slices unless one is not.
+    m_forms.resize(size_t(facts.wordCount));
+    qsizetype changedSize = 0;
+    for (qsizetype at = 0; at < facts.wordCount; ++at) {
+        const SingularForm form = singularFormOf(facts.words[at]);
+        m_forms[size_t(at)] = form;
+        if (!form.isSame(facts.words[at]))
+            changedSize += form.kept + (form.endsInY ? 1 : 0);
+    }
+    // A changed key keeps at least one unit of its word (a word of four points or more).
+    if (changedSize == 0) {
+        facts.keys = facts.words;
+        return;
+    }
+    QChar *changed = m_textArena.take(size_t(changedSize));
+    facts.changedKeys = QStringView(changed, changedSize);
+    QStringView *keys = m_sliceArena.take(size_t(facts.wordCount));
+    for (qsizetype at = 0; at < facts.wordCount; ++at) {
+        const QStringView word = facts.words[at];
+        const SingularForm form = m_forms[size_t(at)];
+        if (form.isSame(word)) {
+            keys[at] = word;
+            continue;
+        }
+        QChar *start = changed;
+        std::memcpy(static_cast<void *>(changed), word.data(), size_t(form.kept) * sizeof(QChar));
+        changed += form.kept;
+        if (form.endsInY)
+            *changed++ = QLatin1Char('y');
+        keys[at] = QStringView(start, changed - start);
+    }
+    facts.keys = keys;
+}
+
+void PhraseMatchCache::keySetInto(Facts &facts)
+{
+    if (!facts.hasKeys)
+        keysInto(facts);
+    const size_t slotCount = WordSliceSet::slotCountFor(facts.wordCount);
+    QStringView *table = m_sliceArena.take(slotCount);
+    for (qsizetype at = 0; at < facts.wordCount; ++at)
+        WordSliceSet::insert(table, slotCount, facts.keys[at]);
+    facts.keySlots = table;
+    facts.keySlotCount = slotCount;
+}
+
 const QString &PhraseMatchCache::joinedText(const QString &first, const QString &second)
 {
     // Kept with the first text, which the caller has mostly just asked about.
     Facts &facts = factsOf(first);
-    for (Join &join : facts.joins)
-        if (join.second.constData() == second.constData() && join.second.size() == second.size()) {
-            join.used = true;
-            return join.text;
+    for (Join *join = facts.joins; join; join = join->next)
+        if (join->second.constData() == second.constData() && join->second.size() == second.size()) {
+            join->used = true;
+            return join->text;
         }
-    facts.joins.push_front(Join{second, first + QLatin1Char(' ') + second});
-    return facts.joins.front().text;
+    Join &join = *m_joinArena.take(1);
+    join.second = second;
+    join.text = first + QLatin1Char(' ') + second;
+    join.next = facts.joins;
+    facts.joins = &join;
+    return join.text;
 }
 
-const QStringList &PhraseMatchCache::wordsOfText(const QString &text)
+WordSlices PhraseMatchCache::wordsOfText(const QString &text)
 {
     Facts &facts = factsOf(text);
-    if (!facts.words)
-        facts.words = splitWords(text);
-    return *facts.words;
+    if (facts.wordCount < 0)
+        splitInto(facts);
+    return WordSlices(facts.words, facts.wordCount);
 }
 
-const QStringList &PhraseMatchCache::matchKeysOf(const QString &text)
+WordSlices PhraseMatchCache::matchKeysOf(const QString &text)
 {
     Facts &facts = factsOf(text);
-    if (!facts.keys) {
-        // Most words are their own key: the keys share the words' list until one is not.
-        QStringList keys = wordsOfText(text);
-        for (qsizetype i = 0; i < keys.size(); ++i) {
-            QString key = singularizeWord(keys.at(i));
-            if (key.constData() != keys.at(i).constData())
-                keys[i] = std::move(key);
-        }
-        facts.keys = std::move(keys);
-    }
-    return *facts.keys;
+    if (!facts.hasKeys)
+        keysInto(facts);
+    return WordSlices(facts.keys, facts.wordCount);
 }
 
-const QSet<QString> &PhraseMatchCache::matchKeySetOf(const QString &text)
+WordSliceSet PhraseMatchCache::matchKeySetOf(const QString &text)
 {
     Facts &facts = factsOf(text);
-    if (!facts.keySet) {
-        const QStringList &keys = matchKeysOf(text);
-        facts.keySet = QSet<QString>(keys.begin(), keys.end());
-    }
-    return *facts.keySet;
+    if (!facts.keySlots)
+        keySetInto(facts);
+    return WordSliceSet(facts.keySlots, facts.keySlotCount);
 }
 
 bool PhraseMatchCache::isUnspacedScriptText(const QString &text)
 {
     Facts &facts = factsOf(text);
-    if (!facts.unspaced)
-        facts.unspaced = hasUnspacedScript(text);
-    return *facts.unspaced;
+    if (facts.unspaced < 0)
+        facts.unspaced = hasUnspacedScript(text) ? 1 : 0;
+    return facts.unspaced == 1;
 }
 
-const QString &PhraseMatchCache::squeezedTextOf(const QString &text)
+QStringView PhraseMatchCache::squeezedTextOf(const QString &text)
 {
     Facts &facts = factsOf(text);
-    if (!facts.squeezed)
-        facts.squeezed = squeezeText(text);
-    return *facts.squeezed;
+    if (!facts.hasSqueezed) {
+        facts.squeezed = keepText(squeezeText(text));
+        facts.hasSqueezed = true;
+    }
+    return facts.squeezed;
+}
+
+template <typename Keep>
+void PhraseMatchCache::takeFrom(const PhraseMatchCache &other, Keep keep)
+{
+    for (const Facts *old : other.m_entries) {
+        if (!keep(*old))
+            continue;
+        Facts &facts = addFacts(old->text, old->hash);
+        facts.used = old->used;
+        facts.unspaced = old->unspaced;
+        if (old->hasSqueezed) {
+            facts.squeezed = keepText(old->squeezed);
+            facts.hasSqueezed = true;
+        }
+        if (old->wordCount >= 0) {
+            facts.folded = keepText(old->folded);
+            facts.changedKeys = keepText(old->changedKeys);
+            facts.wordCount = old->wordCount;
+            // A slice moves to the same place in the new copy of its text.
+            const auto moved = [&](QStringView slice) {
+                if (liesIn(slice, old->folded))
+                    return QStringView(facts.folded.data() + (slice.data() - old->folded.data()), slice.size());
+                return QStringView(facts.changedKeys.data() + (slice.data() - old->changedKeys.data()), slice.size());
+            };
+            QStringView *words = m_sliceArena.take(size_t(old->wordCount));
+            for (qsizetype at = 0; at < old->wordCount; ++at)
+                words[at] = moved(old->words[at]);
+            facts.words = words;
+            if (old->hasKeys) {
+                facts.hasKeys = true;
+                if (old->keys == old->words) {
+                    facts.keys = words;
+                } else {
+                    QStringView *keys = m_sliceArena.take(size_t(old->wordCount));
+                    for (qsizetype at = 0; at < old->wordCount; ++at)
+                        keys[at] = moved(old->keys[at]);
+                    facts.keys = keys;
+                }
+            }
+            if (old->keySlots)
+                keySetInto(facts);
+        }
+        Join **last = &facts.joins;
+        for (const Join *oldJoin = old->joins; oldJoin; oldJoin = oldJoin->next) {
+            if (!keep(*oldJoin))
+                continue;
+            Join &join = *m_joinArena.take(1);
+            join.second = oldJoin->second;
+            join.text = oldJoin->text;
+            join.used = oldJoin->used;
+            *last = &join;
+            last = &join.next;
+        }
+        if (!facts.text.isEmpty())
+            m_byBuffer.insert(facts.text.constData(), facts.text.size(), &facts);
+    }
 }
 
 void PhraseMatchCache::sweep()
 {
-    m_recent = {};
-    m_byBuffer.keepIf([](const Facts &facts) { return facts.used; });
-    for (auto entry = m_facts.begin(); entry != m_facts.end();) {
-        if (!entry->second.used) {
-            entry = m_facts.erase(entry);
-            continue;
-        }
-        entry->second.used = false;
-        entry->second.joins.remove_if([](const Join &join) { return !join.used; });
-        for (Join &join : entry->second.joins)
-            join.used = false;
-        ++entry;
+    PhraseMatchCache kept;
+    kept.takeFrom(*this, [](const auto &entry) { return entry.used; });
+    for (Facts *facts : kept.m_entries) {
+        facts->used = false;
+        for (Join *join = facts->joins; join; join = join->next)
+            join->used = false;
     }
+    *this = std::move(kept);
 }
 
 size_t PhraseMatchCache::joinedEntries() const
 {
     size_t count = 0;
-    for (const auto &entry : m_facts)
-        count += size_t(std::distance(entry.second.joins.begin(), entry.second.joins.end()));
+    for (const Facts *facts : m_entries)
+        for (const Join *join = facts->joins; join; join = join->next)
+            ++count;
     return count;
 }
 
 size_t PhraseMatchCache::wordEntries() const
 {
-    size_t count = 0;
-    for (const auto &entry : m_facts)
-        if (entry.second.words)
-            ++count;
-    return count;
+    return size_t(
+        std::count_if(m_entries.begin(), m_entries.end(), [](const Facts *facts) { return facts->wordCount >= 0; }));
 }
 
 } // namespace quorvel

@@ -1,17 +1,15 @@
 #pragma once
 
+#include "app/keywords/matching/phrase_text.h"
+#include "app/keywords/matching/slab_arena.h"
 #include "app/keywords/matching/text_buffer_index.h"
+#include "app/keywords/matching/word_slices.h"
 
-#include <QHash>
-#include <QSet>
 #include <QString>
-#include <QStringList>
+#include <QStringView>
 
 #include <array>
-#include <forward_list>
-#include <optional>
-#include <unordered_map>
-#include <utility>
+#include <vector>
 
 namespace quorvel {
 
@@ -20,43 +18,36 @@ namespace quorvel {
 // singularised once. Keyed by the text exactly as given; nothing is evicted
 // unless the owner sweeps. Used from one thread; not shared between unrelated
 // operations.
+//
+// A pass asks about tens of thousands of texts, so what it learns is kept flat: the
+// entries, the folded texts and the slices of them that are the words sit in a few large
+// blocks, and a pass's end frees those blocks, not a string or a list for every word.
+// What is handed out stays valid until the next sweep or the cache's end.
 class PhraseMatchCache
 {
 public:
     PhraseMatchCache() = default;
-    // A copy holds the same texts; it learns their buffers anew, as the other's point into it.
-    PhraseMatchCache(const PhraseMatchCache &other) : m_facts(other.m_facts) {}
-    PhraseMatchCache &operator=(const PhraseMatchCache &other)
-    {
-        m_facts = other.m_facts;
-        m_byBuffer.clear();
-        m_recent = {};
-        return *this;
-    }
-    // The texts move with their nodes, so the buffers known stay good in the new owner.
-    PhraseMatchCache(PhraseMatchCache &&other) noexcept
-        : m_facts(std::move(other.m_facts))
-        , m_byBuffer(std::exchange(other.m_byBuffer, {}))
-        , m_recent(std::exchange(other.m_recent, {}))
-    {}
-    PhraseMatchCache &operator=(PhraseMatchCache &&other) noexcept
-    {
-        m_facts = std::move(other.m_facts);
-        m_byBuffer = std::exchange(other.m_byBuffer, {});
-        m_recent = std::exchange(other.m_recent, {});
-        return *this;
-    }
+    // A copy holds the same texts and what was learnt of them, in blocks of its own.
+    PhraseMatchCache(const PhraseMatchCache &other);
+    PhraseMatchCache &operator=(const PhraseMatchCache &other);
+    // The blocks move whole, so what the other handed out stays good in the new owner.
+    PhraseMatchCache(PhraseMatchCache &&other) noexcept;
+    PhraseMatchCache &operator=(PhraseMatchCache &&other) noexcept;
+    ~PhraseMatchCache();
+    void swap(PhraseMatchCache &other) noexcept;
 
     // The two texts joined by a space, made once for the pass: a title and its subtitle,
     // a listing's fields. Ask again with the same texts and the same join comes back, known
     // by its buffer, so its words are not looked up by hashing it anew.
     const QString &joinedText(const QString &first, const QString &second);
 
-    const QStringList &wordsOfText(const QString &text);
-    const QStringList &matchKeysOf(const QString &text);
-    const QSet<QString> &matchKeySetOf(const QString &text);
+    // The folded words, as `splitWords` cuts them.
+    WordSlices wordsOfText(const QString &text);
+    // The words' singular keys, one a word.
+    WordSlices matchKeysOf(const QString &text);
+    WordSliceSet matchKeySetOf(const QString &text);
     bool isUnspacedScriptText(const QString &text);
-    const QString &squeezedTextOf(const QString &text);
+    QStringView squeezedTextOf(const QString &text);
 
     // Drops the texts not looked up since the last sweep. A cache kept across passes
     // (the listing page's, one pass a keystroke) keeps what every pass asks for, the
@@ -66,7 +57,7 @@ public:
     // How many texts have their words kept (for the tests of the cache itself).
     size_t wordEntries() const;
     // How many texts the cache holds at all.
-    size_t textEntries() const { return m_facts.size(); }
+    size_t textEntries() const { return m_entries.size(); }
     // How many joins the cache holds.
     size_t joinedEntries() const;
 
@@ -77,22 +68,29 @@ private:
     {
         QString second;
         QString text;
+        Join *next = nullptr;
         bool used = true;
     };
     struct Facts
     {
-        std::optional<QStringList> words;
-        std::optional<QStringList> keys;
-        std::optional<QSet<QString>> keySet;
-        std::optional<bool> unspaced;
-        std::optional<QString> squeezed;
-        // A node list: a join handed out stays where it is while later ones go in.
-        std::forward_list<Join> joins;
+        // The caller's text, held so that its buffer stays this text's.
+        QString text;
+        size_t hash = 0;
+        // The folded text the words are slices of; the keys that are not their word are
+        // slices of `changedKeys`.
+        QStringView folded;
+        QStringView changedKeys;
+        const QStringView *words = nullptr;
+        const QStringView *keys = nullptr;
+        const QStringView *keySlots = nullptr;
+        qsizetype wordCount = -1; // not split yet
+        size_t keySlotCount = 0;
+        QStringView squeezed;
+        signed char unspaced = -1; // not asked yet
+        bool hasKeys = false;
+        bool hasSqueezed = false;
         bool used = true;
-    };
-    struct TextHash
-    {
-        size_t operator()(const QString &text) const { return qHash(text); }
+        Join *joins = nullptr;
     };
     // The texts looked up last, by buffer and length: a check asks for its phrase and field
     // again and again, and a look here costs less than hashing even a pointer.
@@ -103,19 +101,42 @@ private:
         Facts *facts = nullptr;
     };
     static constexpr size_t recentCount = 4;
+    // A slot of the table of texts by their hash; an empty slot has no facts.
+    struct TextSlot
+    {
+        size_t hash = 0;
+        Facts *facts = nullptr;
+    };
 
     Facts &factsOf(const QString &text);
+    Facts &addFacts(const QString &text, size_t hash);
+    void indexText(Facts &facts);
     void rememberRecent(const QChar *buffer, qsizetype size, Facts &facts);
+    void splitInto(Facts &facts);
+    void keysInto(Facts &facts);
+    void keySetInto(Facts &facts);
+    QStringView keepText(QStringView text);
+    // Takes the other's texts that pass `keep` into this empty cache, with what was learnt.
+    template <typename Keep>
+    void takeFrom(const PhraseMatchCache &other, Keep keep);
 
-    // A node map: a reference handed out stays valid while later texts go in.
-    std::unordered_map<QString, Facts, TextHash> m_facts;
-    // The texts known by the buffer they share with the caller's: the map's own copy of
+    // Facts, text and slices of the pass, in blocks.
+    SlabArena<Facts, 512> m_factsArena;
+    SlabArena<Join, 256> m_joinArena;
+    SlabArena<QChar, 32768> m_textArena;
+    SlabArena<QStringView, 4096> m_sliceArena;
+    std::vector<Facts *> m_entries;
+    std::vector<TextSlot> m_byHash; // a power of two in size, at most half full
+    // The texts known by the buffer they share with the caller's: the entry's own copy of
     // a text holds that buffer, so the same buffer of the same length is the same text, and
     // a text asked for again and again (a description, once for every phrase; a tracked
     // phrase, by every rule) is hashed once, not at each lookup.
     TextBufferIndex<Facts> m_byBuffer;
     std::array<Recent, recentCount> m_recent{};
     size_t m_nextRecent = 0;
+    // The word ranges of the text being split, kept to spare an allocation a text.
+    std::vector<WordRange> m_ranges;
+    std::vector<SingularForm> m_forms;
 };
 
 // A new cache with nothing in it.

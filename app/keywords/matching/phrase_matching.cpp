@@ -48,20 +48,22 @@ class TextKeys
 public:
     TextKeys(const QString &text, PhraseMatchCache &cache)
         : m_keys(cache.matchKeysOf(text))
-        , m_set(m_keys.size() > fewKeys ? &cache.matchKeySetOf(text) : nullptr)
+        , m_many(m_keys.size() > fewKeys)
+        , m_set(m_many ? cache.matchKeySetOf(text) : WordSliceSet())
     {}
-    bool contains(const QString &key) const { return m_set ? m_set->contains(key) : m_keys.contains(key); }
+    bool contains(QStringView key) const { return m_many ? m_set.contains(key) : m_keys.contains(key); }
 
 private:
     static constexpr qsizetype fewKeys = 8;
-    const QStringList &m_keys;
-    const QSet<QString> *m_set;
+    WordSlices m_keys;
+    bool m_many;
+    WordSliceSet m_set;
 };
 
 bool squeezedContains(const QString &text, const QString &phrase, PhraseMatchCache &cache)
 {
-    const QString &squeezedText = cache.squeezedTextOf(text);
-    const QString &squeezedPhrase = cache.squeezedTextOf(phrase);
+    const QStringView squeezedText = cache.squeezedTextOf(text);
+    const QStringView squeezedPhrase = cache.squeezedTextOf(phrase);
     if (squeezedPhrase.size() <= plainSearchLimit)
         return squeezedText.contains(squeezedPhrase);
     return containsRun(squeezedText, squeezedPhrase);
@@ -75,8 +77,8 @@ bool fieldHasPhrase(const QString &field, const QString &phrase, PhraseMatchCach
         return false;
     if (cache.isUnspacedScriptText(phrase))
         return squeezedContains(field, phrase, cache);
-    const QStringList &phraseKeys = cache.matchKeysOf(phrase);
-    const QStringList &fieldKeys = cache.matchKeysOf(field);
+    const WordSlices phraseKeys = cache.matchKeysOf(phrase);
+    const WordSlices fieldKeys = cache.matchKeysOf(field);
     if (phraseKeys.isEmpty())
         return false;
     if (phraseKeys.size() > plainSearchLimit)
@@ -95,29 +97,41 @@ bool textHasAllWords(const QString &text, const QString &phrase, PhraseMatchCach
 {
     if (cache.isUnspacedScriptText(phrase))
         return squeezedContains(text, phrase, cache);
-    const QStringList &phraseKeys = cache.matchKeysOf(phrase);
+    const WordSlices phraseKeys = cache.matchKeysOf(phrase);
     if (phraseKeys.isEmpty())
         return false;
     const TextKeys textKeys(text, cache);
-    for (const QString &key : phraseKeys)
+    for (const QStringView key : phraseKeys)
         if (!textKeys.contains(key))
             return false;
     return true;
 }
 
-bool keysInOrder(const QStringList &titleKeys, const QStringList &phraseKeys)
+bool keysInOrder(WordSlices titleKeys, WordSlices phraseKeys)
 {
     qsizetype next = 0;
-    for (const QString &key : titleKeys)
+    for (const QStringView key : titleKeys)
         if (next < phraseKeys.size() && key == phraseKeys[next])
             ++next;
     return next == phraseKeys.size();
 }
 
+bool keysInOrder(const QStringList &titleKeys, const QStringList &phraseKeys)
+{
+    const auto viewsOf = [](const QStringList &keys) {
+        std::vector<QStringView> views(keys.begin(), keys.end());
+        return views;
+    };
+    const std::vector<QStringView> title = viewsOf(titleKeys);
+    const std::vector<QStringView> phrase = viewsOf(phraseKeys);
+    return keysInOrder(WordSlices(title.data(), qsizetype(title.size())),
+                       WordSlices(phrase.data(), qsizetype(phrase.size())));
+}
+
 bool titleStartsWithPhrase(const QString &title, const QString &phrase, PhraseMatchCache &cache)
 {
-    const QStringList &phraseWords = cache.wordsOfText(phrase);
-    const QStringList &titleWords = cache.wordsOfText(title);
+    const WordSlices phraseWords = cache.wordsOfText(phrase);
+    const WordSlices titleWords = cache.wordsOfText(title);
     if (phraseWords.isEmpty() || titleWords.size() < phraseWords.size())
         return false;
     for (qsizetype i = 0; i < phraseWords.size(); ++i)
@@ -129,13 +143,13 @@ bool titleStartsWithPhrase(const QString &title, const QString &phrase, PhraseMa
 double titleRelevance(PhraseMatchCache &cache, const QString &title, const QString &phrase, EStore store,
                       const QString &subtitle)
 {
-    const QStringList &phraseWords = cache.wordsOfText(phrase);
+    const WordSlices phraseWords = cache.wordsOfText(phrase);
     if (phraseWords.isEmpty())
         return 0;
     if (fieldHasPhrase(title, phrase, cache))
         return 1;
     const bool unspaced = cache.isUnspacedScriptText(phrase);
-    const QStringList &phraseKeys = cache.matchKeysOf(phrase);
+    const WordSlices phraseKeys = cache.matchKeysOf(phrase);
     if (!unspaced && phraseWords.size() >= 2 && keysInOrder(cache.matchKeysOf(title), phraseKeys))
         return 1;
     if (fieldHasPhrase(subtitle, phrase, cache))
@@ -145,10 +159,9 @@ double titleRelevance(PhraseMatchCache &cache, const QString &title, const QStri
     if (unspaced)
         return 0.4;
     const TextKeys titleKeys(title, cache);
-    const QSet<QString> &stopWords = phraseStopWords();
     bool anyMeaningful = false;
     for (qsizetype i = 0; i < phraseKeys.size(); ++i) {
-        if (stopWords.contains(phraseWords[i]))
+        if (isPhraseStopWord(phraseWords[i]))
             continue;
         anyMeaningful = true;
         if (titleKeys.contains(phraseKeys[i]))
@@ -156,7 +169,7 @@ double titleRelevance(PhraseMatchCache &cache, const QString &title, const QStri
     }
     if (anyMeaningful)
         return 0.15;
-    for (const QString &key : phraseKeys)
+    for (const QStringView key : phraseKeys)
         if (!titleKeys.contains(key))
             return 0.15;
     return 0.4;

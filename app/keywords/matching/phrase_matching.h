@@ -4,6 +4,7 @@
 #include "app/core/util/enums.h"
 #include "app/keywords/matching/listing_text_join.h"
 #include "app/keywords/matching/phrase_match_cache.h"
+#include "app/keywords/matching/word_slices.h"
 
 #include <optional>
 
@@ -18,6 +19,7 @@ bool fieldHasPhrase(const QString &field, const QString &phrase, PhraseMatchCach
 bool textHasAllWords(const QString &text, const QString &phrase, PhraseMatchCache &cache);
 // Whether the phrase keys form a subsequence of the title keys.
 bool keysInOrder(const QStringList &titleKeys, const QStringList &phraseKeys);
+bool keysInOrder(WordSlices titleKeys, WordSlices phraseKeys);
 // Whether the title's first folded words are the phrase's words.
 bool titleStartsWithPhrase(const QString &title, const QString &phrase, PhraseMatchCache &cache);
 // How much a result's title (and subtitle) is about the phrase, in [0, 1].

@@ -3,6 +3,9 @@
 #include <QHash>
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <iterator>
+
 namespace quorvel {
 
 namespace {
@@ -60,12 +63,38 @@ bool isWordPoint(char32_t point)
     }
 }
 
-// Cut by hand: a pattern match per text was a quarter of a keyword table's build.
 QStringList splitFoldedWords(const QString &folded)
 {
+    std::vector<WordRange> ranges;
+    appendFoldedWordRanges(folded, ranges);
     QStringList words;
-    const char16_t *units = reinterpret_cast<const char16_t *>(folded.constData());
+    words.reserve(qsizetype(ranges.size()));
+    for (const WordRange &range : ranges)
+        words.append(range.start == 0 && range.length == folded.size() ? folded
+                                                                       : folded.sliced(range.start, range.length));
+    return words;
+}
+
+// As many as `toUcs4` gives: a pair of halves is one point, a lone half is one too.
+qsizetype codePointCount(QStringView text)
+{
+    qsizetype count = text.size();
+    for (qsizetype at = 0; at + 1 < text.size(); ++at)
+        if (text[at].isHighSurrogate() && text[at + 1].isLowSurrogate()) {
+            --count;
+            ++at;
+        }
+    return count;
+}
+
+} // namespace
+
+// Cut by hand: a pattern match per text was a quarter of a keyword table's build.
+void appendFoldedWordRanges(QStringView folded, std::vector<WordRange> &ranges)
+{
+    const char16_t *units = folded.utf16();
     const qsizetype size = folded.size();
+    const size_t first = ranges.size();
     qsizetype wordStart = -1;
     for (qsizetype at = 0; at < size;) {
         char32_t point = units[at];
@@ -73,8 +102,12 @@ QStringList splitFoldedWords(const QString &folded)
         if (QChar::isSurrogate(point)) {
             // A text that is not well-formed UTF-16 stays whole: the word rules are
             // defined on code points, and a lone half has none.
-            if (!QChar::isHighSurrogate(point) || at + 1 >= size || !QChar::isLowSurrogate(units[at + 1]))
-                return folded.isEmpty() ? QStringList() : QStringList{folded};
+            if (!QChar::isHighSurrogate(point) || at + 1 >= size || !QChar::isLowSurrogate(units[at + 1])) {
+                ranges.resize(first);
+                if (size > 0)
+                    ranges.push_back(WordRange{0, size});
+                return;
+            }
             point = QChar::surrogateToUcs4(char16_t(point), units[at + 1]);
             width = 2;
         }
@@ -82,22 +115,14 @@ QStringList splitFoldedWords(const QString &folded)
             if (wordStart < 0)
                 wordStart = at;
         } else if (wordStart >= 0) {
-            words.append(folded.sliced(wordStart, at - wordStart));
+            ranges.push_back(WordRange{wordStart, at - wordStart});
             wordStart = -1;
         }
         at += width;
     }
     if (wordStart >= 0)
-        words.append(wordStart == 0 ? folded : folded.sliced(wordStart));
-    return words;
+        ranges.push_back(WordRange{wordStart, size - wordStart});
 }
-
-qsizetype codePointCount(const QString &text)
-{
-    return text.toUcs4().size();
-}
-
-} // namespace
 
 QString foldText(const QString &text)
 {
@@ -127,27 +152,38 @@ QStringList splitWords(const QString &text)
     return splitFoldedWords(foldText(text));
 }
 
+SingularForm singularFormOf(QStringView word)
+{
+    static constexpr QStringView kept[] = {u"news", u"lens", u"plus", u"this", u"always", u"ios", u"macos"};
+    const qsizetype size = word.size();
+    const SingularForm same{size, false};
+    const qsizetype length = codePointCount(word);
+    if (length < 4 || std::find(std::begin(kept), std::end(kept), word) != std::end(kept))
+        return same;
+    if (length >= 5 && word.endsWith(u"ies"))
+        return SingularForm{size - 3, true};
+    if (length >= 5 && word.endsWith(u"ie"))
+        return SingularForm{size - 2, true};
+    if (word.endsWith(u"es")) {
+        const QStringView stem = word.chopped(2);
+        for (const char16_t *ending : {u"s", u"x", u"z", u"ch", u"sh"})
+            if (stem.endsWith(QStringView(ending)))
+                return SingularForm{size - 2, false};
+    }
+    if (!word.endsWith(u's') || word.endsWith(u"ss"))
+        return same;
+    return SingularForm{size - 1, false};
+}
+
 QString singularizeWord(const QString &word)
 {
-    static const QSet<QString> kept{QStringLiteral("news"), QStringLiteral("lens"),   QStringLiteral("plus"),
-                                    QStringLiteral("this"), QStringLiteral("always"), QStringLiteral("ios"),
-                                    QStringLiteral("macos")};
-    const qsizetype length = codePointCount(word);
-    if (length < 4 || kept.contains(word))
+    const SingularForm form = singularFormOf(word);
+    if (form.isSame(word))
         return word;
-    if (length >= 5 && word.endsWith(QLatin1String("ies")))
-        return word.chopped(3) + QLatin1Char('y');
-    if (length >= 5 && word.endsWith(QLatin1String("ie")))
-        return word.chopped(2) + QLatin1Char('y');
-    if (word.endsWith(QLatin1String("es"))) {
-        const QString stem = word.chopped(2);
-        for (const char *ending : {"s", "x", "z", "ch", "sh"})
-            if (stem.endsWith(QLatin1String(ending)))
-                return stem;
-    }
-    if (!word.endsWith(QLatin1Char('s')) || word.endsWith(QLatin1String("ss")))
-        return word;
-    return word.chopped(1);
+    QString singular = word.first(form.kept);
+    if (form.endsInY)
+        singular += QLatin1Char('y');
+    return singular;
 }
 
 bool hasUnspacedScript(const QString &text)
@@ -178,6 +214,21 @@ const QSet<QString> &phraseStopWords()
         return built;
     }();
     return words;
+}
+
+bool isPhraseStopWord(QStringView word)
+{
+    // Sorted once, so a word is found without making a string of it.
+    static const std::vector<QString> sorted = [] {
+        const QSet<QString> &words = phraseStopWords();
+        std::vector<QString> built(words.begin(), words.end());
+        std::sort(built.begin(), built.end());
+        return built;
+    }();
+    const auto found = std::lower_bound(sorted.begin(), sorted.end(), word, [](const QString &one, QStringView sought) {
+        return QStringView(one) < sought;
+    });
+    return found != sorted.end() && QStringView(*found) == word;
 }
 
 } // namespace quorvel

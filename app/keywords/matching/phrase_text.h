@@ -3,6 +3,9 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
+
+#include <vector>
 
 namespace quorvel {
 
@@ -18,6 +21,23 @@ QString squeezeText(const QString &text);
 // Folded, cut at every run of characters that are neither letters, marks nor
 // digits; no empty pieces.
 QStringList splitWords(const QString &word);
+// Where a word stands in a folded text.
+struct WordRange
+{
+    qsizetype start = 0;
+    qsizetype length = 0;
+};
+// The words `splitWords` cuts from an already folded text, appended as ranges of it.
+void appendFoldedWordRanges(QStringView folded, std::vector<WordRange> &ranges);
+
+// A singular as a piece of its word: the first `kept` units, then a "y" or nothing.
+struct SingularForm
+{
+    qsizetype kept = 0;
+    bool endsInY = false;
+    bool isSame(QStringView word) const { return kept == word.size() && !endsInY; }
+};
+SingularForm singularFormOf(QStringView word);
 // A crude English singular of one folded word: the key under which "games"
 // and "game" meet. Not always an English word.
 QString singularizeWord(const QString &word);
@@ -27,5 +47,6 @@ bool hasUnspacedScript(const QString &text);
 
 // Words that do not make a phrase specific.
 const QSet<QString> &phraseStopWords();
+bool isPhraseStopWord(QStringView word);
 
 } // namespace quorvel

@@ -392,10 +392,10 @@ TEST(PhraseMatchCache, OneFieldIsSplitOnceForManyPhrases)
     EXPECT_EQ(cache.wordEntries(), 0u);
     const QString field = "Photo Editor & Collage Maker";
     // References handed out earlier survive the texts that go in later.
-    const QStringList &fieldWords = cache.wordsOfText(field);
+    const WordSlices fieldWords = cache.wordsOfText(field);
     for (const char *phrase : {"photo editor", "collage maker", "maker", "editor photo", "x"})
         fieldHasPhrase(field, phrase, cache);
-    EXPECT_EQ(joined(fieldWords), "photo|editor|collage|maker");
+    EXPECT_EQ(joined(fieldWords.toStringList()), "photo|editor|collage|maker");
     // The field and the five phrases, each once.
     EXPECT_EQ(cache.wordEntries(), 6u);
 }
@@ -407,16 +407,17 @@ TEST(PhraseMatchCache, AKeptCacheFollowsTextsTypedOverAndLetsTheOldOnesGo)
 {
     PhraseMatchCache cache = initPhraseMatchCache();
     QString description = QStringLiteral("Track every bill and expense of the family budget in one place");
-    EXPECT_EQ(joined(cache.wordsOfText(description)), "track|every|bill|and|expense|of|the|family|budget|in|one|place");
+    EXPECT_EQ(joined(cache.wordsOfText(description).toStringList()),
+              "track|every|bill|and|expense|of|the|family|budget|in|one|place");
     EXPECT_TRUE(fieldHasPhrase(description, "family budget", cache));
     // The same length, another last word: typed over in place, as an editor's text is.
     description.replace(description.size() - 5, 5, QStringLiteral("house"));
-    EXPECT_EQ(cache.wordsOfText(description).last(), "house");
+    EXPECT_EQ(cache.wordsOfText(description).last().toString(), "house");
     EXPECT_FALSE(fieldHasPhrase(description, "one place", cache));
     EXPECT_TRUE(fieldHasPhrase(description, "one house", cache));
     // A copy of the text shares its buffer and is the same text.
     const QString copy = description;
-    EXPECT_EQ(&cache.matchKeysOf(copy), &cache.matchKeysOf(description));
+    EXPECT_EQ(cache.matchKeysOf(copy).data(), cache.matchKeysOf(description).data());
 
     cache.sweep();
     const size_t kept = cache.textEntries();
@@ -426,7 +427,7 @@ TEST(PhraseMatchCache, AKeptCacheFollowsTextsTypedOverAndLetsTheOldOnesGo)
     EXPECT_TRUE(fieldHasPhrase(description, "one house", cache));
     cache.sweep();
     EXPECT_EQ(cache.textEntries(), 3u) << "of " << kept << " texts only the new one and the two phrases stay";
-    EXPECT_EQ(joined(cache.wordsOfText(description)),
+    EXPECT_EQ(joined(cache.wordsOfText(description).toStringList()),
               "track|every|bill|and|expense|of|the|family|budget|in|one|house|today");
 }
 
@@ -484,6 +485,50 @@ TEST(PhraseMatching, AllWordsOfShortAndLongTexts)
         EXPECT_EQ(titleRelevance(cache, c.text, c.phrase, EStore::appStore, QString()) > 0, c.allWords)
             << c.phrase.toStdString();
     }
+}
+
+// The cache keeps a text's words as slices of its one folded copy and its changed keys in
+// a text of their own: for texts that fold, split or singularise awkwardly they must be the
+// words and keys the plain string steps give, and stay so in a copy of the cache and after
+// a sweep has moved them to new blocks.
+TEST(PhraseMatchCache, KeptSlicesAreThePlainWordsAndKeys)
+{
+    const QString texts[] = {
+        QString(),
+        QStringLiteral("   ,;  "),
+        QStringLiteral("Игры для детей: ЁЛКА и ёжики"),
+        QStringLiteral("将棋 アプリ 対局ゲーム"),
+        QStringLiteral("Don't stop—l'amour's well-being categories"),
+        QStringLiteral("Chess 🎉 clocks 👍🏽 boxes"),
+        QStringLiteral("Cafe\u0301s na\u0308ive ıstanbul İstanbul"),
+        QStringLiteral("ΟΔΟΣ stories lenses news"),
+        QStringLiteral("brushes foxes quizzes churches dishes buses"),
+        QString(QChar(0xD83D)) + QStringLiteral(" lone half"),
+    };
+    PhraseMatchCache cache;
+    const auto expectPlain = [](PhraseMatchCache &in, const QString &text) {
+        SCOPED_TRACE(text.toStdString());
+        const QStringList words = splitWords(text);
+        QStringList keys;
+        for (const QString &word : words)
+            keys.append(singularizeWord(word));
+        EXPECT_EQ(in.wordsOfText(text).toStringList(), words);
+        EXPECT_EQ(in.matchKeysOf(text).toStringList(), keys);
+        const WordSliceSet keySet = in.matchKeySetOf(text);
+        for (const QString &key : keys)
+            EXPECT_TRUE(keySet.contains(key)) << key.toStdString();
+        EXPECT_FALSE(keySet.contains(QStringLiteral("zz-not-a-key")));
+        EXPECT_EQ(in.squeezedTextOf(text).toString(), squeezeText(text));
+    };
+    for (const QString &text : texts)
+        expectPlain(cache, text);
+    PhraseMatchCache copy = cache;
+    cache.sweep();
+    for (const QString &text : texts) {
+        expectPlain(copy, text);
+        expectPlain(cache, text);
+    }
+    EXPECT_EQ(copy.textEntries(), cache.textEntries());
 }
 
 } // namespace
