@@ -59,7 +59,7 @@ std::optional<WriteFailure> writeWhole(QIODevice &device, const QByteArray &data
 }
 
 std::optional<WriteFailure> writeFileAtomically(const QString &path, const QByteArray &data,
-                                                QFileDevice::Permissions mode)
+                                                QFileDevice::Permissions mode, Durability durability)
 {
     // Unbuffered: a buffered save file flushes its last bytes inside commit() and
     // renames the file even when that flush failed.
@@ -83,7 +83,7 @@ std::optional<WriteFailure> writeFileAtomically(const QString &path, const QByte
         return failureOf(path, QStringLiteral("Cannot write"), code, file.errorString());
     }
     const int handle = file.handle();
-    if (::fchmod(handle, modeBits(mode)) != 0 || ::fsync(handle) != 0) {
+    if (::fchmod(handle, modeBits(mode)) != 0 || (durability == Durability::durable && ::fsync(handle) != 0)) {
         const int code = errno;
         file.cancelWriting();
         return failureOf(path, QStringLiteral("Cannot save"), code, {});

@@ -6,11 +6,13 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 
 #include <cerrno>
+#include <unistd.h>
 
 namespace quorvel::desktop {
 
@@ -94,6 +96,22 @@ QByteArray timerText(int hour)
         .arg(hour, 2, 10, QLatin1Char('0'))
         .arg(DailyScanTask::serviceUnit)
         .toUtf8();
+}
+
+// True when the file holds these bytes and nothing else.
+bool fileHolds(const QString &path, const QByteArray &text)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && file.size() == text.size() && file.readAll() == text;
+}
+
+// True when the link names the target as replaceSymlink wrote it.
+bool linkNames(const QString &link, const QString &target)
+{
+    const QByteArray expected = QFile::encodeName(target);
+    QByteArray named(expected.size() + 1, Qt::Uninitialized);
+    const ssize_t length = ::readlink(QFile::encodeName(link).constData(), named.data(), size_t(named.size()));
+    return length == expected.size() && named.first(length) == expected;
 }
 
 // A crontab command word: single-quoted for the shell, with cron's "%" (a line
@@ -231,17 +249,24 @@ ScanTaskReply DailyScanTask::syncSystemd(std::optional<int> hour)
         // Disabled by the user (or masked): theirs to decide, left as it is.
         if (exists && !enabled)
             return stateReply(QStringLiteral("denied"));
+        // Every start syncs the job: one already written as asked is left as it is, as a
+        // write flushes two files to disk and reloads the user's service manager.
+        const QByteArray service = serviceText(m_config.programPath);
+        const QByteArray timer = timerText(*hour);
+        if (enabled && linkNames(wantsLink, timerPath) && fileHolds(servicePath, service) &&
+            fileHolds(timerPath, timer))
+            return stateReply(QStringLiteral("on"));
         // The timer is written last, after its enabling link: a sync that fails on the
         // way never leaves a timer that looks disabled by the user.
         if ((error = makeFolders(folder.path())))
             return systemErrorReply(error);
-        if (const auto failure = writeFileAtomically(servicePath, serviceText(m_config.programPath), unitFileMode))
+        if (const auto failure = writeFileAtomically(servicePath, service, unitFileMode))
             return systemErrorReply(failure->code);
         if ((error = makeFolders(wantsFolder)))
             return systemErrorReply(error);
         if ((error = replaceSymlink(timerPath, wantsLink)))
             return systemErrorReply(error);
-        if (const auto failure = writeFileAtomically(timerPath, timerText(*hour), unitFileMode))
+        if (const auto failure = writeFileAtomically(timerPath, timer, unitFileMode))
             return systemErrorReply(failure->code);
         systemctl({QStringLiteral("daemon-reload")});
         systemctl({QStringLiteral("start"), timerUnit});

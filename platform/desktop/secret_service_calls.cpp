@@ -1,6 +1,6 @@
 #include "platform/desktop/secret_service_calls.h"
 
-#include <libsecret/secret.h>
+#include "platform/desktop/secret_library.h"
 
 namespace quorvel::desktop::secretservice {
 
@@ -44,13 +44,29 @@ GHashTable *targetAttributes(const std::string &target)
     return attributes;
 }
 
-SecretService *connect(Failure *failure)
+// The keyring library's calls, or null with the failure that says why there are none.
+const SecretLibrary *library(Failure *failure)
+{
+    std::string problem;
+    const SecretLibrary *calls = secretLibrary(&problem);
+    if (!calls)
+        *failure = Failure{-1, problem};
+    return calls;
+}
+
+SecretService *connect(const SecretLibrary &calls, Failure *failure)
 {
     GError *error = nullptr;
-    SecretService *service = secret_service_get_sync(SECRET_SERVICE_LOAD_COLLECTIONS, nullptr, &error);
+    SecretService *service = calls.serviceGetSync(SECRET_SERVICE_LOAD_COLLECTIONS, nullptr, &error);
     if (!service)
         *failure = failureOf(error);
     return service;
+}
+
+// An item or collection is a D-Bus proxy: its object path.
+std::string objectPathOf(const SecretLibrary &calls, gpointer proxy)
+{
+    return calls.proxyObjectPath(static_cast<GDBusProxy *>(proxy));
 }
 
 } // namespace
@@ -59,7 +75,12 @@ ReadResult readEntry(const std::string &target)
 {
     ReadResult result;
     Failure failure;
-    SecretService *service = connect(&failure);
+    const SecretLibrary *calls = library(&failure);
+    if (!calls) {
+        result.failure = failure;
+        return result;
+    }
+    SecretService *service = connect(*calls, &failure);
     if (!service) {
         result.failure = failure;
         return result;
@@ -67,45 +88,48 @@ ReadResult readEntry(const std::string &target)
     GHashTable *attributes = targetAttributes(target);
     GError *error = nullptr;
     const auto flags = static_cast<SecretSearchFlags>(SECRET_SEARCH_UNLOCK | SECRET_SEARCH_LOAD_SECRETS);
-    GList *items = secret_service_search_sync(service, credentialSchema(), attributes, flags, nullptr, &error);
+    GList *items = calls->serviceSearchSync(service, credentialSchema(), attributes, flags, nullptr, &error);
     g_hash_table_unref(attributes);
     if (error) {
         result.failure = failureOf(error);
     } else if (items) {
         auto *item = static_cast<SecretItem *>(items->data);
-        SecretValue *value = secret_item_get_secret(item);
+        SecretValue *value = calls->itemGetSecret(item);
         if (!value) {
             result.failure = Failure{-1, "the keyring did not hand out the secret"};
         } else {
             gsize length = 0;
-            const gchar *bytes = secret_value_get(value, &length);
+            const gchar *bytes = calls->valueGet(value, &length);
             Entry entry;
             entry.secret.assign(reinterpret_cast<const uint8_t *>(bytes),
                                 reinterpret_cast<const uint8_t *>(bytes) + length);
-            GHashTable *stored = secret_item_get_attributes(item);
+            GHashTable *stored = calls->itemGetAttributes(item);
             if (const auto *comment = static_cast<const char *>(g_hash_table_lookup(stored, "comment")))
                 entry.comment = comment;
             g_hash_table_unref(stored);
-            secret_value_unref(value);
+            calls->valueUnref(value);
             result.entry = std::move(entry);
         }
     }
-    g_list_free_full(items, g_object_unref);
-    g_object_unref(service);
+    g_list_free_full(items, calls->objectUnref);
+    calls->objectUnref(service);
     return result;
 }
 
 std::optional<Failure> deleteEntry(const std::string &target, bool *found)
 {
     Failure failure;
-    SecretService *service = connect(&failure);
+    const SecretLibrary *calls = library(&failure);
+    if (!calls)
+        return failure;
+    SecretService *service = connect(*calls, &failure);
     if (!service)
         return failure;
     GHashTable *attributes = targetAttributes(target);
     GError *error = nullptr;
-    const gboolean removed = secret_service_clear_sync(service, credentialSchema(), attributes, nullptr, &error);
+    const gboolean removed = calls->serviceClearSync(service, credentialSchema(), attributes, nullptr, &error);
     g_hash_table_unref(attributes);
-    g_object_unref(service);
+    calls->objectUnref(service);
     if (error)
         return failureOf(error);
     if (found)
@@ -118,35 +142,36 @@ namespace {
 // Removes every item of the name but the one just stored: the one in the default
 // collection with this comment. Items of an older comment, or of the same name in
 // another collection, would otherwise be found by later reads.
-std::optional<Failure> removeOtherItems(SecretService *service, const std::string &target, const std::string &comment)
+std::optional<Failure> removeOtherItems(const SecretLibrary &calls, SecretService *service, const std::string &target,
+                                        const std::string &comment)
 {
     GError *error = nullptr;
     SecretCollection *collection =
-        secret_collection_for_alias_sync(service, SECRET_COLLECTION_DEFAULT, SECRET_COLLECTION_NONE, nullptr, &error);
+        calls.collectionForAliasSync(service, SECRET_COLLECTION_DEFAULT, SECRET_COLLECTION_NONE, nullptr, &error);
     if (!collection)
         return failureOf(error);
-    const std::string kept = std::string(g_dbus_proxy_get_object_path(G_DBUS_PROXY(collection))) + "/";
-    g_object_unref(collection);
+    const std::string kept = objectPathOf(calls, collection) + "/";
+    calls.objectUnref(collection);
 
     GHashTable *attributes = targetAttributes(target);
     const auto flags = static_cast<SecretSearchFlags>(SECRET_SEARCH_ALL | SECRET_SEARCH_UNLOCK);
-    GList *items = secret_service_search_sync(service, credentialSchema(), attributes, flags, nullptr, &error);
+    GList *items = calls.serviceSearchSync(service, credentialSchema(), attributes, flags, nullptr, &error);
     g_hash_table_unref(attributes);
     if (error)
         return failureOf(error);
     std::optional<Failure> failure;
     for (GList *at = items; at && !failure; at = at->next) {
         auto *item = static_cast<SecretItem *>(at->data);
-        GHashTable *stored = secret_item_get_attributes(item);
+        GHashTable *stored = calls.itemGetAttributes(item);
         const auto *found = static_cast<const char *>(g_hash_table_lookup(stored, "comment"));
         const bool sameComment = comment == (found ? found : "");
         g_hash_table_unref(stored);
-        const std::string path = g_dbus_proxy_get_object_path(G_DBUS_PROXY(item));
+        const std::string path = objectPathOf(calls, item);
         const bool inDefault = path.compare(0, kept.size(), kept) == 0;
-        if (!(sameComment && inDefault) && !secret_item_delete_sync(item, nullptr, &error))
+        if (!(sameComment && inDefault) && !calls.itemDeleteSync(item, nullptr, &error))
             failure = failureOf(error);
     }
-    g_list_free_full(items, g_object_unref);
+    g_list_free_full(items, calls.objectUnref);
     return failure;
 }
 
@@ -156,7 +181,10 @@ std::optional<Failure> writeEntry(const std::string &target, const std::vector<u
                                   const std::string &comment)
 {
     Failure failure;
-    SecretService *service = connect(&failure);
+    const SecretLibrary *calls = library(&failure);
+    if (!calls)
+        return failure;
+    SecretService *service = connect(*calls, &failure);
     if (!service)
         return failure;
     // The Secret Service replaces an item whose attributes all match, so the old
@@ -165,19 +193,19 @@ std::optional<Failure> writeEntry(const std::string &target, const std::vector<u
     GHashTable *attributes = targetAttributes(target);
     if (!comment.empty())
         g_hash_table_insert(attributes, const_cast<char *>("comment"), const_cast<char *>(comment.c_str()));
-    SecretValue *value = secret_value_new(reinterpret_cast<const gchar *>(secret.data()), gssize(secret.size()),
-                                          "application/octet-stream");
+    SecretValue *value = calls->valueNew(reinterpret_cast<const gchar *>(secret.data()), gssize(secret.size()),
+                                         "application/octet-stream");
     GError *error = nullptr;
-    secret_service_store_sync(service, credentialSchema(), attributes, SECRET_COLLECTION_DEFAULT, target.c_str(), value,
-                              nullptr, &error);
-    secret_value_unref(value);
+    calls->serviceStoreSync(service, credentialSchema(), attributes, SECRET_COLLECTION_DEFAULT, target.c_str(), value,
+                            nullptr, &error);
+    calls->valueUnref(value);
     g_hash_table_unref(attributes);
     std::optional<Failure> result;
     if (error)
         result = failureOf(error);
     else
-        result = removeOtherItems(service, target, comment);
-    g_object_unref(service);
+        result = removeOtherItems(*calls, service, target, comment);
+    calls->objectUnref(service);
     return result;
 }
 

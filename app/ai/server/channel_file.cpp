@@ -43,7 +43,11 @@ void writeChannelFile(const QString &path, quint16 port, const QByteArray &secre
     nlohmann::ordered_json channel = nlohmann::ordered_json::object();
     channel["port"] = port;
     channel["secret"] = secret.toStdString();
-    writePrivateFile(path, QByteArray::fromStdString(channel.dump()));
+    // Written at every start, on the way to the window; after a power cut the port and
+    // secret are stale whatever the disk kept.
+    if (const auto failure = desktop::writeFileAtomically(path, QByteArray::fromStdString(channel.dump()),
+                                                          desktop::ownerOnlyFile, desktop::Durability::sessionOnly))
+        throw std::runtime_error(failure->text.toStdString());
 }
 
 void removeFileQuietly(const QString &path)

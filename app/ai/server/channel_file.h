@@ -14,7 +14,8 @@ inline constexpr const char *descriptionFileName = "quorvel.described";
 QString privateSupportFolder();
 
 // {"port","secret"} as compact JSON, written 0600 from creation whatever the umask,
-// flushed and renamed over an older file. Throws std::runtime_error.
+// flushed and renamed over an older file without waiting for the disk: the file means
+// nothing once the program ends. Throws std::runtime_error.
 void writeChannelFile(const QString &path, quint16 port, const QByteArray &secret);
 // Replaces a file of the folder with these bytes, 0600. Throws std::runtime_error.
 void writePrivateFile(const QString &path, const QByteArray &data);

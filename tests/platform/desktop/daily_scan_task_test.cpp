@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace quorvel::desktop;
@@ -53,7 +54,32 @@ protected:
     }
     // What `systemctl --user disable` leaves behind.
     void disableByUser() { ASSERT_TRUE(QFile::remove(wants)); }
+    // A stand-in systemctl that records its arguments in the log and fails, as it does
+    // where no user manager runs; the task runs it.
+    DailyScanTask taskWithSystemctl(const QString &log, const QString &program = QStringLiteral("/opt/quorvel/Quorvel"))
+    {
+        const QString tool = root.filePath(QStringLiteral("systemctl"));
+        QFile script(tool);
+        EXPECT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write(QStringLiteral("#!/bin/sh\necho \"$*\" >> '%1'\n"
+                                    "echo 'Failed to connect to bus' >&2\nexit 1\n")
+                         .arg(log)
+                         .toUtf8());
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        DailyScanTask::Config config = task(program).config();
+        config.systemctl = tool;
+        return DailyScanTask(config);
+    }
 };
+
+// The file's inode: an atomic write gives the path a new one.
+ino_t inodeOf(const QString &path)
+{
+    struct stat info
+    {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
+}
 
 TEST_F(SystemdTaskTest, HourWithoutTaskCreatesAnEnabledTimer)
 {
@@ -260,22 +286,8 @@ TEST_F(SystemdTaskTest, FailingWritesGiveTheSystemErrorText)
 
 TEST_F(SystemdTaskTest, SystemctlIsAskedToReloadButItsFailureChangesNothing)
 {
-    // A stand-in systemctl that records its arguments and fails, as it does where no
-    // user manager runs.
     const QString log = root.filePath(QStringLiteral("systemctl.log"));
-    const QString tool = root.filePath(QStringLiteral("systemctl"));
-    QFile script(tool);
-    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-    script.write(QStringLiteral("#!/bin/sh\necho \"$*\" >> '%1'\n"
-                                "echo 'Failed to connect to bus' >&2\nexit 1\n")
-                     .arg(log)
-                     .toUtf8());
-    script.close();
-    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-
-    DailyScanTask::Config config = task().config();
-    config.systemctl = tool;
-    DailyScanTask withSystemctl(config);
+    DailyScanTask withSystemctl = taskWithSystemctl(log);
     EXPECT_EQ(withSystemctl.sync(7), on());
     EXPECT_EQ(readAll(log), "--user daemon-reload\n--user start quorvel-daily-scan.timer\n");
     QFile::remove(log);
@@ -284,6 +296,47 @@ TEST_F(SystemdTaskTest, SystemctlIsAskedToReloadButItsFailureChangesNothing)
     EXPECT_FALSE(QFileInfo::exists(log)) << "a denied job is not touched";
     EXPECT_EQ(withSystemctl.sync(std::nullopt), off());
     EXPECT_EQ(readAll(log), "--user stop quorvel-daily-scan.timer\n--user daemon-reload\n");
+}
+
+TEST_F(SystemdTaskTest, AJobAlreadyAsAskedIsNeitherWrittenNorReloaded)
+{
+    const QString log = root.filePath(QStringLiteral("systemctl.log"));
+    ASSERT_EQ(taskWithSystemctl(log).sync(7), on());
+    ASSERT_TRUE(QFile::remove(log));
+    const ino_t timerFile = inodeOf(timer);
+    const ino_t serviceFile = inodeOf(service);
+    const ino_t link = inodeOf(wants);
+    ASSERT_NE(timerFile, 0u);
+
+    EXPECT_EQ(taskWithSystemctl(log).sync(7), on());
+    EXPECT_FALSE(QFileInfo::exists(log)) << readAll(log).constData();
+    EXPECT_EQ(inodeOf(timer), timerFile);
+    EXPECT_EQ(inodeOf(service), serviceFile);
+    EXPECT_EQ(inodeOf(wants), link);
+
+    // Anything that differs from the job asked for is written again and reloaded: another
+    // hour, another program, a damaged unit, a link to another timer.
+    const auto rewritesTo = [&](DailyScanTask task, const char *what) {
+        QFile::remove(log);
+        EXPECT_EQ(task.sync(7), on()) << what;
+        EXPECT_EQ(readAll(log), "--user daemon-reload\n--user start quorvel-daily-scan.timer\n") << what;
+        EXPECT_TRUE(readAll(timer).contains("OnCalendar=*-*-* 07:00:00\n")) << what;
+        EXPECT_EQ(QFileInfo(wants).symLinkTarget(), timer) << what;
+    };
+    ASSERT_EQ(taskWithSystemctl(log).sync(9), on());
+    EXPECT_TRUE(readAll(timer).contains("OnCalendar=*-*-* 09:00:00\n"));
+    rewritesTo(taskWithSystemctl(log), "after another hour");
+    rewritesTo(taskWithSystemctl(log, QStringLiteral("/usr/bin/Quorvel")), "another program");
+    EXPECT_TRUE(readAll(service).contains("ExecStart=\"/usr/bin/Quorvel\" --scheduled\n"));
+    {
+        QFile damaged(timer);
+        ASSERT_TRUE(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        damaged.write("[Unit]\n");
+    }
+    rewritesTo(taskWithSystemctl(log, QStringLiteral("/usr/bin/Quorvel")), "a damaged timer");
+    ASSERT_TRUE(QFile::remove(wants));
+    ASSERT_TRUE(QFile::link(root.filePath(QStringLiteral("other.timer")), wants));
+    rewritesTo(taskWithSystemctl(log, QStringLiteral("/usr/bin/Quorvel")), "a link to another timer");
 }
 
 // The cron backend against a stand-in crontab that keeps the table in a file, as
