@@ -34,7 +34,7 @@ PhraseNumber numberOfFormulaResult(const FormulaResult &result)
 }
 
 DayNumber pickDayNumber(const NumberLead &source, NumberKind kind, const std::optional<int> &builtIn,
-                        const std::map<QString, PhraseNumber> &numbersBySource,
+                        const NumbersBySource &numbersBySource,
                         const std::map<QString, FormulaNumbers> &formulaOutcomes)
 {
     switch (source.kind) {
@@ -67,9 +67,9 @@ DayNumber pickDayNumber(const NumberLead &source, NumberKind kind, const std::op
 
 } // namespace
 
-std::map<QString, PhraseNumber> latestNumbersBySource(const std::vector<PhraseNumber> &numbers, const QString &day)
+NumbersBySource latestNumbersBySource(const std::vector<PhraseNumber> &numbers, const QString &day)
 {
-    std::map<QString, PhraseNumber> latest;
+    NumbersBySource latest;
     for (const PhraseNumber &number : numbers) {
         if (number.day > day)
             continue;
@@ -84,7 +84,7 @@ std::map<QString, PhraseNumber> latestNumbersBySource(const std::vector<PhraseNu
 
 ChosenNumbers chosenNumbersOfDay(const ChosenNumbers &builtIn, const DayNumbersContext &context)
 {
-    std::map<QString, PhraseNumber> numbersBySource = latestNumbersBySource(context.numbers, builtIn.day);
+    NumbersBySource numbersBySource = latestNumbersBySource(context.numbers, builtIn.day);
     for (const FormulaResult &result : context.moduleFormulaResults) {
         if (result.day != builtIn.day)
             continue;

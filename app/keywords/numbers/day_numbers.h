@@ -34,7 +34,7 @@ struct DayNumbersContext
 
 // The newest stored number per source dated on or before the day; of two on the
 // same day the one met first.
-std::map<QString, PhraseNumber> latestNumbersBySource(const std::vector<PhraseNumber> &numbers, const QString &day);
+NumbersBySource latestNumbersBySource(const std::vector<PhraseNumber> &numbers, const QString &day);
 
 // The day's numbers from the chosen sources: a module's results of exactly that
 // day count as its numbers when worked out by its installed version; a module

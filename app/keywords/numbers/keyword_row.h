@@ -83,7 +83,7 @@ struct KeywordRow
     SharedVector<AppCard> leaders; // the first ten
     SharedVector<double> leaderRelevance;
     // Filled by the number code when it copies the row with its sources' numbers.
-    std::map<QString, PhraseNumber> numbersBySource;
+    NumbersBySource numbersBySource;
     QSet<QString> staleModuleFormulas;
     std::map<QString, FormulaNumbers> formulaResults;
     // Out of line: none while both numbers come from the built-in source, as on most rows.

@@ -70,7 +70,7 @@ NumberLead difficultySourceFor(const NumberLeads &leads, EStore store)
 }
 
 NumberResult numberResultOf(const KeywordRow &row, NumberKind kind, const NumberLead &source,
-                            const std::map<QString, PhraseNumber> &numbersBySource,
+                            const NumbersBySource &numbersBySource,
                             const std::map<QString, FormulaNumbers> &formulaResults)
 {
     NumberResult result;
@@ -121,7 +121,7 @@ bool usesBuiltInNumber(const NumberResult &result)
 
 KeywordRow rowVerdictWithSources(const KeywordRow &row, const NumberLead &difficultySource,
                                  const std::map<QString, FormulaNumbers> &formulaResults,
-                                 const std::map<QString, PhraseNumber> &numbersBySource, std::optional<double> ownSize,
+                                 const NumbersBySource &numbersBySource, std::optional<double> ownSize,
                                  const VerdictRules &rules, const NumberLead &volumeSource)
 {
     KeywordRow out = row;

@@ -432,7 +432,7 @@ TEST(MarketSourceLines, EachSourceWithANumberInTheListsOrder)
     struct Case
     {
         const char *name;
-        std::map<QString, PhraseNumber> numbers;
+        NumbersBySource numbers;
         std::map<QString, FormulaNumbers> formulas;
         std::optional<NumberResults> chosen;
         std::vector<MarketSourceLine> lines;
