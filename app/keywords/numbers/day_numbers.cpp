@@ -34,8 +34,7 @@ PhraseNumber numberOfFormulaResult(const FormulaResult &result)
 }
 
 DayNumber pickDayNumber(const NumberLead &source, NumberKind kind, const std::optional<int> &builtIn,
-                        const NumbersBySource &numbersBySource,
-                        const std::map<QString, FormulaNumbers> &formulaOutcomes)
+                        const NumbersBySource &numbersBySource, const FormulaNumbersById &formulaOutcomes)
 {
     switch (source.kind) {
     case NumberLead::Kind::ours:

@@ -29,7 +29,7 @@ struct DayNumbersContext
     std::vector<PhraseNumber> numbers; // every source, every day
     std::vector<FormulaResult> moduleFormulaResults; // every module, every day
     std::map<QString, QString> moduleVersions; // module id, its installed version
-    std::map<QString, FormulaNumbers> formulaOutcomes; // of the day, by formula id
+    FormulaNumbersById formulaOutcomes; // of the day, by formula id
 };
 
 // The newest stored number per source dated on or before the day; of two on the

@@ -44,7 +44,7 @@ TEST(NumberResults, EachSourceKindGivesItsValueOrItsGap)
 {
     const KeywordRow row = searchedRow();
     const NumbersBySource numbers{{"astro", moduleNumber(55, std::nullopt)}};
-    std::map<QString, FormulaNumbers> formulas;
+    FormulaNumbersById formulas;
     formulas["f1"].volume = FormulaNumber{61, std::nullopt, {"astro"}, false};
     formulas["f1"].difficulty = FormulaNumber{std::nullopt, QString("Ran out of time"), {}, false};
     formulas["f2"].volume = FormulaNumber{};
@@ -85,7 +85,7 @@ TEST(NumberResults, EachSourceKindGivesItsValueOrItsGap)
 TEST(NumberResults, VerdictWithTheChosenSources)
 {
     VerdictRules rules = test::shippedRules(); // low 10, solid 20, hold 3, top 10, hard 60
-    std::map<QString, FormulaNumbers> failing;
+    FormulaNumbersById failing;
     failing["f1"].difficulty = FormulaNumber{std::nullopt, QString("not a number"), {}, false};
     struct Case
     {
@@ -93,7 +93,7 @@ TEST(NumberResults, VerdictWithTheChosenSources)
         NumberLead volume;
         NumberLead difficulty;
         NumbersBySource numbers;
-        std::map<QString, FormulaNumbers> formulas;
+        FormulaNumbersById formulas;
         EStance verdict;
         EReach reach;
         bool results;

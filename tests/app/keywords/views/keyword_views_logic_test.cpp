@@ -433,7 +433,7 @@ TEST(MarketSourceLines, EachSourceWithANumberInTheListsOrder)
     {
         const char *name;
         NumbersBySource numbers;
-        std::map<QString, FormulaNumbers> formulas;
+        FormulaNumbersById formulas;
         std::optional<NumberResults> chosen;
         std::vector<MarketSourceLine> lines;
     };
