@@ -11,6 +11,7 @@
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <algorithm>
 #include <cmath>
 
 namespace quorvel {
@@ -18,6 +19,14 @@ namespace quorvel {
 namespace {
 
 using Json = nlohmann::ordered_json;
+
+// The file's bytes up to `limit` and one more, which tells a file past the limit. QIODevice
+// takes room for the whole count it is asked for and keeps it, so it is asked for the file's
+// own size: asked for the limit, every small document read would hold 16 MiB.
+QByteArray readUpTo(QFile &file, qint64 limit)
+{
+    return file.read(std::min(file.size(), limit) + 1);
+}
 
 constexpr const char *boolType = "bool";
 constexpr const char *textType = "text";
@@ -94,7 +103,7 @@ void PreferenceStore::loadDocument(const QString &key)
         document.problem = file.errorString();
         return;
     }
-    document.bytes = file.read(documentLimit + 1);
+    document.bytes = readUpTo(file, documentLimit);
     if (file.error() != QFileDevice::NoError || document.bytes.size() > documentLimit) {
         document.state =
             document.bytes.size() > documentLimit ? StoredDocument::State::tooLarge : StoredDocument::State::unreadable;
@@ -117,7 +126,7 @@ PreferenceStore PreferenceStore::load(const QString &path)
         throw PreferenceError(
             QStringLiteral("The preferences cannot be read from %1: %2").arg(path, file.errorString()).toStdString());
     // Past the limit nothing is read at all: no preferences come near it.
-    const QByteArray bytes = file.read(documentLimit + 1);
+    const QByteArray bytes = readUpTo(file, documentLimit);
     const bool readFailed = file.error() != QFileDevice::NoError;
     file.close();
     if (readFailed)

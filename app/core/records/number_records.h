@@ -2,6 +2,7 @@
 
 #include "app/core/records/row_records.h"
 #include "app/core/util/enums.h"
+#include "app/core/util/sorted_vector_map.h"
 
 #include <QDateTime>
 #include <QString>
@@ -48,6 +49,9 @@ struct PhraseNumber
 
     bool operator==(const PhraseNumber &) const = default;
 };
+
+// A phrase's latest number of each source, by source id.
+using NumbersBySource = SortedVectorMap<QString, PhraseNumber>;
 
 // "run tracker|us": the key that groups numbers and results by phrase and market.
 inline QString phraseMarketKey(const QString &phrase, const QString &marketCode)

@@ -57,8 +57,10 @@ public:
         return *m_items;
     }
     T &operator[](size_type i) { return edit()[i]; }
-    iterator begin() { return edit().begin(); }
-    iterator end() { return edit().end(); }
+    // An empty list is walked without making items of its own: a million empty lists of a
+    // table's rows would each take a block for nothing.
+    iterator begin() { return m_items ? edit().begin() : iterator(); }
+    iterator end() { return m_items ? edit().end() : iterator(); }
     void push_back(T item) { edit().push_back(std::move(item)); }
     template <typename... Args>
     T &emplace_back(Args &&...args)

@@ -34,8 +34,7 @@ PhraseNumber numberOfFormulaResult(const FormulaResult &result)
 }
 
 DayNumber pickDayNumber(const NumberLead &source, NumberKind kind, const std::optional<int> &builtIn,
-                        const std::map<QString, PhraseNumber> &numbersBySource,
-                        const std::map<QString, FormulaNumbers> &formulaOutcomes)
+                        const NumbersBySource &numbersBySource, const FormulaNumbersById &formulaOutcomes)
 {
     switch (source.kind) {
     case NumberLead::Kind::ours:
@@ -67,9 +66,9 @@ DayNumber pickDayNumber(const NumberLead &source, NumberKind kind, const std::op
 
 } // namespace
 
-std::map<QString, PhraseNumber> latestNumbersBySource(const std::vector<PhraseNumber> &numbers, const QString &day)
+NumbersBySource latestNumbersBySource(const std::vector<PhraseNumber> &numbers, const QString &day)
 {
-    std::map<QString, PhraseNumber> latest;
+    NumbersBySource latest;
     for (const PhraseNumber &number : numbers) {
         if (number.day > day)
             continue;
@@ -84,7 +83,7 @@ std::map<QString, PhraseNumber> latestNumbersBySource(const std::vector<PhraseNu
 
 ChosenNumbers chosenNumbersOfDay(const ChosenNumbers &builtIn, const DayNumbersContext &context)
 {
-    std::map<QString, PhraseNumber> numbersBySource = latestNumbersBySource(context.numbers, builtIn.day);
+    NumbersBySource numbersBySource = latestNumbersBySource(context.numbers, builtIn.day);
     for (const FormulaResult &result : context.moduleFormulaResults) {
         if (result.day != builtIn.day)
             continue;

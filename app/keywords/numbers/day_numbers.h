@@ -29,12 +29,12 @@ struct DayNumbersContext
     std::vector<PhraseNumber> numbers; // every source, every day
     std::vector<FormulaResult> moduleFormulaResults; // every module, every day
     std::map<QString, QString> moduleVersions; // module id, its installed version
-    std::map<QString, FormulaNumbers> formulaOutcomes; // of the day, by formula id
+    FormulaNumbersById formulaOutcomes; // of the day, by formula id
 };
 
 // The newest stored number per source dated on or before the day; of two on the
 // same day the one met first.
-std::map<QString, PhraseNumber> latestNumbersBySource(const std::vector<PhraseNumber> &numbers, const QString &day);
+NumbersBySource latestNumbersBySource(const std::vector<PhraseNumber> &numbers, const QString &day);
 
 // The day's numbers from the chosen sources: a module's results of exactly that
 // day count as its numbers when worked out by its installed version; a module

@@ -12,7 +12,7 @@
 namespace quorvel {
 
 // Per row, formula id to the two numbers of that formula.
-using FormulaBatchResult = std::vector<std::map<QString, FormulaNumbers>>;
+using FormulaBatchResult = std::vector<FormulaNumbersById>;
 
 // Runs every formula over the rows, one job after another. With wholeScripts the
 // script formulas' code is a whole edited script (the editor's check), else the

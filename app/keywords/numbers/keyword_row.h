@@ -6,6 +6,7 @@
 #include "app/core/util/enums.h"
 #include "app/core/util/shared_optional.h"
 #include "app/core/util/shared_vector.h"
+#include "app/core/util/sorted_vector_map.h"
 #include "app/keywords/numbers/builtin_numbers.h"
 
 #include <QSet>
@@ -40,6 +41,9 @@ struct FormulaNumbers
     FormulaNumber difficulty;
     bool operator==(const FormulaNumbers &) const = default;
 };
+
+// Each formula's numbers for one row, by formula id.
+using FormulaNumbersById = SortedVectorMap<QString, FormulaNumbers>;
 
 QUORVEL_ENUM(ESourceGap, noNumber, gone, formulaFailed, formulaEmpty)
 
@@ -83,9 +87,9 @@ struct KeywordRow
     SharedVector<AppCard> leaders; // the first ten
     SharedVector<double> leaderRelevance;
     // Filled by the number code when it copies the row with its sources' numbers.
-    std::map<QString, PhraseNumber> numbersBySource;
+    NumbersBySource numbersBySource;
     QSet<QString> staleModuleFormulas;
-    std::map<QString, FormulaNumbers> formulaResults;
+    FormulaNumbersById formulaResults;
     // Out of line: none while both numbers come from the built-in source, as on most rows.
     SharedOptional<NumberResults> numberResults;
 };

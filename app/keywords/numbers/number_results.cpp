@@ -70,8 +70,7 @@ NumberLead difficultySourceFor(const NumberLeads &leads, EStore store)
 }
 
 NumberResult numberResultOf(const KeywordRow &row, NumberKind kind, const NumberLead &source,
-                            const std::map<QString, PhraseNumber> &numbersBySource,
-                            const std::map<QString, FormulaNumbers> &formulaResults)
+                            const NumbersBySource &numbersBySource, const FormulaNumbersById &formulaResults)
 {
     NumberResult result;
     result.source = source;
@@ -120,9 +119,9 @@ bool usesBuiltInNumber(const NumberResult &result)
 }
 
 KeywordRow rowVerdictWithSources(const KeywordRow &row, const NumberLead &difficultySource,
-                                 const std::map<QString, FormulaNumbers> &formulaResults,
-                                 const std::map<QString, PhraseNumber> &numbersBySource, std::optional<double> ownSize,
-                                 const VerdictRules &rules, const NumberLead &volumeSource)
+                                 const FormulaNumbersById &formulaResults, const NumbersBySource &numbersBySource,
+                                 std::optional<double> ownSize, const VerdictRules &rules,
+                                 const NumberLead &volumeSource)
 {
     KeywordRow out = row;
     out.numbersBySource = numbersBySource;

@@ -19,17 +19,16 @@ NumberLead difficultySourceFor(const NumberLeads &leads, EStore store);
 
 // The row's number of one kind from one chosen source, saying why when there is none.
 NumberResult numberResultOf(const KeywordRow &row, NumberKind kind, const NumberLead &source,
-                            const std::map<QString, PhraseNumber> &numbersBySource,
-                            const std::map<QString, FormulaNumbers> &formulaResults);
+                            const NumbersBySource &numbersBySource, const FormulaNumbersById &formulaResults);
 // Whether the value is the row's built-in number.
 bool usesBuiltInNumber(const NumberResult &result);
 
 // The row with the numbers of the chosen sources, its verdict and reach judged
 // again on them; a row whose sources are both the built-in one keeps its own.
 KeywordRow rowVerdictWithSources(const KeywordRow &row, const NumberLead &difficultySource,
-                                 const std::map<QString, FormulaNumbers> &formulaResults,
-                                 const std::map<QString, PhraseNumber> &numbersBySource, std::optional<double> ownSize,
-                                 const VerdictRules &rules, const NumberLead &volumeSource);
+                                 const FormulaNumbersById &formulaResults, const NumbersBySource &numbersBySource,
+                                 std::optional<double> ownSize, const VerdictRules &rules,
+                                 const NumberLead &volumeSource);
 
 } // namespace quorvel
 

@@ -189,6 +189,13 @@ QCoro::Task<worker::Message> decodeOnWorker(std::shared_ptr<LatestSnapshotRows> 
         } catch (const std::exception &error) {
             failure = error.what();
         }
+        decoded = DecodedSnapshots();
+#ifdef __GLIBC__
+        // The work took its inputs in as it built on them and let them go, in this arena and the
+        // database thread's: given back now, before the window's thread builds its own parts of
+        // the table, or a huge table's inputs would stay held beside it.
+        malloc_trim(0);
+#endif
         const qint64 endedAt = steadyMicros();
         nlohmann::ordered_json answer = {{"startedAt", startedAt},
                                          {"decode", decodedAt - startedAt},

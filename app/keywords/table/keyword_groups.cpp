@@ -202,6 +202,26 @@ void placePhrases(std::vector<KeywordGroup> &groups)
         groups[byPhrase[i]].phrasePlace = int(i);
 }
 
+// Moves groups[order[i]] to groups[i] for every i, one cycle of the permutation at a time:
+// a second list of groups would hold the whole table's groups twice at once.
+void placeInOrder(std::vector<KeywordGroup> &groups, std::vector<size_t> &order)
+{
+    for (size_t start = 0; start < order.size(); ++start) {
+        if (order[start] == start)
+            continue;
+        KeywordGroup first = std::move(groups[start]);
+        size_t at = start;
+        while (order[at] != start) {
+            const size_t from = order[at];
+            groups[at] = std::move(groups[from]);
+            order[at] = at;
+            at = from;
+        }
+        groups[at] = std::move(first);
+        order[at] = at;
+    }
+}
+
 // Sums up every group and puts them in the sort's order: favorites ahead of the rest is
 // the first key, which keeps the order within each part. The phrases break every tie, so
 // the order does not hang on the one the groups came in. Kept facts are not summed up again.
@@ -239,11 +259,7 @@ void summarizeAndOrder(const KeywordSort &sort, std::vector<KeywordGroup> &group
         }
         return x.phrasePlace < y.phrasePlace;
     });
-    std::vector<KeywordGroup> ordered;
-    ordered.reserve(order.size());
-    for (size_t index : order)
-        ordered.push_back(std::move(groups[index]));
-    groups = std::move(ordered);
+    placeInOrder(groups, order);
 }
 
 } // namespace
@@ -290,21 +306,30 @@ std::vector<KeywordGroup> groupKeywordRows(const KeywordSort &sort, const Keywor
 {
     // The rows are gathered over pointers, which the groups keep; the groups are then
     // summed up and ordered.
-    std::vector<KeywordGroup> groups;
+    // The phrases are counted first so the groups take exactly the room they need: grown one
+    // by one, a huge table's groups would hold up to twice their size while they move.
     QHash<QString, size_t> indexOfPhrase;
     indexOfPhrase.reserve(qsizetype(shown.size()));
+    std::vector<size_t> groupOfRow;
+    groupOfRow.reserve(shown.size());
     for (const KeywordRow &row : shown) {
         auto found = indexOfPhrase.constFind(row.keyword.phrase);
-        if (found == indexOfPhrase.constEnd()) {
-            found = indexOfPhrase.insert(row.keyword.phrase, groups.size());
-            groups.emplace_back();
-            groups.back().phrase = row.keyword.phrase;
-        }
-        groups[*found].rows.push_back(row);
+        if (found == indexOfPhrase.constEnd())
+            found = indexOfPhrase.insert(row.keyword.phrase, size_t(indexOfPhrase.size()));
+        groupOfRow.push_back(*found);
     }
+    std::vector<KeywordGroup> groups(size_t(indexOfPhrase.size()));
+    for (size_t i = 0; i < shown.size(); ++i) {
+        KeywordGroup &group = groups[groupOfRow[i]];
+        if (group.rows.empty())
+            group.phrase = shown[i].keyword.phrase;
+        group.rows.push_back(shown[i]);
+    }
+    groupOfRow = {};
     for (const KeywordRow *row : visibleAllMarkets)
         if (const auto found = indexOfPhrase.constFind(row->keyword.phrase); found != indexOfPhrase.constEnd())
             groups[*found].byMarket.insert_or_assign(row->keyword.marketCode, row);
+    indexOfPhrase = {};
     placePhrases(groups);
     summarizeAndOrder(sort, groups, false);
     return groups;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/core/util/sorted_vector_map.h"
 #include "app/keywords/table/keyword_row_order.h"
 #include "app/keywords/table/keyword_row_refs.h"
 
@@ -19,8 +20,8 @@ struct KeywordGroup
 {
     QString phrase;
     KeywordRowRefs rows; // the shown rows of the phrase
-    std::map<QString, const KeywordRow *> byMarket; // its rows that are not hidden, every market
-    std::map<KeywordColumn, ValueRange> ranges; // the sorted column's, when it is rank, direct, floor,
+    SortedVectorMap<QString, const KeywordRow *> byMarket; // its rows that are not hidden, every market
+    SortedVectorMap<KeywordColumn, ValueRange> ranges; // the sorted column's, when it is rank, direct, floor,
         // volume, difficulty, day or source
     std::optional<qint64> change;
     std::optional<qint64> periodChange;

@@ -42,7 +42,7 @@ std::map<QString, double> ownAudienceSizes(const std::vector<const SearchSnapsho
 // results of the row's day from each module's current version in their place.
 struct RowModuleNumbers
 {
-    std::map<QString, PhraseNumber> numbersBySource;
+    NumbersBySource numbersBySource;
     QSet<QString> staleModuleFormulas; // results of the day only from an older version
 };
 RowModuleNumbers moduleNumbersOfRow(const std::vector<PhraseNumber> &numbers,

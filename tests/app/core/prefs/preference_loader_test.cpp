@@ -90,6 +90,7 @@ TEST(PreferenceDocuments, ReadStatesAtLoad)
     const StoredDocument read = PreferenceStore::load(prefs).document(QStringLiteral("settings"));
     EXPECT_EQ(read.state, StoredDocument::State::read);
     EXPECT_EQ(read.bytes, QByteArray("{\"a\": 1}"));
+    EXPECT_LT(read.bytes.capacity(), 4096) << "a small document holds about its own size";
     EXPECT_EQ(read.path, settings);
 
     ASSERT_TRUE(QFile::resize(settings, PreferenceStore::documentLimit + 1));

@@ -43,8 +43,8 @@ PhraseNumber moduleNumber(std::optional<qint64> volume, std::optional<qint64> di
 TEST(NumberResults, EachSourceKindGivesItsValueOrItsGap)
 {
     const KeywordRow row = searchedRow();
-    const std::map<QString, PhraseNumber> numbers{{"astro", moduleNumber(55, std::nullopt)}};
-    std::map<QString, FormulaNumbers> formulas;
+    const NumbersBySource numbers{{"astro", moduleNumber(55, std::nullopt)}};
+    FormulaNumbersById formulas;
     formulas["f1"].volume = FormulaNumber{61, std::nullopt, {"astro"}, false};
     formulas["f1"].difficulty = FormulaNumber{std::nullopt, QString("Ran out of time"), {}, false};
     formulas["f2"].volume = FormulaNumber{};
@@ -85,15 +85,15 @@ TEST(NumberResults, EachSourceKindGivesItsValueOrItsGap)
 TEST(NumberResults, VerdictWithTheChosenSources)
 {
     VerdictRules rules = test::shippedRules(); // low 10, solid 20, hold 3, top 10, hard 60
-    std::map<QString, FormulaNumbers> failing;
+    FormulaNumbersById failing;
     failing["f1"].difficulty = FormulaNumber{std::nullopt, QString("not a number"), {}, false};
     struct Case
     {
         const char *what;
         NumberLead volume;
         NumberLead difficulty;
-        std::map<QString, PhraseNumber> numbers;
-        std::map<QString, FormulaNumbers> formulas;
+        NumbersBySource numbers;
+        FormulaNumbersById formulas;
         EStance verdict;
         EReach reach;
         bool results;
@@ -173,7 +173,7 @@ TEST(NumberResults, BuiltInDifficultyMissingCountsAsFiftyAgainstTheHardBar)
     KeywordRow row = searchedRow();
     row.builtIn.difficulty.reset();
     row.builtIn.topMedian.reset();
-    const std::map<QString, PhraseNumber> numbers{{"astro", moduleNumber(80, std::nullopt)}};
+    const NumbersBySource numbers{{"astro", moduleNumber(80, std::nullopt)}};
     rules.hardDifficulty = 49;
     EXPECT_EQ(
         rowVerdictWithSources(row, NumberLead::ours(), {}, numbers, std::nullopt, rules, NumberLead::source("astro"))
@@ -190,7 +190,7 @@ TEST(NumberResults, ARowNeverSearchedStaysUncheckedWithItsResultsKept)
 {
     KeywordRow row;
     row.keyword.uid = "k2";
-    const std::map<QString, PhraseNumber> numbers{{"astro", moduleNumber(80, 10, EStance::push)}};
+    const NumbersBySource numbers{{"astro", moduleNumber(80, 10, EStance::push)}};
     const KeywordRow out = rowVerdictWithSources(row, NumberLead::source("astro"), {}, numbers, std::nullopt,
                                                  test::shippedRules(), NumberLead::source("astro"));
     EXPECT_EQ(out.verdict, EStance::unchecked);

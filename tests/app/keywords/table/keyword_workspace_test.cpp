@@ -180,6 +180,36 @@ TEST(KeywordGroups, OrderTiesPeriodsAndFavorites)
     EXPECT_EQ(alpha[0].byMarket.size(), 2u); // every market's row, not only the shown one
 }
 
+// Many phrases whose rows come interleaved and whose ranks scramble them into cycles of many
+// lengths (and some that stay in place): each group holds its phrase's rows in their shown
+// order, and the groups come out in the rank's order, both ways.
+TEST(KeywordGroups, ManyPhrasesGatheredAndPutInOrder)
+{
+    constexpr int phrases = 40;
+    std::vector<KeywordRow> rows;
+    for (const char *market : {"us", "jp"})
+        for (int i = 0; i < phrases; ++i) {
+            const int rank = (i * 17 + 5) % phrases + 1; // a permutation of 1..40
+            rows.push_back(rowOf(QStringLiteral("p%1").arg(i), market, QString(market) == "us" ? rank : rank + 100));
+        }
+    KeywordSort sort;
+    sort.favoritesFirst = false;
+    sort.sortKey = KeywordColumn::rank;
+    for (bool ascending : {true, false}) {
+        sort.sortAscending = ascending;
+        const std::vector<KeywordGroup> groups = groupKeywordRows(sort, rows, rows);
+        ASSERT_EQ(groups.size(), size_t(phrases));
+        for (size_t g = 0; g < groups.size(); ++g) {
+            const KeywordGroup &group = groups[g];
+            ASSERT_EQ(group.rows.size(), 2u) << group.phrase.toStdString();
+            EXPECT_EQ(uidsOf(group.rows), QStringList({group.phrase + "@us", group.phrase + "@jp"}));
+            EXPECT_EQ(group.byMarket.size(), 2u);
+            const int wanted = ascending ? int(g) + 1 : phrases - int(g);
+            EXPECT_EQ(group.rows[0].rank, wanted) << group.phrase.toStdString() << " at " << g;
+        }
+    }
+}
+
 // The market key orders by how many markets a phrase is shown in, the change by the move of
 // the best ranks; favorites lead both ways, ties fall to the phrase.
 TEST(KeywordGroups, MarketCountsAndChangesBothWaysWithFavoritesFirst)

@@ -432,8 +432,8 @@ TEST(MarketSourceLines, EachSourceWithANumberInTheListsOrder)
     struct Case
     {
         const char *name;
-        std::map<QString, PhraseNumber> numbers;
-        std::map<QString, FormulaNumbers> formulas;
+        NumbersBySource numbers;
+        FormulaNumbersById formulas;
         std::optional<NumberResults> chosen;
         std::vector<MarketSourceLine> lines;
     };
