@@ -73,7 +73,6 @@ WrappedLabel::WrappedLabel(double pixels, int weight, PaletteRole role, double l
     setTextInteractionFlags(Qt::NoTextInteraction);
     // Taps go to the row the text lies in.
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    takeColour();
 }
 
 void WrappedLabel::setRichText(const QString &html)
@@ -86,6 +85,8 @@ void WrappedLabel::setRichText(const QString &html)
     m_ownText = false;
     setTextFormat(Qt::RichText);
     setText(wrappedHtml(m_lineHeight, html));
+    if (testAttribute(Qt::WA_WState_Polished))
+        takeColour();
     updateGeometry();
 }
 
@@ -226,7 +227,7 @@ void WrappedLabel::paintEvent(QPaintEvent *event)
         return;
     }
     QPainter painter(this);
-    painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
+    painter.setPen(textColour());
     m_own.draw(painter, contentsRect(), alignment(), layoutDirection(), m_marks);
 }
 
@@ -234,6 +235,8 @@ void WrappedLabel::setFixedColour(std::optional<QColor> colour)
 {
     m_fixed = std::move(colour);
     takeColour();
+    if (m_ownText)
+        update();
 }
 
 QColor WrappedLabel::textColour() const
@@ -243,8 +246,11 @@ QColor WrappedLabel::textColour() const
 
 void WrappedLabel::changeEvent(QEvent *event)
 {
-    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ParentChange)
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ParentChange) {
         takeColour();
+        if (m_ownText)
+            update();
+    }
     if (event->type() == QEvent::FontChange && font() != m_wholeFont) {
         // A font set from outside is drawn at its own size.
         m_own.setFont(font(), 1);
@@ -254,9 +260,19 @@ void WrappedLabel::changeEvent(QEvent *event)
     QLabel::changeEvent(event);
 }
 
+bool WrappedLabel::event(QEvent *event)
+{
+    // The label beneath takes the colour in its palette before it is first shown.
+    if (event->type() == QEvent::Polish)
+        takeColour();
+    return QLabel::event(event);
+}
+
 void WrappedLabel::takeColour()
 {
-    if (m_taking)
+    // A text the label draws itself takes its colour when it paints: setting a palette on
+    // every label of a page costs more than drawing them.
+    if (m_taking || m_ownText)
         return;
     const QColor colour = textColour();
     if (palette().color(QPalette::WindowText) == colour)

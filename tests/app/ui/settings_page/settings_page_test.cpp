@@ -352,6 +352,36 @@ TEST(PageNote, KeepsItsLineBreaksAndShowsMarkupAsTyped)
 
 // A plain text is drawn as typed, markup characters, right-to-left words and emoji
 // included; its height follows a new text and a new width.
+// A text the label draws itself is drawn in its role's colour of the theme in force, the
+// new one after the theme changes, and in the caller's colour once one is given.
+TEST(WrappedLabel, DrawsItsOwnTextInTheColourOfTheThemeInForce)
+{
+    ThemedWindow window(true, false);
+    auto *label = new WrappedLabel(13, 500, PaletteRole::textSecondary, 1, window.widget());
+    label->setRichText(QStringLiteral("Reads the numbers again"));
+    label->setGeometry(10, 10, 240, 24);
+    ASSERT_TRUE(label->drawsItself());
+    ASSERT_TRUE(window.show(QSize(300, 60)));
+    const auto ink = [&] {
+        const QRect box(label->mapTo(window.widget(), QPoint()), label->size());
+        return inkiest(window.grab(), box, paletteBackground(label).rgb());
+    };
+    EXPECT_TRUE(nearColour(ink(), paletteTextSecondary(label).rgb(), 40)) << colourText(ink()).toStdString();
+    const QRgb dark = ink();
+
+    ThemeScope::install(window.widget(), buildAppTheme(false, false));
+    QPalette page = window.widget()->palette();
+    page.setColor(QPalette::Window, paletteBackground(window.widget()));
+    window.widget()->setPalette(page);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(nearColour(ink(), paletteTextSecondary(label).rgb(), 40)) << colourText(ink()).toStdString();
+    EXPECT_NE(ink(), dark);
+
+    label->setFixedColour(QColor(Qt::red));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(nearColour(ink(), qRgb(255, 0, 0), 40)) << colourText(ink()).toStdString();
+}
+
 TEST(WrappedLabel, DrawsPlainTextAsTypedAndKeepsHeightsOnlyForTheTextTheyWereFor)
 {
     ThemedWindow window(false, false);
