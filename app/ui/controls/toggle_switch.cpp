@@ -7,7 +7,10 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QEvent>
+#include <QHash>
 #include <QPainter>
+
+#include <cmath>
 
 namespace quorvel {
 
@@ -52,6 +55,55 @@ const ShadowList &thumbShadows()
         BoxShadow{qRgba(0, 0, 0, 26), QPointF(0, 1), 2, -1},
     };
     return shadows;
+}
+
+// Where within a device pixel the thumb's shadows start, in 64ths, at a pixel ratio.
+struct ShadowPlace
+{
+    double ratio = 1;
+    int phaseX = 0;
+    int phaseY = 0;
+    bool operator==(const ShadowPlace &other) const = default;
+};
+
+size_t qHash(const ShadowPlace &place, size_t seed = 0)
+{
+    return qHashMulti(seed, place.ratio, place.phaseX, place.phaseY);
+}
+
+// Draws the thumb's shadows from a picture kept for their place within a pixel: every
+// switch casts the same ones, and blurring them anew for each is most of its drawing.
+// False where the painter turns or skews (the caller then draws them itself).
+bool drawKeptThumbShadows(QPainter &painter, const QRectF &thumb)
+{
+    const QTransform device = painter.deviceTransform();
+    if (device.type() > QTransform::TxScale || device.m11() != device.m22() || device.m11() <= 0)
+        return false;
+    const double ratio = device.m11();
+    const OuterShadowPainter shadows{SurfaceShape::pill(), Qt::LeftToRight, thumbShadows()};
+    const double reach = shadows.reach();
+    const QPointF corner = device.map(thumb.topLeft() - QPointF(reach, reach));
+    const QPointF whole(std::floor(corner.x()), std::floor(corner.y()));
+    const ShadowPlace place{ratio, int(std::lround((corner.x() - whole.x()) * 64)),
+                            int(std::lround((corner.y() - whole.y()) * 64))};
+    thread_local QHash<ShadowPlace, QImage> kept;
+    auto found = kept.constFind(place);
+    if (found == kept.cend()) {
+        if (kept.size() >= 64) // a sliding thumb passes many places: a bound, not a working set
+            kept.clear();
+        const QSizeF area = (thumb.size() + QSizeF(2 * reach, 2 * reach)) * ratio;
+        QImage picture(int(std::ceil(area.width())) + 2, int(std::ceil(area.height())) + 2,
+                       QImage::Format_ARGB32_Premultiplied);
+        picture.fill(Qt::transparent);
+        picture.setDevicePixelRatio(ratio);
+        QPainter drawing(&picture);
+        drawing.translate(QPointF(place.phaseX, place.phaseY) / (64 * ratio) + QPointF(reach, reach));
+        shadows.paint(drawing, thumb.size());
+        drawing.end();
+        found = kept.insert(place, picture);
+    }
+    painter.drawImage(device.inverted().map(whole), *found);
+    return true;
 }
 
 } // namespace
@@ -158,11 +210,13 @@ void ToggleSwitch::paintEvent(QPaintEvent *)
         painter.strokePath(SurfaceShape::pill().path(track, -0.5), QPen(QColor::fromRgba(m_outline.current()), 1));
 
     const QRectF thumb = thumbRect();
-    OuterShadowPainter shadows{SurfaceShape::pill(), layoutDirection(), thumbShadows()};
-    painter.save();
-    painter.translate(thumb.topLeft());
-    shadows.paint(painter, thumb.size());
-    painter.restore();
+    if (!drawKeptThumbShadows(painter, thumb)) {
+        OuterShadowPainter shadows{SurfaceShape::pill(), layoutDirection(), thumbShadows()};
+        painter.save();
+        painter.translate(thumb.topLeft());
+        shadows.paint(painter, thumb.size());
+        painter.restore();
+    }
     painter.fillPath(SurfaceShape::pill().path(thumb), QColor::fromRgba(thumbColour()));
     paintFocusHalo(painter);
 }

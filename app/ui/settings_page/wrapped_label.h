@@ -11,6 +11,7 @@
 #include "app/ui/core/label_metrics.h"
 #include "app/ui/core/palette.h"
 #include "app/ui/settings_page/match_marks.h"
+#include "app/ui/settings_page/wrapped_text.h"
 
 #include <QHash>
 #include <QLabel>
@@ -19,8 +20,6 @@
 #include <optional>
 
 namespace quorvel {
-
-struct OwnTextKey;
 
 class WrappedLabel : public QLabel
 {
@@ -55,30 +54,17 @@ public:
     QSize minimumSizeHint() const override;
 
 protected:
+    bool event(QEvent *event) override;
     void changeEvent(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
     void takeColour();
     void setOwnText(const QString &text, const QList<QTextLayout::FormatRange> &marks, const QString &labelText);
-    // Breaks the own text into lines of the width; returns the height.
-    double layOut(double width) const;
-    // Lays the own text out once on one line: its width, height and widest word come from
-    // that one shaping, and a width it fits in needs no other.
-    void layOutOneLine() const;
-    // The one line's measures, kept from another label of the same text and font where one
-    // measured it, else laid out.
-    void measureOneLine() const;
-    // The height of the own text broken at the inner width, kept or laid out.
-    double brokenHeight(int inner) const;
-    // What the own text's measures are kept under; none for a text with faces of its own.
-    std::optional<OwnTextKey> measuresKey() const;
-    double naturalWidth() const;
 
-    // The own text's font and the factor it is drawn at: a fractional size's larger
+    // The own text, in the label's font at its factor: a fractional size's larger
     // whole-pixel font, or a font set from outside at its own size.
-    QFont m_shapeFont;
-    double m_scale = 1;
+    WrappedText m_own;
     QList<QTextLayout::FormatRange> m_faces; // shape the own text: other families
     QFont m_wholeFont; // the label's own font, for the rich text
     PaletteRole m_role;
@@ -87,16 +73,6 @@ private:
     bool m_taking = false;
     bool m_ownText = false;
     QList<QTextLayout::FormatRange> m_marks;
-    mutable QTextLayout m_layout;
-    mutable double m_laidWidth = -2;
-    mutable double m_laidHeight = 0;
-    mutable Qt::Alignment m_laidAlignment;
-    mutable QTextLayout m_oneLine;
-    mutable bool m_oneLineLaid = false;
-    mutable bool m_measured = false; // m_natural, m_oneLineHeight and m_widestWord
-    mutable double m_natural = 0;
-    mutable double m_oneLineHeight = 0;
-    mutable double m_widestWord = 0;
     // Heights by width, for the text and margins they were worked out for.
     mutable QString m_heightsText;
     mutable QMargins m_heightsMargins;

@@ -119,12 +119,27 @@ void ElidedLine::showEvent(QShowEvent *event)
     // The theme in force where the line is shown: a row made before it was placed under
     // the page's scope takes its colour here.
     takeColour();
+    // Shown where no layout sized it: cut to the size it has.
+    if (!testAttribute(Qt::WA_Resized))
+        elideTo(width());
     QLabel::showEvent(event);
 }
 
 void ElidedLine::elide()
 {
-    const int room = width() > 0 ? width() : sizeHint().width();
+    // Until its layout gives it a width the line holds its whole text: cutting it to the
+    // size a widget starts with would only be done again.
+    if (!testAttribute(Qt::WA_Resized)) {
+        setText(m_full);
+        if (m_hint)
+            m_hint->setText(QString());
+        return;
+    }
+    elideTo(width() > 0 ? width() : sizeHint().width());
+}
+
+void ElidedLine::elideTo(int room)
+{
     const QString shown = fontMetrics().elidedText(m_full, Qt::ElideRight, room);
     setText(shown);
     if (m_hint)

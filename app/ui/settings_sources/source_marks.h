@@ -57,6 +57,7 @@ protected:
 
 private:
     void elide();
+    void elideTo(int room);
     void takeColour();
 
     QString m_full;

@@ -198,3 +198,51 @@ TEST(ToggleSwitch, ReducedMotionPutsTheThumbAtItsEndAtOnce)
     const QRgb thumb = window.pixelOf(toggle, toggle->thumbRect().center());
     EXPECT_TRUE(nearColour(thumb, paletteBackground(toggle).rgba())) << colourText(thumb).toStdString();
 }
+
+namespace {
+// The sum of a pixel's channels: lower is darker.
+int lightness(QRgb pixel)
+{
+    return qRed(pixel) + qGreen(pixel) + qBlue(pixel);
+}
+} // namespace
+
+// The thumb casts its shadow on the track just under it, the same on every switch, and a
+// thumb between whole pixels while it slides casts it under where it is.
+TEST(ToggleSwitch, CastsItsShadowUnderItsThumbWhereverItIsDrawn)
+{
+    ThemedWindow window(false, false);
+    auto *first = new ToggleSwitch(false, {}, window.widget());
+    first->move(10, 10);
+    auto *second = new ToggleSwitch(false, {}, window.widget());
+    second->move(97, 43);
+    ASSERT_TRUE(window.show(QSize(240, 100)));
+    const auto shadowRow = [](const ToggleSwitch *toggle) { return toggle->thumbRect().bottom() + 0.5; };
+    for (ToggleSwitch *toggle : {first, second}) {
+        const QRectF thumb = toggle->thumbRect();
+        const QRgb under = window.pixelOf(toggle, {thumb.center().x(), shadowRow(toggle)});
+        const QRgb free = window.pixelOf(toggle, {toggle->trackRect().right() - 4, shadowRow(toggle)});
+        EXPECT_LT(lightness(under), lightness(free) - 6)
+            << colourText(under).toStdString() << " over " << colourText(free).toStdString();
+    }
+    const QImage shot = window.grab();
+    EXPECT_EQ(shot.copy(QRect(first->pos(), first->size())), shot.copy(QRect(second->pos(), second->size())));
+
+    // Mid-slide: the darkest pixel of the row under the thumb lies under its middle.
+    second->setValue(true);
+    window.advance(40);
+    const QRectF thumb = second->thumbRect();
+    ASSERT_NE(thumb.left(), std::floor(thumb.left())) << "the thumb rests on a whole pixel";
+    const QImage sliding = window.grab();
+    const int y = second->y() + int(shadowRow(second));
+    int darkest = -1;
+    for (int x = second->x() + int(thumb.left()) - 4; x <= second->x() + int(thumb.right()) + 4; ++x)
+        if (darkest < 0 || lightness(sliding.pixel(x, y)) < lightness(sliding.pixel(darkest, y)))
+            darkest = x;
+    EXPECT_NEAR(darkest - second->x() + 0.5, thumb.center().x(), 6);
+    // Symmetric about the thumb's middle: the pixels as far left and right of it match.
+    const int middle = second->x() + int(std::round(thumb.center().x()));
+    for (const int apart : {8, 11})
+        EXPECT_NEAR(lightness(sliding.pixel(middle - apart, y)), lightness(sliding.pixel(middle + apart - 1, y)), 12)
+            << apart;
+}

@@ -123,9 +123,7 @@ TrayAfterQuit trayAfterQuit(const FakeRunner &runner)
 QString detailOf(SettingsFrame *frame, const QString &id)
 {
     auto *row = qobject_cast<SettingsEntryRow *>(frame->entryRow(id));
-    if (!row || !row->heading() || !row->heading()->descriptionLabel())
-        return {};
-    return row->heading()->descriptionLabel()->shownText();
+    return row ? row->description() : QString();
 }
 
 } // namespace

@@ -347,6 +347,25 @@ TEST(ElidedLine, NamesShowAsTypedAndAreCut)
     }
 }
 
+// A line is cut once, at the width its layout gives it, not first at the size a widget
+// starts with: until then it holds its whole text.
+TEST(ElidedLine, IsCutOnlyAtTheWidthItIsGiven)
+{
+    ThemedWindow window(true, false);
+    const QString name = QStringLiteral("A module of the store team for every country we sell in");
+    // Made in its row, as the sections make theirs, before the row is laid out.
+    auto *line = new ElidedLine(name, 13, 500, PaletteRole::text, window.widget());
+    EXPECT_EQ(line->text(), name) << "cut before it had a width";
+    auto *column = new QVBoxLayout(window.widget());
+    line->setFixedWidth(150);
+    column->addWidget(line, 0, Qt::AlignLeft | Qt::AlignTop);
+    ASSERT_TRUE(window.show(QSize(400, 80)));
+    EXPECT_EQ(line->width(), 150);
+    EXPECT_TRUE(line->text().endsWith(QChar(0x2026))) << line->text().toStdString();
+    EXPECT_LE(line->fontMetrics().horizontalAdvance(line->text()), 150);
+    EXPECT_GT(line->fontMetrics().horizontalAdvance(line->text()), 100) << "cut at the first guess";
+}
+
 // A line cut to its room shows its whole text in a hover hint over it; a whole line, long
 // or short, shows none.
 TEST(ElidedLine, ACutLineShowsItsWholeTextWhenHovered)

@@ -15,6 +15,7 @@
 #include "app/ui/settings_page/settings_entry_row.h"
 
 #include <QFontDatabase>
+#include <QLabel>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -168,9 +169,42 @@ TEST(SettingsNavItem, SelectionFillsIn200MsAndATapRunsTheAction)
     EXPECT_EQ(taps, 1);
 }
 
+namespace {
+// The pixel of the area farthest from the ground: where a text's strokes are fullest.
+QRgb inkiest(const QImage &shot, QRect area, QRgb ground)
+{
+    QRgb found = ground;
+    int farthest = -1;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QRgb pixel = shot.pixel(x, y);
+            const int distance = std::abs(qRed(pixel) - qRed(ground)) + std::abs(qGreen(pixel) - qGreen(ground)) +
+                std::abs(qBlue(pixel) - qBlue(ground));
+            if (distance > farthest) {
+                farthest = distance;
+                found = pixel;
+            }
+        }
+    return found;
+}
+
+// Whether a row of pixels of the area holds ink.
+bool inkedRow(const QImage &shot, QRect area, int y, QRgb ground)
+{
+    for (int x = area.left(); x <= area.right(); ++x)
+        if (!nearColour(shot.pixel(x, y), ground, 40))
+            return true;
+    return false;
+}
+} // namespace
+
+// The texts fill the row between its padding and the control; the title and, 3 under it,
+// the description are drawn there in their colours, follow the theme and stay readable to
+// accessibility.
 TEST(SettingsEntryRow, PaddedAtTheSidesWithTheControl14Apart)
 {
     for (const bool indented : {false, true}) {
+        SCOPED_TRACE(indented ? "indented" : "plain");
         ThemedWindow window(false, false);
         auto *control = new QWidget;
         control->setFixedSize(40, 24);
@@ -180,12 +214,76 @@ TEST(SettingsEntryRow, PaddedAtTheSidesWithTheControl14Apart)
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(settingsRow);
         ASSERT_TRUE(window.show(QSize(360, 80)));
-        EXPECT_EQ(settingsRow->heading()->x(), indented ? 44 : 18);
+        const QRect texts = settingsRow->textsRect();
+        EXPECT_EQ(texts.x(), indented ? 44 : 18);
         EXPECT_EQ(control->geometry().right() + 1, settingsRow->width() - 18);
-        EXPECT_EQ(control->x() - (settingsRow->heading()->geometry().right() + 1), 14);
-        ASSERT_NE(settingsRow->heading()->descriptionLabel(), nullptr);
-        EXPECT_EQ(settingsRow->heading()->descriptionLabel()->textColour(), paletteTextSecondary(settingsRow));
+        EXPECT_EQ(control->x() - (texts.right() + 1), 14);
+        EXPECT_EQ(settingsRow->descriptionRect().y() - (settingsRow->titleRect().bottom() + 1), 3);
+        EXPECT_EQ(settingsRow->accessibleName(), QStringLiteral("Open the last app"));
+        EXPECT_EQ(settingsRow->accessibleDescription(), QStringLiteral("At start"));
+
+        for (const bool dark : {false, true}) {
+            SCOPED_TRACE(dark ? "dark" : "light");
+            ThemeScope::install(window.widget(), buildAppTheme(dark, false));
+            QPalette page = window.widget()->palette();
+            page.setColor(QPalette::Window, paletteBackground(window.widget()));
+            window.widget()->setPalette(page);
+            QCoreApplication::processEvents();
+            const QImage shot = window.grab();
+            const QRgb ground = paletteBackground(settingsRow).rgb();
+            const QPoint at = settingsRow->mapTo(window.widget(), QPoint());
+            const QRect title = settingsRow->titleRect().translated(at);
+            const QRect description = settingsRow->descriptionRect().translated(at);
+            EXPECT_TRUE(nearColour(inkiest(shot, title, ground), paletteText(settingsRow).rgb(), 40))
+                << colourText(inkiest(shot, title, ground)).toStdString();
+            EXPECT_TRUE(nearColour(inkiest(shot, description, ground), paletteTextSecondary(settingsRow).rgb(), 40))
+                << colourText(inkiest(shot, description, ground)).toStdString();
+            // The title's ink stops above the gap, the description's starts under it.
+            EXPECT_FALSE(inkedRow(shot, title, title.bottom(), ground));
+            EXPECT_FALSE(inkedRow(shot, description, description.top(), ground));
+            EXPECT_FALSE(inkedRow(shot, QRect(at.x(), at.y(), texts.left(), settingsRow->height()),
+                                  at.y() + settingsRow->height() / 2, ground))
+                << "nothing drawn in the padding";
+        }
     }
+}
+
+// A long title and description break into lines at the room they are given, and the row
+// grows to hold them.
+TEST(SettingsEntryRow, BreaksItsTextsAtItsWidthAndGrowsToHoldThem)
+{
+    ThemedWindow window(true, false);
+    const QString description =
+        QStringLiteral("Reads the numbers of every market again each morning, before the first scan of the day");
+    auto *wide = new SettingsEntryRow(QStringLiteral("Refresh"), description, new QLabel(QStringLiteral("On")));
+    auto *narrow = new SettingsEntryRow(QStringLiteral("Refresh"), description, new QLabel(QStringLiteral("On")));
+    auto *layout = new QVBoxLayout(window.widget());
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(wide);
+    layout->addStretch(1);
+    ASSERT_TRUE(window.show(QSize(900, 300)));
+    auto *side = new QWidget(window.widget());
+    side->setGeometry(0, 150, 260, 150);
+    auto *sideLayout = new QVBoxLayout(side);
+    sideLayout->setContentsMargins(0, 0, 0, 0);
+    sideLayout->addWidget(narrow);
+    sideLayout->addStretch(1);
+    side->show();
+    QCoreApplication::processEvents();
+    const int oneLine = wide->descriptionRect().height();
+    EXPECT_GE(narrow->descriptionRect().height(), 3 * oneLine - 3) << "at least three lines";
+    EXPECT_GT(narrow->height(), wide->height() + 2 * oneLine - 3);
+    EXPECT_LE(narrow->textsRect().right() + 1 + 14, narrow->control()->x());
+    // Every line of the narrow one is drawn: ink in its last line.
+    const QImage shot = window.grab();
+    const QRect last = narrow->descriptionRect()
+                           .adjusted(0, narrow->descriptionRect().height() - oneLine, 0, 0)
+                           .translated(narrow->mapTo(window.widget(), QPoint()));
+    bool inked = false;
+    for (int y = last.top(); y <= last.bottom() && !inked; ++y)
+        inked = inkedRow(shot, last, y, paletteBackground(narrow).rgb());
+    EXPECT_TRUE(inked);
 }
 
 TEST(SectionHeading, DescriptionInTheGivenColourUnderTheTitle)
@@ -254,6 +352,36 @@ TEST(PageNote, KeepsItsLineBreaksAndShowsMarkupAsTyped)
 
 // A plain text is drawn as typed, markup characters, right-to-left words and emoji
 // included; its height follows a new text and a new width.
+// A text the label draws itself is drawn in its role's colour of the theme in force, the
+// new one after the theme changes, and in the caller's colour once one is given.
+TEST(WrappedLabel, DrawsItsOwnTextInTheColourOfTheThemeInForce)
+{
+    ThemedWindow window(true, false);
+    auto *label = new WrappedLabel(13, 500, PaletteRole::textSecondary, 1, window.widget());
+    label->setRichText(QStringLiteral("Reads the numbers again"));
+    label->setGeometry(10, 10, 240, 24);
+    ASSERT_TRUE(label->drawsItself());
+    ASSERT_TRUE(window.show(QSize(300, 60)));
+    const auto ink = [&] {
+        const QRect box(label->mapTo(window.widget(), QPoint()), label->size());
+        return inkiest(window.grab(), box, paletteBackground(label).rgb());
+    };
+    EXPECT_TRUE(nearColour(ink(), paletteTextSecondary(label).rgb(), 40)) << colourText(ink()).toStdString();
+    const QRgb dark = ink();
+
+    ThemeScope::install(window.widget(), buildAppTheme(false, false));
+    QPalette page = window.widget()->palette();
+    page.setColor(QPalette::Window, paletteBackground(window.widget()));
+    window.widget()->setPalette(page);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(nearColour(ink(), paletteTextSecondary(label).rgb(), 40)) << colourText(ink()).toStdString();
+    EXPECT_NE(ink(), dark);
+
+    label->setFixedColour(QColor(Qt::red));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(nearColour(ink(), qRgb(255, 0, 0), 40)) << colourText(ink()).toStdString();
+}
+
 TEST(WrappedLabel, DrawsPlainTextAsTypedAndKeepsHeightsOnlyForTheTextTheyWereFor)
 {
     ThemedWindow window(false, false);

@@ -1,0 +1,259 @@
+#include "app/ui/settings_page/wrapped_text.h"
+
+#include "app/ui/core/app_fonts.h"
+
+#include <QHash>
+#include <QPainter>
+#include <QStyle>
+#include <QTextBoundaryFinder>
+#include <QTextOption>
+
+#include <algorithm>
+#include <cmath>
+
+namespace quorvel {
+
+// A text drawn by a widget itself, as its measures are kept.
+struct WrappedTextKey
+{
+    QString text;
+    QFont font;
+    double scale = 1;
+    double lineHeight = 1;
+
+    bool operator==(const WrappedTextKey &other) const = default;
+};
+
+size_t qHash(const WrappedTextKey &key, size_t seed = 0)
+{
+    return qHashMulti(seed, key.text, key.font, key.scale, key.lineHeight);
+}
+
+namespace {
+// What a text measures to in one font, size and line height: its line unwrapped (width,
+// height, widest word) and its heights at the widths it was broken at.
+struct WrappedTextMeasures
+{
+    double natural = 0;
+    double oneLineHeight = 0;
+    double widestWord = 0;
+    QHash<int, double> heights; // at the widths narrower than the line
+};
+
+// Past this many texts the kept measures start again: a bound, not a working set.
+constexpr qsizetype mostKeptTexts = 4096;
+
+QHash<WrappedTextKey, WrappedTextMeasures> &keptMeasures()
+{
+    thread_local QHash<WrappedTextKey, WrappedTextMeasures> kept;
+    return kept;
+}
+} // namespace
+
+WrappedText::WrappedText(double pixels, int weight, double lineHeight) : m_lineHeight(lineHeight)
+{
+    const LogicalFont logical(pixels, weight);
+    m_font = logical.font();
+    m_scale = logical.scale();
+    m_layout.setFont(m_font);
+    m_oneLine.setFont(m_font);
+}
+
+void WrappedText::setText(const QString &text, const QList<QTextLayout::FormatRange> &faces)
+{
+    m_faces = faces;
+    m_layout.setText(text);
+    m_layout.setFormats(m_faces);
+    m_oneLine.setText(text);
+    m_oneLine.setFormats(m_faces);
+    forgetLayouts();
+}
+
+void WrappedText::setFont(const QFont &font, double scale)
+{
+    m_font = font;
+    m_scale = scale;
+    m_layout.setFont(m_font);
+    m_oneLine.setFont(m_font);
+    forgetLayouts();
+}
+
+void WrappedText::forgetLayouts()
+{
+    m_layout.clearLayout();
+    m_laidWidth = -2;
+    m_oneLine.clearLayout();
+    m_oneLineLaid = false;
+    m_measured = false;
+}
+
+double WrappedText::layOut(double width, Qt::Alignment horizontal) const
+{
+    if (width == m_laidWidth && horizontal == m_laidAlignment)
+        return m_laidHeight;
+    QTextOption option(horizontal);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    m_layout.setTextOption(option);
+    m_layout.beginLayout();
+    // Shaped in the larger font: widths go in scaled up and heights come out scaled down.
+    double y = 0;
+    for (QTextLine line = m_layout.createLine(); line.isValid(); line = m_layout.createLine()) {
+        if (width >= 0)
+            line.setLineWidth(width / m_scale);
+        line.setPosition(QPointF(0, y));
+        y += line.height() * m_lineHeight;
+    }
+    m_layout.endLayout();
+    m_laidWidth = width;
+    m_laidAlignment = horizontal;
+    m_laidHeight = y * m_scale;
+    return m_laidHeight;
+}
+
+std::optional<WrappedTextKey> WrappedText::measuresKey() const
+{
+    // A text with faces of other families is measured by itself.
+    if (!m_faces.isEmpty())
+        return std::nullopt;
+    return WrappedTextKey{m_oneLine.text(), m_font, m_scale, m_lineHeight};
+}
+
+void WrappedText::measureOneLine() const
+{
+    if (m_measured)
+        return;
+    if (const std::optional<WrappedTextKey> key = measuresKey()) {
+        const auto kept = keptMeasures().constFind(*key);
+        if (kept != keptMeasures().cend()) {
+            m_natural = kept->natural;
+            m_oneLineHeight = kept->oneLineHeight;
+            m_widestWord = kept->widestWord;
+            m_measured = true;
+            return;
+        }
+    }
+    layOutOneLine();
+}
+
+void WrappedText::layOutOneLine() const
+{
+    if (m_oneLineLaid)
+        return;
+    m_oneLineLaid = true;
+    m_measured = true;
+    QTextOption option(Qt::AlignLeft);
+    option.setWrapMode(QTextOption::NoWrap);
+    m_oneLine.setTextOption(option);
+    m_oneLine.beginLayout();
+    QTextLine line = m_oneLine.createLine();
+    if (line.isValid())
+        line.setPosition(QPointF(0, 0));
+    m_oneLine.endLayout();
+    m_natural = line.isValid() ? line.naturalTextWidth() * m_scale : 0.0;
+    m_oneLineHeight = line.isValid() ? line.height() * m_lineHeight * m_scale : 0.0;
+    // The widest stretch between two places a line may break, its trailing blanks left out.
+    m_widestWord = 0;
+    if (!line.isValid())
+        return;
+    const QString text = m_oneLine.text();
+    QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, text);
+    int from = 0;
+    for (qsizetype at = breaks.toNextBoundary(); at >= 0; at = breaks.toNextBoundary()) {
+        int end = int(at);
+        while (end > from && text.at(end - 1).isSpace())
+            --end;
+        if (end > from)
+            m_widestWord = std::max(m_widestWord, std::abs(line.cursorToX(end) - line.cursorToX(from)) * m_scale);
+        from = int(at);
+    }
+    if (const std::optional<WrappedTextKey> key = measuresKey()) {
+        QHash<WrappedTextKey, WrappedTextMeasures> &kept = keptMeasures();
+        if (kept.size() >= mostKeptTexts)
+            kept.clear();
+        WrappedTextMeasures &measures = kept[*key];
+        measures.natural = m_natural;
+        measures.oneLineHeight = m_oneLineHeight;
+        measures.widestWord = m_widestWord;
+    }
+}
+
+double WrappedText::naturalWidth() const
+{
+    measureOneLine();
+    return m_natural;
+}
+
+double WrappedText::oneLineHeight() const
+{
+    measureOneLine();
+    return m_oneLineHeight;
+}
+
+double WrappedText::widestWord() const
+{
+    measureOneLine();
+    return m_widestWord;
+}
+
+double WrappedText::heightAt(int width) const
+{
+    if (width >= naturalWidth())
+        return m_oneLineHeight;
+    const std::optional<WrappedTextKey> key = measuresKey();
+    if (key) {
+        const auto kept = keptMeasures().constFind(*key);
+        if (kept != keptMeasures().cend()) {
+            const auto height = kept->heights.constFind(width);
+            if (height != kept->heights.cend())
+                return *height;
+        }
+    }
+    const double height = layOut(width, m_laidWidth == -2 ? Qt::AlignLeft : m_laidAlignment);
+    if (key) {
+        QHash<WrappedTextKey, WrappedTextMeasures> &kept = keptMeasures();
+        const auto found = kept.find(*key);
+        if (found != kept.end())
+            found->heights.insert(width, height);
+    }
+    return height;
+}
+
+void WrappedText::draw(QPainter &painter, const QRect &box, Qt::Alignment alignment, Qt::LayoutDirection direction,
+                       const QList<QTextLayout::FormatRange> &marks) const
+{
+    const bool oneLine = box.width() >= naturalWidth();
+    const double height = oneLine ? m_oneLineHeight : layOut(box.width(), alignment & Qt::AlignHorizontal_Mask);
+    double top = box.top();
+    const Qt::Alignment vertical = alignment & Qt::AlignVertical_Mask;
+    if (vertical & Qt::AlignVCenter)
+        top += std::max(0.0, (box.height() - height) / 2);
+    else if (vertical & Qt::AlignBottom)
+        top += std::max(0.0, box.height() - height);
+    painter.save();
+    painter.setClipRect(box, Qt::IntersectClip);
+    if (!oneLine) {
+        painter.translate(box.left(), top);
+        painter.scale(m_scale, m_scale);
+        m_layout.draw(&painter, QPointF(0, 0), marks);
+        painter.restore();
+        return;
+    }
+    double left = box.left();
+    const Qt::Alignment horizontal = QStyle::visualAlignment(direction, alignment);
+    if (horizontal & Qt::AlignHCenter)
+        left += (box.width() - m_natural) / 2;
+    else if (horizontal & Qt::AlignRight)
+        left += box.width() - m_natural;
+    layOutOneLine(); // the measures may have come without shaping the line
+    painter.translate(left, top);
+    painter.scale(m_scale, m_scale);
+    m_oneLine.draw(&painter, QPointF(0, 0), marks);
+    painter.restore();
+}
+
+void WrappedText::forgetKeptMeasures()
+{
+    keptMeasures().clear();
+}
+
+} // namespace quorvel
