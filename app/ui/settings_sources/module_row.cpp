@@ -93,9 +93,16 @@ PaletteRole outcomeRole(const QString &outcome)
 
 WrappedLabel *noteLine(const QString &text, PaletteRole role, QWidget *parent)
 {
-    auto *line = new WrappedLabel(12, 400, role, 1.35, parent);
-    line->setTextFormat(Qt::PlainText);
-    line->setText(text);
+    // Drawn by the label itself at a plain label's line height: its words are shaped once
+    // and it takes its colour when it paints. A text broken into lines of its own (a
+    // module's output) is left to the label beneath, which breaks it where it says.
+    auto *line = new WrappedLabel(12, 400, role, 1, parent);
+    if (text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\t'))) {
+        line->setTextFormat(Qt::PlainText);
+        line->setText(text);
+    } else {
+        line->setPlainText(text);
+    }
     line->setObjectName(QStringLiteral("moduleLine"));
     return line;
 }

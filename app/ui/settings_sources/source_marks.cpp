@@ -8,6 +8,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QStyle>
 
 namespace quorvel {
 
@@ -80,7 +81,6 @@ ElidedLine::ElidedLine(const QString &text, double pixels, int weight, PaletteRo
     // while the line is cut.
     m_hint = new HoverHint(this);
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    takeColour();
     elide();
 }
 
@@ -107,18 +107,21 @@ void ElidedLine::resizeEvent(QResizeEvent *event)
     elide();
 }
 
-void ElidedLine::changeEvent(QEvent *event)
+void ElidedLine::paintEvent(QPaintEvent *)
 {
-    QLabel::changeEvent(event);
-    if (event->type() == QEvent::ParentChange || event->type() == QEvent::StyleChange)
-        takeColour();
+    // The colour of the theme in force, read as the line paints: a palette of the line's
+    // own would be set on every line of a page and kept through a change of theme.
+    QPainter painter(this);
+    QPalette colours = palette();
+    colours.setColor(QPalette::WindowText, paletteOf(this).colour(m_role));
+    const Qt::LayoutDirection direction = text().isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
+    const int flags = int(QStyle::visualAlignment(direction, alignment())) |
+        (direction == Qt::LeftToRight ? Qt::TextForceLeftToRight : Qt::TextForceRightToLeft);
+    style()->drawItemText(&painter, contentsRect(), flags, colours, isEnabled(), text(), QPalette::WindowText);
 }
 
 void ElidedLine::showEvent(QShowEvent *event)
 {
-    // The theme in force where the line is shown: a row made before it was placed under
-    // the page's scope takes its colour here.
-    takeColour();
     // Shown where no layout sized it: cut to the size it has.
     if (!testAttribute(Qt::WA_Resized))
         elideTo(width());
@@ -144,16 +147,6 @@ void ElidedLine::elideTo(int room)
     setText(shown);
     if (m_hint)
         m_hint->setText(shown != m_full ? m_full : QString());
-}
-
-void ElidedLine::takeColour()
-{
-    const QColor colour = paletteOf(this).colour(m_role);
-    if (palette().color(QPalette::WindowText) == colour)
-        return;
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    setPalette(palette);
 }
 
 KindIcon::KindIcon(AppIcon icon, PaletteRole role, QWidget *parent) : QWidget(parent), m_icon(icon), m_role(role)

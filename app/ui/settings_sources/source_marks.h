@@ -52,13 +52,12 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
-    void changeEvent(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
 private:
     void elide();
     void elideTo(int room);
-    void takeColour();
 
     QString m_full;
     PaletteRole m_role;

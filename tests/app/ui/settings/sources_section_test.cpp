@@ -10,6 +10,8 @@
 #include "app/ui/controls/pill_button.h"
 #include "app/ui/controls/segmented_choice.h"
 #include "app/ui/core/service_lookups.h"
+#include "app/ui/core/theme.h"
+#include "app/ui/core/theme_scope.h"
 #include "app/ui/glass/text_field.h"
 #include "app/ui/marks/hover_hint.h"
 #include "app/ui/settings_page/settings_frame.h"
@@ -364,6 +366,47 @@ TEST(ElidedLine, IsCutOnlyAtTheWidthItIsGiven)
     EXPECT_TRUE(line->text().endsWith(QChar(0x2026))) << line->text().toStdString();
     EXPECT_LE(line->fontMetrics().horizontalAdvance(line->text()), 150);
     EXPECT_GT(line->fontMetrics().horizontalAdvance(line->text()), 100) << "cut at the first guess";
+}
+
+// A line shown when the theme switches takes the new theme's ink for its role, in either
+// direction; one made before it had a parent takes its window's.
+TEST(ElidedLine, DrawsInTheThemeInForce)
+{
+    const auto distance = [](QRgb a, QRgb b) {
+        return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+    };
+    for (const bool startDark : {true, false}) {
+        SCOPED_TRACE(startDark ? "dark to light" : "light to dark");
+        ThemedWindow window(startDark, false);
+        auto *line = new ElidedLine(QStringLiteral("Python store"), 13, 600, PaletteRole::text);
+        auto *column = new QVBoxLayout(window.widget());
+        line->setFixedWidth(200);
+        column->addWidget(line, 0, Qt::AlignLeft | Qt::AlignTop);
+        ASSERT_TRUE(window.show(QSize(300, 60)));
+        // The ink of the line: of its pixels, the one farthest from the ground at its empty end.
+        const auto ink = [&] {
+            const QImage shot = window.grab();
+            const QRect box = line->geometry();
+            const QRgb ground = shot.pixel(box.right() - 2, box.center().y());
+            QRgb farthest = ground;
+            for (int y = box.top(); y <= box.bottom(); ++y)
+                for (int x = box.left(); x <= box.right(); ++x)
+                    if (distance(shot.pixel(x, y), ground) > distance(farthest, ground))
+                        farthest = shot.pixel(x, y);
+            return farthest;
+        };
+        const QRgb before = paletteOf(line).colour(PaletteRole::text).rgb();
+        EXPECT_LE(distance(ink(), before), 40) << colourText(ink()).toStdString();
+
+        ThemeScope::install(window.widget(), buildAppTheme(!startDark, false));
+        QPalette ground = window.widget()->palette();
+        ground.setColor(QPalette::Window, paletteBackground(window.widget()));
+        window.widget()->setPalette(ground);
+        const QRgb after = paletteOf(line).colour(PaletteRole::text).rgb();
+        ASSERT_GT(distance(before, after), 100) << "the themes' inks are alike";
+        ASSERT_TRUE(spinUntil([&] { return distance(ink(), after) <= 40; }))
+            << colourText(ink()).toStdString() << " for " << colourText(after).toStdString();
+    }
 }
 
 // A line cut to its room shows its whole text in a hover hint over it; a whole line, long
