@@ -3,6 +3,7 @@
 #include "platform/desktop/app_icon.h"
 #include "platform/diagnostics/log.h"
 #include "runner/desktop_bridge.h"
+#include "runner/first_paint_updates.h"
 #include "runner/launch_mode.h"
 #include "runner/window_placement.h"
 
@@ -36,6 +37,7 @@ bool HostWindow::create(const QString &title, const QPoint &origin, const QSize 
     setGeometry(QRect(origin, size));
     // The window exists from now on, hidden, as other instances expect to find it.
     (void)winId();
+    dropUpdatesBeforeFirstPaint(this);
     return onCreate();
 }
 

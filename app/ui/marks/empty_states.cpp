@@ -4,6 +4,7 @@
 #include "app/ui/core/theme_scope.h"
 
 #include <QEvent>
+#include <QHash>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -14,11 +15,47 @@ namespace quorvel {
 
 namespace {
 
+// A rich-text label that measures each width once. Every new width asked lays the whole
+// document out again and repaints the label, and a layout asks the same few widths over
+// and over (its own pass, the page's, each sibling's change): a repaint of unchanged
+// pixels each time. The heights stay until the text or the font changes.
+class MeasuredLabel : public QLabel
+{
+public:
+    int heightForWidth(int width) const override
+    {
+        if (const auto kept = m_heights.constFind(width); kept != m_heights.cend())
+            return *kept;
+        const int height = QLabel::heightForWidth(width);
+        m_heights.insert(width, height);
+        return height;
+    }
+
+    void setMeasuredText(const QString &text)
+    {
+        if (text == this->text())
+            return;
+        m_heights.clear();
+        setText(text);
+    }
+
+protected:
+    void changeEvent(QEvent *event) override
+    {
+        if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+            m_heights.clear();
+        QLabel::changeEvent(event);
+    }
+
+private:
+    mutable QHash<int, int> m_heights;
+};
+
 // A centred label in the app font; the line height comes from the document's line-height.
 // Its text and colour are set by colourLabel, again whenever the theme at the label changes.
 QLabel *textLabel(const QString &text, double pixels, int weight, PaletteRole role, double lineHeight)
 {
-    auto *label = new QLabel;
+    auto *label = new MeasuredLabel;
     label->setTextFormat(Qt::RichText);
     label->setProperty("plainText", text);
     label->setProperty("paletteRole", int(role));
@@ -36,9 +73,10 @@ void colourLabel(QLabel *label)
     const QColor colour = paletteOf(label).colour(PaletteRole(label->property("paletteRole").toInt()));
     const QString text =
         label->property("plainText").toString().toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>"));
-    label->setText(QStringLiteral("<div style=\"line-height:%1%; color:%2\">%3</div>")
-                       .arg(int(label->property("lineHeight").toDouble() * 100))
-                       .arg(colour.name(QColor::HexArgb), text));
+    static_cast<MeasuredLabel *>(label)->setMeasuredText(
+        QStringLiteral("<div style=\"line-height:%1%; color:%2\">%3</div>")
+            .arg(int(label->property("lineHeight").toDouble() * 100))
+            .arg(colour.name(QColor::HexArgb), text));
 }
 
 QWidget *centredIn(QVBoxLayout *layout, QWidget *piece)

@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -208,4 +209,66 @@ TEST(LogoMark, TheMarkInOneColourOnTheInvertedSquare)
         // Nothing of the mark outside its box.
         EXPECT_NE(image.pixel(6, 6), mark);
     }
+}
+
+namespace {
+
+// Counts the paints its widget gets.
+class PaintCounter : public QObject
+{
+public:
+    explicit PaintCounter(QWidget *widget) { widget->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+} // namespace
+
+// A layout pass over unchanged widths (a sibling's change, the page's own pass) measures
+// the labels again: the pixels stay, so nothing is painted again.
+TEST(EmptyState, MeasuringAgainRepaintsNothing)
+{
+    registerAppFonts();
+    QWidget window;
+    auto *empty = new EmptyState(AppIcon::search, QStringLiteral("No keywords yet"),
+                                 QStringLiteral("Type them into the line above, have them found among what people "
+                                                "search there, or bring over the keywords of another country."),
+                                 nullptr, &window);
+    auto *layout = new QVBoxLayout(&window);
+    layout->addWidget(empty);
+    window.resize(800, 600);
+    PaintCounter title(empty->titleLabel());
+    PaintCounter message(empty->messageLabel());
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return title.paints > 0 && message.paints > 0; }));
+    const auto settle = [] {
+        for (int round = 0; round < 4; ++round) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+        }
+    };
+    settle();
+    const QRect messageBox = empty->messageLabel()->geometry();
+    const int titlePaints = title.paints;
+    const int messagePaints = message.paints;
+    for (int pass = 0; pass < 3; ++pass) {
+        empty->layout()->invalidate();
+        layout->invalidate();
+        settle();
+    }
+    EXPECT_EQ(empty->messageLabel()->geometry(), messageBox);
+    EXPECT_EQ(title.paints, titlePaints);
+    EXPECT_EQ(message.paints, messagePaints);
+    // A new width is measured anew: a narrower column takes more lines.
+    window.resize(240, 600);
+    settle();
+    EXPECT_GT(empty->messageLabel()->height(), messageBox.height());
 }
