@@ -328,7 +328,7 @@ std::vector<KeywordGroup> groupKeywordRows(const KeywordSort &sort, const Keywor
     groupOfRow = {};
     for (const KeywordRow *row : visibleAllMarkets)
         if (const auto found = indexOfPhrase.constFind(row->keyword.phrase); found != indexOfPhrase.constEnd())
-            groups[*found].byMarket.insert_or_assign(row->keyword.marketCode, row);
+            groups[*found].byMarket.assign(row);
     indexOfPhrase = {};
     placePhrases(groups);
     summarizeAndOrder(sort, groups, false);

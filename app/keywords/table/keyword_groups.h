@@ -3,6 +3,7 @@
 #include "app/core/util/sorted_vector_map.h"
 #include "app/keywords/table/keyword_row_order.h"
 #include "app/keywords/table/keyword_row_refs.h"
+#include "app/keywords/table/market_row_refs.h"
 
 #include <map>
 #include <optional>
@@ -20,7 +21,7 @@ struct KeywordGroup
 {
     QString phrase;
     KeywordRowRefs rows; // the shown rows of the phrase
-    SortedVectorMap<QString, const KeywordRow *> byMarket; // its rows that are not hidden, every market
+    MarketRowRefs byMarket; // its rows that are not hidden, every market
     SortedVectorMap<KeywordColumn, ValueRange> ranges; // the sorted column's, when it is rank, direct, floor,
         // volume, difficulty, day or source
     std::optional<qint64> change;
