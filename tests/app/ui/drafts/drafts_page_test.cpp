@@ -33,6 +33,7 @@
 #include "app/ui/marks/task_progress_row.h"
 
 #include "tests/app/keywords/drafts/drafts_page_world.h"
+#include "tests/app/ui/controls/paint_counter.h"
 #include "tests/app/ui/controls/window_input.h"
 #include "tests/support/await_task.h"
 
@@ -802,22 +803,6 @@ TEST_F(DraftsPageScreen, PaintsItsFirstCardsBeforeItWeighsThem)
     })) << "and reaches the cards";
 }
 
-// Counts the paints of one widget.
-class PaintCount : public QObject
-{
-public:
-    explicit PaintCount(QWidget *widget) { widget->installEventFilter(this); }
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
-
 // The page holds its cards' evaluation back only for a frame that shows its read: where
 // none comes after its read (the page hidden by then, or the read changing nothing it
 // shows), the evaluation still runs and arrives.
@@ -842,7 +827,7 @@ TEST_F(DraftsPageScreen, WeighsItsCardsWhereNoFrameShowsItsRead)
         std::shared_ptr<WorkspaceController> over = workspace;
         controller = w.container->makeWith<DraftsPageController>(over);
         page = std::make_unique<DraftsPage>(controller, standInParts(counts), DraftsPageActions{});
-        PaintCount frames(page->findChild<QScrollArea *>()->widget());
+        test::PaintCounter frames(page->findChild<QScrollArea *>()->widget());
         page->resize(1280, 800);
         page->show();
         ASSERT_TRUE(spinUntil([&] { return reads.reading() && frames.paints > 0; })) << "a frame before the read";

@@ -4,6 +4,7 @@
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/marks/empty_states.h"
 #include "app/ui/marks/logo_mark.h"
+#include "tests/app/ui/controls/paint_counter.h"
 
 #include <QFile>
 #include <QLabel>
@@ -211,26 +212,6 @@ TEST(LogoMark, TheMarkInOneColourOnTheInvertedSquare)
     }
 }
 
-namespace {
-
-// Counts the paints its widget gets.
-class PaintCounter : public QObject
-{
-public:
-    explicit PaintCounter(QWidget *widget) { widget->installEventFilter(this); }
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
-
-} // namespace
-
 // A layout pass over unchanged widths (a sibling's change, the page's own pass) measures
 // the labels again: the pixels stay, so nothing is painted again.
 TEST(EmptyState, MeasuringAgainRepaintsNothing)
@@ -244,8 +225,8 @@ TEST(EmptyState, MeasuringAgainRepaintsNothing)
     auto *layout = new QVBoxLayout(&window);
     layout->addWidget(empty);
     window.resize(800, 600);
-    PaintCounter title(empty->titleLabel());
-    PaintCounter message(empty->messageLabel());
+    test::PaintCounter title(empty->titleLabel());
+    test::PaintCounter message(empty->messageLabel());
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     ASSERT_TRUE(QTest::qWaitFor([&] { return title.paints > 0 && message.paints > 0; }));
