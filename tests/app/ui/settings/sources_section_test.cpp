@@ -30,6 +30,7 @@
 #include "app/ui/settings_sources/module_lines.h"
 #include "app/ui/settings_sources/module_row.h"
 #include "app/ui/settings_sources/module_setting_control.h"
+#include "app/ui/settings_sources/note_lines.h"
 #include "app/ui/settings_sources/source_marks.h"
 #include "app/ui/settings_sources/store_table.h"
 #include "app/sources/routing/source_routing.h"
@@ -465,6 +466,61 @@ TEST(StateMark, DrawsItsTitleByItsDotInTheThemeInForce)
     for (StateMark *mark : {shortMark, longMark})
         ASSERT_TRUE(spinUntil([&] { return distance(ink(mark), dark) <= 40; }))
             << colourText(ink(mark)).toStdString() << " for " << colourText(dark).toStdString();
+}
+
+// A module's note lines, drawn by one piece, take the room a column of wrapping labels 3
+// apart took at every width, and each line shows in its role's ink where it lies.
+TEST(NoteLines, MeasureAsAColumnOfLabelsAndDrawEachInItsColour)
+{
+    const std::vector<std::pair<QString, PaletteRole>> notes{
+        {QStringLiteral("App Store · Google Play · search results, app cards · all countries · up to 2 s between"),
+         PaletteRole::textSecondary},
+        {QStringLiteral("Numbers of phrases: demand, difficulty"), PaletteRole::scoreMid},
+        {QStringLiteral("Lacks: Region, Account"), PaletteRole::scoreLow},
+    };
+    ThemedWindow window(false, false);
+    auto *lines = new NoteLines(window.widget());
+    lines->setLines(notes);
+    QWidget column;
+    auto *labels = new QVBoxLayout(&column);
+    labels->setContentsMargins(0, 0, 0, 0);
+    labels->setSpacing(NoteLines::lineGap);
+    for (const auto &[text, role] : notes) {
+        auto *label = new WrappedLabel(12, 400, role, 1);
+        label->setPlainText(text);
+        labels->addWidget(label);
+    }
+    for (const int width : {90, 160, 240, 400, 900})
+        EXPECT_EQ(lines->heightForWidth(width), column.heightForWidth(width)) << "at " << width;
+    EXPECT_EQ(lines->sizeHint(), column.sizeHint());
+    EXPECT_EQ(lines->minimumSizeHint(), column.minimumSizeHint());
+
+    QStringList texts;
+    for (const auto &note : notes)
+        texts.append(note.first);
+    EXPECT_EQ(lines->texts(), texts);
+    EXPECT_EQ(lines->accessibleName(), texts.join('\n'));
+
+    lines->setGeometry(10, 10, 240, lines->heightForWidth(240));
+    ASSERT_TRUE(window.show(QSize(280, 140)));
+    const QImage shot = window.grab();
+    const QList<QRect> rects = lines->lineRects();
+    ASSERT_EQ(rects.size(), 3);
+    const auto distance = [](QRgb a, QRgb b) {
+        return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+    };
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(notes[size_t(i)].first.toStdString());
+        const QRect box = rects[i].translated(lines->pos());
+        EXPECT_EQ(rects[i].top(), i == 0 ? 0 : rects[i - 1].bottom() + 1 + NoteLines::lineGap);
+        const QRgb ground = shot.pixel(box.right() - 1, box.top());
+        QRgb farthest = ground;
+        for (int y = box.top(); y <= box.bottom(); ++y)
+            for (int x = box.left(); x <= box.right(); ++x)
+                if (distance(shot.pixel(x, y), ground) > distance(farthest, ground))
+                    farthest = shot.pixel(x, y);
+        EXPECT_LE(distance(farthest, lines->lineColour(i).rgb()), 40) << colourText(farthest).toStdString();
+    }
 }
 
 // A line cut to its room shows its whole text in a hover hint over it; a whole line, long
