@@ -34,6 +34,8 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
+#include <memory>
+
 namespace quorvel {
 
 namespace {
@@ -83,6 +85,13 @@ QCoro::Task<void> saveSettingsOf(ServiceContainer *services, std::function<AppSe
     }
 }
 
+// The built-in formula the app ships: read from its resources once, as it never changes.
+const BuiltInFormula &shippedFormula()
+{
+    static const BuiltInFormula formula = readShippedBuiltInKit().formula;
+    return formula;
+}
+
 QString statusOf(const NumberSourceRow &row, const AppSettings &settings, bool talliesLoaded, bool worksOut,
                  const texts::Translations &texts)
 {
@@ -91,7 +100,7 @@ QString statusOf(const NumberSourceRow &row, const AppSettings &settings, bool t
     case SourceRowKind::builtIn:
         return numbers.builtInNote();
     case SourceRowKind::formula:
-        return row.formula ? formulaSummary(*row.formula, settings.leads, readShippedBuiltInKit().formula) : QString();
+        return row.formula ? formulaSummary(*row.formula, settings.leads, shippedFormula()) : QString();
     case SourceRowKind::module:
     case SourceRowKind::file:
     case SourceRowKind::gone:
@@ -404,7 +413,8 @@ SettingsSection buildNumbersSection(const SettingsPageContext &context)
     section.title = texts.settings().sections().numbers();
     section.icon = settingsSectionIconName(ESettingsSection::numbers);
     section.intro = texts.settings().intros().numbers();
-    const AppSettings settings = context.settings;
+    // Shared by the rows made of it, none copying the settings.
+    const auto settings = std::make_shared<const AppSettings>(context.settings);
     ServiceContainer *services = context.services;
     QPointer<SettingsPageController> controller(context.controller);
     QPointer<QWidget> screen(context.screen);
@@ -414,8 +424,8 @@ SettingsSection buildNumbersSection(const SettingsPageContext &context)
         const auto &numbers = texts.settings().numbers();
         const auto &columns = texts.keywords().columns();
         ModuleManager *modules = services && !services->isDisposed() ? services->find<ModuleManager>() : nullptr;
-        const std::vector<NumberSourceChoice> entries =
-            numberSourceChoices(modules, settings, readShippedBuiltInKit().formula);
+        const auto entries = std::make_shared<const std::vector<NumberSourceChoice>>(
+            numberSourceChoices(modules, *settings, shippedFormula()));
         const auto tallies = talliesOf(controller);
         if (!tallies && controller && services && !services->isDisposed() && services->find<LocalDatabase>())
             loadTallies(controller, services);
@@ -444,9 +454,9 @@ SettingsSection buildNumbersSection(const SettingsPageContext &context)
                 names->addWidget(new ElidedLine(storeDisplayName(store), 13, 500, PaletteRole::text, row));
                 bool gone = false;
                 QWidget *volumePicker =
-                    mainSourcePicker(store, NumberKind::volume, settings, entries, services, *textsOf, &gone, row);
-                QWidget *difficultyPicker =
-                    mainSourcePicker(store, NumberKind::difficulty, settings, entries, services, *textsOf, &gone, row);
+                    mainSourcePicker(store, NumberKind::volume, *settings, *entries, services, *textsOf, &gone, row);
+                QWidget *difficultyPicker = mainSourcePicker(store, NumberKind::difficulty, *settings, *entries,
+                                                             services, *textsOf, &gone, row);
                 if (gone) {
                     auto *line = new WrappedLabel(12, 400, PaletteRole::scoreLow, 1.3, row);
                     line->setText(textsOf->settings().numbers().leadGone());
@@ -487,12 +497,12 @@ SettingsSection buildNumbersSection(const SettingsPageContext &context)
         };
         sourcesHead.noDivider = true;
         sources.entries.push_back(sourcesHead);
-        for (const NumberSourceRow &row : numberSourceRows(entries, settings, tallies)) {
+        for (const NumberSourceRow &row : numberSourceRows(*entries, *settings, tallies)) {
             bool worksOut = false;
             if (modules && row.kind == SourceRowKind::module)
                 if (const LoadedModule *loaded = modules->module(row.id))
                     worksOut = loaded->manifest && loaded->manifest->formula.has_value();
-            const QString status = statusOf(row, settings, tallies.has_value(), worksOut, texts);
+            const QString status = statusOf(row, *settings, tallies.has_value(), worksOut, texts);
             QStringList description;
             for (const QString &part : {kindWord(row.kind, texts), status})
                 if (!part.isEmpty())
@@ -502,7 +512,7 @@ SettingsSection buildNumbersSection(const SettingsPageContext &context)
             entry.title = row.name;
             entry.description = description.join(QStringLiteral(" · "));
             entry.row = [=](QWidget *parent) -> QWidget * {
-                auto *widget = new SourceRowWidget(row, status, settings, controller, services, *textsOf, parent);
+                auto *widget = new SourceRowWidget(row, status, *settings, controller, services, *textsOf, parent);
                 widget->setObjectName(QStringLiteral("source/") + row.id);
                 return widget;
             };
