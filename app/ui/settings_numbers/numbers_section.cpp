@@ -85,6 +85,18 @@ QCoro::Task<void> saveSettingsOf(ServiceContainer *services, std::function<AppSe
     }
 }
 
+// A plain text the label draws itself, taking its colour as it paints; one broken into
+// lines of its own is left to the label beneath, which breaks it where it says.
+void setLineText(WrappedLabel *label, const QString &text)
+{
+    if (text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\t'))) {
+        label->setTextFormat(Qt::PlainText);
+        label->setText(text);
+    } else {
+        label->setPlainText(text);
+    }
+}
+
 // The built-in formula the app ships: read from its resources once, as it never changes.
 const BuiltInFormula &shippedFormula()
 {
@@ -156,8 +168,7 @@ QWidget *mainSourcePicker(EStore store, NumberKind kind, const AppSettings &sett
     QWidget *picker = nullptr;
     if (choices.size() == 1 && found) {
         auto *text = new WrappedLabel(13, 400, PaletteRole::textSecondary, 1, parent);
-        text->setTextFormat(Qt::PlainText);
-        text->setText(shown);
+        setLineText(text, shown);
         text->setMinimumHeight(34);
         picker = text;
     } else {
@@ -347,7 +358,7 @@ private:
             return cell;
         if (!row.kinds.contains(kind)) {
             auto *dash = new WrappedLabel(13, 400, PaletteRole::muted, 1, cell);
-            dash->setText(QStringLiteral("—"));
+            dash->setPlainText(QStringLiteral("—"));
             dash->setToolTip(numbers.notGiven({.name = row.name}));
             dash->setObjectName(QStringLiteral("notGiven"));
             layout->addWidget(dash);
@@ -394,7 +405,7 @@ QWidget *captions(const QString &first, const QString &second, QWidget *parent)
     layout->addStretch(1);
     for (const QString &text : {first, second}) {
         auto *label = new WrappedLabel(11, 400, PaletteRole::muted, 1, row);
-        label->setText(text);
+        setLineText(label, text);
         label->setAlignment(Qt::AlignCenter);
         label->setFixedWidth(columnWidth);
         layout->addWidget(label);
