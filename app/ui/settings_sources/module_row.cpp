@@ -416,7 +416,6 @@ ModuleRow::ModuleRow(ModuleSetupView setup, std::set<QString> sharedKeys, QPoint
     layout->addLayout(header);
 
     auto *body = new QVBoxLayout;
-    body->setContentsMargins(0, 3, 0, 0);
     body->setSpacing(3);
     // What the module does and gives and what it lacks, in one piece that draws them.
     std::vector<std::pair<QString, PaletteRole>> notes;
@@ -560,10 +559,9 @@ ModuleRow::ModuleRow(ModuleSetupView setup, std::set<QString> sharedKeys, QPoint
     m_detailLines.push_back(
         {sources.folder({.path = m_setup.installed.path}), PaletteRole::textSecondary, QStringLiteral("moduleLine")});
     m_body = body;
-    auto *indent = new QHBoxLayout;
-    indent->setContentsMargins(30 + 14, 0, 0, 0);
-    indent->addLayout(body, 1);
-    layout->addLayout(indent);
+    // Under the name, past the kind's icon.
+    body->setContentsMargins(30 + 14, 3, 0, 0);
+    layout->addLayout(body);
 }
 
 QStringList ModuleRow::lines() const
