@@ -45,9 +45,8 @@ StateMark::StateMark(const QString &title, MarkState state, double pixels, QWidg
     QFont whole = m_title.font();
     whole.setPixelSize(std::max(1, int(std::lround(pixels))));
     const QFontMetrics metrics(whole);
-    m_lineHeight = metrics.lineSpacing();
     m_fontHeight = metrics.height();
-    m_mostHeight = m_lineHeight * 2 + 2;
+    m_mostHeight = metrics.lineSpacing() * 2 + 2;
     m_averageWidth = metrics.averageCharWidth();
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);

@@ -15,7 +15,6 @@
 namespace quorvel {
 
 class HoverHint;
-class WrappedLabel;
 
 enum class MarkState { good, warn, bad, none };
 
@@ -49,9 +48,8 @@ private:
 
     MarkState m_state;
     WrappedText m_title;
-    int m_lineHeight; // of the title's whole-pixel font
-    int m_fontHeight;
-    int m_mostHeight; // two lines
+    int m_fontHeight; // of the title's whole-pixel font
+    int m_mostHeight; // two of its lines
     int m_averageWidth;
 };
 
