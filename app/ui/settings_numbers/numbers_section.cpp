@@ -34,6 +34,8 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
+#include <memory>
+
 namespace quorvel {
 
 namespace {
@@ -83,6 +85,25 @@ QCoro::Task<void> saveSettingsOf(ServiceContainer *services, std::function<AppSe
     }
 }
 
+// A plain text the label draws itself, taking its colour as it paints; one broken into
+// lines of its own is left to the label beneath, which breaks it where it says.
+void setLineText(WrappedLabel *label, const QString &text)
+{
+    if (text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\t'))) {
+        label->setTextFormat(Qt::PlainText);
+        label->setText(text);
+    } else {
+        label->setPlainText(text);
+    }
+}
+
+// The built-in formula the app ships: read from its resources once, as it never changes.
+const BuiltInFormula &shippedFormula()
+{
+    static const BuiltInFormula formula = readShippedBuiltInKit().formula;
+    return formula;
+}
+
 QString statusOf(const NumberSourceRow &row, const AppSettings &settings, bool talliesLoaded, bool worksOut,
                  const texts::Translations &texts)
 {
@@ -91,7 +112,7 @@ QString statusOf(const NumberSourceRow &row, const AppSettings &settings, bool t
     case SourceRowKind::builtIn:
         return numbers.builtInNote();
     case SourceRowKind::formula:
-        return row.formula ? formulaSummary(*row.formula, settings.leads, readShippedBuiltInKit().formula) : QString();
+        return row.formula ? formulaSummary(*row.formula, settings.leads, shippedFormula()) : QString();
     case SourceRowKind::module:
     case SourceRowKind::file:
     case SourceRowKind::gone:
@@ -147,8 +168,7 @@ QWidget *mainSourcePicker(EStore store, NumberKind kind, const AppSettings &sett
     QWidget *picker = nullptr;
     if (choices.size() == 1 && found) {
         auto *text = new WrappedLabel(13, 400, PaletteRole::textSecondary, 1, parent);
-        text->setTextFormat(Qt::PlainText);
-        text->setText(shown);
+        setLineText(text, shown);
         text->setMinimumHeight(34);
         picker = text;
     } else {
@@ -338,7 +358,7 @@ private:
             return cell;
         if (!row.kinds.contains(kind)) {
             auto *dash = new WrappedLabel(13, 400, PaletteRole::muted, 1, cell);
-            dash->setText(QStringLiteral("—"));
+            dash->setPlainText(QStringLiteral("—"));
             dash->setToolTip(numbers.notGiven({.name = row.name}));
             dash->setObjectName(QStringLiteral("notGiven"));
             layout->addWidget(dash);
@@ -385,7 +405,7 @@ QWidget *captions(const QString &first, const QString &second, QWidget *parent)
     layout->addStretch(1);
     for (const QString &text : {first, second}) {
         auto *label = new WrappedLabel(11, 400, PaletteRole::muted, 1, row);
-        label->setText(text);
+        setLineText(label, text);
         label->setAlignment(Qt::AlignCenter);
         label->setFixedWidth(columnWidth);
         layout->addWidget(label);
@@ -404,7 +424,8 @@ SettingsSection buildNumbersSection(const SettingsPageContext &context)
     section.title = texts.settings().sections().numbers();
     section.icon = settingsSectionIconName(ESettingsSection::numbers);
     section.intro = texts.settings().intros().numbers();
-    const AppSettings settings = context.settings;
+    // Shared by the rows made of it, none copying the settings.
+    const auto settings = std::make_shared<const AppSettings>(context.settings);
     ServiceContainer *services = context.services;
     QPointer<SettingsPageController> controller(context.controller);
     QPointer<QWidget> screen(context.screen);
@@ -414,8 +435,8 @@ SettingsSection buildNumbersSection(const SettingsPageContext &context)
         const auto &numbers = texts.settings().numbers();
         const auto &columns = texts.keywords().columns();
         ModuleManager *modules = services && !services->isDisposed() ? services->find<ModuleManager>() : nullptr;
-        const std::vector<NumberSourceChoice> entries =
-            numberSourceChoices(modules, settings, readShippedBuiltInKit().formula);
+        const auto entries = std::make_shared<const std::vector<NumberSourceChoice>>(
+            numberSourceChoices(modules, *settings, shippedFormula()));
         const auto tallies = talliesOf(controller);
         if (!tallies && controller && services && !services->isDisposed() && services->find<LocalDatabase>())
             loadTallies(controller, services);
@@ -444,9 +465,9 @@ SettingsSection buildNumbersSection(const SettingsPageContext &context)
                 names->addWidget(new ElidedLine(storeDisplayName(store), 13, 500, PaletteRole::text, row));
                 bool gone = false;
                 QWidget *volumePicker =
-                    mainSourcePicker(store, NumberKind::volume, settings, entries, services, *textsOf, &gone, row);
-                QWidget *difficultyPicker =
-                    mainSourcePicker(store, NumberKind::difficulty, settings, entries, services, *textsOf, &gone, row);
+                    mainSourcePicker(store, NumberKind::volume, *settings, *entries, services, *textsOf, &gone, row);
+                QWidget *difficultyPicker = mainSourcePicker(store, NumberKind::difficulty, *settings, *entries,
+                                                             services, *textsOf, &gone, row);
                 if (gone) {
                     auto *line = new WrappedLabel(12, 400, PaletteRole::scoreLow, 1.3, row);
                     line->setText(textsOf->settings().numbers().leadGone());
@@ -487,12 +508,12 @@ SettingsSection buildNumbersSection(const SettingsPageContext &context)
         };
         sourcesHead.noDivider = true;
         sources.entries.push_back(sourcesHead);
-        for (const NumberSourceRow &row : numberSourceRows(entries, settings, tallies)) {
+        for (const NumberSourceRow &row : numberSourceRows(*entries, *settings, tallies)) {
             bool worksOut = false;
             if (modules && row.kind == SourceRowKind::module)
                 if (const LoadedModule *loaded = modules->module(row.id))
                     worksOut = loaded->manifest && loaded->manifest->formula.has_value();
-            const QString status = statusOf(row, settings, tallies.has_value(), worksOut, texts);
+            const QString status = statusOf(row, *settings, tallies.has_value(), worksOut, texts);
             QStringList description;
             for (const QString &part : {kindWord(row.kind, texts), status})
                 if (!part.isEmpty())
@@ -502,7 +523,7 @@ SettingsSection buildNumbersSection(const SettingsPageContext &context)
             entry.title = row.name;
             entry.description = description.join(QStringLiteral(" · "));
             entry.row = [=](QWidget *parent) -> QWidget * {
-                auto *widget = new SourceRowWidget(row, status, settings, controller, services, *textsOf, parent);
+                auto *widget = new SourceRowWidget(row, status, *settings, controller, services, *textsOf, parent);
                 widget->setObjectName(QStringLiteral("source/") + row.id);
                 return widget;
             };

@@ -28,6 +28,7 @@
 #include "app/ui/settings_sources/module_keys_dialog.h"
 #include "app/ui/settings_sources/module_lines.h"
 #include "app/ui/settings_sources/module_setting_control.h"
+#include "app/ui/settings_sources/note_lines.h"
 #include "app/ui/settings_sources/source_marks.h"
 #include "app/ui/settings_sources/store_table.h"
 
@@ -415,26 +416,40 @@ ModuleRow::ModuleRow(ModuleSetupView setup, std::set<QString> sharedKeys, QPoint
     layout->addLayout(header);
 
     auto *body = new QVBoxLayout;
-    body->setContentsMargins(0, 3, 0, 0);
     body->setSpacing(3);
+    // What the module does and gives and what it lacks, in one piece that draws them.
+    std::vector<std::pair<QString, PaletteRole>> notes;
     if (manifest) {
         if (!manifest->operations.empty() || !manifest->readsStores.empty())
-            body->addWidget(noteLine(moduleDoesLine(*manifest, texts), PaletteRole::textSecondary, this));
+            notes.push_back({moduleDoesLine(*manifest, texts), PaletteRole::textSecondary});
         for (const QString &gives : moduleGivesLines(*manifest, texts))
-            body->addWidget(noteLine(gives, PaletteRole::textSecondary, this));
+            notes.push_back({gives, PaletteRole::textSecondary});
         if (manifest->spends)
-            body->addWidget(noteLine(sources.spends(), PaletteRole::scoreMid, this));
+            notes.push_back({sources.spends(), PaletteRole::scoreMid});
     }
     if (m_setup.problem)
-        body->addWidget(noteLine(sources.notLoaded({.error = *m_setup.problem}), PaletteRole::scoreLow, this));
+        notes.push_back({sources.notLoaded({.error = *m_setup.problem}), PaletteRole::scoreLow});
     else if (manifest && stores.empty())
-        body->addWidget(noteLine(sources.noStores(), PaletteRole::scoreLow, this));
+        notes.push_back({sources.noStores(), PaletteRole::scoreLow});
     if (!m_setup.missing.empty()) {
         QStringList titlesMissing;
         for (const ManifestSetting &setting : m_setup.missing)
             titlesMissing.append(setting.title);
-        body->addWidget(noteLine(sources.missing({.settings = titlesMissing.join(QStringLiteral(", "))}),
-                                 PaletteRole::scoreLow, this));
+        notes.push_back(
+            {sources.missing({.settings = titlesMissing.join(QStringLiteral(", "))}), PaletteRole::scoreLow});
+    }
+    // A note broken into lines of its own (a module's error) is left to a label that
+    // breaks it where it says.
+    if (std::all_of(notes.begin(), notes.end(), [](const auto &note) { return NoteLines::fits(note.first); })) {
+        if (!notes.empty()) {
+            auto *lines = new NoteLines(this);
+            lines->setObjectName(QStringLiteral("moduleLines"));
+            lines->setLines(notes);
+            body->addWidget(lines);
+        }
+    } else {
+        for (const auto &[text, role] : notes)
+            body->addWidget(noteLine(text, role, this));
     }
     if (manifest) {
         for (const ManifestSetting &setting : manifest->settings) {
@@ -544,20 +559,27 @@ ModuleRow::ModuleRow(ModuleSetupView setup, std::set<QString> sharedKeys, QPoint
     m_detailLines.push_back(
         {sources.folder({.path = m_setup.installed.path}), PaletteRole::textSecondary, QStringLiteral("moduleLine")});
     m_body = body;
-    auto *indent = new QHBoxLayout;
-    indent->setContentsMargins(30 + 14, 0, 0, 0);
-    indent->addLayout(body, 1);
-    layout->addLayout(indent);
+    // Under the name, past the kind's icon.
+    body->setContentsMargins(30 + 14, 3, 0, 0);
+    layout->addLayout(body);
 }
 
 QStringList ModuleRow::lines() const
 {
     QStringList texts;
-    for (QLabel *label : findChildren<QLabel *>())
-        if (label->objectName() == QStringLiteral("moduleLine") || label->objectName() == QStringLiteral("checkLine") ||
-            label->objectName() == QStringLiteral("checkHeadline") ||
-            label->objectName().startsWith(QStringLiteral("origin/")))
+    for (QWidget *piece : findChildren<QWidget *>()) {
+        if (auto *notes = qobject_cast<NoteLines *>(piece)) {
+            texts.append(notes->texts());
+            continue;
+        }
+        auto *label = qobject_cast<QLabel *>(piece);
+        if (label &&
+            (label->objectName() == QStringLiteral("moduleLine") ||
+             label->objectName() == QStringLiteral("checkLine") ||
+             label->objectName() == QStringLiteral("checkHeadline") ||
+             label->objectName().startsWith(QStringLiteral("origin/"))))
             texts.append(label->text());
+    }
     if (!m_details)
         for (const DetailLine &line : m_detailLines)
             texts.append(line.text);

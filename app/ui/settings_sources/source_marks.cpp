@@ -10,6 +10,9 @@
 #include <QPainter>
 #include <QStyle>
 
+#include <algorithm>
+#include <cmath>
+
 namespace quorvel {
 
 PaletteRole markRole(MarkState state)
@@ -30,22 +33,57 @@ PaletteRole markRole(MarkState state)
 StateMark::StateMark(const QString &title, MarkState state, double pixels, QWidget *parent)
     : QWidget(parent)
     , m_state(state)
-    , m_title(new WrappedLabel(pixels, 600, PaletteRole::text, 1, this))
+    , m_title(pixels, 600, 1)
 {
-    auto *layout = new QHBoxLayout(this);
-    layout->setContentsMargins(7 + 6, 0, 0, 0);
-    layout->setSpacing(0);
-    // Laid out by the label itself: a wrapped QLabel shapes its text anew at each measure.
-    m_title->setRichText(title.toHtmlEscaped());
-    // The dot stands by the first line: the text keeps to the top of a taller mark.
-    m_title->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    m_title->setMaximumHeight(m_title->fontMetrics().lineSpacing() * 2 + 2);
-    layout->addWidget(m_title, 1);
+    // As a label shows a plain text: a line break and a tab are spaces.
+    QString shown = title;
+    for (QChar &character : shown)
+        if (character == QLatin1Char('\n') || character == QLatin1Char('\t'))
+            character = QLatin1Char(' ');
+    m_title.setText(shown);
+    // The dot and the cap of two lines go by the title's nearest whole-pixel font.
+    QFont whole = m_title.font();
+    whole.setPixelSize(std::max(1, int(std::lround(pixels))));
+    const QFontMetrics metrics(whole);
+    m_fontHeight = metrics.height();
+    m_mostHeight = metrics.lineSpacing() * 2 + 2;
+    m_averageWidth = metrics.averageCharWidth();
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    setAccessibleName(shown);
 }
 
-QString StateMark::title() const
+int StateMark::titleHeight(int width) const
 {
-    return m_title->shownText();
+    return std::min(int(std::ceil(m_title.heightAt(std::max(0, width)))), m_mostHeight);
+}
+
+int StateMark::heightForWidth(int width) const
+{
+    return titleHeight(width - titleIndent);
+}
+
+QSize StateMark::sizeHint() const
+{
+    // As a wrapping label asks: the whole title on one line, but not wider than about 80
+    // characters.
+    const int width = int(std::ceil(std::min(m_title.naturalWidth(), double(m_averageWidth * 80))));
+    return QSize(titleIndent + width, titleHeight(width));
+}
+
+QSize StateMark::minimumSizeHint() const
+{
+    return QSize(titleIndent + int(std::ceil(m_title.widestWord())),
+                 std::min(int(std::ceil(m_title.oneLineHeight())), m_mostHeight));
+}
+
+QRect StateMark::titleRect() const
+{
+    // Held to two lines, the title keeps to the middle of a taller mark.
+    const int width = std::max(0, this->width() - titleIndent);
+    const int height = std::min(this->height(), m_mostHeight);
+    return QRect(titleIndent, (this->height() - height) / 2, width, height);
 }
 
 QColor StateMark::dotColour() const
@@ -56,8 +94,14 @@ QColor StateMark::dotColour() const
 void StateMark::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
+    const QRect title = titleRect();
+    if (!title.isEmpty()) {
+        painter.setPen(paletteOf(this).colour(PaletteRole::text));
+        m_title.draw(painter, title, Qt::AlignLeft | Qt::AlignTop, layoutDirection());
+    }
     painter.setRenderHint(QPainter::Antialiasing);
-    const double top = m_title->geometry().top() + m_title->fontMetrics().height() / 2.0 - 3.5;
+    // The dot stands by the first line.
+    const double top = title.top() + m_fontHeight / 2.0 - 3.5;
     const QRectF dot(0.5, top, 7, 7);
     if (m_state == MarkState::none) {
         painter.setPen(QPen(dotColour(), 1.5));

@@ -7,6 +7,7 @@
 #include "app/ui/controls/pressable_control.h"
 #include "app/ui/core/app_icons.h"
 #include "app/ui/core/palette.h"
+#include "app/ui/settings_page/wrapped_text.h"
 
 #include <QLabel>
 #include <QWidget>
@@ -14,28 +15,42 @@
 namespace quorvel {
 
 class HoverHint;
-class WrappedLabel;
 
 enum class MarkState { good, warn, bad, none };
 
 PaletteRole markRole(MarkState state);
 
 // A round dot of 7, then 6 apart a title of weight 600 at the size given, at most two lines.
+// The mark draws its title itself and gives it to accessibility as its name.
 class StateMark : public QWidget
 {
     Q_OBJECT
 public:
     StateMark(const QString &title, MarkState state, double pixels, QWidget *parent = nullptr);
     MarkState state() const { return m_state; }
-    QString title() const;
+    QString title() const { return m_title.text(); }
     QColor dotColour() const;
+    // Where the title lies in the mark.
+    QRect titleRect() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    int heightForWidth(int width) const override;
+    bool hasHeightForWidth() const override { return true; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    static constexpr int titleIndent = 7 + 6;
+
+    int titleHeight(int width) const;
+
     MarkState m_state;
-    WrappedLabel *m_title;
+    WrappedText m_title;
+    int m_fontHeight; // of the title's whole-pixel font
+    int m_mostHeight; // two of its lines
+    int m_averageWidth;
 };
 
 // Plain text (a "<b>" shows as typed) on one line, elided at the end; the whole text

@@ -9,6 +9,7 @@
 #include "app/ui/controls/app_dialog.h"
 #include "app/ui/controls/pill_button.h"
 #include "app/ui/controls/segmented_choice.h"
+#include "app/ui/core/app_fonts.h"
 #include "app/ui/core/service_lookups.h"
 #include "app/ui/core/theme.h"
 #include "app/ui/core/theme_scope.h"
@@ -29,6 +30,7 @@
 #include "app/ui/settings_sources/module_lines.h"
 #include "app/ui/settings_sources/module_row.h"
 #include "app/ui/settings_sources/module_setting_control.h"
+#include "app/ui/settings_sources/note_lines.h"
 #include "app/ui/settings_sources/source_marks.h"
 #include "app/ui/settings_sources/store_table.h"
 #include "app/sources/routing/source_routing.h"
@@ -406,6 +408,118 @@ TEST(ElidedLine, DrawsInTheThemeInForce)
         ASSERT_GT(distance(before, after), 100) << "the themes' inks are alike";
         ASSERT_TRUE(spinUntil([&] { return distance(ink(), after) <= 40; }))
             << colourText(ink()).toStdString() << " for " << colourText(after).toStdString();
+    }
+}
+
+// A state mark draws its title itself, right of its dot and in the theme's ink (followed
+// when the theme switches), names itself by it for accessibility, and keeps a long title
+// to two lines.
+TEST(StateMark, DrawsItsTitleByItsDotInTheThemeInForce)
+{
+    const auto distance = [](QRgb a, QRgb b) {
+        return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+    };
+    ThemedWindow window(false, false);
+    auto *shortMark = new StateMark(QStringLiteral("Works"), MarkState::good, 12, window.widget());
+    auto *longMark =
+        new StateMark(QStringLiteral("Needs a key and a setting before the store answers any of its questions"),
+                      MarkState::bad, 12, window.widget());
+    shortMark->setGeometry(10, 10, 160, shortMark->heightForWidth(160));
+    longMark->setGeometry(10, 40, 120, longMark->heightForWidth(120));
+    ASSERT_TRUE(window.show(QSize(300, 120)));
+
+    const int lineHeight = QFontMetrics(LogicalFont(12, 600).font()).lineSpacing();
+    EXPECT_EQ(shortMark->accessibleName(), "Works");
+    EXPECT_EQ(shortMark->title(), "Works");
+    EXPECT_LE(shortMark->heightForWidth(160), lineHeight + 2);
+    EXPECT_EQ(longMark->heightForWidth(120), lineHeight * 2 + 2) << "a long title is held to two lines";
+    EXPECT_GT(longMark->heightForWidth(400), lineHeight + 2);
+    EXPECT_LT(longMark->heightForWidth(400), lineHeight * 2 + 2);
+    for (StateMark *mark : {shortMark, longMark})
+        EXPECT_TRUE(mark->findChildren<QWidget *>().isEmpty()) << "the mark draws its title itself";
+
+    // The ink of a mark's title: of the pixels right of its dot, the one farthest from the ground.
+    const auto ink = [&](StateMark *mark) {
+        const QImage shot = window.grab();
+        const QRect box = mark->geometry();
+        const QRgb ground = shot.pixel(box.right() - 1, box.bottom() - 1);
+        QRgb farthest = ground;
+        for (int y = box.top(); y <= box.bottom(); ++y)
+            for (int x = box.left() + 13; x <= box.right(); ++x)
+                if (distance(shot.pixel(x, y), ground) > distance(farthest, ground))
+                    farthest = shot.pixel(x, y);
+        return farthest;
+    };
+    const QRgb light = paletteOf(shortMark).colour(PaletteRole::text).rgb();
+    EXPECT_LE(distance(ink(shortMark), light), 40) << colourText(ink(shortMark)).toStdString();
+    const QImage shot = window.grab();
+    const QPoint dot = shortMark->geometry().topLeft() +
+        QPoint(4, int(std::lround(QFontMetrics(LogicalFont(12, 600).font()).height() / 2.0)));
+    EXPECT_LE(distance(shot.pixel(dot), shortMark->dotColour().rgb()), 40) << colourText(shot.pixel(dot)).toStdString();
+
+    ThemeScope::install(window.widget(), buildAppTheme(true, false));
+    QPalette ground = window.widget()->palette();
+    ground.setColor(QPalette::Window, paletteBackground(window.widget()));
+    window.widget()->setPalette(ground);
+    const QRgb dark = paletteOf(shortMark).colour(PaletteRole::text).rgb();
+    ASSERT_GT(distance(light, dark), 100) << "the themes' inks are alike";
+    for (StateMark *mark : {shortMark, longMark})
+        ASSERT_TRUE(spinUntil([&] { return distance(ink(mark), dark) <= 40; }))
+            << colourText(ink(mark)).toStdString() << " for " << colourText(dark).toStdString();
+}
+
+// A module's note lines, drawn by one piece, take the room a column of wrapping labels 3
+// apart took at every width, and each line shows in its role's ink where it lies.
+TEST(NoteLines, MeasureAsAColumnOfLabelsAndDrawEachInItsColour)
+{
+    const std::vector<std::pair<QString, PaletteRole>> notes{
+        {QStringLiteral("App Store · Google Play · search results, app cards · all countries · up to 2 s between"),
+         PaletteRole::textSecondary},
+        {QStringLiteral("Numbers of phrases: demand, difficulty"), PaletteRole::scoreMid},
+        {QStringLiteral("Lacks: Region, Account"), PaletteRole::scoreLow},
+    };
+    ThemedWindow window(false, false);
+    auto *lines = new NoteLines(window.widget());
+    lines->setLines(notes);
+    QWidget column;
+    auto *labels = new QVBoxLayout(&column);
+    labels->setContentsMargins(0, 0, 0, 0);
+    labels->setSpacing(NoteLines::lineGap);
+    for (const auto &[text, role] : notes) {
+        auto *label = new WrappedLabel(12, 400, role, 1);
+        label->setPlainText(text);
+        labels->addWidget(label);
+    }
+    for (const int width : {90, 160, 240, 400, 900})
+        EXPECT_EQ(lines->heightForWidth(width), column.heightForWidth(width)) << "at " << width;
+    EXPECT_EQ(lines->sizeHint(), column.sizeHint());
+    EXPECT_EQ(lines->minimumSizeHint(), column.minimumSizeHint());
+
+    QStringList texts;
+    for (const auto &note : notes)
+        texts.append(note.first);
+    EXPECT_EQ(lines->texts(), texts);
+    EXPECT_EQ(lines->accessibleName(), texts.join('\n'));
+
+    lines->setGeometry(10, 10, 240, lines->heightForWidth(240));
+    ASSERT_TRUE(window.show(QSize(280, 140)));
+    const QImage shot = window.grab();
+    const QList<QRect> rects = lines->lineRects();
+    ASSERT_EQ(rects.size(), 3);
+    const auto distance = [](QRgb a, QRgb b) {
+        return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+    };
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(notes[size_t(i)].first.toStdString());
+        const QRect box = rects[i].translated(lines->pos());
+        EXPECT_EQ(rects[i].top(), i == 0 ? 0 : rects[i - 1].bottom() + 1 + NoteLines::lineGap);
+        const QRgb ground = shot.pixel(box.right() - 1, box.top());
+        QRgb farthest = ground;
+        for (int y = box.top(); y <= box.bottom(); ++y)
+            for (int x = box.left(); x <= box.right(); ++x)
+                if (distance(shot.pixel(x, y), ground) > distance(farthest, ground))
+                    farthest = shot.pixel(x, y);
+        EXPECT_LE(distance(farthest, lines->lineColour(i).rgb()), 40) << colourText(farthest).toStdString();
     }
 }
 
