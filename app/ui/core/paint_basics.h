@@ -25,7 +25,8 @@ void fillRectOnPaintingThread(QPainter &painter, const QRect &rect, const QColor
 
 // Draws the box as QPainter::drawRoundedRect does with the painter's pen and brush, every
 // pixel the same, in bands of rows short enough for the painting thread (a tall box's
-// outline and fill are otherwise each shared out among the engine's helper threads).
+// outline and fill are otherwise each shared out among the engine's helper threads); a
+// solid brush's inside, away from the outline and the bends, is filled as a plain rectangle.
 void drawRoundedRectOnPaintingThread(QPainter &painter, const QRectF &box, double radius);
 
 } // namespace quorvel
