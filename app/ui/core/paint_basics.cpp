@@ -110,4 +110,27 @@ void drawRoundedRectOnPaintingThread(QPainter &painter, const QRectF &box, doubl
         fillRectOnPaintingThread(painter, inside, brush.color());
 }
 
+void fillPathOnPaintingThread(QPainter &painter, const QPainterPath &path, const QColor &colour)
+{
+    // A filled shape has about three spans a row (its two edges and its inside).
+    constexpr int bandRows = 24;
+    const QTransform device = painter.deviceTransform();
+    const double scale = device.m22();
+    const bool wholeRows = device.type() <= QTransform::TxScale && scale >= 1 && scale == std::floor(scale) &&
+        device.m11() == scale && device.dx() == std::floor(device.dx()) && device.dy() == std::floor(device.dy());
+    const QRect rows = path.boundingRect().adjusted(-1, -1, 1, 1).toAlignedRect();
+    if (!wholeRows || rows.height() * scale <= bandRows) {
+        painter.fillPath(path, colour);
+        return;
+    }
+    const Qt::ClipOperation clip = painter.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip;
+    const int step = std::max(1, int(bandRows / scale));
+    for (int top = rows.top(); top <= rows.bottom(); top += step) {
+        painter.save();
+        painter.setClipRect(QRect(rows.left(), top, rows.width(), std::min(step, rows.bottom() + 1 - top)), clip);
+        painter.fillPath(path, colour);
+        painter.restore();
+    }
+}
+
 } // namespace quorvel

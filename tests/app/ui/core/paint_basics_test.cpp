@@ -3,6 +3,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QPainterPath>
 
 #include <string>
 
@@ -125,5 +126,57 @@ TEST(PaintBasics, ABandedRoundedBoxIsDrawnAsOneRoundedBox)
         EXPECT_NE(whole,
                   roundedBox(each.size, QRectF(), each.radius, each.scale, false, each.penWidth, each.groundAlpha))
             << "the box drew nothing";
+    }
+}
+
+namespace {
+
+// A translucent fill of the shape over a patterned ground, in a painter of that scale.
+QImage filledShape(const QPainterPath &shape, double scale, bool banded)
+{
+    QImage image(QSize(160, 120) * int(std::ceil(scale)), QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, qRgb((x * 3) % 256, (y * 7) % 256, 60));
+    QPainter painter(&image);
+    painter.scale(scale, scale);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor colour(255, 240, 200, 70);
+    if (banded)
+        fillPathOnPaintingThread(painter, shape, colour);
+    else
+        painter.fillPath(shape, colour);
+    return image;
+}
+
+QPainterPath roundedShape(const QRectF &box, double radius)
+{
+    QPainterPath shape;
+    shape.addRoundedRect(box, radius, radius);
+    return shape;
+}
+
+} // namespace
+
+// Short and tall shapes, on whole and half pixels, a pill and a circle, scaled: each pixel as
+// one fill draws it (a band's seam shows as a row that differs).
+TEST(PaintBasics, ABandedShapeIsFilledAsOneFill)
+{
+    QPainterPath circle;
+    circle.addEllipse(QRectF(10.5, 3.25, 90, 90));
+    const struct
+    {
+        QPainterPath shape;
+        double scale;
+    } cases[] = {
+        {roundedShape(QRectF(4, 2, 140, 36), 10), 1},   {roundedShape(QRectF(4.5, 2.5, 140, 20), 10), 1},
+        {roundedShape(QRectF(0, 0, 160, 110), 16), 1},  {roundedShape(QRectF(3, 5, 120, 30), 15), 2},
+        {roundedShape(QRectF(3, 5, 120, 70), 12), 1.5}, {circle, 1},
+    };
+    for (const auto &each : cases) {
+        SCOPED_TRACE(std::to_string(each.shape.boundingRect().height()) + " high at " + std::to_string(each.scale));
+        const QImage whole = filledShape(each.shape, each.scale, false);
+        EXPECT_EQ(filledShape(each.shape, each.scale, true), whole);
+        EXPECT_NE(whole, filledShape(QPainterPath(), each.scale, false)) << "the shape filled nothing";
     }
 }
