@@ -45,7 +45,7 @@ void fillRectOnPaintingThread(QPainter &painter, const QRect &rect, const QColor
 
 void drawRoundedRectOnPaintingThread(QPainter &painter, const QRectF &box, double radius)
 {
-    // Each call's rows stay under the engine's threshold: about three spans a row for a
+    // Each call's rows stay under the engine's threshold: about three spans a row across a
     // filled, outlined box (its two edges and its inside).
     constexpr int bandRows = 24;
     const QTransform device = painter.deviceTransform();
@@ -53,27 +53,82 @@ void drawRoundedRectOnPaintingThread(QPainter &painter, const QRectF &box, doubl
     // Clips fall on whole device rows only under a whole scale and offset.
     const bool wholeRows = device.type() <= QTransform::TxScale && scale >= 1 && scale == std::floor(scale) &&
         device.m11() == scale && device.dx() == std::floor(device.dx()) && device.dy() == std::floor(device.dy());
-    const QRect rows = box.adjusted(-1, -1, 1, 1).toAlignedRect();
-    const int bend = int(std::ceil(radius)) + 2; // the rows where the outline bends, and a margin
-    const int step = std::max(1, int(bandRows / scale));
+    const QPen pen = painter.pen();
+    // How far the outline reaches either side of the box's edges.
+    const double reach = pen.style() == Qt::NoPen ? 0
+        : pen.isCosmetic()                        ? std::max(1.0, pen.widthF()) / scale / 2
+                                                  : pen.widthF() / 2;
+    const QRect rows = box.adjusted(-reach - 1, -reach - 1, reach + 1, reach + 1).toAlignedRect();
+    const int bend = int(std::ceil(radius + reach)) + 2; // the rows where the outline bends, and a margin
     if (!wholeRows || rows.height() * scale <= bandRows || rows.height() <= 2 * bend) {
         painter.drawRoundedRect(box, radius, radius);
         return;
     }
     const Qt::ClipOperation clip = painter.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip;
-    for (int top = rows.top(); top <= rows.bottom(); top += step) {
-        const QRect band(rows.left(), top, rows.width(), std::min(step, rows.bottom() + 1 - top));
-        painter.save();
-        painter.setClipRect(band, clip);
-        if (band.top() >= rows.top() + bend && band.bottom() <= rows.bottom() - bend) {
-            // Between the bends a plain rectangle reaching past the band has the box's
-            // edges there; its own top and bottom lie outside the clip.
-            QPainterPath straight;
-            straight.addRect(QRectF(box.left(), band.top() - 2, box.width(), band.height() + 4));
-            painter.drawPath(straight);
-        } else {
-            painter.drawRoundedRect(box, radius, radius);
+    // The engine lays out a path's whole outline whatever the clip: a band between the bends
+    // draws a plain box that reaches only a little past it, its own ends outside the clip.
+    const double past = std::ceil(radius + reach) + 2;
+    const auto drawIn = [&](const QRect &area, int step) {
+        for (int top = area.top(); top <= area.bottom(); top += step) {
+            const QRect band(area.left(), top, area.width(), std::min(step, area.bottom() + 1 - top));
+            const double from = std::max(box.top(), band.top() - past);
+            const double to = std::min(box.bottom(), band.bottom() + 1 + past);
+            const QRectF piece(box.left(), from, box.width(), to - from);
+            painter.save();
+            painter.setClipRect(band, clip);
+            if (from > box.top() && to < box.bottom()) {
+                QPainterPath path;
+                path.addRect(piece);
+                painter.drawPath(path);
+            } else {
+                // The whole box: a shorter one's bends would be flattened otherwise.
+                painter.drawRoundedRect(box, radius, radius);
+            }
+            painter.restore();
         }
+    };
+    const int step = std::max(1, int(bandRows / scale));
+    const QBrush brush = painter.brush();
+    const bool plainBrush = brush.style() == Qt::NoBrush || brush.style() == Qt::SolidPattern;
+    // The inside that neither the outline nor a bend nor a fill's soft edge touches, with a
+    // column and a row to spare: there the box is its brush alone, a plain fill.
+    const double bendReach = std::max(radius, reach);
+    const QRect inside(QPoint(int(std::floor(box.left() + reach)) + 1, int(std::ceil(box.top() + bendReach)) + 1),
+                       QPoint(int(std::ceil(box.right() - reach)) - 2, int(std::floor(box.bottom() - bendReach)) - 2));
+    if (!plainBrush || inside.isEmpty() || !rows.contains(inside)) {
+        drawIn(rows, step);
+        return;
+    }
+    drawIn(QRect(QPoint(rows.left(), rows.top()), QPoint(rows.right(), inside.top() - 1)), step);
+    // A side's narrow strip costs less in one call, shared out or not, than in many.
+    const QRect left(QPoint(rows.left(), inside.top()), QPoint(inside.left() - 1, inside.bottom()));
+    const QRect right(QPoint(inside.right() + 1, inside.top()), QPoint(rows.right(), inside.bottom()));
+    drawIn(left, left.height());
+    drawIn(right, right.height());
+    drawIn(QRect(QPoint(rows.left(), inside.bottom() + 1), QPoint(rows.right(), rows.bottom())), step);
+    if (brush.style() == Qt::SolidPattern)
+        fillRectOnPaintingThread(painter, inside, brush.color());
+}
+
+void fillPathOnPaintingThread(QPainter &painter, const QPainterPath &path, const QColor &colour)
+{
+    // A filled shape has about three spans a row (its two edges and its inside).
+    constexpr int bandRows = 24;
+    const QTransform device = painter.deviceTransform();
+    const double scale = device.m22();
+    const bool wholeRows = device.type() <= QTransform::TxScale && scale >= 1 && scale == std::floor(scale) &&
+        device.m11() == scale && device.dx() == std::floor(device.dx()) && device.dy() == std::floor(device.dy());
+    const QRect rows = path.boundingRect().adjusted(-1, -1, 1, 1).toAlignedRect();
+    if (!wholeRows || rows.height() * scale <= bandRows) {
+        painter.fillPath(path, colour);
+        return;
+    }
+    const Qt::ClipOperation clip = painter.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip;
+    const int step = std::max(1, int(bandRows / scale));
+    for (int top = rows.top(); top <= rows.bottom(); top += step) {
+        painter.save();
+        painter.setClipRect(QRect(rows.left(), top, rows.width(), std::min(step, rows.bottom() + 1 - top)), clip);
+        painter.fillPath(path, colour);
         painter.restore();
     }
 }

@@ -7,6 +7,7 @@
 #include <QRectF>
 
 class QPainter;
+class QPainterPath;
 class QWidget;
 
 namespace quorvel {
@@ -25,7 +26,12 @@ void fillRectOnPaintingThread(QPainter &painter, const QRect &rect, const QColor
 
 // Draws the box as QPainter::drawRoundedRect does with the painter's pen and brush, every
 // pixel the same, in bands of rows short enough for the painting thread (a tall box's
-// outline and fill are otherwise each shared out among the engine's helper threads).
+// outline and fill are otherwise each shared out among the engine's helper threads); a
+// solid brush's inside, away from the outline and the bends, is filled as a plain rectangle.
 void drawRoundedRectOnPaintingThread(QPainter &painter, const QRectF &box, double radius);
+
+// Fills the path as QPainter::fillPath does, every pixel the same, in bands of rows short
+// enough for the painting thread. Each band lays out the whole path: for small shapes.
+void fillPathOnPaintingThread(QPainter &painter, const QPainterPath &path, const QColor &colour);
 
 } // namespace quorvel

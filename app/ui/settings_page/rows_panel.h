@@ -1,13 +1,11 @@
 #pragma once
 
-// Rows stacked and stretched to the width inside the app's panel, on the faint fill and
-// with no inner padding.
+// Rows stacked and stretched to the width on the app's rounded panel of the faint fill, with
+// no inner padding. The panel draws its own ground, in the colour the theme has when it paints.
 
 #include <QWidget>
 
 namespace quorvel {
-
-class SurfacePanel;
 
 class RowsPanel : public QWidget
 {
@@ -16,20 +14,15 @@ class RowsPanel : public QWidget
 public:
     explicit RowsPanel(const QList<QWidget *> &rows, QWidget *parent = nullptr);
 
-    SurfacePanel *panel() const { return m_panel; }
+    static constexpr double cornerRadius = 16;
+
     QList<QWidget *> rows() const { return m_rows; }
 
 protected:
-    void changeEvent(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
-    // The panel's colour is fixed when it is made: a theme change makes it again.
-    void buildPanel();
-
     QList<QWidget *> m_rows;
-    QWidget *m_content;
-    SurfacePanel *m_panel = nullptr;
-    QRgb m_fill = 0;
 };
 
 } // namespace quorvel

@@ -1,6 +1,7 @@
 #include "app/ui/settings_page/settings_nav_item.h"
 
 #include "app/ui/core/app_fonts.h"
+#include "app/ui/core/paint_basics.h"
 #include "app/ui/core/theme_scope.h"
 
 #include <QEvent>
@@ -128,7 +129,7 @@ void SettingsNavItem::paintEvent(QPaintEvent *)
     const QPainterPath shape = boxShape().path(boxRect());
     const QColor fill = QColor::fromRgba(m_fill.current());
     if (fill.alpha() > 0)
-        painter.fillPath(shape, fill);
+        fillPathOnPaintingThread(painter, shape, fill);
     paintHoverLayers(painter, shape);
     paintIconFromCacheWhereItLies(painter, m_icon, iconRect(), foreground());
 

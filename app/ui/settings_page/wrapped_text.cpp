@@ -31,9 +31,11 @@ size_t qHash(const WrappedTextKey &key, size_t seed = 0)
 
 namespace {
 // What a text measures to in one font, size and line height: its line unwrapped (width,
-// height, widest word) and its heights at the widths it was broken at.
+// height, widest word, and the line itself shaped, to be drawn) and its heights at the
+// widths it was broken at.
 struct WrappedTextMeasures
 {
+    std::shared_ptr<const QTextLayout> oneLine;
     double natural = 0;
     double oneLineHeight = 0;
     double widestWord = 0;
@@ -56,16 +58,14 @@ WrappedText::WrappedText(double pixels, int weight, double lineHeight) : m_lineH
     m_font = logical.font();
     m_scale = logical.scale();
     m_layout.setFont(m_font);
-    m_oneLine.setFont(m_font);
 }
 
 void WrappedText::setText(const QString &text, const QList<QTextLayout::FormatRange> &faces)
 {
     m_faces = faces;
+    m_text = text;
     m_layout.setText(text);
     m_layout.setFormats(m_faces);
-    m_oneLine.setText(text);
-    m_oneLine.setFormats(m_faces);
     forgetLayouts();
 }
 
@@ -74,7 +74,6 @@ void WrappedText::setFont(const QFont &font, double scale)
     m_font = font;
     m_scale = scale;
     m_layout.setFont(m_font);
-    m_oneLine.setFont(m_font);
     forgetLayouts();
 }
 
@@ -82,8 +81,7 @@ void WrappedText::forgetLayouts()
 {
     m_layout.clearLayout();
     m_laidWidth = -2;
-    m_oneLine.clearLayout();
-    m_oneLineLaid = false;
+    m_oneLine.reset();
     m_measured = false;
 }
 
@@ -115,7 +113,7 @@ std::optional<WrappedTextKey> WrappedText::measuresKey() const
     // A text with faces of other families is measured by itself.
     if (!m_faces.isEmpty())
         return std::nullopt;
-    return WrappedTextKey{m_oneLine.text(), m_font, m_scale, m_lineHeight};
+    return WrappedTextKey{m_text, m_font, m_scale, m_lineHeight};
 }
 
 void WrappedText::measureOneLine() const
@@ -125,6 +123,7 @@ void WrappedText::measureOneLine() const
     if (const std::optional<WrappedTextKey> key = measuresKey()) {
         const auto kept = keptMeasures().constFind(*key);
         if (kept != keptMeasures().cend()) {
+            m_oneLine = kept->oneLine;
             m_natural = kept->natural;
             m_oneLineHeight = kept->oneLineHeight;
             m_widestWord = kept->widestWord;
@@ -137,40 +136,42 @@ void WrappedText::measureOneLine() const
 
 void WrappedText::layOutOneLine() const
 {
-    if (m_oneLineLaid)
+    if (m_oneLine)
         return;
-    m_oneLineLaid = true;
     m_measured = true;
+    auto laid = std::make_shared<QTextLayout>(m_text, m_font);
+    laid->setFormats(m_faces);
     QTextOption option(Qt::AlignLeft);
     option.setWrapMode(QTextOption::NoWrap);
-    m_oneLine.setTextOption(option);
-    m_oneLine.beginLayout();
-    QTextLine line = m_oneLine.createLine();
+    laid->setTextOption(option);
+    laid->beginLayout();
+    QTextLine line = laid->createLine();
     if (line.isValid())
         line.setPosition(QPointF(0, 0));
-    m_oneLine.endLayout();
+    laid->endLayout();
+    m_oneLine = laid;
     m_natural = line.isValid() ? line.naturalTextWidth() * m_scale : 0.0;
     m_oneLineHeight = line.isValid() ? line.height() * m_lineHeight * m_scale : 0.0;
     // The widest stretch between two places a line may break, its trailing blanks left out.
     m_widestWord = 0;
-    if (!line.isValid())
-        return;
-    const QString text = m_oneLine.text();
-    QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, text);
-    int from = 0;
-    for (qsizetype at = breaks.toNextBoundary(); at >= 0; at = breaks.toNextBoundary()) {
-        int end = int(at);
-        while (end > from && text.at(end - 1).isSpace())
-            --end;
-        if (end > from)
-            m_widestWord = std::max(m_widestWord, std::abs(line.cursorToX(end) - line.cursorToX(from)) * m_scale);
-        from = int(at);
+    if (line.isValid()) {
+        QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, m_text);
+        int from = 0;
+        for (qsizetype at = breaks.toNextBoundary(); at >= 0; at = breaks.toNextBoundary()) {
+            int end = int(at);
+            while (end > from && m_text.at(end - 1).isSpace())
+                --end;
+            if (end > from)
+                m_widestWord = std::max(m_widestWord, std::abs(line.cursorToX(end) - line.cursorToX(from)) * m_scale);
+            from = int(at);
+        }
     }
     if (const std::optional<WrappedTextKey> key = measuresKey()) {
         QHash<WrappedTextKey, WrappedTextMeasures> &kept = keptMeasures();
         if (kept.size() >= mostKeptTexts)
             kept.clear();
         WrappedTextMeasures &measures = kept[*key];
+        measures.oneLine = m_oneLine;
         measures.natural = m_natural;
         measures.oneLineHeight = m_oneLineHeight;
         measures.widestWord = m_widestWord;
@@ -244,10 +245,10 @@ void WrappedText::draw(QPainter &painter, const QRect &box, Qt::Alignment alignm
         left += (box.width() - m_natural) / 2;
     else if (horizontal & Qt::AlignRight)
         left += box.width() - m_natural;
-    layOutOneLine(); // the measures may have come without shaping the line
+    layOutOneLine(); // the measures may have come without the line
     painter.translate(left, top);
     painter.scale(m_scale, m_scale);
-    m_oneLine.draw(&painter, QPointF(0, 0), marks);
+    m_oneLine->draw(&painter, QPointF(0, 0), marks);
     painter.restore();
 }
 

@@ -3,11 +3,13 @@
 // A plain text of the settings pieces as a widget draws it itself: shaped in one font at a
 // factor (a fractional size's larger whole-pixel font scaled down), with a line height. Its
 // words are shaped once, and a new width only breaks the lines anew. What a text measures
-// to is kept for the thread, so the rows of a page made anew shape each text once.
+// to, and its line shaped whole, are kept for the thread, so the rows of a page made anew
+// shape each text once.
 
 #include <QFont>
 #include <QTextLayout>
 
+#include <memory>
 #include <optional>
 
 class QPainter;
@@ -26,7 +28,7 @@ public:
 
     // The text in the font, the pieces in `faces` shaped in other families.
     void setText(const QString &text, const QList<QTextLayout::FormatRange> &faces = {});
-    QString text() const { return m_oneLine.text(); }
+    QString text() const { return m_text; }
     // A font set from outside, drawn at its own size.
     void setFont(const QFont &font, double scale);
 
@@ -56,6 +58,7 @@ private:
     void forgetLayouts();
 
     QFont m_font;
+    QString m_text;
     double m_scale = 1;
     double m_lineHeight = 1;
     QList<QTextLayout::FormatRange> m_faces;
@@ -63,8 +66,8 @@ private:
     mutable double m_laidWidth = -2;
     mutable double m_laidHeight = 0;
     mutable Qt::Alignment m_laidAlignment;
-    mutable QTextLayout m_oneLine;
-    mutable bool m_oneLineLaid = false;
+    // The text on one line, shaped: shared with the texts of the same key.
+    mutable std::shared_ptr<const QTextLayout> m_oneLine;
     mutable bool m_measured = false; // m_natural, m_oneLineHeight and m_widestWord
     mutable double m_natural = 0;
     mutable double m_oneLineHeight = 0;

@@ -3,6 +3,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QPainterPath>
 
 #include <string>
 
@@ -54,9 +55,10 @@ TEST(PaintBasics, ABandedFillBlendsEachPixelOnceAsOneFill)
 
 namespace {
 
-// A box with a translucent outline and ground over a patterned ground, drawn in one call or
-// in bands, in a painter of that scale.
-QImage roundedBox(const QSize &size, const QRectF &box, double radius, double scale, bool banded)
+// A box with a translucent outline (of that width, none at 0) and ground (opaque or not) over
+// a patterned ground, drawn in one call or in bands, in a painter of that scale.
+QImage roundedBox(const QSize &size, const QRectF &box, double radius, double scale, bool banded, double penWidth = 1,
+                  int groundAlpha = 230)
 {
     QImage image(size * int(std::ceil(scale)), QImage::Format_ARGB32_Premultiplied);
     for (int y = 0; y < image.height(); ++y)
@@ -65,8 +67,11 @@ QImage roundedBox(const QSize &size, const QRectF &box, double radius, double sc
     QPainter painter(&image);
     painter.scale(scale, scale);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(QColor(255, 255, 255, 40), 1));
-    painter.setBrush(QColor(20, 24, 30, 230));
+    if (penWidth > 0)
+        painter.setPen(QPen(QColor(255, 255, 255, 40), penWidth));
+    else
+        painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(20, 24, 30, groundAlpha));
     if (banded)
         drawRoundedRectOnPaintingThread(painter, box, radius);
     else
@@ -76,8 +81,9 @@ QImage roundedBox(const QSize &size, const QRectF &box, double radius, double sc
 
 } // namespace
 
-// A tall box, one on half pixels as the settings page's frame lies, short and scaled ones:
-// each pixel as one rounded box draws it (a band's seam or a corner cut shows as a row or a
+// A tall box, one on half pixels as the settings page's frame lies, short and scaled ones,
+// thick, missing and hairline outlines, opaque grounds: each pixel as one rounded box draws
+// it (a band's seam, a corner cut or an inside filled past the outline shows as a row or a
 // pixel that differs).
 TEST(PaintBasics, ABandedRoundedBoxIsDrawnAsOneRoundedBox)
 {
@@ -87,15 +93,28 @@ TEST(PaintBasics, ABandedRoundedBoxIsDrawnAsOneRoundedBox)
         QRectF box;
         double radius;
         double scale;
+        double penWidth = 1;
+        int groundAlpha = 230;
     } cases[] = {
-        {{300, 700}, QRectF(0.5, 0.5, 299, 699), 14, 1}, {{300, 700}, QRectF(3, 7, 250, 600), 14, 1},
-        {{120, 400}, QRectF(0.5, 0.5, 119, 399), 14, 2}, {{120, 400}, QRectF(0.5, 0.5, 119, 399), 14, 1.5},
-        {{200, 30}, QRectF(0.5, 0.5, 199, 29), 14, 1},   {{200, 90}, QRectF(10.5, 4.5, 150, 80), 30, 1},
+        {{300, 700}, QRectF(0.5, 0.5, 299, 699), 14, 1},
+        {{300, 700}, QRectF(3, 7, 250, 600), 14, 1},
+        {{120, 400}, QRectF(0.5, 0.5, 119, 399), 14, 2},
+        {{120, 400}, QRectF(0.5, 0.5, 119, 399), 14, 1.5},
+        {{200, 30}, QRectF(0.5, 0.5, 199, 29), 14, 1},
+        {{200, 90}, QRectF(10.5, 4.5, 150, 80), 30, 1},
+        {{300, 700}, QRectF(0.5, 0.5, 299, 699), 14, 1, 1, 255},
+        {{300, 700}, QRectF(4.25, 3.75, 280.5, 690.5), 14, 1, 5},
+        {{300, 700}, QRectF(2, 2, 290, 690), 14, 1, 0, 255},
+        {{300, 700}, QRectF(0.5, 0.5, 299, 699), 4, 2, 0.5},
+        {{300, 700}, QRectF(8.5, 8.5, 280, 680), 90, 1},
     };
     for (const auto &each : cases) {
-        SCOPED_TRACE(std::to_string(each.box.height()) + " high at " + std::to_string(each.scale));
-        const QImage whole = roundedBox(each.size, each.box, each.radius, each.scale, false);
-        const QImage banded = roundedBox(each.size, each.box, each.radius, each.scale, true);
+        SCOPED_TRACE(std::to_string(each.box.height()) + " high at " + std::to_string(each.scale) + ", outline " +
+                     std::to_string(each.penWidth) + ", ground alpha " + std::to_string(each.groundAlpha));
+        const QImage whole =
+            roundedBox(each.size, each.box, each.radius, each.scale, false, each.penWidth, each.groundAlpha);
+        const QImage banded =
+            roundedBox(each.size, each.box, each.radius, each.scale, true, each.penWidth, each.groundAlpha);
         ASSERT_EQ(banded.size(), whole.size());
         int differing = 0;
         for (int y = 0; y < whole.height(); ++y)
@@ -104,6 +123,60 @@ TEST(PaintBasics, ABandedRoundedBoxIsDrawnAsOneRoundedBox)
                     ADD_FAILURE() << "differs at " << x << "," << y << ": " << std::hex << whole.pixel(x, y) << " vs "
                                   << banded.pixel(x, y);
         EXPECT_EQ(differing, 0);
-        EXPECT_NE(whole, roundedBox(each.size, QRectF(), each.radius, each.scale, false)) << "the box drew nothing";
+        EXPECT_NE(whole,
+                  roundedBox(each.size, QRectF(), each.radius, each.scale, false, each.penWidth, each.groundAlpha))
+            << "the box drew nothing";
+    }
+}
+
+namespace {
+
+// A translucent fill of the shape over a patterned ground, in a painter of that scale.
+QImage filledShape(const QPainterPath &shape, double scale, bool banded)
+{
+    QImage image(QSize(160, 120) * int(std::ceil(scale)), QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, qRgb((x * 3) % 256, (y * 7) % 256, 60));
+    QPainter painter(&image);
+    painter.scale(scale, scale);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor colour(255, 240, 200, 70);
+    if (banded)
+        fillPathOnPaintingThread(painter, shape, colour);
+    else
+        painter.fillPath(shape, colour);
+    return image;
+}
+
+QPainterPath roundedShape(const QRectF &box, double radius)
+{
+    QPainterPath shape;
+    shape.addRoundedRect(box, radius, radius);
+    return shape;
+}
+
+} // namespace
+
+// Short and tall shapes, on whole and half pixels, a pill and a circle, scaled: each pixel as
+// one fill draws it (a band's seam shows as a row that differs).
+TEST(PaintBasics, ABandedShapeIsFilledAsOneFill)
+{
+    QPainterPath circle;
+    circle.addEllipse(QRectF(10.5, 3.25, 90, 90));
+    const struct
+    {
+        QPainterPath shape;
+        double scale;
+    } cases[] = {
+        {roundedShape(QRectF(4, 2, 140, 36), 10), 1},   {roundedShape(QRectF(4.5, 2.5, 140, 20), 10), 1},
+        {roundedShape(QRectF(0, 0, 160, 110), 16), 1},  {roundedShape(QRectF(3, 5, 120, 30), 15), 2},
+        {roundedShape(QRectF(3, 5, 120, 70), 12), 1.5}, {circle, 1},
+    };
+    for (const auto &each : cases) {
+        SCOPED_TRACE(std::to_string(each.shape.boundingRect().height()) + " high at " + std::to_string(each.scale));
+        const QImage whole = filledShape(each.shape, each.scale, false);
+        EXPECT_EQ(filledShape(each.shape, each.scale, true), whole);
+        EXPECT_NE(whole, filledShape(QPainterPath(), each.scale, false)) << "the shape filled nothing";
     }
 }

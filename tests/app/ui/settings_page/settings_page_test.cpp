@@ -354,6 +354,45 @@ TEST(PageNote, KeepsItsLineBreaksAndShowsMarkupAsTyped)
 // included; its height follows a new text and a new width.
 // A text the label draws itself is drawn in its role's colour of the theme in force, the
 // new one after the theme changes, and in the caller's colour once one is given.
+// Labels of one text share its shaped line: one made after another draws what the first
+// draws, and one given a new text then draws that text, as a label made with it alone does.
+TEST(WrappedLabel, DrawsASharedLineAsItsOwnAndANewTextAnew)
+{
+    ThemedWindow window(true, false);
+    const QString first = QStringLiteral("Reads the numbers again");
+    const QString second = QStringLiteral("Keeps every draft for a week");
+    const auto placed = [&](const QString &text, int top) {
+        auto *label = new WrappedLabel(13, 500, PaletteRole::text, 1, window.widget());
+        label->setRichText(text.toHtmlEscaped());
+        label->setGeometry(10, top, 260, 24);
+        label->show();
+        return label;
+    };
+    WrappedLabel::forgetKeptMeasures();
+    WrappedLabel *shaped = placed(first, 10);
+    ASSERT_TRUE(window.show(QSize(300, 130)));
+    WrappedLabel *shared = placed(first, 40);
+    ASSERT_TRUE(shared->drawsItself());
+    QCoreApplication::processEvents();
+    const auto shot = [&](const QWidget *label) {
+        return window.grab().copy(QRect(label->mapTo(window.widget(), QPoint()), label->size()));
+    };
+    const QImage firstDrawn = shot(shaped);
+    const QImage ground = window.grab().copy(QRect(10, 100, 260, 24)); // where no label lies
+    ASSERT_NE(firstDrawn, ground) << "the text drew nothing";
+    EXPECT_EQ(shot(shared), firstDrawn);
+
+    // A text no label has measured yet, then one made with it alone.
+    shared->setRichText(second.toHtmlEscaped());
+    QCoreApplication::processEvents();
+    const QImage secondDrawn = shot(shared);
+    WrappedLabel *alone = placed(second, 70);
+    QCoreApplication::processEvents();
+    EXPECT_NE(secondDrawn, firstDrawn) << "the new text is drawn, not the shared line of the old";
+    EXPECT_EQ(secondDrawn, shot(alone));
+    EXPECT_EQ(shot(shaped), firstDrawn) << "the first keeps its own text";
+}
+
 TEST(WrappedLabel, DrawsItsOwnTextInTheColourOfTheThemeInForce)
 {
     ThemedWindow window(true, false);
