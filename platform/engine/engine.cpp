@@ -1,6 +1,7 @@
 #include "platform/engine/engine.h"
 
 #include "platform/diagnostics/log.h"
+#include "platform/engine/first_frame_hold.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -9,6 +10,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <QWindow>
 
 namespace quorvel::engine {
 
@@ -105,6 +107,8 @@ public:
         }
         layout->addWidget(widget);
         m_engine->forceRedraw();
+        // Watched from the root on, so that a hold knows whether the window was painted.
+        (void)m_engine->firstFrameHold();
         // The app's first frame is its root: a window shown before it would flash an empty
         // ground in the stock colours.
         if (!m_engine->m_hasRoot) {
@@ -115,6 +119,16 @@ public:
     void setExitRequestHandler(ExitRequestHandler handler) override { m_engine->m_exitHandler = std::move(handler); }
     std::vector<std::string> plugins() const override { return m_engine->m_plugins; }
     void requestRedraw() override { m_engine->forceRedraw(); }
+    void holdFirstFrame() override
+    {
+        if (FirstFrameHold *hold = m_engine->firstFrameHold())
+            hold->hold();
+    }
+    void releaseFirstFrame() override
+    {
+        if (m_engine->m_firstFrameHold)
+            m_engine->m_firstFrameHold->release();
+    }
     QObject *lifetime() override { return m_engine; }
 
 private:
@@ -186,6 +200,17 @@ void Engine::startEntry(AppEntryFunction entry)
             forceRedraw();
         },
         Qt::QueuedConnection);
+}
+
+FirstFrameHold *Engine::firstFrameHold()
+{
+    if (!m_firstFrameHold && m_view) {
+        // Only a window already made watches its exposures; a later one paints unheld.
+        QWidget *window = m_view->window();
+        if (QWindow *handle = window->windowHandle())
+            m_firstFrameHold = new FirstFrameHold(handle, this);
+    }
+    return m_firstFrameHold;
 }
 
 void Engine::registerPlugin(const std::string &name)

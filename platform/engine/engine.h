@@ -23,6 +23,8 @@ class QWidget;
 
 namespace quorvel::engine {
 
+class FirstFrameHold;
+
 // Where the app lives, relative to the program's folder unless absolute.
 struct EngineProject
 {
@@ -76,6 +78,8 @@ public:
 private:
     class Endpoint;
     class Host;
+    // The hold of the window's first paint; none while the view has no native window.
+    FirstFrameHold *firstFrameHold();
 
     void startEntry(AppEntryFunction entry);
     void flushFrameCallbacks();
@@ -91,6 +95,7 @@ private:
     EngineHost::ExitRequestHandler m_exitHandler;
     bool m_hasRoot = false;
     std::vector<std::function<void()>> m_frameCallbacks;
+    FirstFrameHold *m_firstFrameHold = nullptr; // a child of the engine
 };
 
 } // namespace quorvel::engine

@@ -39,6 +39,11 @@ public:
     // Names of the plugins the runner registered, in registration order.
     virtual std::vector<std::string> plugins() const = 0;
     virtual void requestRedraw() = 0;
+    // The window's first paint waits from holdFirstFrame to releaseFirstFrame (at most
+    // a bound the engine sets), so that it shows the page the app is still settling; once
+    // the window has been painted these do nothing.
+    virtual void holdFirstFrame() = 0;
+    virtual void releaseFirstFrame() = 0;
     // Lives exactly as long as the host: the runner may end the engine while the app
     // waits, and the app watches this object to know the host is gone.
     virtual QObject *lifetime() = 0;

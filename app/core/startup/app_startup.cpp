@@ -1,4 +1,5 @@
 #include "app/core/startup/app_startup.h"
+#include "app/core/startup/first_frame_gate.h"
 
 #include "app/core/lifecycle/desktop_shell.h"
 #include "app/core/lifecycle/quit_flow.h"
@@ -84,6 +85,17 @@ QCoro::Task<void> runApp(EngineHost *host, StartupOptions options)
             reply(co_await answerExitAtOnce());
         }(std::move(answer));
     });
+
+    // The pages of the start may keep the window's first paint back while they settle.
+    setFirstFrameGate(
+        [host, hostLife] {
+            if (hostLife)
+                host->holdFirstFrame();
+        },
+        [host, hostLife] {
+            if (hostLife)
+                host->releaseFirstFrame();
+        });
 
     // 2. The desktop shell, before anything asks the runner.
     delete state.shell;

@@ -82,8 +82,10 @@ WorkspaceController::WorkspaceController(TrackedApp app, WorkspaceServices servi
     if (m_services.tasks)
         refreshTaskState(m_services.tasks->currentTaskList());
 
-    // The first load waits for the turn to end, so whoever made the controller has
-    // connected to it first.
+    // The rows are read from now on; the first load waits for the turn to end, so whoever
+    // made the controller has connected to it first.
+    if (m_services.tables && openApp.value())
+        m_openingRead = readKeywordTable(m_services.tables, m_appId);
     QPointer<WorkspaceController> self(this);
     QMetaObject::invokeMethod(
         this,

@@ -269,6 +269,8 @@ private:
     void onSnapshotStored(const QString &phrase, const QString &marketCode);
     void applyRivals(std::vector<DBRivalItem> all);
     void logTiming(const QString &line) const;
+    static QCoro::Task<std::shared_ptr<const KeywordTable>>
+    readKeywordTable(std::shared_ptr<KeywordTableUseCase> tables, QString appId);
     WaitClock &clock() const;
 
     QString m_appId;
@@ -296,6 +298,9 @@ private:
     qint64 m_openingTabWait = 0;
     QElapsedTimer m_openingStopwatch;
     bool m_openingShown = false;
+    // The opening's read of the rows, asked when the controller is made: the database reads
+    // while the window is shown, and the first load takes its table.
+    std::optional<QCoro::Task<std::shared_ptr<const KeywordTable>>> m_openingRead;
 };
 
 } // namespace quorvel

@@ -34,6 +34,14 @@ bool sameExceptOrder(const TrackedApp &read, const TrackedApp &open)
 
 } // namespace
 
+// The use case lives with the read: the page may go while the table is built.
+QCoro::Task<std::shared_ptr<const KeywordTable>>
+WorkspaceController::readKeywordTable(std::shared_ptr<KeywordTableUseCase> tables, QString appId)
+{
+    auto building = tables->buildSharedKeywordTable(std::move(appId));
+    co_return co_await building;
+}
+
 // ---- Loads ----
 
 void WorkspaceController::applyLoadedKeywords(std::shared_ptr<const KeywordTable> table)
@@ -132,9 +140,10 @@ QCoro::Task<void> WorkspaceController::loadAppKeywordsTimed()
     watch.start();
     std::shared_ptr<const KeywordTable> loaded;
     try {
-        // The use case lives with this frame: the page may go while the table is built.
-        const std::shared_ptr<KeywordTableUseCase> tables = m_services.tables;
-        auto building = tables->buildSharedKeywordTable(m_appId);
+        // The opening's read, when it is still unused, is this load's.
+        QCoro::Task<std::shared_ptr<const KeywordTable>> building =
+            m_openingRead ? std::move(*m_openingRead) : readKeywordTable(m_services.tables, m_appId);
+        m_openingRead.reset();
         loaded = co_await building;
     } catch (const std::exception &error) {
         if (!self || self->m_disposed)

@@ -250,12 +250,14 @@ WorkspacePage::WorkspacePage(WorkspaceController &controller, KeywordsPageServic
     connect(&controller.tab, &SharedValueBase::changed, this, [this] {
         m_openingTabHeld = false;
         showTab(m_controller.tab.value());
+        m_openingFrame.reset();
     });
     // A tab without its page here opens the keywords tab instead.
     if (!hasPageOf(controller.tab.value()))
         controller.selectTab(EWorkspaceTab::keywords);
     if (controller.tab.value() == EWorkspaceTab::overview && !controller.openingTabSettled.value()) {
         m_openingTabHeld = true;
+        m_openingFrame = std::make_unique<HeldFirstFrame>();
         connect(&controller.openingTabSettled, &SharedValueBase::changed, this, &WorkspacePage::releaseOpeningTab);
         return;
     }
@@ -268,6 +270,7 @@ void WorkspacePage::releaseOpeningTab()
         return;
     m_openingTabHeld = false;
     showTab(m_controller.tab.value());
+    m_openingFrame.reset();
 }
 
 bool WorkspacePage::hasPageOf(EWorkspaceTab tab) const

@@ -2,6 +2,7 @@
 // The page of one open app: the header with its tabs and market chips over a stack of the
 // tabs' pages. A tab's page is built the first time the tab is shown and then kept, with
 // its state, while the page lives; tabs not built here yet stay disabled.
+#include "app/core/startup/first_frame_gate.h"
 #include "app/keywords/overview/overview_page_controller.h"
 #include "app/keywords/workspace/workspace_tabs.h"
 #include "app/ui/workspace/keywords_page.h"
@@ -10,6 +11,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 
 class QStackedWidget;
 
@@ -62,6 +64,9 @@ private:
     // While the opening's tab is not chosen yet, the overview is not made: an app without
     // keywords turns to the keywords tab, and the overview's cards would only flash by.
     bool m_openingTabHeld = false;
+    // Meanwhile the window's first paint waits too: it would show an empty box where the
+    // tab comes a few milliseconds later.
+    std::unique_ptr<HeldFirstFrame> m_openingFrame;
 };
 
 } // namespace quorvel

@@ -5,9 +5,14 @@
 
 #include <QCoreApplication>
 #include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+#include <QWindow>
 #include <QWidget>
 
 #include <gtest/gtest.h>
+
+#include <utility>
 
 using namespace quorvel::engine;
 using quorvel::test::spinUntil;
@@ -98,4 +103,110 @@ TEST(Engine, TheFirstFrameWaitsForTheAppsRootScreen)
     engine.requestNextFrame([&] { framedAgain = true; });
     EXPECT_TRUE(spinUntil([&] { return framedAgain; }));
     host = nullptr;
+}
+
+namespace {
+
+// A root screen that counts its paints.
+class CountingRoot : public QWidget
+{
+public:
+    int paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        ++paints;
+        QPainter(this).fillRect(rect(), Qt::darkCyan);
+    }
+};
+
+// The engine's view in a window of its own with a counting root, as the runner hosts it.
+struct HostedEngine
+{
+    HostedEngine()
+    {
+        engine.runWithEntry([](EngineHost *h) { startedHost = h; });
+        EXPECT_TRUE(spinUntil([] { return startedHost != nullptr; }));
+        host = std::exchange(startedHost, nullptr);
+        auto *layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(engine.view());
+        window.resize(240, 160);
+        (void)window.winId();
+        root = new CountingRoot;
+        host->setRootWidget(root);
+    }
+
+    // Shows the window and waits until the platform has exposed it.
+    bool showExposed()
+    {
+        window.show();
+        return spinUntil([&] { return window.windowHandle()->isExposed(); });
+    }
+
+    static void settle()
+    {
+        for (int round = 0; round < 6; ++round) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+        }
+    }
+
+    static inline EngineHost *startedHost = nullptr;
+    Engine engine{EngineProject{}};
+    QWidget window;
+    EngineHost *host = nullptr;
+    CountingRoot *root = nullptr;
+};
+
+} // namespace
+
+// The app holds the first paint while its page settles: the window, exposed, stays
+// unpainted until the release, then paints once.
+TEST(Engine, TheFirstPaintWaitsForTheAppsRelease)
+{
+    HostedEngine hosted;
+    hosted.host->holdFirstFrame();
+    ASSERT_TRUE(hosted.showExposed());
+    HostedEngine::settle();
+    EXPECT_EQ(hosted.root->paints, 0);
+
+    hosted.host->releaseFirstFrame();
+    ASSERT_TRUE(spinUntil([&] { return hosted.root->paints > 0; }));
+    HostedEngine::settle();
+    EXPECT_EQ(hosted.root->paints, 1);
+}
+
+// An app that never lets go still gets its window painted, after the bound.
+TEST(Engine, AHeldFirstPaintComesAtTheBound)
+{
+    HostedEngine hosted;
+    hosted.host->holdFirstFrame();
+    ASSERT_TRUE(hosted.showExposed());
+    HostedEngine::settle();
+    EXPECT_EQ(hosted.root->paints, 0);
+    EXPECT_TRUE(spinUntil([&] { return hosted.root->paints > 0; }, std::chrono::seconds(10)));
+}
+
+// Once the window has been painted, a hold keeps nothing back.
+TEST(Engine, AHoldAfterTheFirstPaintKeepsNothingBack)
+{
+    HostedEngine hosted;
+    ASSERT_TRUE(hosted.showExposed());
+    ASSERT_TRUE(spinUntil([&] { return hosted.root->paints > 0; }));
+    HostedEngine::settle();
+    const int painted = hosted.root->paints;
+
+    // The paints come in the turns that follow, not at the bound.
+    hosted.host->holdFirstFrame();
+    hosted.root->update();
+    HostedEngine::settle();
+    EXPECT_GT(hosted.root->paints, painted);
+    // A window hidden and shown again paints at its new exposure too.
+    hosted.window.hide();
+    const int beforeShow = hosted.root->paints;
+    ASSERT_TRUE(hosted.showExposed());
+    HostedEngine::settle();
+    EXPECT_GT(hosted.root->paints, beforeShow);
 }

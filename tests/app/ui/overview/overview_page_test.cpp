@@ -4,6 +4,7 @@
 #include "app/core/db/apps_repository.h"
 #include "app/core/db/keyword_stores.h"
 #include "app/core/development/heavy_user_seed.h"
+#include "app/core/startup/first_frame_gate.h"
 #include "app/keywords/overview/overview_actions.h"
 #include "app/keywords/overview/overview_rows.h"
 #include "app/ui/controls/app_menu.h"
@@ -28,6 +29,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStackedWidget>
 
@@ -347,7 +349,14 @@ TEST(OverviewPage, AnOpeningShowsOnlyTheTabItLandsOn)
         if (c.withKeywords)
             p.w.track("a", "us", {"alpha"});
         QStringList shown;
+        // The window's first paint waits while the page picks its tab.
+        int holds = 0;
+        int releases = 0;
+        setFirstFrameGate([&holds] { ++holds; }, [&releases] { ++releases; });
+        const auto dropGate = qScopeGuard([] { setFirstFrameGate({}, {}); });
         ASSERT_TRUE(p.openWhileReading(app, QSize(1280, 800)));
+        EXPECT_EQ(holds, 1);
+        EXPECT_EQ(releases, 0);
         const auto record = [&p, &shown] {
             QWidget *current = p.page->tabStack()->currentWidget();
             for (const EWorkspaceTab tab : {EWorkspaceTab::overview, EWorkspaceTab::keywords})
@@ -361,6 +370,8 @@ TEST(OverviewPage, AnOpeningShowsOnlyTheTabItLandsOn)
             ASSERT_TRUE(spinUntil([&] { return p.controller->keywordsLoadRunning(); }));
             p.w.clock->advance(std::chrono::milliseconds(WorkspaceController::openingTabWaitMs));
             EXPECT_TRUE(p.controller->keywordsLoadRunning());
+            // The placeholders the wait shows are painted: the hold ends with the wait.
+            EXPECT_EQ(releases, 1);
         }
         ASSERT_TRUE(spinUntil([&] {
             return !p.controller->keywordsLoading.value() && !p.controller->keywordsLoadRunning() &&
@@ -368,6 +379,8 @@ TEST(OverviewPage, AnOpeningShowsOnlyTheTabItLandsOn)
         }));
         EXPECT_EQ(p.controller->tab.value(), c.landsOn);
         EXPECT_EQ(shown.join(QStringLiteral(", ")), QString::fromUtf8(c.shown));
+        EXPECT_EQ(holds, 1);
+        EXPECT_EQ(releases, 1);
         if (!c.readOutlastsWait) {
             const EWorkspaceTab other =
                 c.landsOn == EWorkspaceTab::overview ? EWorkspaceTab::keywords : EWorkspaceTab::overview;
