@@ -381,6 +381,10 @@ void LzmaDecoder::decodeSymbols(int64_t target)
     const char *error = nullptr;
     bool nearEnd = false;
     int64_t symbolStart = pos;
+    // The byte before the position, kept in a register: read back from the
+    // window, each literal's first probability would wait on the store of the
+    // literal before it.
+    uint32_t prev = pos > 0 ? win[pos - 1] : 0;
 
     while (pos < target) {
         nearEnd = int64_t(inPos) > safeEnd;
@@ -389,7 +393,6 @@ void LzmaDecoder::decodeSymbols(int64_t target)
         uint32_t bit;
         RC_BIT(probs + kIsMatch + state * 16 + posState, bit);
         if (!bit) {
-            const uint32_t prev = pos > 0 ? win[pos - 1] : 0;
             uint16_t *lit = literals + size_t(0x300) * ((((uint32_t(pos) & lpMask) << lc) + (prev >> lcShift)));
             uint32_t symbol = 1;
             if (state >= 7) {
@@ -447,7 +450,8 @@ void LzmaDecoder::decodeSymbols(int64_t target)
                 RC_LITERAL_BIT(false)
 #undef RC_LITERAL_BIT
             }
-            win[pos++] = uint8_t(symbol);
+            prev = symbol & 0xFF;
+            win[pos++] = uint8_t(prev);
             state = kLiteralNext[state];
         } else {
             uint32_t length;
@@ -548,6 +552,7 @@ void LzmaDecoder::decodeSymbols(int64_t target)
                     dst[i] = src[i];
             }
             pos += length;
+            prev = win[pos - 1];
         }
         }
         if (nearEnd && int64_t(inPos) > inEnd) {
