@@ -342,27 +342,53 @@ void LzmaDecoder::decodeStreamed(archive::ByteInputBase *input, const uint8_t *d
     }
 #endif
 
+// One bit of a bit tree at node twice / 2, the next node's probability loaded
+// ahead as in the literals (not past the tree's last level); `twice` moves to
+// the child and `b` is the bit.
+#define RC_TREE_BIT(probs, twice, prob, fetch, b)                                                                      \
+    {                                                                                                                  \
+        RC_NORMALIZE();                                                                                                \
+        uint16_t *t_ = (probs);                                                                                        \
+        uint32_t zero_ = 0, one_ = 0;                                                                                  \
+        if (fetch) {                                                                                                   \
+            zero_ = t_[twice];                                                                                         \
+            one_ = t_[twice + 1];                                                                                      \
+        }                                                                                                              \
+        const uint32_t bound_ = (range >> 11) * prob;                                                                  \
+        const uint32_t node_ = twice >> 1;                                                                             \
+        const uint32_t next0_ = twice << 1;                                                                            \
+        uint32_t next1_ = next0_ + 2;                                                                                  \
+        uint32_t notBit_;                                                                                              \
+        RC_PICK(bound_, zero_, one_, next0_, next1_, notBit_);                                                         \
+        const int32_t goal_ = int32_t(kBitModelTotal - (~notBit_ & (kBitModelTotal - 31)));                            \
+        t_[node_] = uint16_t(int32_t(prob) + ((goal_ - int32_t(prob)) >> kMoveBits));                                  \
+        twice = next1_;                                                                                                \
+        prob = one_;                                                                                                   \
+        b = ~notBit_ & 1;                                                                                              \
+    }
+
 #define RC_TREE(probs, bits, out)                                                                                      \
     {                                                                                                                  \
-        uint32_t m_ = 1;                                                                                               \
+        uint32_t twice_ = 2;                                                                                           \
+        uint32_t prob_ = (probs)[1];                                                                                   \
         _Pragma("GCC unroll 8") for (int i_ = 0; i_ < (bits); ++i_)                                                    \
         {                                                                                                              \
             uint32_t b_;                                                                                               \
-            RC_BIT_FLAT((probs) + m_, b_);                                                                             \
-            m_ = (m_ << 1) | b_;                                                                                       \
+            RC_TREE_BIT(probs, twice_, prob_, i_ + 1 < (bits), b_);                                                    \
+            (void)b_;                                                                                                  \
         }                                                                                                              \
-        out = m_ - (1u << (bits));                                                                                     \
+        out = (twice_ >> 1) - (1u << (bits));                                                                          \
     }
 
 #define RC_REVERSE_TREE(probs, bits, out)                                                                              \
     {                                                                                                                  \
-        uint32_t m_ = 1;                                                                                               \
+        uint32_t twice_ = 2;                                                                                           \
+        uint32_t prob_ = (probs)[1];                                                                                   \
         uint32_t v_ = 0;                                                                                               \
         _Pragma("GCC unroll 8") for (int i_ = 0; i_ < (bits); ++i_)                                                    \
         {                                                                                                              \
             uint32_t b_;                                                                                               \
-            RC_BIT_FLAT((probs) + m_, b_);                                                                             \
-            m_ = (m_ << 1) | b_;                                                                                       \
+            RC_TREE_BIT(probs, twice_, prob_, i_ + 1 < (bits), b_);                                                    \
             v_ |= b_ << i_;                                                                                            \
         }                                                                                                              \
         out = v_;                                                                                                      \
