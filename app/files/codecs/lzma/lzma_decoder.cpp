@@ -306,27 +306,89 @@ void LzmaDecoder::decodeStreamed(archive::ByteInputBase *input, const uint8_t *d
         *p_ = uint16_t(int32_t(prob_) + ((goal_ - int32_t(prob_)) >> kMoveBits));                                      \
     }
 
+// The decision of one bit against `bound`: range and code move to the side the
+// code lies on; for a 0 bit `one` becomes `zero` and `next1` becomes `next0`
+// (the child's probability and the child's place); `notBit` is all ones for a 0
+// bit and 0 for a 1. On x86-64 the picks are conditional moves on the one
+// compare, which the compiler would otherwise turn into a branch that
+// mispredicts on every other bit.
+#if defined(__x86_64__) && defined(__GNUC__)
+#define RC_PICK(bound, zero, one, next0, next1, notBit)                                                                \
+    {                                                                                                                  \
+        uint32_t upper_ = range - (bound);                                                                             \
+        uint32_t lower_ = code - (bound);                                                                              \
+        asm("cmpl %[b], %[c]\n\t"                                                                                      \
+            "cmovbl %[b], %[u]\n\t"                                                                                    \
+            "cmovbl %[c], %[l]\n\t"                                                                                    \
+            "cmovbl %[z], %[o]\n\t"                                                                                    \
+            "cmovbl %[t], %[f]\n\t"                                                                                    \
+            "sbbl %[n], %[n]"                                                                                          \
+            : [u] "+&r"(upper_), [l] "+&r"(lower_), [o] "+&r"(one), [f] "+&r"(next1), [n] "=&r"(notBit)                \
+            : [b] "r"(bound), [c] "r"(code), [z] "r"(zero), [t] "r"(next0)                                             \
+            : "cc");                                                                                                   \
+        range = upper_;                                                                                                \
+        code = lower_;                                                                                                 \
+    }
+#else
+// The same picks by masks, which compilers keep free of branches.
+#define RC_PICK(bound, zero, one, next0, next1, notBit)                                                                \
+    {                                                                                                                  \
+        const uint32_t mask_ = 0u - uint32_t(code >= (bound));                                                         \
+        notBit = ~mask_;                                                                                               \
+        range = mask_ ? range - (bound) : (bound);                                                                     \
+        code -= (bound)&mask_;                                                                                         \
+        one = (zero) ^ (((zero) ^ (one)) & mask_);                                                                     \
+        next1 = (next0) ^ (((next0) ^ (next1)) & mask_);                                                               \
+    }
+#endif
+
+// One bit of a bit tree at node twice / 2, the next node's probability loaded
+// ahead as in the literals (not past the tree's last level); `twice` moves to
+// the child and `b` is the bit.
+#define RC_TREE_BIT(probs, twice, prob, fetch, b)                                                                      \
+    {                                                                                                                  \
+        RC_NORMALIZE();                                                                                                \
+        uint16_t *t_ = (probs);                                                                                        \
+        uint32_t zero_ = 0, one_ = 0;                                                                                  \
+        if (fetch) {                                                                                                   \
+            zero_ = t_[twice];                                                                                         \
+            one_ = t_[twice + 1];                                                                                      \
+        }                                                                                                              \
+        const uint32_t bound_ = (range >> 11) * prob;                                                                  \
+        const uint32_t node_ = twice >> 1;                                                                             \
+        const uint32_t next0_ = twice << 1;                                                                            \
+        uint32_t next1_ = next0_ + 2;                                                                                  \
+        uint32_t notBit_;                                                                                              \
+        RC_PICK(bound_, zero_, one_, next0_, next1_, notBit_);                                                         \
+        const int32_t goal_ = int32_t(kBitModelTotal - (~notBit_ & (kBitModelTotal - 31)));                            \
+        t_[node_] = uint16_t(int32_t(prob) + ((goal_ - int32_t(prob)) >> kMoveBits));                                  \
+        twice = next1_;                                                                                                \
+        prob = one_;                                                                                                   \
+        b = ~notBit_ & 1;                                                                                              \
+    }
+
 #define RC_TREE(probs, bits, out)                                                                                      \
     {                                                                                                                  \
-        uint32_t m_ = 1;                                                                                               \
+        uint32_t twice_ = 2;                                                                                           \
+        uint32_t prob_ = (probs)[1];                                                                                   \
         _Pragma("GCC unroll 8") for (int i_ = 0; i_ < (bits); ++i_)                                                    \
         {                                                                                                              \
             uint32_t b_;                                                                                               \
-            RC_BIT_FLAT((probs) + m_, b_);                                                                             \
-            m_ = (m_ << 1) | b_;                                                                                       \
+            RC_TREE_BIT(probs, twice_, prob_, i_ + 1 < (bits), b_);                                                    \
+            (void)b_;                                                                                                  \
         }                                                                                                              \
-        out = m_ - (1u << (bits));                                                                                     \
+        out = (twice_ >> 1) - (1u << (bits));                                                                          \
     }
 
 #define RC_REVERSE_TREE(probs, bits, out)                                                                              \
     {                                                                                                                  \
-        uint32_t m_ = 1;                                                                                               \
+        uint32_t twice_ = 2;                                                                                           \
+        uint32_t prob_ = (probs)[1];                                                                                   \
         uint32_t v_ = 0;                                                                                               \
         _Pragma("GCC unroll 8") for (int i_ = 0; i_ < (bits); ++i_)                                                    \
         {                                                                                                              \
             uint32_t b_;                                                                                               \
-            RC_BIT_FLAT((probs) + m_, b_);                                                                             \
-            m_ = (m_ << 1) | b_;                                                                                       \
+            RC_TREE_BIT(probs, twice_, prob_, i_ + 1 < (bits), b_);                                                    \
             v_ |= b_ << i_;                                                                                            \
         }                                                                                                              \
         out = v_;                                                                                                      \
@@ -381,6 +443,10 @@ void LzmaDecoder::decodeSymbols(int64_t target)
     const char *error = nullptr;
     bool nearEnd = false;
     int64_t symbolStart = pos;
+    // The byte before the position, kept in a register: read back from the
+    // window, each literal's first probability would wait on the store of the
+    // literal before it.
+    uint32_t prev = pos > 0 ? win[pos - 1] : 0;
 
     while (pos < target) {
         nearEnd = int64_t(inPos) > safeEnd;
@@ -389,7 +455,6 @@ void LzmaDecoder::decodeSymbols(int64_t target)
         uint32_t bit;
         RC_BIT(probs + kIsMatch + state * 16 + posState, bit);
         if (!bit) {
-            const uint32_t prev = pos > 0 ? win[pos - 1] : 0;
             uint16_t *lit = literals + size_t(0x300) * ((((uint32_t(pos) & lpMask) << lc) + (prev >> lcShift)));
             uint32_t symbol = 1;
             if (state >= 7) {
@@ -414,28 +479,33 @@ void LzmaDecoder::decodeSymbols(int64_t target)
                 }
             } else {
                 // Eight bits, written out: the count is fixed. Each bit's probability
-                // comes from the pair of its node's children, fetched (one load: they lie
-                // side by side) while the node's own bit is still being decoded, so that
-                // no load waits on the bit before it. The bit then shifts its child down
-                // (on little-endian hosts, as everywhere in these codecs); a select of
-                // two separate loads compiles to a branch and is far slower.
+                // comes from its node's two children, loaded while the node's own bit is
+                // still being decoded, so that no load waits on the bit before it. One
+                // compare then picks the new range, the new code and the child's
+                // probability at once (RC_PICK), which keeps the bit's own latency to the
+                // multiply, the compare and one select.
+                // `twice` is twice the tree node: the place of its first child.
                 uint32_t prob = lit[1];
-                uint32_t children;
+                uint32_t twice = 2;
 #define RC_LITERAL_BIT(fetch)                                                                                          \
     {                                                                                                                  \
         RC_NORMALIZE();                                                                                                \
-        if (fetch)                                                                                                     \
-            std::memcpy(&children, lit + 2 * symbol, 4);                                                               \
+        uint32_t zero_ = 0, one_ = 0;                                                                                  \
+        if (fetch) {                                                                                                   \
+            zero_ = lit[twice];                                                                                        \
+            one_ = lit[twice + 1];                                                                                     \
+        }                                                                                                              \
         const uint32_t bound_ = (range >> 11) * prob;                                                                  \
-        const uint32_t b_ = uint32_t(code >= bound_);                                                                  \
-        const uint32_t mask_ = 0u - b_;                                                                                \
-        range = b_ ? range - bound_ : bound_;                                                                          \
-        code -= bound_ & mask_;                                                                                        \
-        const int32_t goal_ = int32_t(kBitModelTotal - (mask_ & (kBitModelTotal - 31)));                               \
-        lit[symbol] = uint16_t(int32_t(prob) + ((goal_ - int32_t(prob)) >> kMoveBits));                                \
-        symbol = (symbol << 1) | b_;                                                                                   \
+        const uint32_t node_ = twice >> 1;                                                                             \
+        const uint32_t next0_ = twice << 1;                                                                            \
+        uint32_t next1_ = next0_ + 2;                                                                                  \
+        uint32_t notBit_;                                                                                              \
+        RC_PICK(bound_, zero_, one_, next0_, next1_, notBit_);                                                         \
+        const int32_t goal_ = int32_t(kBitModelTotal - (~notBit_ & (kBitModelTotal - 31)));                            \
+        lit[node_] = uint16_t(int32_t(prob) + ((goal_ - int32_t(prob)) >> kMoveBits));                                 \
+        twice = next1_;                                                                                                \
         if (fetch)                                                                                                     \
-            prob = (children >> (b_ << 4)) & 0xFFFF;                                                                   \
+            prob = one_;                                                                                               \
     }
                 RC_LITERAL_BIT(true)
                 RC_LITERAL_BIT(true)
@@ -446,8 +516,10 @@ void LzmaDecoder::decodeSymbols(int64_t target)
                 RC_LITERAL_BIT(true)
                 RC_LITERAL_BIT(false)
 #undef RC_LITERAL_BIT
+                symbol = twice >> 1;
             }
-            win[pos++] = uint8_t(symbol);
+            prev = symbol & 0xFF;
+            win[pos++] = uint8_t(prev);
             state = kLiteralNext[state];
         } else {
             uint32_t length;
@@ -548,6 +620,7 @@ void LzmaDecoder::decodeSymbols(int64_t target)
                     dst[i] = src[i];
             }
             pos += length;
+            prev = win[pos - 1];
         }
         }
         if (nearEnd && int64_t(inPos) > inEnd) {
