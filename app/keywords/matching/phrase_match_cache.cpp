@@ -203,63 +203,111 @@ void PhraseMatchCache::keySetInto(Facts &facts)
     facts.keySlotCount = slotCount;
 }
 
-const QString &PhraseMatchCache::joinedText(const QString &first, const QString &second)
+PhraseMatchCache::Join &PhraseMatchCache::joinOf(Facts &first, const QString &second)
 {
-    // Kept with the first text, which the caller has mostly just asked about.
-    Facts &facts = factsOf(first);
-    for (Join *join = facts.joins; join; join = join->next)
+    for (Join *join = first.joins; join; join = join->next)
         if (join->second.constData() == second.constData() && join->second.size() == second.size()) {
             join->used = true;
-            return join->text;
+            return *join;
         }
     Join &join = *m_joinArena.take(1);
     join.second = second;
-    join.text = first + QLatin1Char(' ') + second;
-    join.next = facts.joins;
-    facts.joins = &join;
-    return join.text;
+    join.text = first.text + QLatin1Char(' ') + second;
+    join.next = first.joins;
+    first.joins = &join;
+    return join;
 }
 
-WordSlices PhraseMatchCache::wordsOfText(const QString &text)
+const QString &PhraseMatchCache::joinedText(const QString &first, const QString &second)
 {
-    Facts &facts = factsOf(text);
+    // Kept with the first text, which the caller has mostly just asked about.
+    return joinOf(factsOf(first), second).text;
+}
+
+PhraseMatchCache::Text PhraseMatchCache::textOf(const QString &text)
+{
+    return Text(&factsOf(text));
+}
+
+PhraseMatchCache::Text PhraseMatchCache::joinedTextOf(Text first, const QString &second)
+{
+    Join &join = joinOf(*first.m_facts, second);
+    if (!join.facts)
+        join.facts = &factsOf(join.text);
+    join.facts->used = true;
+    return Text(join.facts);
+}
+
+const QString &PhraseMatchCache::stringOf(Text text) const
+{
+    return text.m_facts->text;
+}
+
+WordSlices PhraseMatchCache::wordsOf(Text text)
+{
+    Facts &facts = *text.m_facts;
     if (facts.wordCount < 0)
         splitInto(facts);
     return WordSlices(facts.words, facts.wordCount);
 }
 
-WordSlices PhraseMatchCache::matchKeysOf(const QString &text)
+WordSlices PhraseMatchCache::matchKeysOf(Text text)
 {
-    Facts &facts = factsOf(text);
+    Facts &facts = *text.m_facts;
     if (!facts.hasKeys)
         keysInto(facts);
     return WordSlices(facts.keys, facts.wordCount);
 }
 
-WordSliceSet PhraseMatchCache::matchKeySetOf(const QString &text)
+WordSliceSet PhraseMatchCache::matchKeySetOf(Text text)
 {
-    Facts &facts = factsOf(text);
+    Facts &facts = *text.m_facts;
     if (!facts.keySlots)
         keySetInto(facts);
     return WordSliceSet(facts.keySlots, facts.keySlotCount);
 }
 
+bool PhraseMatchCache::isUnspacedScript(Text text)
+{
+    Facts &facts = *text.m_facts;
+    if (facts.unspaced < 0)
+        facts.unspaced = hasUnspacedScript(facts.text) ? 1 : 0;
+    return facts.unspaced == 1;
+}
+
+QStringView PhraseMatchCache::squeezedOf(Text text)
+{
+    Facts &facts = *text.m_facts;
+    if (!facts.hasSqueezed) {
+        facts.squeezed = keepText(squeezeText(facts.text));
+        facts.hasSqueezed = true;
+    }
+    return facts.squeezed;
+}
+
+WordSlices PhraseMatchCache::wordsOfText(const QString &text)
+{
+    return wordsOf(textOf(text));
+}
+
+WordSlices PhraseMatchCache::matchKeysOf(const QString &text)
+{
+    return matchKeysOf(textOf(text));
+}
+
+WordSliceSet PhraseMatchCache::matchKeySetOf(const QString &text)
+{
+    return matchKeySetOf(textOf(text));
+}
+
 bool PhraseMatchCache::isUnspacedScriptText(const QString &text)
 {
-    Facts &facts = factsOf(text);
-    if (facts.unspaced < 0)
-        facts.unspaced = hasUnspacedScript(text) ? 1 : 0;
-    return facts.unspaced == 1;
+    return isUnspacedScript(textOf(text));
 }
 
 QStringView PhraseMatchCache::squeezedTextOf(const QString &text)
 {
-    Facts &facts = factsOf(text);
-    if (!facts.hasSqueezed) {
-        facts.squeezed = keepText(squeezeText(text));
-        facts.hasSqueezed = true;
-    }
-    return facts.squeezed;
+    return squeezedOf(textOf(text));
 }
 
 template <typename Keep>

@@ -25,6 +25,8 @@ namespace quorvel {
 // What is handed out stays valid until the next sweep or the cache's end.
 class PhraseMatchCache
 {
+    struct Facts;
+
 public:
     PhraseMatchCache() = default;
     // A copy holds the same texts and what was learnt of them, in blocks of its own.
@@ -49,6 +51,30 @@ public:
     bool isUnspacedScriptText(const QString &text);
     QStringView squeezedTextOf(const QString &text);
 
+    // A text the cache holds, looked up once: a check that asks about the same phrase and
+    // field again and again asks through this, not by finding the text anew each time.
+    // Valid until the next sweep or the cache's end.
+    class Text
+    {
+    public:
+        Text() = default;
+        bool isNull() const { return !m_facts; }
+
+    private:
+        friend class PhraseMatchCache;
+        explicit Text(Facts *facts) : m_facts(facts) {}
+        Facts *m_facts = nullptr;
+    };
+    Text textOf(const QString &text);
+    // The join of a held text and another, as `joinedText`, held itself.
+    Text joinedTextOf(Text first, const QString &second);
+    const QString &stringOf(Text text) const;
+    WordSlices wordsOf(Text text);
+    WordSlices matchKeysOf(Text text);
+    WordSliceSet matchKeySetOf(Text text);
+    bool isUnspacedScript(Text text);
+    QStringView squeezedOf(Text text);
+
     // Drops the texts not looked up since the last sweep. A cache kept across passes
     // (the listing page's, one pass a keystroke) keeps what every pass asks for, the
     // tracked phrases, and lets the texts typed over go.
@@ -68,6 +94,8 @@ private:
     {
         QString second;
         QString text;
+        // The join's own entry, once asked for.
+        Facts *facts = nullptr;
         Join *next = nullptr;
         bool used = true;
     };
@@ -109,6 +137,7 @@ private:
     };
 
     Facts &factsOf(const QString &text);
+    Join &joinOf(Facts &first, const QString &second);
     Facts &addFacts(const QString &text, size_t hash);
     void indexText(Facts &facts);
     void rememberRecent(const QChar *buffer, qsizetype size, Facts &facts);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace quorvel {
 
@@ -214,6 +215,13 @@ BuiltInNumbers computeBuiltInNumbers(PhraseMatchCache &cache, const std::vector<
     difficultySizes.reserve(looked.size());
     int targeting = 0;
     int sized = 0;
+    // The phrase is looked up once, and only if a title is matched here.
+    std::optional<MatchPhrase> matched;
+    const auto matchedPhrase = [&]() -> const MatchPhrase & {
+        if (!matched)
+            matched = matchPhraseOf(phrase, cache);
+        return *matched;
+    };
     for (size_t i = 0; i < looked.size(); ++i) {
         const AppCard &card = leaders[looked[i]];
         const qsizetype index = ranking.indexOf(card.id);
@@ -221,14 +229,14 @@ BuiltInNumbers computeBuiltInNumbers(PhraseMatchCache &cache, const std::vector<
         const std::optional<double> size = appAudienceSize(card, store);
         const double relevance = looked[i] < knownRelevance.size()
             ? knownRelevance[looked[i]]
-            : titleRelevance(cache, card.name, phrase, store, card.subtitle);
+            : titleRelevance(cache, card.name, matchedPhrase(), store, card.subtitle);
         if (size)
             ++sized;
         if (!(relevance <= 0)) {
             ++targeting;
             if (size)
                 weighted.push_back({card.id, (*size / unit) * relevance / (place * c.rankFade + 1), relevance >= 0.8,
-                                    relevance >= 1 && titleStartsWithPhrase(card.name, phrase, cache)});
+                                    relevance >= 1 && titleStartsWithPhrase(card.name, matchedPhrase(), cache)});
         }
         if (size && place < c.difficultyDepth)
             difficultySizes.push_back(*size);

@@ -32,7 +32,9 @@ KeywordRow buildKeywordRow(PhraseMatchCache &cache, const DBKeywordItem &keyword
     KeywordRow row;
     row.keyword = keyword;
     // The spot is known from the listing alone, so a phrase never searched shows it too.
-    row.spot = phraseSpotInListing(listing, phrase, &cache);
+    // The phrase is looked up once for all of the row's checks.
+    const MatchPhrase matched = matchPhraseOf(phrase, cache);
+    row.spot = phraseSpotInListing(listing, matched, cache);
     if (!pair.latest)
         return row;
 
@@ -48,7 +50,7 @@ KeywordRow buildKeywordRow(PhraseMatchCache &cache, const DBKeywordItem &keyword
     row.leaders.assign(latest.leaders.begin(), latest.leaders.begin() + qsizetype(shown));
     row.leaderRelevance.reserve(shown);
     for (const AppCard &leader : row.leaders)
-        row.leaderRelevance.push_back(titleRelevance(cache, leader.name, phrase, store, leader.subtitle));
+        row.leaderRelevance.push_back(titleRelevance(cache, leader.name, matched, store, leader.subtitle));
     row.builtIn = computeBuiltInNumbers(cache, latest.leaders, ownStoreId, phrase, latest.ranking, store, marketScale,
                                         rules, row.leaderRelevance.items());
     row.reach = phraseReach(row.builtIn.difficulty, ownSize, row.builtIn.topMedian, rules);
