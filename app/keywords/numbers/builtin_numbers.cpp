@@ -1,6 +1,7 @@
 #include "app/keywords/numbers/builtin_numbers.h"
 
 #include "app/keywords/matching/phrase_matching.h"
+#include "app/keywords/numbers/ranking_place.h"
 
 #include <QSet>
 
@@ -224,7 +225,7 @@ BuiltInNumbers computeBuiltInNumbers(PhraseMatchCache &cache, const std::vector<
     };
     for (size_t i = 0; i < looked.size(); ++i) {
         const AppCard &card = leaders[looked[i]];
-        const qsizetype index = ranking.indexOf(card.id);
+        const qsizetype index = placeInRanking(ranking, card.id);
         const double place = double(index >= 0 ? index : qsizetype(i));
         const std::optional<double> size = appAudienceSize(card, store);
         const double relevance = looked[i] < knownRelevance.size()

@@ -2,6 +2,7 @@
 
 #include "app/keywords/matching/phrase_matching.h"
 #include "app/keywords/numbers/phrase_reach.h"
+#include "app/keywords/numbers/ranking_place.h"
 #include "app/sources/markets/market_tables.h"
 
 namespace quorvel {
@@ -13,7 +14,7 @@ constexpr int topPlaces = 10;
 
 std::optional<int> rankIn(const QStringList &ranking, const QString &storeId)
 {
-    const qsizetype index = ranking.indexOf(storeId);
+    const qsizetype index = placeInRanking(ranking, storeId);
     if (index < 0)
         return std::nullopt;
     return int(index) + 1;
