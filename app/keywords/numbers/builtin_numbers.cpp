@@ -203,7 +203,8 @@ BuiltInNumbers computeBuiltInNumbers(PhraseMatchCache &cache, const std::vector<
     looked.reserve(size_t(std::clamp<qsizetype>(depth, 0, qsizetype(leaders.size()))));
     for (qsizetype i = 0; i < qsizetype(leaders.size()) && i < depth; ++i) {
         const AppCard &card = leaders[size_t(i)];
-        if (std::none_of(looked.begin(), looked.end(), [&](size_t kept) { return leaders[kept].id == card.id; }))
+        if (std::none_of(looked.begin(), looked.end(),
+                         [&](size_t kept) { return sameStoreId(leaders[kept].id, card.id); }))
             looked.push_back(size_t(i));
     }
     BuiltInNumbers numbers;
@@ -247,7 +248,7 @@ BuiltInNumbers computeBuiltInNumbers(PhraseMatchCache &cache, const std::vector<
     std::vector<WeightedLeader> withoutOwn;
     withoutOwn.reserve(weighted.size());
     for (const WeightedLeader &leader : weighted)
-        if (!ownStoreId || leader.storeId != *ownStoreId)
+        if (!ownStoreId || !sameStoreId(leader.storeId, *ownStoreId))
             withoutOwn.push_back(leader);
     if (store == EStore::appStore || sized > 0) {
         const Volume volume = volumeFromLeaders(weighted, int(looked.size()), targeting, unit, c);

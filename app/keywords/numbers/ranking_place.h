@@ -7,28 +7,29 @@
 
 namespace quorvel {
 
+// Whether two store ids are the same. A row compares ids by the hundred (its app along a
+// ranking, each leader with those before it); the ids of a market are mostly of one length,
+// so the last unit (a digit that differs nine times in ten) is read before the whole id,
+// and an id the table shares is known by its buffer.
+inline bool sameStoreId(const QString &a, const QString &b)
+{
+    const qsizetype size = a.size();
+    if (b.size() != size)
+        return false;
+    const QChar *first = a.constData();
+    const QChar *second = b.constData();
+    if (first == second || size == 0)
+        return true;
+    return first[size - 1] == second[size - 1] && std::memcmp(first, second, size_t(size) * sizeof(QChar)) == 0;
+}
+
 // Where the id stands in the ranking, the first place as `QStringList::indexOf` finds it, or
-// -1. A row looks along a ranking of a hundred ids for its app and for each leader; the
-// ids of a market are mostly of one length, so the last unit (a digit that differs nine
-// times in ten) is read before the whole id, and an id the table shares with the ranking is
-// known by its buffer.
+// -1.
 inline qsizetype placeInRanking(const QStringList &ranking, const QString &id)
 {
-    const qsizetype size = id.size();
-    if (size == 0)
-        return ranking.indexOf(id);
-    const QChar *wanted = id.constData();
-    const QChar last = wanted[size - 1];
-    for (qsizetype at = 0; at < ranking.size(); ++at) {
-        const QString &one = ranking.at(at);
-        if (one.size() != size)
-            continue;
-        const QChar *data = one.constData();
-        if (data == wanted)
+    for (qsizetype at = 0; at < ranking.size(); ++at)
+        if (sameStoreId(ranking.at(at), id))
             return at;
-        if (data[size - 1] == last && std::memcmp(data, wanted, size_t(size) * sizeof(QChar)) == 0)
-            return at;
-    }
     return -1;
 }
 

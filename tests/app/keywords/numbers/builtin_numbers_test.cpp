@@ -36,6 +36,19 @@ TEST(RankingPlace, FindsTheFirstPlaceOfTheWholeId)
     }
     EXPECT_EQ(placeInRanking(QStringList(), "284882215"), -1);
     EXPECT_EQ(placeInRanking({"a", "b"}, QString()), -1);
+    EXPECT_EQ(placeInRanking({"a", QString()}, QStringLiteral("")), 1) << "an empty id is the null one";
+}
+
+// Ids are the same exactly when QString's equality says so, shared buffer or not.
+TEST(RankingPlace, IdsAreTheSameWhenEqual)
+{
+    const QStringList ids = {"284882215", "284882219", "184882215", "2848822150", "28488221", "", QString(), "x"};
+    for (const QString &a : ids)
+        for (const QString &b : ids) {
+            const QString copyOfB = QString(b.constData(), b.size());
+            EXPECT_EQ(sameStoreId(a, b), a == b) << a.toStdString() << " / " << b.toStdString();
+            EXPECT_EQ(sameStoreId(a, copyOfB), a == b) << a.toStdString() << " / " << b.toStdString();
+        }
 }
 
 TEST(BuiltInNumbers, TheShippedCalibrationMeetsEveryAnchor)
