@@ -16,7 +16,9 @@ namespace {
 // One looked-at result that names the phrase and has a size.
 struct WeightedLeader
 {
-    QString storeId;
+    // The card's own id: the leaders outlive the weighing, and a copy of each id would cost
+    // two counts of its string a leader.
+    const QString *storeId = nullptr;
     double weight = 0;
     bool strong = false;
     bool brand = false;
@@ -237,7 +239,7 @@ BuiltInNumbers computeBuiltInNumbers(PhraseMatchCache &cache, const std::vector<
         if (!(relevance <= 0)) {
             ++targeting;
             if (size)
-                weighted.push_back({card.id, (*size / unit) * relevance / (place * c.rankFade + 1), relevance >= 0.8,
+                weighted.push_back({&card.id, (*size / unit) * relevance / (place * c.rankFade + 1), relevance >= 0.8,
                                     relevance >= 1 && titleStartsWithPhrase(card.name, matchedPhrase(), cache)});
         }
         if (size && place < c.difficultyDepth)
@@ -248,7 +250,7 @@ BuiltInNumbers computeBuiltInNumbers(PhraseMatchCache &cache, const std::vector<
     std::vector<WeightedLeader> withoutOwn;
     withoutOwn.reserve(weighted.size());
     for (const WeightedLeader &leader : weighted)
-        if (!ownStoreId || !sameStoreId(leader.storeId, *ownStoreId))
+        if (!ownStoreId || !sameStoreId(*leader.storeId, *ownStoreId))
             withoutOwn.push_back(leader);
     if (store == EStore::appStore || sized > 0) {
         const Volume volume = volumeFromLeaders(weighted, int(looked.size()), targeting, unit, c);
