@@ -1,6 +1,7 @@
 #include "app/keywords/matching/phrase_match_cache.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <functional>
 
@@ -200,7 +201,7 @@ void PhraseMatchCache::keySetInto(Facts &facts)
     for (qsizetype at = 0; at < facts.wordCount; ++at)
         WordSliceSet::insert(table, slotCount, facts.keys[at]);
     facts.keySlots = table;
-    facts.keySlotCount = slotCount;
+    facts.keySlotShift = static_cast<unsigned char>(std::countr_zero(slotCount));
 }
 
 PhraseMatchCache::Join &PhraseMatchCache::joinOf(Facts &first, const QString &second)
@@ -264,7 +265,7 @@ WordSliceSet PhraseMatchCache::matchKeySetOf(Text text)
     Facts &facts = *text.m_facts;
     if (!facts.keySlots)
         keySetInto(facts);
-    return WordSliceSet(facts.keySlots, facts.keySlotCount);
+    return WordSliceSet(facts.keySlots, size_t(1) << facts.keySlotShift);
 }
 
 bool PhraseMatchCache::isUnspacedScript(Text text)

@@ -99,8 +99,22 @@ private:
         Join *next = nullptr;
         bool used = true;
     };
-    struct Facts
+    // What a check reads of a text sits in its first 64 bytes, one cache line: a pass holds
+    // more texts than the caches do, so a look at a text costs the lines it touches.
+    struct alignas(64) Facts
     {
+        const QStringView *words = nullptr;
+        const QStringView *keys = nullptr;
+        const QStringView *keySlots = nullptr; // a power of two of them, `1 << keySlotShift`
+        Join *joins = nullptr;
+        qsizetype wordCount = -1; // not split yet
+        QStringView squeezed;
+        unsigned char keySlotShift = 0;
+        signed char unspaced = -1; // not asked yet
+        bool hasKeys = false;
+        bool hasSqueezed = false;
+        bool used = true;
+
         // The caller's text, held so that its buffer stays this text's.
         QString text;
         size_t hash = 0;
@@ -108,18 +122,8 @@ private:
         // slices of `changedKeys`.
         QStringView folded;
         QStringView changedKeys;
-        const QStringView *words = nullptr;
-        const QStringView *keys = nullptr;
-        const QStringView *keySlots = nullptr;
-        qsizetype wordCount = -1; // not split yet
-        size_t keySlotCount = 0;
-        QStringView squeezed;
-        signed char unspaced = -1; // not asked yet
-        bool hasKeys = false;
-        bool hasSqueezed = false;
-        bool used = true;
-        Join *joins = nullptr;
     };
+    static_assert(sizeof(Facts) == 128, "a text's facts are two cache lines");
     // The texts looked up last, by buffer and length: a check asks for its phrase and field
     // again and again, and a look here costs less than hashing even a pointer.
     struct Recent
