@@ -70,11 +70,13 @@ PhraseMatchCache::Facts &PhraseMatchCache::factsOf(const QString &text)
             recent.facts->used = true;
             return *recent.facts;
         }
-    if (Facts *known = m_byBuffer.find(buffer, size)) {
-        known->used = true;
-        rememberRecent(buffer, size, *known);
-        return *known;
-    }
+    const bool isLong = size > longTextSize;
+    if (isLong)
+        if (Facts *known = m_byBuffer.find(buffer, size)) {
+            known->used = true;
+            rememberRecent(buffer, size, *known);
+            return *known;
+        }
     const size_t hash = qHash(QStringView(text));
     Facts *facts = nullptr;
     if (!m_byHash.empty())
@@ -82,7 +84,9 @@ PhraseMatchCache::Facts &PhraseMatchCache::factsOf(const QString &text)
             const TextSlot &slot = m_byHash[at];
             if (!slot.facts)
                 break;
-            if (slot.hash == hash && slot.facts->text == text) {
+            if (slot.hash == hash &&
+                ((slot.facts->text.constData() == buffer && slot.facts->text.size() == size) ||
+                 slot.facts->text == text)) {
                 facts = slot.facts;
                 break;
             }
@@ -92,7 +96,8 @@ PhraseMatchCache::Facts &PhraseMatchCache::factsOf(const QString &text)
     facts->used = true;
     // Known by the buffer only while the entry's copy holds it.
     if (facts->text.constData() == buffer && !text.isEmpty()) {
-        m_byBuffer.insert(buffer, size, facts);
+        if (isLong)
+            m_byBuffer.insert(buffer, size, facts);
         rememberRecent(buffer, size, *facts);
     }
     return *facts;
@@ -363,7 +368,7 @@ void PhraseMatchCache::takeFrom(const PhraseMatchCache &other, Keep keep)
             *last = &join;
             last = &join.next;
         }
-        if (!facts.text.isEmpty())
+        if (facts.text.size() > longTextSize)
             m_byBuffer.insert(facts.text.constData(), facts.text.size(), &facts);
     }
 }

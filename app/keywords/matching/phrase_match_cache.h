@@ -162,8 +162,11 @@ private:
     std::vector<TextSlot> m_byHash; // a power of two in size, at most half full
     // The texts known by the buffer they share with the caller's: the entry's own copy of
     // a text holds that buffer, so the same buffer of the same length is the same text, and
-    // a text asked for again and again (a description, once for every phrase; a tracked
-    // phrase, by every rule) is hashed once, not at each lookup.
+    // a long text asked for again and again (a description, once for every phrase) is
+    // hashed once, not at each lookup. A short one (a title, a phrase) is hashed for less
+    // than a look in a second table costs once the pass's texts outgrow the processor's
+    // caches, so only long texts are known so.
+    static constexpr qsizetype longTextSize = 64;
     TextBufferIndex<Facts> m_byBuffer;
     std::array<Recent, recentCount> m_recent{};
     size_t m_nextRecent = 0;
