@@ -1,6 +1,7 @@
 #include "app/keywords/matching/phrase_match_cache.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <functional>
 
@@ -69,11 +70,13 @@ PhraseMatchCache::Facts &PhraseMatchCache::factsOf(const QString &text)
             recent.facts->used = true;
             return *recent.facts;
         }
-    if (Facts *known = m_byBuffer.find(buffer, size)) {
-        known->used = true;
-        rememberRecent(buffer, size, *known);
-        return *known;
-    }
+    const bool isLong = size > longTextSize;
+    if (isLong)
+        if (Facts *known = m_byBuffer.find(buffer, size)) {
+            known->used = true;
+            rememberRecent(buffer, size, *known);
+            return *known;
+        }
     const size_t hash = qHash(QStringView(text));
     Facts *facts = nullptr;
     if (!m_byHash.empty())
@@ -81,7 +84,9 @@ PhraseMatchCache::Facts &PhraseMatchCache::factsOf(const QString &text)
             const TextSlot &slot = m_byHash[at];
             if (!slot.facts)
                 break;
-            if (slot.hash == hash && slot.facts->text == text) {
+            if (slot.hash == hash &&
+                ((slot.facts->text.constData() == buffer && slot.facts->text.size() == size) ||
+                 slot.facts->text == text)) {
                 facts = slot.facts;
                 break;
             }
@@ -91,7 +96,8 @@ PhraseMatchCache::Facts &PhraseMatchCache::factsOf(const QString &text)
     facts->used = true;
     // Known by the buffer only while the entry's copy holds it.
     if (facts->text.constData() == buffer && !text.isEmpty()) {
-        m_byBuffer.insert(buffer, size, facts);
+        if (isLong)
+            m_byBuffer.insert(buffer, size, facts);
         rememberRecent(buffer, size, *facts);
     }
     return *facts;
@@ -200,66 +206,114 @@ void PhraseMatchCache::keySetInto(Facts &facts)
     for (qsizetype at = 0; at < facts.wordCount; ++at)
         WordSliceSet::insert(table, slotCount, facts.keys[at]);
     facts.keySlots = table;
-    facts.keySlotCount = slotCount;
+    facts.keySlotShift = static_cast<unsigned char>(std::countr_zero(slotCount));
+}
+
+PhraseMatchCache::Join &PhraseMatchCache::joinOf(Facts &first, const QString &second)
+{
+    for (Join *join = first.joins; join; join = join->next)
+        if (join->second.constData() == second.constData() && join->second.size() == second.size()) {
+            join->used = true;
+            return *join;
+        }
+    Join &join = *m_joinArena.take(1);
+    join.second = second;
+    join.text = first.text + QLatin1Char(' ') + second;
+    join.next = first.joins;
+    first.joins = &join;
+    return join;
 }
 
 const QString &PhraseMatchCache::joinedText(const QString &first, const QString &second)
 {
     // Kept with the first text, which the caller has mostly just asked about.
-    Facts &facts = factsOf(first);
-    for (Join *join = facts.joins; join; join = join->next)
-        if (join->second.constData() == second.constData() && join->second.size() == second.size()) {
-            join->used = true;
-            return join->text;
-        }
-    Join &join = *m_joinArena.take(1);
-    join.second = second;
-    join.text = first + QLatin1Char(' ') + second;
-    join.next = facts.joins;
-    facts.joins = &join;
-    return join.text;
+    return joinOf(factsOf(first), second).text;
 }
 
-WordSlices PhraseMatchCache::wordsOfText(const QString &text)
+PhraseMatchCache::Text PhraseMatchCache::textOf(const QString &text)
 {
-    Facts &facts = factsOf(text);
+    return Text(&factsOf(text));
+}
+
+PhraseMatchCache::Text PhraseMatchCache::joinedTextOf(Text first, const QString &second)
+{
+    Join &join = joinOf(*first.m_facts, second);
+    if (!join.facts)
+        join.facts = &factsOf(join.text);
+    join.facts->used = true;
+    return Text(join.facts);
+}
+
+const QString &PhraseMatchCache::stringOf(Text text) const
+{
+    return text.m_facts->text;
+}
+
+WordSlices PhraseMatchCache::wordsOf(Text text)
+{
+    Facts &facts = *text.m_facts;
     if (facts.wordCount < 0)
         splitInto(facts);
     return WordSlices(facts.words, facts.wordCount);
 }
 
-WordSlices PhraseMatchCache::matchKeysOf(const QString &text)
+WordSlices PhraseMatchCache::matchKeysOf(Text text)
 {
-    Facts &facts = factsOf(text);
+    Facts &facts = *text.m_facts;
     if (!facts.hasKeys)
         keysInto(facts);
     return WordSlices(facts.keys, facts.wordCount);
 }
 
-WordSliceSet PhraseMatchCache::matchKeySetOf(const QString &text)
+WordSliceSet PhraseMatchCache::matchKeySetOf(Text text)
 {
-    Facts &facts = factsOf(text);
+    Facts &facts = *text.m_facts;
     if (!facts.keySlots)
         keySetInto(facts);
-    return WordSliceSet(facts.keySlots, facts.keySlotCount);
+    return WordSliceSet(facts.keySlots, size_t(1) << facts.keySlotShift);
+}
+
+bool PhraseMatchCache::isUnspacedScript(Text text)
+{
+    Facts &facts = *text.m_facts;
+    if (facts.unspaced < 0)
+        facts.unspaced = hasUnspacedScript(facts.text) ? 1 : 0;
+    return facts.unspaced == 1;
+}
+
+QStringView PhraseMatchCache::squeezedOf(Text text)
+{
+    Facts &facts = *text.m_facts;
+    if (!facts.hasSqueezed) {
+        facts.squeezed = keepText(squeezeText(facts.text));
+        facts.hasSqueezed = true;
+    }
+    return facts.squeezed;
+}
+
+WordSlices PhraseMatchCache::wordsOfText(const QString &text)
+{
+    return wordsOf(textOf(text));
+}
+
+WordSlices PhraseMatchCache::matchKeysOf(const QString &text)
+{
+    return matchKeysOf(textOf(text));
+}
+
+WordSliceSet PhraseMatchCache::matchKeySetOf(const QString &text)
+{
+    return matchKeySetOf(textOf(text));
 }
 
 bool PhraseMatchCache::isUnspacedScriptText(const QString &text)
 {
-    Facts &facts = factsOf(text);
-    if (facts.unspaced < 0)
-        facts.unspaced = hasUnspacedScript(text) ? 1 : 0;
-    return facts.unspaced == 1;
+    return isUnspacedScript(textOf(text));
 }
 
 QStringView PhraseMatchCache::squeezedTextOf(const QString &text)
 {
-    Facts &facts = factsOf(text);
-    if (!facts.hasSqueezed) {
-        facts.squeezed = keepText(squeezeText(text));
-        facts.hasSqueezed = true;
-    }
-    return facts.squeezed;
+    return squeezedOf(textOf(text));
 }
 
 template <typename Keep>
@@ -314,7 +368,7 @@ void PhraseMatchCache::takeFrom(const PhraseMatchCache &other, Keep keep)
             *last = &join;
             last = &join.next;
         }
-        if (!facts.text.isEmpty())
+        if (facts.text.size() > longTextSize)
             m_byBuffer.insert(facts.text.constData(), facts.text.size(), &facts);
     }
 }

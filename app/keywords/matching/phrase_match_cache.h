@@ -25,6 +25,8 @@ namespace quorvel {
 // What is handed out stays valid until the next sweep or the cache's end.
 class PhraseMatchCache
 {
+    struct Facts;
+
 public:
     PhraseMatchCache() = default;
     // A copy holds the same texts and what was learnt of them, in blocks of its own.
@@ -49,6 +51,30 @@ public:
     bool isUnspacedScriptText(const QString &text);
     QStringView squeezedTextOf(const QString &text);
 
+    // A text the cache holds, looked up once: a check that asks about the same phrase and
+    // field again and again asks through this, not by finding the text anew each time.
+    // Valid until the next sweep or the cache's end.
+    class Text
+    {
+    public:
+        Text() = default;
+        bool isNull() const { return !m_facts; }
+
+    private:
+        friend class PhraseMatchCache;
+        explicit Text(Facts *facts) : m_facts(facts) {}
+        Facts *m_facts = nullptr;
+    };
+    Text textOf(const QString &text);
+    // The join of a held text and another, as `joinedText`, held itself.
+    Text joinedTextOf(Text first, const QString &second);
+    const QString &stringOf(Text text) const;
+    WordSlices wordsOf(Text text);
+    WordSlices matchKeysOf(Text text);
+    WordSliceSet matchKeySetOf(Text text);
+    bool isUnspacedScript(Text text);
+    QStringView squeezedOf(Text text);
+
     // Drops the texts not looked up since the last sweep. A cache kept across passes
     // (the listing page's, one pass a keystroke) keeps what every pass asks for, the
     // tracked phrases, and lets the texts typed over go.
@@ -68,11 +94,27 @@ private:
     {
         QString second;
         QString text;
+        // The join's own entry, once asked for.
+        Facts *facts = nullptr;
         Join *next = nullptr;
         bool used = true;
     };
-    struct Facts
+    // What a check reads of a text sits in its first 64 bytes, one cache line: a pass holds
+    // more texts than the caches do, so a look at a text costs the lines it touches.
+    struct alignas(64) Facts
     {
+        const QStringView *words = nullptr;
+        const QStringView *keys = nullptr;
+        const QStringView *keySlots = nullptr; // a power of two of them, `1 << keySlotShift`
+        Join *joins = nullptr;
+        qsizetype wordCount = -1; // not split yet
+        QStringView squeezed;
+        unsigned char keySlotShift = 0;
+        signed char unspaced = -1; // not asked yet
+        bool hasKeys = false;
+        bool hasSqueezed = false;
+        bool used = true;
+
         // The caller's text, held so that its buffer stays this text's.
         QString text;
         size_t hash = 0;
@@ -80,18 +122,8 @@ private:
         // slices of `changedKeys`.
         QStringView folded;
         QStringView changedKeys;
-        const QStringView *words = nullptr;
-        const QStringView *keys = nullptr;
-        const QStringView *keySlots = nullptr;
-        qsizetype wordCount = -1; // not split yet
-        size_t keySlotCount = 0;
-        QStringView squeezed;
-        signed char unspaced = -1; // not asked yet
-        bool hasKeys = false;
-        bool hasSqueezed = false;
-        bool used = true;
-        Join *joins = nullptr;
     };
+    static_assert(sizeof(Facts) == 128, "a text's facts are two cache lines");
     // The texts looked up last, by buffer and length: a check asks for its phrase and field
     // again and again, and a look here costs less than hashing even a pointer.
     struct Recent
@@ -109,6 +141,7 @@ private:
     };
 
     Facts &factsOf(const QString &text);
+    Join &joinOf(Facts &first, const QString &second);
     Facts &addFacts(const QString &text, size_t hash);
     void indexText(Facts &facts);
     void rememberRecent(const QChar *buffer, qsizetype size, Facts &facts);
@@ -129,8 +162,11 @@ private:
     std::vector<TextSlot> m_byHash; // a power of two in size, at most half full
     // The texts known by the buffer they share with the caller's: the entry's own copy of
     // a text holds that buffer, so the same buffer of the same length is the same text, and
-    // a text asked for again and again (a description, once for every phrase; a tracked
-    // phrase, by every rule) is hashed once, not at each lookup.
+    // a long text asked for again and again (a description, once for every phrase) is
+    // hashed once, not at each lookup. A short one (a title, a phrase) is hashed for less
+    // than a look in a second table costs once the pass's texts outgrow the processor's
+    // caches, so only long texts are known so.
+    static constexpr qsizetype longTextSize = 64;
     TextBufferIndex<Facts> m_byBuffer;
     std::array<Recent, recentCount> m_recent{};
     size_t m_nextRecent = 0;

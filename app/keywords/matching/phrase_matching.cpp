@@ -41,12 +41,14 @@ bool containsRun(const Sequence &haystack, const Sequence &needle)
     return false;
 }
 
+using Text = PhraseMatchCache::Text;
+
 // The keys of a text, asked whether they hold a key. A title's few keys are read in a row,
 // which costs less than hashing the key; a description's many go through their set.
 class TextKeys
 {
 public:
-    TextKeys(const QString &text, PhraseMatchCache &cache)
+    TextKeys(Text text, PhraseMatchCache &cache)
         : m_keys(cache.matchKeysOf(text))
         , m_many(m_keys.size() > fewKeys)
         , m_set(m_many ? cache.matchKeySetOf(text) : WordSliceSet())
@@ -60,27 +62,24 @@ private:
     WordSliceSet m_set;
 };
 
-bool squeezedContains(const QString &text, const QString &phrase, PhraseMatchCache &cache)
+bool squeezedContains(Text text, Text phrase, PhraseMatchCache &cache)
 {
-    const QStringView squeezedText = cache.squeezedTextOf(text);
-    const QStringView squeezedPhrase = cache.squeezedTextOf(phrase);
+    const QStringView squeezedText = cache.squeezedOf(text);
+    const QStringView squeezedPhrase = cache.squeezedOf(phrase);
     if (squeezedPhrase.size() <= plainSearchLimit)
         return squeezedText.contains(squeezedPhrase);
     return containsRun(squeezedText, squeezedPhrase);
 }
 
-} // namespace
-
-bool fieldHasPhrase(const QString &field, const QString &phrase, PhraseMatchCache &cache)
+// The field, not empty, holds the phrase's keys in a row.
+bool fieldHas(Text field, const MatchPhrase &phrase, PhraseMatchCache &cache)
 {
-    if (field.isEmpty())
-        return false;
-    if (cache.isUnspacedScriptText(phrase))
-        return squeezedContains(field, phrase, cache);
-    const WordSlices phraseKeys = cache.matchKeysOf(phrase);
-    const WordSlices fieldKeys = cache.matchKeysOf(field);
+    if (phrase.unspaced)
+        return squeezedContains(field, phrase.text, cache);
+    const WordSlices phraseKeys = phrase.keys;
     if (phraseKeys.isEmpty())
         return false;
+    const WordSlices fieldKeys = cache.matchKeysOf(field);
     if (phraseKeys.size() > plainSearchLimit)
         return containsRun(fieldKeys, phraseKeys);
     for (qsizetype start = 0; start + phraseKeys.size() <= fieldKeys.size(); ++start) {
@@ -93,18 +92,44 @@ bool fieldHasPhrase(const QString &field, const QString &phrase, PhraseMatchCach
     return false;
 }
 
-bool textHasAllWords(const QString &text, const QString &phrase, PhraseMatchCache &cache)
+bool fieldHas(const QString &field, const MatchPhrase &phrase, PhraseMatchCache &cache)
 {
-    if (cache.isUnspacedScriptText(phrase))
-        return squeezedContains(text, phrase, cache);
-    const WordSlices phraseKeys = cache.matchKeysOf(phrase);
-    if (phraseKeys.isEmpty())
+    return !field.isEmpty() && fieldHas(cache.textOf(field), phrase, cache);
+}
+
+bool hasAllWords(Text text, const MatchPhrase &phrase, PhraseMatchCache &cache)
+{
+    if (phrase.unspaced)
+        return squeezedContains(text, phrase.text, cache);
+    if (phrase.keys.isEmpty())
         return false;
     const TextKeys textKeys(text, cache);
-    for (const QStringView key : phraseKeys)
+    for (const QStringView key : phrase.keys)
         if (!textKeys.contains(key))
             return false;
     return true;
+}
+
+} // namespace
+
+MatchPhrase matchPhraseOf(const QString &phrase, PhraseMatchCache &cache)
+{
+    MatchPhrase matched;
+    matched.text = cache.textOf(phrase);
+    matched.words = cache.wordsOf(matched.text);
+    matched.keys = cache.matchKeysOf(matched.text);
+    matched.unspaced = cache.isUnspacedScript(matched.text);
+    return matched;
+}
+
+bool fieldHasPhrase(const QString &field, const QString &phrase, PhraseMatchCache &cache)
+{
+    return fieldHas(field, matchPhraseOf(phrase, cache), cache);
+}
+
+bool textHasAllWords(const QString &text, const QString &phrase, PhraseMatchCache &cache)
+{
+    return hasAllWords(cache.textOf(text), matchPhraseOf(phrase, cache), cache);
 }
 
 bool keysInOrder(WordSlices titleKeys, WordSlices phraseKeys)
@@ -128,9 +153,9 @@ bool keysInOrder(const QStringList &titleKeys, const QStringList &phraseKeys)
                        WordSlices(phrase.data(), qsizetype(phrase.size())));
 }
 
-bool titleStartsWithPhrase(const QString &title, const QString &phrase, PhraseMatchCache &cache)
+bool titleStartsWithPhrase(const QString &title, const MatchPhrase &phrase, PhraseMatchCache &cache)
 {
-    const WordSlices phraseWords = cache.wordsOfText(phrase);
+    const WordSlices phraseWords = phrase.words;
     const WordSlices titleWords = cache.wordsOfText(title);
     if (phraseWords.isEmpty() || titleWords.size() < phraseWords.size())
         return false;
@@ -140,25 +165,30 @@ bool titleStartsWithPhrase(const QString &title, const QString &phrase, PhraseMa
     return true;
 }
 
-double titleRelevance(PhraseMatchCache &cache, const QString &title, const QString &phrase, EStore store,
+bool titleStartsWithPhrase(const QString &title, const QString &phrase, PhraseMatchCache &cache)
+{
+    return titleStartsWithPhrase(title, matchPhraseOf(phrase, cache), cache);
+}
+
+double titleRelevance(PhraseMatchCache &cache, const QString &title, const MatchPhrase &phrase, EStore store,
                       const QString &subtitle)
 {
-    const WordSlices phraseWords = cache.wordsOfText(phrase);
+    const WordSlices phraseWords = phrase.words;
     if (phraseWords.isEmpty())
         return 0;
-    if (fieldHasPhrase(title, phrase, cache))
+    const Text titleText = cache.textOf(title);
+    if (!title.isEmpty() && fieldHas(titleText, phrase, cache))
         return 1;
-    const bool unspaced = cache.isUnspacedScriptText(phrase);
-    const WordSlices phraseKeys = cache.matchKeysOf(phrase);
-    if (!unspaced && phraseWords.size() >= 2 && keysInOrder(cache.matchKeysOf(title), phraseKeys))
+    const WordSlices phraseKeys = phrase.keys;
+    if (!phrase.unspaced && phraseWords.size() >= 2 && keysInOrder(cache.matchKeysOf(titleText), phraseKeys))
         return 1;
-    if (fieldHasPhrase(subtitle, phrase, cache))
+    if (fieldHas(subtitle, phrase, cache))
         return store == EStore::appStore ? 0.8 : 0.45;
-    if (!textHasAllWords(cache.joinedText(title, subtitle), phrase, cache))
+    if (!hasAllWords(cache.joinedTextOf(titleText, subtitle), phrase, cache))
         return 0;
-    if (unspaced)
+    if (phrase.unspaced)
         return 0.4;
-    const TextKeys titleKeys(title, cache);
+    const TextKeys titleKeys(titleText, cache);
     bool anyMeaningful = false;
     for (qsizetype i = 0; i < phraseKeys.size(); ++i) {
         if (isPhraseStopWord(phraseWords[i]))
@@ -175,10 +205,34 @@ double titleRelevance(PhraseMatchCache &cache, const QString &title, const QStri
     return 0.4;
 }
 
+double titleRelevance(PhraseMatchCache &cache, const QString &title, const QString &phrase, EStore store,
+                      const QString &subtitle)
+{
+    return titleRelevance(cache, title, matchPhraseOf(phrase, cache), store, subtitle);
+}
+
 EStore storeOfRecord(const StoreListing &listing)
 {
     return storeOfMarketCode(listing.marketCode);
 }
+
+namespace {
+
+EListingSpot spotInListingText(const StoreListing &listing, Text searchText, const MatchPhrase &phrase,
+                               PhraseMatchCache &cache)
+{
+    if (fieldHas(listing.name, phrase, cache))
+        return EListingSpot::name;
+    if (fieldHas(listing.subtitle, phrase, cache))
+        return EListingSpot::subtitle;
+    if (hasAllWords(cache.textOf(listingThirdField(listing)), phrase, cache))
+        return EListingSpot::field;
+    if (hasAllWords(searchText, phrase, cache))
+        return EListingSpot::spread;
+    return EListingSpot::none;
+}
+
+} // namespace
 
 EListingSpot phraseSpotInListing(const std::optional<StoreListing> &listing, const QString &phrase,
                                  PhraseMatchCache *cache)
@@ -186,23 +240,25 @@ EListingSpot phraseSpotInListing(const std::optional<StoreListing> &listing, con
     if (!listing)
         return EListingSpot::none;
     if (cache)
-        return phraseSpotInListingText(*listing, listingSearchText(*listing, *cache), phrase, *cache);
+        return phraseSpotInListing(listing, matchPhraseOf(phrase, *cache), *cache);
     PhraseMatchCache fresh;
     return phraseSpotInListingText(*listing, listingSearchText(*listing), phrase, fresh);
+}
+
+EListingSpot phraseSpotInListing(const std::optional<StoreListing> &listing, const MatchPhrase &phrase,
+                                 PhraseMatchCache &cache)
+{
+    if (!listing)
+        return EListingSpot::none;
+    const Text lines = cache.joinedTextOf(cache.textOf(listing->name), listing->subtitle);
+    const Text searchText = cache.joinedTextOf(lines, listingThirdField(*listing));
+    return spotInListingText(*listing, searchText, phrase, cache);
 }
 
 EListingSpot phraseSpotInListingText(const StoreListing &listing, const QString &searchText, const QString &phrase,
                                      PhraseMatchCache &cache)
 {
-    if (fieldHasPhrase(listing.name, phrase, cache))
-        return EListingSpot::name;
-    if (fieldHasPhrase(listing.subtitle, phrase, cache))
-        return EListingSpot::subtitle;
-    if (textHasAllWords(listingThirdField(listing), phrase, cache))
-        return EListingSpot::field;
-    if (textHasAllWords(searchText, phrase, cache))
-        return EListingSpot::spread;
-    return EListingSpot::none;
+    return spotInListingText(listing, cache.textOf(searchText), matchPhraseOf(phrase, cache), cache);
 }
 
 } // namespace quorvel

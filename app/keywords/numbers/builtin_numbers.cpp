@@ -1,11 +1,13 @@
 #include "app/keywords/numbers/builtin_numbers.h"
 
 #include "app/keywords/matching/phrase_matching.h"
+#include "app/keywords/numbers/ranking_place.h"
 
 #include <QSet>
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace quorvel {
 
@@ -14,7 +16,9 @@ namespace {
 // One looked-at result that names the phrase and has a size.
 struct WeightedLeader
 {
-    QString storeId;
+    // The card's own id: the leaders outlive the weighing, and a copy of each id would cost
+    // two counts of its string a leader.
+    const QString *storeId = nullptr;
     double weight = 0;
     bool strong = false;
     bool brand = false;
@@ -201,7 +205,8 @@ BuiltInNumbers computeBuiltInNumbers(PhraseMatchCache &cache, const std::vector<
     looked.reserve(size_t(std::clamp<qsizetype>(depth, 0, qsizetype(leaders.size()))));
     for (qsizetype i = 0; i < qsizetype(leaders.size()) && i < depth; ++i) {
         const AppCard &card = leaders[size_t(i)];
-        if (std::none_of(looked.begin(), looked.end(), [&](size_t kept) { return leaders[kept].id == card.id; }))
+        if (std::none_of(looked.begin(), looked.end(),
+                         [&](size_t kept) { return sameStoreId(leaders[kept].id, card.id); }))
             looked.push_back(size_t(i));
     }
     BuiltInNumbers numbers;
@@ -214,21 +219,28 @@ BuiltInNumbers computeBuiltInNumbers(PhraseMatchCache &cache, const std::vector<
     difficultySizes.reserve(looked.size());
     int targeting = 0;
     int sized = 0;
+    // The phrase is looked up once, and only if a title is matched here.
+    std::optional<MatchPhrase> matched;
+    const auto matchedPhrase = [&]() -> const MatchPhrase & {
+        if (!matched)
+            matched = matchPhraseOf(phrase, cache);
+        return *matched;
+    };
     for (size_t i = 0; i < looked.size(); ++i) {
         const AppCard &card = leaders[looked[i]];
-        const qsizetype index = ranking.indexOf(card.id);
+        const qsizetype index = placeInRanking(ranking, card.id);
         const double place = double(index >= 0 ? index : qsizetype(i));
         const std::optional<double> size = appAudienceSize(card, store);
         const double relevance = looked[i] < knownRelevance.size()
             ? knownRelevance[looked[i]]
-            : titleRelevance(cache, card.name, phrase, store, card.subtitle);
+            : titleRelevance(cache, card.name, matchedPhrase(), store, card.subtitle);
         if (size)
             ++sized;
         if (!(relevance <= 0)) {
             ++targeting;
             if (size)
-                weighted.push_back({card.id, (*size / unit) * relevance / (place * c.rankFade + 1), relevance >= 0.8,
-                                    relevance >= 1 && titleStartsWithPhrase(card.name, phrase, cache)});
+                weighted.push_back({&card.id, (*size / unit) * relevance / (place * c.rankFade + 1), relevance >= 0.8,
+                                    relevance >= 1 && titleStartsWithPhrase(card.name, matchedPhrase(), cache)});
         }
         if (size && place < c.difficultyDepth)
             difficultySizes.push_back(*size);
@@ -238,7 +250,7 @@ BuiltInNumbers computeBuiltInNumbers(PhraseMatchCache &cache, const std::vector<
     std::vector<WeightedLeader> withoutOwn;
     withoutOwn.reserve(weighted.size());
     for (const WeightedLeader &leader : weighted)
-        if (!ownStoreId || leader.storeId != *ownStoreId)
+        if (!ownStoreId || !sameStoreId(*leader.storeId, *ownStoreId))
             withoutOwn.push_back(leader);
     if (store == EStore::appStore || sized > 0) {
         const Volume volume = volumeFromLeaders(weighted, int(looked.size()), targeting, unit, c);

@@ -2,6 +2,7 @@
 
 #include "app/keywords/matching/phrase_matching.h"
 #include "app/keywords/numbers/phrase_reach.h"
+#include "app/keywords/numbers/ranking_place.h"
 #include "app/sources/markets/market_tables.h"
 
 namespace quorvel {
@@ -13,7 +14,7 @@ constexpr int topPlaces = 10;
 
 std::optional<int> rankIn(const QStringList &ranking, const QString &storeId)
 {
-    const qsizetype index = ranking.indexOf(storeId);
+    const qsizetype index = placeInRanking(ranking, storeId);
     if (index < 0)
         return std::nullopt;
     return int(index) + 1;
@@ -32,7 +33,9 @@ KeywordRow buildKeywordRow(PhraseMatchCache &cache, const DBKeywordItem &keyword
     KeywordRow row;
     row.keyword = keyword;
     // The spot is known from the listing alone, so a phrase never searched shows it too.
-    row.spot = phraseSpotInListing(listing, phrase, &cache);
+    // The phrase is looked up once for all of the row's checks.
+    const MatchPhrase matched = matchPhraseOf(phrase, cache);
+    row.spot = phraseSpotInListing(listing, matched, cache);
     if (!pair.latest)
         return row;
 
@@ -48,7 +51,7 @@ KeywordRow buildKeywordRow(PhraseMatchCache &cache, const DBKeywordItem &keyword
     row.leaders.assign(latest.leaders.begin(), latest.leaders.begin() + qsizetype(shown));
     row.leaderRelevance.reserve(shown);
     for (const AppCard &leader : row.leaders)
-        row.leaderRelevance.push_back(titleRelevance(cache, leader.name, phrase, store, leader.subtitle));
+        row.leaderRelevance.push_back(titleRelevance(cache, leader.name, matched, store, leader.subtitle));
     row.builtIn = computeBuiltInNumbers(cache, latest.leaders, ownStoreId, phrase, latest.ranking, store, marketScale,
                                         rules, row.leaderRelevance.items());
     row.reach = phraseReach(row.builtIn.difficulty, ownSize, row.builtIn.topMedian, rules);

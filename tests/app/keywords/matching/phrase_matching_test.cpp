@@ -322,6 +322,17 @@ TEST(PhraseMatching, TitleRelevance)
         EXPECT_DOUBLE_EQ(titleRelevance(cache, c.title, c.phrase, c.store, c.subtitle), c.relevance)
             << c.title.toStdString() << " / " << c.subtitle.toStdString();
     }
+    // A pass weighs every title against a phrase looked up once, in one cache for all the
+    // phrases and titles, each case twice (the second time from what the cache learnt).
+    PhraseMatchCache pass;
+    for (int round = 0; round < 2; ++round)
+        for (const Case &c : cases) {
+            const MatchPhrase phrase = matchPhraseOf(c.phrase, pass);
+            EXPECT_DOUBLE_EQ(titleRelevance(pass, c.title, phrase, c.store, c.subtitle), c.relevance)
+                << c.title.toStdString() << " / " << c.subtitle.toStdString() << " / round " << round;
+            EXPECT_EQ(titleStartsWithPhrase(c.title, phrase, pass), titleStartsWithPhrase(c.title, c.phrase, pass))
+                << c.title.toStdString();
+        }
 }
 
 TEST(PhraseMatching, SpotInTheListing)
@@ -351,6 +362,8 @@ TEST(PhraseMatching, SpotInTheListing)
     for (const Case &c : cases) {
         EXPECT_EQ(phraseSpotInListing(c.listing, c.phrase), c.spot) << c.phrase.toStdString();
         EXPECT_EQ(phraseSpotInListing(c.listing, c.phrase, &pass), c.spot) << c.phrase.toStdString();
+        EXPECT_EQ(phraseSpotInListing(c.listing, matchPhraseOf(c.phrase, pass), pass), c.spot)
+            << c.phrase.toStdString();
     }
     EXPECT_EQ(phraseSpotInListing(std::nullopt, "chess"), EListingSpot::none);
     EXPECT_EQ(storeOfRecord(play), EStore::googlePlay);
@@ -444,6 +457,11 @@ TEST(PhraseMatchCache, AJoinIsMadeOnceAndFollowsTheTextsItJoins)
     const QString copy = title;
     EXPECT_EQ(&cache.joinedText(copy, subtitle), &joinedOnce);
     EXPECT_EQ(cache.joinedText(title, QString()), "Chess Clock ");
+    // Joined from a text already looked up: the same join, and its words are those of the join.
+    const PhraseMatchCache::Text joinedFromTitle = cache.joinedTextOf(cache.textOf(copy), subtitle);
+    EXPECT_EQ(cache.stringOf(joinedFromTitle).constData(), joinedOnce.constData());
+    EXPECT_EQ(cache.wordsOf(joinedFromTitle).data(), cache.wordsOfText(joinedOnce).data());
+    EXPECT_EQ(joined(cache.wordsOf(joinedFromTitle).toStringList()), "chess|clock|timer|for|games");
 
     title.replace(0, 5, QStringLiteral("Shogi"));
     EXPECT_EQ(cache.joinedText(title, subtitle), "Shogi Clock Timer for games");

@@ -1,3 +1,4 @@
+#include "app/keywords/numbers/ranking_place.h"
 #include "tests/app/keywords/numbers/numbers_fixture.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,44 @@ using test::cardOf;
 using test::numbersOf;
 using test::Snapshot;
 using test::tenOf;
+
+// An app's place is the first of its id, found whole: not an id of another length, nor one
+// that shares the sought id's last digit or all but one of its units.
+TEST(RankingPlace, FindsTheFirstPlaceOfTheWholeId)
+{
+    const QStringList ranking = {"284882215",  "1094591345", "284882219", "384882215", "",
+                                 "2848822150", "284882215",  "389801252", "389801252"};
+    struct Case
+    {
+        QString id;
+        qsizetype place;
+    };
+    const Case cases[] = {
+        {"284882215", 0}, {"1094591345", 1}, {"284882219", 2},  {"384882215", 3},  {"", 4},           {"2848822150", 5},
+        {"389801252", 7}, {"28488221", -1},  {"284882210", -1}, {"184882215", -1}, {"28488 215", -1}, {"x", -1},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(placeInRanking(ranking, c.id), c.place) << c.id.toStdString();
+        // A copy shares the ranking's buffer and is found at the same place.
+        if (c.place >= 0)
+            EXPECT_EQ(placeInRanking(ranking, ranking.at(c.place)), c.place) << c.id.toStdString();
+    }
+    EXPECT_EQ(placeInRanking(QStringList(), "284882215"), -1);
+    EXPECT_EQ(placeInRanking({"a", "b"}, QString()), -1);
+    EXPECT_EQ(placeInRanking({"a", QString()}, QStringLiteral("")), 1) << "an empty id is the null one";
+}
+
+// Ids are the same exactly when QString's equality says so, shared buffer or not.
+TEST(RankingPlace, IdsAreTheSameWhenEqual)
+{
+    const QStringList ids = {"284882215", "284882219", "184882215", "2848822150", "28488221", "", QString(), "x"};
+    for (const QString &a : ids)
+        for (const QString &b : ids) {
+            const QString copyOfB = QString(b.constData(), b.size());
+            EXPECT_EQ(sameStoreId(a, b), a == b) << a.toStdString() << " / " << b.toStdString();
+            EXPECT_EQ(sameStoreId(a, copyOfB), a == b) << a.toStdString() << " / " << b.toStdString();
+        }
+}
 
 TEST(BuiltInNumbers, TheShippedCalibrationMeetsEveryAnchor)
 {
