@@ -29,9 +29,11 @@
 #include "app/ui/settings_page/wrapped_label.h"
 #include "app/ui/settings_sources/source_marks.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -73,6 +75,55 @@ QCoro::Task<void> loadTallies(QPointer<SettingsPageController> controller, Servi
         showError(services, error);
     }
 }
+
+// Starts the read of the kept numbers once the window has drawn the section's first frame:
+// the rows show without them meanwhile, as they would until any read returns, and the read
+// no longer takes the processor from the frame. One per page, going with it.
+class TallyReadAfterFrame : public QObject
+{
+public:
+    static void start(SettingsPageController *controller, ServiceContainer *services, QWidget *screen)
+    {
+        for (QObject *child : controller->children())
+            if (dynamic_cast<TallyReadAfterFrame *>(child))
+                return; // already waiting for the frame
+        if (!screen || !screen->window()->isVisible()) {
+            loadTallies(controller, services);
+            return;
+        }
+        new TallyReadAfterFrame(controller, services, screen->window());
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_window && !m_queued &&
+            (event->type() == QEvent::UpdateRequest || event->type() == QEvent::Paint)) {
+            m_queued = true;
+            // Queued behind the frame this event draws.
+            QTimer::singleShot(0, this, [this] {
+                auto *controller = static_cast<SettingsPageController *>(parent());
+                if (!m_services->isDisposed())
+                    loadTallies(controller, m_services);
+                deleteLater();
+            });
+        }
+        return false;
+    }
+
+private:
+    TallyReadAfterFrame(SettingsPageController *controller, ServiceContainer *services, QWidget *window)
+        : QObject(controller)
+        , m_services(services)
+        , m_window(window)
+    {
+        window->installEventFilter(this);
+    }
+
+    ServiceContainer *m_services;
+    QPointer<QWidget> m_window;
+    bool m_queued = false;
+};
 
 QCoro::Task<void> saveSettingsOf(ServiceContainer *services, std::function<AppSettings(const AppSettings &)> change)
 {
@@ -439,7 +490,7 @@ SettingsSection buildNumbersSection(const SettingsPageContext &context)
             numberSourceChoices(modules, *settings, shippedFormula()));
         const auto tallies = talliesOf(controller);
         if (!tallies && controller && services && !services->isDisposed() && services->find<LocalDatabase>())
-            loadTallies(controller, services);
+            TallyReadAfterFrame::start(controller, services, screen);
         std::vector<SettingsGroup> groups;
 
         SettingsGroup leads;

@@ -2,6 +2,8 @@
 // sources" opens the settings page at its no-store panel, whose "From a folder…" adds the
 // Python store module; the dialog then searches the fake store.
 #include "app/core/controllers/settings_page_controller.h"
+#include "app/core/db/local_database.h"
+#include "app/core/db/sqlite_session.h"
 #include "app/core/settings/notice_service.h"
 #include "app/ui/adding/add_app_dialog.h"
 #include "app/ui/adding/found_app_row.h"
@@ -56,6 +58,7 @@
 #include <QApplication>
 
 #include <optional>
+#include <tuple>
 
 #include <gtest/gtest.h>
 
@@ -796,6 +799,58 @@ TEST(StoreTable, EachStoresMarkCountsTheKindsAWorkingModuleServes)
     EXPECT_TRUE(table.cell(EStore::appStore, DataKind::hints)->box()->pick(QString()));
     ASSERT_EQ(chosen.size(), 1u);
     EXPECT_EQ(chosen.front(), std::make_tuple(EStore::appStore, DataKind::hints, std::optional<QString>()));
+}
+
+// A numbers module's row tells how many phrases it keeps numbers of and their newest day,
+// read from the database after the page opens, as a line under its name.
+TEST(NumbersSection, AModulesRowTellsTheNumbersItKeeps)
+{
+    SettingsHome home;
+    ASSERT_TRUE(home.isReady());
+    HomeWindow shown(home);
+    home.chooser().folders.push_back(fixtureModule("python-numbers"));
+    QPointer<SettingsPageLayer> sources = openSettingsAt(shown.page, ESettingsSection::sources);
+    ASSERT_NE(sources, nullptr);
+    ModuleRow *moduleRow = nullptr;
+    MenuButton *button = nullptr;
+    ASSERT_TRUE(shown.addNumbersModule(sources->frame(), moduleRow, button));
+    sources->close();
+    ASSERT_TRUE(spinUntil([&] { return sources.isNull(); }));
+
+    LocalDatabase &database = home.container().resolve<LocalDatabase>();
+    database.ensureDatabaseOpen().waitForFinished();
+    const QString insert = QStringLiteral("INSERT INTO d_b_phrase_number_items (source, market_code, phrase, day, "
+                                          "volume, difficulty, read_at) VALUES (?, 'us', ?, ?, 10, 20, 1798617600)");
+    database
+        .run([insert](SqliteSession &session) {
+            // Two phrases, one read on two days, and a phrase of another source.
+            for (const auto &[source, phrase, day] :
+                 {std::tuple{"python-numbers", "chess", "2026-12-28"},
+                  std::tuple{"python-numbers", "chess", "2026-12-30"},
+                  std::tuple{"python-numbers", "puzzle", "2026-12-29"}, std::tuple{"elsewhere", "chess", "2027-01-02"}})
+                session.execute(insert, {QString(source), QString(phrase), QString(day)});
+            return 0;
+        })
+        .waitForFinished();
+
+    SettingsPageLayer *layer = openSettingsAt(shown.page, ESettingsSection::numbers);
+    ASSERT_NE(layer, nullptr);
+    SettingsFrame *frame = layer->frame();
+    QWidget *row = nullptr;
+    QLabel *status = nullptr;
+    ASSERT_TRUE(spinUntil([&] {
+        row = shown.shownIn<QWidget>(frame, "source/python-numbers");
+        status = row ? shown.shownIn<QLabel>(row, "sourceStatus") : nullptr;
+        return status && status->text() == "2 phrases · newest 30 Dec" && !frame->rebuildPending();
+    })) << (status ? status->text().toStdString() : "no status line");
+    QLabel *name = shown.shownIn<QLabel>(row, "sourceName");
+    ASSERT_NE(name, nullptr);
+    const QRect nameRect(name->mapTo(row, QPoint(0, 0)), name->size());
+    const QRect statusRect(status->mapTo(row, QPoint(0, 0)), status->size());
+    EXPECT_TRUE(row->rect().contains(statusRect));
+    EXPECT_GE(statusRect.top(), nameRect.bottom()) << "under the name";
+    EXPECT_GE(statusRect.height(), 12) << "a whole line of its 12 px type";
+    layer->close();
 }
 
 // A save that fails (the settings file cannot be written) shows its error and leaves the
