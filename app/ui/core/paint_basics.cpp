@@ -93,8 +93,16 @@ void drawRoundedRectOnPaintingThread(QPainter &painter, const QRectF &box, doubl
     // The inside that neither the outline nor a bend nor a fill's soft edge touches, with a
     // column and a row to spare: there the box is its brush alone, a plain fill.
     const double bendReach = std::max(radius, reach);
-    const QRect inside(QPoint(int(std::floor(box.left() + reach)) + 1, int(std::ceil(box.top() + bendReach)) + 1),
-                       QPoint(int(std::ceil(box.right() - reach)) - 2, int(std::floor(box.bottom() - bendReach)) - 2));
+    QRect inside(QPoint(int(std::floor(box.left() + reach)) + 1, int(std::ceil(box.top() + bendReach)) + 1),
+                 QPoint(int(std::ceil(box.right() - reach)) - 2, int(std::floor(box.bottom() - bendReach)) - 2));
+    // Without an outline, sides on whole device columns cover their pixels fully: between the
+    // bends the box is a plain fill from side to side, and no tall strip is left to draw.
+    const bool plainSides =
+        reach == 0 && box.left() == std::floor(box.left()) && box.right() == std::floor(box.right());
+    if (plainSides) {
+        inside.setLeft(int(box.left()));
+        inside.setRight(int(box.right()) - 1);
+    }
     if (!plainBrush || inside.isEmpty() || !rows.contains(inside)) {
         drawIn(rows, step);
         return;
@@ -103,8 +111,10 @@ void drawRoundedRectOnPaintingThread(QPainter &painter, const QRectF &box, doubl
     // A side's narrow strip costs less in one call, shared out or not, than in many.
     const QRect left(QPoint(rows.left(), inside.top()), QPoint(inside.left() - 1, inside.bottom()));
     const QRect right(QPoint(inside.right() + 1, inside.top()), QPoint(rows.right(), inside.bottom()));
-    drawIn(left, left.height());
-    drawIn(right, right.height());
+    if (!plainSides) {
+        drawIn(left, left.height());
+        drawIn(right, right.height());
+    }
     drawIn(QRect(QPoint(rows.left(), inside.bottom() + 1), QPoint(rows.right(), rows.bottom())), step);
     if (brush.style() == Qt::SolidPattern)
         fillRectOnPaintingThread(painter, inside, brush.color());

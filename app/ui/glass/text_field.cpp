@@ -1,5 +1,6 @@
 #include "app/ui/glass/text_field.h"
 
+#include "app/ui/core/paint_basics.h"
 #include "app/ui/core/surface_shape.h"
 #include "app/ui/core/theme_scope.h"
 
@@ -83,7 +84,7 @@ void TextField::paintEvent(QPaintEvent *event)
         painter.setRenderHint(QPainter::Antialiasing);
         const QRectF box = boxRect();
         if (m_filled)
-            painter.fillPath(SurfaceShape::rounded(cornerRadius()).path(box), paletteFill(this));
+            fillPathOnPaintingThread(painter, SurfaceShape::rounded(cornerRadius()).path(box), paletteFill(this));
         if (const std::optional<FocusHaloBorder> border = focusedBorder())
             border->paint(painter, box);
         else

@@ -1,10 +1,12 @@
 #include "app/ui/settings_page/rows_panel.h"
 
-#include "app/ui/core/surface_shape.h"
+#include "app/ui/core/paint_basics.h"
 #include "app/ui/core/theme_scope.h"
 
 #include <QPainter>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace quorvel {
 
@@ -23,7 +25,12 @@ void RowsPanel::paintEvent(QPaintEvent *)
         return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.fillPath(SurfaceShape::rounded(cornerRadius).path(QRectF(rect())), paletteFaintFill(this));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(paletteFaintFill(this));
+    // A tall panel's ground filled at once would be shared out among the engine's threads.
+    const QRectF ground(rect());
+    const double radius = std::min(cornerRadius, std::min(ground.width(), ground.height()) / 2);
+    drawRoundedRectOnPaintingThread(painter, ground, radius);
 }
 
 } // namespace quorvel

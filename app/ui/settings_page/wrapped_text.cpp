@@ -2,7 +2,9 @@
 
 #include "app/ui/core/app_fonts.h"
 
+#include <QGlyphRun>
 #include <QHash>
+#include <QRawFont>
 #include <QPainter>
 #include <QStyle>
 #include <QTextBoundaryFinder>
@@ -49,6 +51,51 @@ QHash<WrappedTextKey, WrappedTextMeasures> &keptMeasures()
 {
     thread_local QHash<WrappedTextKey, WrappedTextMeasures> kept;
     return kept;
+}
+
+// Where the line's cursor stands before each character of the text, and at its end, read
+// from the glyphs of the line shaped once. Only for a line of one font drawn left to right
+// whose every character is one glyph, the font's own for it (no ligature, no mark, no pair
+// of surrogates): otherwise empty.
+QList<double> glyphCursors(const QTextLine &line, const QString &text)
+{
+    const QList<QGlyphRun> runs = line.glyphRuns();
+    if (runs.size() != 1 || runs.front().isRightToLeft())
+        return {};
+    const QGlyphRun &run = runs.front();
+    const QList<quint32> glyphs = run.glyphIndexes();
+    if (glyphs.size() != text.size())
+        return {};
+    const QList<quint32> own = run.rawFont().glyphIndexesForString(text);
+    if (own != glyphs)
+        return {};
+    const QList<QPointF> positions = run.positions();
+    QList<double> cursors;
+    cursors.reserve(text.size() + 1);
+    for (const QPointF &position : positions)
+        cursors.append(position.x());
+    cursors.append(line.cursorToX(int(text.size())));
+    return cursors;
+}
+
+// The widest stretch of the text between two places its line may break, trailing blanks
+// left out, in the line's units.
+double widestStretch(const QTextLine &line, const QString &text)
+{
+    const QList<double> cursors = glyphCursors(line, text);
+    const auto cursorAt = [&](int at) { return cursors.isEmpty() ? line.cursorToX(at) : cursors.at(at); };
+    double widest = 0;
+    QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, text);
+    int from = 0;
+    for (qsizetype at = breaks.toNextBoundary(); at >= 0; at = breaks.toNextBoundary()) {
+        int end = int(at);
+        while (end > from && text.at(end - 1).isSpace())
+            --end;
+        if (end > from)
+            widest = std::max(widest, std::abs(cursorAt(end) - cursorAt(from)));
+        from = int(at);
+    }
+    return widest;
 }
 } // namespace
 
@@ -152,20 +199,7 @@ void WrappedText::layOutOneLine() const
     m_oneLine = laid;
     m_natural = line.isValid() ? line.naturalTextWidth() * m_scale : 0.0;
     m_oneLineHeight = line.isValid() ? line.height() * m_lineHeight * m_scale : 0.0;
-    // The widest stretch between two places a line may break, its trailing blanks left out.
-    m_widestWord = 0;
-    if (line.isValid()) {
-        QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, m_text);
-        int from = 0;
-        for (qsizetype at = breaks.toNextBoundary(); at >= 0; at = breaks.toNextBoundary()) {
-            int end = int(at);
-            while (end > from && m_text.at(end - 1).isSpace())
-                --end;
-            if (end > from)
-                m_widestWord = std::max(m_widestWord, std::abs(line.cursorToX(end) - line.cursorToX(from)) * m_scale);
-            from = int(at);
-        }
-    }
+    m_widestWord = line.isValid() ? widestStretch(line, m_text) * m_scale : 0.0;
     if (const std::optional<WrappedTextKey> key = measuresKey()) {
         QHash<WrappedTextKey, WrappedTextMeasures> &kept = keptMeasures();
         if (kept.size() >= mostKeptTexts)
