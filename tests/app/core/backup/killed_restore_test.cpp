@@ -67,8 +67,9 @@ TEST(KilledRestore, TheOldDataStaysWholeAndNoCopyIsLeft)
     bool ended = false;
     int kills = 0;
     int killsAfterTheCopy = 0;
-    // The kill comes ever later, from before the restore's first step to past its end.
-    for (int delay = 0; !ended && delay < 60000; delay = delay < 10 ? delay + 5 : delay * 3 / 2) {
+    // The kill comes ever later, from before the restore's first step to past its end: finely
+    // at first, as a fast machine restores this small home in a few tens of milliseconds.
+    for (int delay = 0; !ended && delay < 60000; delay = delay < 20 ? delay + 2 : delay * 3 / 2) {
         SCOPED_TRACE("killed after " + std::to_string(delay) + " ms");
         QProcess child;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
