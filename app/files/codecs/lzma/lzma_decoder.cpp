@@ -489,23 +489,9 @@ void LzmaDecoder::decodeSymbols(int64_t target)
                 uint32_t twice = 2;
 #define RC_LITERAL_BIT(fetch)                                                                                          \
     {                                                                                                                  \
-        RC_NORMALIZE();                                                                                                \
-        uint32_t zero_ = 0, one_ = 0;                                                                                  \
-        if (fetch) {                                                                                                   \
-            zero_ = lit[twice];                                                                                        \
-            one_ = lit[twice + 1];                                                                                     \
-        }                                                                                                              \
-        const uint32_t bound_ = (range >> 11) * prob;                                                                  \
-        const uint32_t node_ = twice >> 1;                                                                             \
-        const uint32_t next0_ = twice << 1;                                                                            \
-        uint32_t next1_ = next0_ + 2;                                                                                  \
-        uint32_t notBit_;                                                                                              \
-        RC_PICK(bound_, zero_, one_, next0_, next1_, notBit_);                                                         \
-        const int32_t goal_ = int32_t(kBitModelTotal - (~notBit_ & (kBitModelTotal - 31)));                            \
-        lit[node_] = uint16_t(int32_t(prob) + ((goal_ - int32_t(prob)) >> kMoveBits));                                 \
-        twice = next1_;                                                                                                \
-        if (fetch)                                                                                                     \
-            prob = one_;                                                                                               \
+        uint32_t b_;                                                                                                   \
+        RC_TREE_BIT(lit, twice, prob, fetch, b_);                                                                      \
+        (void)b_;                                                                                                      \
     }
                 RC_LITERAL_BIT(true)
                 RC_LITERAL_BIT(true)
