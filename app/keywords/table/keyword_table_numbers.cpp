@@ -170,7 +170,7 @@ KeywordRow keywordTableRow(PhraseMatchCache &cache, TableTextPool &texts, const 
     const auto results = inputs.formulaResults.constFind(key);
     RowModuleNumbers modules = moduleNumbersOfRow(numbers == inputs.numbers.constEnd() ? noNumbers : *numbers,
                                                   results == inputs.formulaResults.constEnd() ? noResults : *results,
-                                                  row.day, inputs.moduleVersions);
+                                                  row.day(), inputs.moduleVersions);
     row.numbersBySource = std::move(modules.numbersBySource);
     row.staleModuleFormulas = std::move(modules.staleModuleFormulas);
     texts.share(row);

@@ -172,8 +172,8 @@ TEST(KeywordTableNumbers, RowsInOrderWithScalesSizesAndUncheckedRows)
     const KeywordTable table = keywordTableNumbers(inputs, pairs);
     ASSERT_EQ(table.rows.size(), 3u);
     EXPECT_EQ(table.rows[0].keyword.uid, "chess@de");
-    EXPECT_EQ(table.rows[0].rank, 7);
-    EXPECT_EQ(table.rows[0].rankBefore, 1);
+    EXPECT_EQ(table.rows[0].rank(), 7);
+    EXPECT_EQ(table.rows[0].rankBefore(), 1);
     EXPECT_EQ(table.rows[1].verdict, EStance::unchecked);
     EXPECT_EQ(table.rows[1].builtIn.targetingApps, 0);
     EXPECT_EQ(table.rows[2].verdict, EStance::unchecked); // no search of jp
