@@ -83,11 +83,11 @@ const std::vector<KeywordRow> &rows()
             row.keyword.phrase = s.phrase;
             row.keyword.marketCode = "us";
             row.keyword.proof = "confirmed";
-            row.day = "2026-12-30";
+            row.editSearch().day = "2026-12-30";
             row.builtIn = computeBuiltInNumbers(cache, s.leaders, std::nullopt, s.phrase, s.ranking, EStore::appStore,
                                                 1, rules());
             for (const AppCard &card : s.leaders)
-                row.leaderRelevance.push_back(
+                row.editSearch().leaderRelevance.push_back(
                     titleRelevance(cache, card.name, s.phrase, EStore::appStore, card.subtitle));
             out.push_back(std::move(row));
         }

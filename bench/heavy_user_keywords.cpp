@@ -27,7 +27,7 @@ KeywordExportData heavyUserExportKeywords(LocalDatabase &database, const seed::H
     for (const TrackedKeyword &keyword : test::awaitTask(store.loadAppKeywords(made.app.id))) {
         KeywordRow row;
         row.keyword = trackedKeywordToRow(keyword);
-        row.day = QString(); // searched: its history is read
+        row.editSearch().day = QString(); // searched: its history is read
         made.entries.push_back({row, {}});
     }
     return made;

@@ -179,11 +179,12 @@ std::vector<KeywordRow> buildReference()
 // What a row shows, for comparing ours with the reference.
 bool sameRow(const KeywordRow &a, const KeywordRow &b)
 {
-    return a.keyword == b.keyword && a.day == b.day && a.rank == b.rank && a.rankBefore == b.rankBefore &&
-        a.dayBefore == b.dayBefore && a.answerSize == b.answerSize && a.builtIn == b.builtIn &&
-        a.verdict == b.verdict && a.spot == b.spot && a.reach == b.reach && a.ranking == b.ranking &&
-        a.rankingBefore == b.rankingBefore && a.leaders == b.leaders && a.leaderRelevance == b.leaderRelevance &&
-        a.numbersBySource == b.numbersBySource && a.numberResults == b.numberResults;
+    return a.keyword == b.keyword && a.day() == b.day() && a.rank() == b.rank() && a.rankBefore() == b.rankBefore() &&
+        a.dayBefore() == b.dayBefore() && a.answerSize == b.answerSize && a.builtIn == b.builtIn &&
+        a.verdict == b.verdict && a.spot == b.spot && a.reach == b.reach && a.ranking() == b.ranking() &&
+        a.rankingBefore() == b.rankingBefore() && a.leaders() == b.leaders() &&
+        a.leaderRelevance() == b.leaderRelevance() && a.numbersBySource == b.numbersBySource &&
+        a.numberResults == b.numberResults;
 }
 
 bool sameRows(std::vector<KeywordRow> a, std::vector<KeywordRow> b)
@@ -234,17 +235,17 @@ const PassInputs &passInputs()
         for (const KeywordRow &row : rows()) {
             in.keywords.push_back(row.keyword);
             SnapshotPair pair;
-            if (row.day) {
+            if (row.day()) {
                 SearchSnapshot latest;
                 latest.phrase = row.keyword.phrase;
                 latest.marketCode = row.keyword.marketCode;
-                latest.day = *row.day;
-                latest.ranking = row.ranking;
-                latest.leaders = row.leaders;
+                latest.day = *row.day();
+                latest.ranking = row.ranking();
+                latest.leaders = row.leaders();
                 pair.latest = latest;
             }
-            if (row.dayBefore)
-                pair.previous = DayRanking{*row.dayBefore, row.rankingBefore};
+            if (row.dayBefore())
+                pair.previous = DayRanking{*row.dayBefore(), row.rankingBefore()};
             in.pairs.push_back(pair);
             StoreListing listing;
             listing.marketCode = row.keyword.marketCode;

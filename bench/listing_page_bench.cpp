@@ -53,7 +53,7 @@ std::vector<KeywordRow> heavyRows()
         KeywordRow row;
         row.keyword.phrase = phraseAt(i);
         row.keyword.favorite = i % 50 == 0;
-        row.day = QStringLiteral("2026-12-01");
+        row.editSearch().day = QStringLiteral("2026-12-01");
         row.builtIn.volume = 5 + i % 90;
         rows.push_back(std::move(row));
     }

@@ -52,10 +52,11 @@ ReferenceKeywordPage openReferenceKeywordPage(const QString &file, const QString
         const KeywordRow &row = opened.rows[size_t(r)];
         opened.model->setItem(r, 0, new QStandardItem(row.keyword.phrase));
         opened.model->setItem(r, 1, new QStandardItem(row.keyword.marketCode));
-        opened.model->setItem(r, 2, numberItem(row.rank));
-        opened.model->setItem(
-            r, 3,
-            numberItem(row.rank && row.rankBefore ? std::optional<int>(*row.rankBefore - *row.rank) : std::nullopt));
+        opened.model->setItem(r, 2, numberItem(row.rank()));
+        opened.model->setItem(r, 3,
+                              numberItem(row.rank() && row.rankBefore()
+                                             ? std::optional<int>(*row.rankBefore() - *row.rank())
+                                             : std::nullopt));
         opened.model->setItem(r, 4, numberItem(shownVolume(row)));
         opened.model->setItem(r, 5, numberItem(shownDifficulty(row)));
         opened.model->setItem(r, 6, new QStandardItem(enumName(row.verdict)));

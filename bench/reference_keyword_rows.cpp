@@ -272,7 +272,7 @@ std::vector<KeywordRow> readReferenceKeywordRows(sqlite3 *db, const QString &app
             keyword.marketCode == QLatin1String("us") || scale == scales.end() ? 1.0 : scale->second, rules);
         const auto found = numbers.find(key);
         RowModuleNumbers modules =
-            moduleNumbersOfRow(found == numbers.end() ? noNumbers : found->second, {}, row.day, {});
+            moduleNumbersOfRow(found == numbers.end() ? noNumbers : found->second, {}, row.day(), {});
         row.numbersBySource = std::move(modules.numbersBySource);
         rows.push_back(
             rowVerdictWithSources(row, difficultySource, {}, row.numbersBySource, ownSize, rules, volumeSource));

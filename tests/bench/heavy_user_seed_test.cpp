@@ -120,13 +120,13 @@ TEST(HeavyUserSeed, TheTableBuilderReadsEveryAppsRows)
         int unranked = 0;
         int withNumbers = 0;
         for (const KeywordRow &row : table.rows) {
-            EXPECT_EQ(row.day, "2026-12-30");
-            EXPECT_EQ(row.dayBefore, "2026-12-29");
+            EXPECT_EQ(row.day(), "2026-12-30");
+            EXPECT_EQ(row.dayBefore(), "2026-12-29");
             EXPECT_EQ(row.answerSize, 30);
-            EXPECT_EQ(row.leaders.size(), 10u);
-            const qsizetype place = row.ranking.indexOf(seed::seededStoreId(app));
-            EXPECT_EQ(row.rank, place < 0 ? std::nullopt : std::optional<int>(int(place) + 1));
-            (row.rank ? ranked : unranked) += 1;
+            EXPECT_EQ(row.leaders().size(), 10u);
+            const qsizetype place = row.ranking().indexOf(seed::seededStoreId(app));
+            EXPECT_EQ(row.rank(), place < 0 ? std::nullopt : std::optional<int>(int(place) + 1));
+            (row.rank() ? ranked : unranked) += 1;
             withNumbers += int(row.numbersBySource.count(seed::seededModule));
         }
         EXPECT_GT(ranked, 20) << "app " << app;

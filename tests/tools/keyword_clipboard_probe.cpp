@@ -26,12 +26,12 @@ KeywordRow rowOf(const QString &phrase, const QString &market, int index)
     row.keyword.proof = QStringLiteral("unchecked");
     row.keyword.note = QStringLiteral("+") + phrase;
     row.keyword.since = QDateTime(QDate(2026, 3, 1), QTime(12, 0));
-    row.day = QStringLiteral("2026-03-02");
-    row.dayBefore = QStringLiteral("2026-03-01");
-    row.rank = index + 1;
-    row.rankBefore = index + 3;
+    row.editSearch().day = QStringLiteral("2026-03-02");
+    row.editSearch().dayBefore = QStringLiteral("2026-03-01");
+    row.editSearch().rank = index + 1;
+    row.editSearch().rankBefore = index + 3;
     row.answerSize = 50;
-    row.ranking = {QStringLiteral("other"), QStringLiteral("r1"), QStringLiteral("own")};
+    row.editSearch().ranking = {QStringLiteral("other"), QStringLiteral("r1"), QStringLiteral("own")};
     row.builtIn.volume = 40 + index;
     return row;
 }

@@ -71,17 +71,17 @@ Json rowJson(const KeywordRow &row)
 {
     const std::optional<ChartMove> move = keywordRankMove(row);
     Json leaders = Json::array();
-    for (size_t i = 0; i < row.leaders.size(); ++i)
-        leaders.push_back(Json{{"id", row.leaders[i].id.toStdString()},
-                               {"relevance", row.leaderRelevance.at(i)},
-                               {"ratings", row.leaders[i].ratings},
-                               {"installsBelow", optionalJson(row.leaders[i].installsBelow)}});
+    for (size_t i = 0; i < row.leaders().size(); ++i)
+        leaders.push_back(Json{{"id", row.leaders()[i].id.toStdString()},
+                               {"relevance", row.leaderRelevance().at(i)},
+                               {"ratings", row.leaders()[i].ratings},
+                               {"installsBelow", optionalJson(row.leaders()[i].installsBelow)}});
     return Json{{"phrase", row.keyword.phrase.toStdString()},
                 {"market", row.keyword.marketCode.toStdString()},
-                {"day", optionalJson(row.day)},
-                {"rank", optionalJson(row.rank)},
-                {"rankBefore", optionalJson(row.rankBefore)},
-                {"dayBefore", optionalJson(row.dayBefore)},
+                {"day", optionalJson(row.day())},
+                {"rank", optionalJson(row.rank())},
+                {"rankBefore", optionalJson(row.rankBefore())},
+                {"dayBefore", optionalJson(row.dayBefore())},
                 {"answerSize", row.answerSize},
                 {"builtIn", builtInNumbersJson(row.builtIn)},
                 {"reach", row.reach ? Json(enumName(*row.reach).toStdString()) : Json()},

@@ -68,7 +68,7 @@ QCoro::Task<ListingArgumentsCheck> checkListingArguments(const ActionRegistry &r
 
     ListingCheckInput input;
     for (const KeywordRow &row : check.rows)
-        if (row.day) {
+        if (row.day()) {
             const std::optional<int> volume = listingRowVolume(row);
             input.measuredPhrases.append({row.keyword.phrase, volume ? std::optional<qint64>(*volume) : std::nullopt});
         }

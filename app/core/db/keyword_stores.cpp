@@ -4,6 +4,7 @@
 #include "platform/diagnostics/log.h"
 
 #include <QCoroFuture>
+#include <QSet>
 
 #include <sqlite3.h>
 
@@ -35,9 +36,16 @@ std::vector<TrackedKeyword> readAppKeywords(SqliteSession &s, const QString &app
     // rows and the list's growth would otherwise each hold the keywords a second time.
     std::vector<TrackedKeyword> keywords;
     keywords.reserve(size_t(keywordCountOf(s, appId)));
-    s.forEachSelectedRow<DBKeywordItem>(
-        columnEquals(QStringLiteral("app_id"), appId), QStringLiteral("\"since\" ASC, \"phrase\" ASC"),
-        [&](const DBKeywordItem &row) { keywords.push_back(convertStoredRow(row, trackedKeywordFromRow)); });
+    // The app and the few markets are held once for all the keywords, not once each.
+    QSet<QString> markets;
+    const auto take = [&](const DBKeywordItem &row) {
+        TrackedKeyword keyword = convertStoredRow(row, trackedKeywordFromRow);
+        keyword.appId = appId;
+        keyword.marketCode = *markets.insert(keyword.marketCode);
+        keywords.push_back(std::move(keyword));
+    };
+    s.forEachSelectedRow<DBKeywordItem>(columnEquals(QStringLiteral("app_id"), appId),
+                                        QStringLiteral("\"since\" ASC, \"phrase\" ASC"), take);
     return keywords;
 }
 

@@ -1,15 +1,17 @@
 #pragma once
 
-#include <memory>
+#include "app/core/util/shared_box.h"
+
 #include <optional>
 #include <utility>
 
 namespace quorvel {
 
 // A std::optional kept out of line: an absent value costs one pointer instead of the
-// value's whole size, and copies share one value until one of them is changed. For a
-// record held a million times over where the value is mostly absent. Reads as a const
-// std::optional; changes copy the value first when it is shared.
+// value's whole size (the count sits beside the value), and copies share one value until
+// one of them is changed. For a record held a million times over where the value is
+// mostly absent. Reads as a const std::optional; changes copy the value first when it is
+// shared.
 template <typename T>
 class SharedOptional
 {
@@ -18,7 +20,7 @@ public:
 
     SharedOptional() = default;
     SharedOptional(std::nullopt_t) {}
-    SharedOptional(T value) : m_value(std::make_shared<T>(std::move(value))) {}
+    SharedOptional(T value) : m_value(SharedBox<T>::make(std::move(value))) {}
     SharedOptional(const std::optional<T> &value) { assign(value); }
 
     SharedOptional &operator=(std::nullopt_t)
@@ -28,7 +30,7 @@ public:
     }
     SharedOptional &operator=(T value)
     {
-        m_value = std::make_shared<T>(std::move(value));
+        m_value = SharedBox<T>::make(std::move(value));
         return *this;
     }
     SharedOptional &operator=(const std::optional<T> &value)
@@ -56,14 +58,14 @@ public:
     template <typename... Args>
     T &emplace(Args &&...args)
     {
-        m_value = std::make_shared<T>(std::forward<Args>(args)...);
+        m_value = SharedBox<T>::make(std::forward<Args>(args)...);
         return *m_value;
     }
     void reset() { m_value.reset(); }
 
     friend bool operator==(const SharedOptional &a, const SharedOptional &b)
     {
-        return a.m_value == b.m_value || (a.m_value && b.m_value && *a.m_value == *b.m_value);
+        return a.m_value.sameValue(b.m_value) || (a.m_value && b.m_value && *a.m_value == *b.m_value);
     }
     friend bool operator==(const SharedOptional &a, std::nullopt_t) { return !a.m_value; }
     friend bool operator==(const SharedOptional &a, const T &b) { return a.m_value && *a.m_value == b; }
@@ -72,18 +74,18 @@ private:
     void assign(const std::optional<T> &value)
     {
         if (value)
-            m_value = std::make_shared<T>(*value);
+            m_value = SharedBox<T>::make(*value);
         else
             m_value.reset();
     }
     T &edit()
     {
-        if (m_value.use_count() > 1)
-            m_value = std::make_shared<T>(*m_value);
+        if (m_value.useCount() > 1)
+            m_value = SharedBox<T>::make(*m_value);
         return *m_value;
     }
 
-    std::shared_ptr<T> m_value;
+    SharedBox<T> m_value;
 };
 
 } // namespace quorvel

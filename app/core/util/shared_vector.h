@@ -1,14 +1,15 @@
 #pragma once
 
+#include "app/core/util/shared_box.h"
+
 #include <initializer_list>
-#include <memory>
 #include <vector>
 
 namespace quorvel {
 
 // A std::vector whose copies share one set of items until one of them is changed: copying
-// costs one reference count whatever the items. Reads as a const std::vector; changes copy
-// the items first when they are shared.
+// costs one reference count whatever the items, and an empty list one pointer. Reads as a
+// const std::vector; changes copy the items first when they are shared.
 template <typename T>
 class SharedVector
 {
@@ -51,9 +52,9 @@ public:
     std::vector<T> &edit()
     {
         if (!m_items)
-            m_items = std::make_shared<std::vector<T>>();
-        else if (m_items.use_count() > 1)
-            m_items = std::make_shared<std::vector<T>>(*m_items);
+            m_items = SharedBox<std::vector<T>>::make();
+        else if (m_items.useCount() > 1)
+            m_items = SharedBox<std::vector<T>>::make(*m_items);
         return *m_items;
     }
     T &operator[](size_type i) { return edit()[i]; }
@@ -77,7 +78,7 @@ public:
 
     friend bool operator==(const SharedVector &a, const SharedVector &b)
     {
-        return a.m_items == b.m_items || a.items() == b.items();
+        return a.m_items.sameValue(b.m_items) || a.items() == b.items();
     }
     friend bool operator==(const SharedVector &a, const std::vector<T> &b) { return a.items() == b; }
 
@@ -92,10 +93,10 @@ private:
         if (items.empty())
             m_items.reset();
         else
-            m_items = std::make_shared<std::vector<T>>(std::move(items));
+            m_items = SharedBox<std::vector<T>>::make(std::move(items));
     }
 
-    std::shared_ptr<std::vector<T>> m_items;
+    SharedBox<std::vector<T>> m_items;
 };
 
 } // namespace quorvel

@@ -18,7 +18,7 @@ using Json = nlohmann::ordered_json;
 
 bool isMeasured(const KeywordRow &row, const QString &marketCode)
 {
-    return row.keyword.marketCode == marketCode && !row.keyword.muted && row.day.has_value();
+    return row.keyword.marketCode == marketCode && !row.keyword.muted && row.day().has_value();
 }
 
 QString textOf(const Json &object, const char *key)
@@ -207,7 +207,7 @@ EvidencePhrase evidenceOfRow(const KeywordRow &row, const QString &id)
     evidence.entryFloor = row.builtIn.topMedian;
     evidence.proof = memberOr(row.keyword.proof, EKeywordProof::unchecked);
     evidence.verdict = row.verdict;
-    evidence.day = row.day.value_or(QString());
+    evidence.day = row.day().value_or(QString());
     return evidence;
 }
 

@@ -36,9 +36,9 @@ int keywordsHeldBy(const AppCard &card, const std::vector<KeywordRow> &rows)
 {
     int held = 0;
     for (const auto &row : rows) {
-        const std::size_t shown = std::min<std::size_t>(row.leaders.size(), 10);
+        const std::size_t shown = std::min<std::size_t>(row.leaders().size(), 10);
         for (std::size_t i = 0; i < shown; ++i)
-            if (row.leaders[i].id == card.id) {
+            if (row.leaders()[i].id == card.id) {
                 ++held;
                 break;
             }
@@ -60,7 +60,7 @@ QStringList neverMeasuredPhrases(const std::vector<KeywordRow> &rows)
 {
     QStringList phrases;
     for (const auto &row : rows)
-        if (!row.keyword.muted && !row.day)
+        if (!row.keyword.muted && !row.day())
             phrases.append(row.keyword.phrase);
     return phrases;
 }

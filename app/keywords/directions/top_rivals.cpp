@@ -36,15 +36,15 @@ std::vector<TopRival> topRivalsFromResults(int count, const std::vector<KeywordR
     QHash<QString, RivalTally> byId;
     QStringList order;
     for (const auto &row : rows) {
-        if (!row.day)
+        if (!row.day())
             continue;
         const double weight = std::max(rowVolumeNumber(row).value_or(0), 1);
-        const std::size_t shown = std::min<std::size_t>(row.leaders.size(), 10);
+        const std::size_t shown = std::min<std::size_t>(row.leaders().size(), 10);
         for (std::size_t i = 0; i < shown; ++i) {
             const int place = int(i) + 1;
-            if (row.rank && *row.rank == place)
+            if (row.rank() && *row.rank() == place)
                 continue;
-            const AppCard &card = row.leaders[i];
+            const AppCard &card = row.leaders()[i];
             if (card.id.isEmpty() || excludedIds.contains(card.id))
                 continue;
             // Compared in place: a copy per leader and keyword would cost more than the tally.
@@ -60,7 +60,7 @@ std::vector<TopRival> topRivalsFromResults(int count, const std::vector<KeywordR
             if (tally.card.id.isEmpty() || card.ratings > tally.card.ratings)
                 tally.card = card;
             tally.places.push_back(place);
-            if (!row.rank || place < *row.rank) {
+            if (!row.rank() || place < *row.rank()) {
                 ++tally.aboveYou;
                 tally.score += weight / place;
             }

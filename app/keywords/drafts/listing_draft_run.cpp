@@ -51,7 +51,7 @@ QCoro::Task<MarketRows> readMarketRows(DraftRunServices::TableBuild build, QStri
 
 bool isMeasurable(const KeywordRow &row)
 {
-    return row.day.has_value() && !row.keyword.muted && !row.keyword.brand;
+    return row.day().has_value() && !row.keyword.muted && !row.keyword.brand;
 }
 
 // A store refusal that ends the measuring's step without failing the run.
@@ -92,7 +92,7 @@ PhrasePlanRow planPhraseOfRow(const KeywordRow &row, std::optional<double> ownSi
     phrase.phrase = row.keyword.phrase;
     phrase.volume = shownVolume(row);
     phrase.difficulty = shownDifficulty(row);
-    phrase.rank = row.rank;
+    phrase.rank = row.rank();
     phrase.stance = row.verdict;
     if (ownSize && row.builtIn.topMedian)
         phrase.sizeRatio = (*ownSize + 1) / (double(*row.builtIn.topMedian) + 1);
@@ -193,7 +193,7 @@ QCoro::Task<std::optional<ListingDraft>> runListingDraft(DraftRunServices servic
         for (const QString &phrase : newPhrases) {
             const auto row =
                 std::find_if(rows.begin(), rows.end(), [&](const KeywordRow &r) { return r.keyword.phrase == phrase; });
-            if (row == rows.end() || !row->day) {
+            if (row == rows.end() || !row->day()) {
                 unmeasured << phrase;
                 continue;
             }

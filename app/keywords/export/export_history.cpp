@@ -44,7 +44,7 @@ QCoro::Task<KeywordExportData> withExportHistory(RowHistorySources sources, Keyw
     QStringList phrases;
     QStringList markets;
     for (const KeywordWithHistory &entry : data.entries) {
-        if (!entry.row.day)
+        if (!entry.row.day())
             continue;
         keywords.push_back(trackedKeywordFromRow(entry.row.keyword));
         phrases << entry.row.keyword.phrase;

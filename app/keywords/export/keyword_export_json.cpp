@@ -41,9 +41,9 @@ Json moveOf(const KeywordRow &row)
 
 Json changeOf(const KeywordRow &row)
 {
-    if (!hasEarlierScan(row) || !row.rank || !row.rankBefore)
+    if (!hasEarlierScan(row) || !row.rank() || !row.rankBefore())
         return Json();
-    return *row.rankBefore - *row.rank;
+    return *row.rankBefore() - *row.rank();
 }
 
 // The installs-below bound of the leader whose audience sets the entry floor.
@@ -52,11 +52,11 @@ std::optional<qint64> entryFloorBelowOf(const KeywordRow &row)
     const EStore store = storeOfMarketCode(row.keyword.marketCode);
     std::optional<double> smallest;
     std::optional<qint64> below;
-    for (size_t i = 0; i < std::min(row.leaders.size(), leadersCounted); ++i) {
-        const std::optional<double> size = appAudienceSize(row.leaders[i], store);
+    for (size_t i = 0; i < std::min(row.leaders().size(), leadersCounted); ++i) {
+        const std::optional<double> size = appAudienceSize(row.leaders()[i], store);
         if (size && !std::isnan(*size) && (!smallest || *size < *smallest)) {
             smallest = size;
-            below = row.leaders[i].installsBelow;
+            below = row.leaders()[i].installsBelow;
         }
     }
     return below;
@@ -66,7 +66,7 @@ Json competitorRanksOf(const KeywordRow &row, const std::vector<AppCard> &compet
 {
     Json ranks = Json::object();
     for (const AppCard &card : competitors) {
-        const qsizetype index = row.ranking.indexOf(card.id);
+        const qsizetype index = row.ranking().indexOf(card.id);
         ranks[card.id.toStdString()] = index < 0 ? Json() : Json(index + 1);
     }
     return ranks;
@@ -86,7 +86,7 @@ Json sourcesOf(const KeywordRow &row, const std::vector<ExtraNumberColumn> &colu
             // The app's own numbers, of the latest search.
             entry["volume"] = orNull(row.builtIn.volume);
             entry["difficulty"] = orNull(row.builtIn.difficulty);
-            entry["day"] = optionalText(row.day);
+            entry["day"] = optionalText(row.day());
         } else if (found == row.numbersBySource.end()) {
             entry["volume"] = Json();
             entry["difficulty"] = Json();
@@ -121,15 +121,15 @@ Json keywordJson(const KeywordExportData &data, const KeywordWithHistory &entry,
     const KeywordRow &row = entry.row;
     const DBKeywordItem &keyword = row.keyword;
     const bool idea = data.app.kind == EAppKind::idea;
-    const bool searched = row.day.has_value();
+    const bool searched = row.day().has_value();
     Json json = Json::object();
     json["keyword"] = text(keyword.phrase);
     json["market"] = text(keyword.marketCode);
     const auto market = marketByCode(keyword.marketCode);
     json["country"] = text(market ? market->name : keyword.marketCode);
     if (!idea) {
-        json["rank"] = orNull(row.rank);
-        json["rankBefore"] = hasEarlierScan(row) ? orNull(row.rankBefore) : Json();
+        json["rank"] = orNull(row.rank());
+        json["rankBefore"] = hasEarlierScan(row) ? orNull(row.rankBefore()) : Json();
         json["change"] = changeOf(row);
         json["move"] = moveOf(row);
     }
@@ -154,7 +154,7 @@ Json keywordJson(const KeywordExportData &data, const KeywordWithHistory &entry,
     json["meaning"] = optionalText(keyword.meaning);
     json["meaningLanguage"] = optionalText(keyword.meaningLang);
     json["added"] = text(dayKeyOfMoment(keyword.since));
-    json["scanned"] = optionalText(row.day);
+    json["scanned"] = optionalText(row.day());
     json["results"] = searched ? Json(row.answerSize) : Json();
     if (!idea)
         json["competitorRanks"] = competitorRanksOf(row, data.competitors);

@@ -106,9 +106,9 @@ SheetValue dayCell(const std::optional<QString> &day)
 
 std::optional<qint64> rivalPlaceOf(const KeywordRow &row, const QString &storeId)
 {
-    if (!row.day)
+    if (!row.day())
         return std::nullopt;
-    const qsizetype index = row.ranking.indexOf(storeId);
+    const qsizetype index = row.ranking().indexOf(storeId);
     return index < 0 ? std::nullopt : std::optional<qint64>(index + 1);
 }
 
@@ -153,14 +153,14 @@ SheetTable keywordsSheet(const KeywordExportData &data, const ExportColumn &form
            [&form](const KeywordRow &r) { return SheetValue(form.store(storeOfMarketCode(r.keyword.marketCode))); });
     if (!idea) {
         column("rank",
-               [](const KeywordRow &r) { return whole(r.rank ? std::optional<qint64>(*r.rank) : std::nullopt); });
+               [](const KeywordRow &r) { return whole(r.rank() ? std::optional<qint64>(*r.rank()) : std::nullopt); });
         column("rank_before", [](const KeywordRow &r) {
-            return whole(hasEarlierScan(r) && r.rankBefore ? std::optional<qint64>(*r.rankBefore) : std::nullopt);
+            return whole(hasEarlierScan(r) && r.rankBefore() ? std::optional<qint64>(*r.rankBefore()) : std::nullopt);
         });
         column("change", [](const KeywordRow &r) {
-            if (!hasEarlierScan(r) || !r.rank || !r.rankBefore)
+            if (!hasEarlierScan(r) || !r.rank() || !r.rankBefore())
                 return SheetValue();
-            return SheetValue(qint64(*r.rankBefore - *r.rank));
+            return SheetValue(qint64(*r.rankBefore() - *r.rank()));
         });
         column("move", [&form](const KeywordRow &r) {
             const std::optional<ERankMove> move = rankMoveOf(r);
@@ -197,9 +197,9 @@ SheetTable keywordsSheet(const KeywordExportData &data, const ExportColumn &form
     column("added", [](const KeywordRow &r) {
         return r.keyword.since.isValid() ? SheetValue(r.keyword.since.toUTC().date()) : SheetValue();
     });
-    column("scanned", [](const KeywordRow &r) { return dayCell(r.day); });
+    column("scanned", [](const KeywordRow &r) { return dayCell(r.day()); });
     column("results",
-           [](const KeywordRow &r) { return whole(r.day ? std::optional<qint64>(r.answerSize) : std::nullopt); });
+           [](const KeywordRow &r) { return whole(r.day() ? std::optional<qint64>(r.answerSize) : std::nullopt); });
     if (!idea)
         for (const AppCard &rival : data.competitors) {
             const QString id = rival.id;

@@ -40,11 +40,11 @@ std::map<QString, Baseline> baselineRanks(const KeywordHistory &history, int day
         if (days >= 1) {
             if (const DayPlaces *places = history.placesOf(row->keyword.uid); places && !places->empty()) {
                 const HistoryEntry entry = places->lastOnOrBefore(baselineDay).value_or(*places->first());
-                if (entry.day < *row->day)
+                if (entry.day < *row->day())
                     baseline = {true, entry.rank};
             }
-        } else if (row->dayBefore) {
-            baseline = {true, row->rankBefore};
+        } else if (row->dayBefore()) {
+            baseline = {true, row->rankBefore()};
         }
         baselines[row->keyword.uid] = baseline;
     }
@@ -60,14 +60,14 @@ HistorySummary summarizeRows(const std::vector<const KeywordRow *> &rows, const 
     double seen = 0;
     double seenBefore = 0;
     for (const KeywordRow *row : rows) {
-        if (!row->day)
+        if (!row->day())
             continue;
         ++summary.scanned;
         const auto baseline = baselines.find(row->keyword.uid);
         const std::optional<int> before =
-            baseline != baselines.end() && baseline->second.known ? baseline->second.rank : row->rank;
+            baseline != baselines.end() && baseline->second.known ? baseline->second.rank : row->rank();
         const double v = rowVolume(*row).value_or(0);
-        const double now = weightOf(row->rank, fade);
+        const double now = weightOf(row->rank(), fade);
         const double then = weightOf(before, fade);
         if (now > then)
             ++summary.climbed;
@@ -76,10 +76,10 @@ HistorySummary summarizeRows(const std::vector<const KeywordRow *> &rows, const 
         volumes += v;
         seen += v * now;
         seenBefore += v * then;
-        ++summary.bands[rankBandOf(row->rank)];
+        ++summary.bands[rankBandOf(row->rank())];
         ++summary.bandsBefore[rankBandOf(before)];
-        if (!summary.lastScan || *row->day > *summary.lastScan)
-            summary.lastScan = row->day;
+        if (!summary.lastScan || *row->day() > *summary.lastScan)
+            summary.lastScan = row->day();
     }
     if (volumes > 0) {
         summary.visibilityKnown = true;
@@ -119,18 +119,18 @@ std::vector<RivalGain> risingRivals(const std::vector<KeywordRow> &rows, int kep
 {
     std::map<QString, RivalGain> counted;
     for (const KeywordRow &row : rows) {
-        if (!row.day || !row.dayBefore || !row.rankBefore)
+        if (!row.day() || !row.dayBefore() || !row.rankBefore())
             continue;
         QSet<QString> onThisRow;
-        const int leaders = std::min<int>(int(row.leaders.size()), rivalLeaders);
+        const int leaders = std::min<int>(int(row.leaders().size()), rivalLeaders);
         for (int i = 0; i < leaders; ++i) {
-            const AppCard &leader = row.leaders[size_t(i)];
-            const qsizetype index = row.ranking.indexOf(leader.id);
+            const AppCard &leader = row.leaders()[size_t(i)];
+            const qsizetype index = row.ranking().indexOf(leader.id);
             const int placeNow = index >= 0 ? int(index) + 1 : i + 1;
-            if (row.rank && placeNow >= *row.rank)
+            if (row.rank() && placeNow >= *row.rank())
                 continue;
-            const qsizetype before = row.rankingBefore.indexOf(leader.id);
-            if (before >= 0 && int(before) + 1 < *row.rankBefore)
+            const qsizetype before = row.rankingBefore().indexOf(leader.id);
+            if (before >= 0 && int(before) + 1 < *row.rankBefore())
                 continue;
             if (onThisRow.contains(leader.id))
                 continue;
@@ -192,10 +192,10 @@ std::map<QString, std::optional<int>> periodStartRanksOf(const KeywordHistory &h
     std::vector<const KeywordRow *> scanned;
     QString latest;
     for (const KeywordRow *row : rows) {
-        if (!row->day)
+        if (!row->day())
             continue;
         scanned.push_back(row);
-        latest = std::max(latest, *row->day);
+        latest = std::max(latest, *row->day());
     }
     std::map<QString, std::optional<int>> starts;
     for (const auto &[uid, baseline] : baselineRanks(history, days, scanned, latest)) {
@@ -227,7 +227,7 @@ HistoryReport buildKeywordHistoryReport(const KeywordHistory &history, int days,
     std::vector<const KeywordRow *> scanned;
     for (const KeywordRow &row : rows) {
         all.push_back(&row);
-        if (row.day)
+        if (row.day())
             scanned.push_back(&row);
     }
     if (scanned.empty()) {
@@ -236,17 +236,17 @@ HistoryReport buildKeywordHistoryReport(const KeywordHistory &history, int days,
     }
     QString latest;
     for (const KeywordRow *row : scanned)
-        latest = std::max(latest, *row->day);
+        latest = std::max(latest, *row->day());
     const std::map<QString, Baseline> baselines = baselineRanks(history, days, scanned, latest);
 
     for (const KeywordRow *row : scanned) {
         const Baseline &baseline = baselines.at(row->keyword.uid);
-        if (!baseline.known || baseline.rank == row->rank)
+        if (!baseline.known || baseline.rank == row->rank())
             continue;
         const std::optional<int> volume = rowVolume(*row);
         const double v = volume && *volume > 0 ? double(*volume) : noVolumeGainWeight;
-        KeywordRankChange change{*row, baseline.rank, row->rank,
-                                 (weightOf(row->rank, fade) - weightOf(baseline.rank, fade)) * v};
+        KeywordRankChange change{*row, baseline.rank, row->rank(),
+                                 (weightOf(row->rank(), fade) - weightOf(baseline.rank, fade)) * v};
         (change.gain > 0 ? report.climbed : report.slipped).push_back(std::move(change));
     }
     std::stable_sort(report.climbed.begin(), report.climbed.end(),

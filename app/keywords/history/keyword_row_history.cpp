@@ -173,8 +173,8 @@ std::vector<KeywordRow> keywordRowsOfDays(const KeywordRow &row, const std::vect
     rows.reserve(points.size());
     for (const ChosenNumbers &point : points) {
         KeywordRow ofDay = row;
-        ofDay.day = point.day;
-        ofDay.rank = point.rank;
+        ofDay.editSearch().day = point.day;
+        ofDay.editSearch().rank = point.rank;
         ofDay.builtIn.volume = point.volume;
         ofDay.builtIn.difficulty = point.difficulty;
         ofDay.numbersBySource = latestNumbersBySource(numbers, point.day);
@@ -238,7 +238,7 @@ RowHistorySources rowHistorySources(ServiceContainer &c)
 QCoro::Task<std::vector<KeywordHistoryDay>> readRowHistory(RowHistorySources sources, TrackedApp app, KeywordRow row,
                                                            double scale, std::optional<QString> firstDay)
 {
-    if (!row.day || !sources.database)
+    if (!row.day() || !sources.database)
         co_return std::vector<KeywordHistoryDay>{};
     const TrackedKeyword keyword = trackedKeywordFromRow(row.keyword);
     const VerdictRules rules = sources.rules ? sources.rules() : VerdictRules();

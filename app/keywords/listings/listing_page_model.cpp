@@ -101,7 +101,7 @@ QList<MeasuredPhrase> measuredPhrasesOf(const std::vector<KeywordRow> &visibleRo
 {
     QList<MeasuredPhrase> measured;
     for (const KeywordRow &row : visibleRows)
-        if (row.day) {
+        if (row.day()) {
             const std::optional<int> demand = rowDemand(row);
             measured.append({row.keyword.phrase, demand ? std::optional<qint64>(*demand) : std::nullopt});
         }

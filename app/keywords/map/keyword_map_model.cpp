@@ -113,8 +113,8 @@ std::optional<int> bestRank(const KeywordGroup &group)
 {
     std::optional<int> best;
     for (const auto &row : group.rows)
-        if (row.rank && (!best || *row.rank < *best))
-            best = row.rank;
+        if (row.rank() && (!best || *row.rank() < *best))
+            best = row.rank();
     return best;
 }
 
@@ -204,8 +204,8 @@ KeywordMapModel buildKeywordMapModel(const KeywordMapInput &input, const std::ve
                     (input.idea ? QString() : QStringLiteral(" · ") + rankText(best));
                 int ranked = 0, searched = 0;
                 for (const auto &row : group.rows) {
-                    searched += row.day ? 1 : 0;
-                    ranked += row.day && row.rank && *row.rank <= 10 ? 1 : 0;
+                    searched += row.day() ? 1 : 0;
+                    ranked += row.day() && row.rank() && *row.rank() <= 10 ? 1 : 0;
                 }
                 point.rankStrength = searched ? double(ranked) / searched : 0;
                 point.layer = verdictLayer(verdict);
@@ -231,7 +231,7 @@ KeywordMapModel buildKeywordMapModel(const KeywordMapInput &input, const std::ve
             const int bar = barOf(row.keyword.marketCode);
             const bool zone = inTargetZone(numbers->first, numbers->second, bar, rules);
             if (!merged)
-                counts.count(row.verdict, zone, row.rank && *row.rank <= 10);
+                counts.count(row.verdict, zone, row.rank() && *row.rank() <= 10);
             KeywordMapPoint point;
             point.difficulty = numbers->second;
             point.volume = numbers->first;
@@ -242,11 +242,11 @@ KeywordMapModel buildKeywordMapModel(const KeywordMapInput &input, const std::ve
                 : group.phrase;
             point.title = (row.keyword.favorite ? QStringLiteral("★ ") : QString()) + group.phrase +
                 (row.keyword.brand ? QStringLiteral(" · ") + brandWord() : QString());
-            point.rankBadge = rankBadge(row.rank, input.idea);
+            point.rankBadge = rankBadge(row.rank(), input.idea);
             point.subtitle = verdictIconAndLabel(row.verdict, input.idea).label +
-                (input.idea ? QString() : QStringLiteral(" · ") + rankText(row.rank));
+                (input.idea ? QString() : QStringLiteral(" · ") + rankText(row.rank()));
             point.sizeLevel = sizeLevel;
-            point.rankStrength = row.rank && *row.rank >= 1 && *row.rank <= 10 ? (11 - *row.rank) / 10.0 : 0;
+            point.rankStrength = row.rank() && *row.rank() >= 1 && *row.rank() <= 10 ? (11 - *row.rank()) / 10.0 : 0;
             point.weight = verdictWeight(row.verdict);
             point.layer = expanded ? MapLayer::main : verdictLayer(row.verdict);
             point.selected = input.selectedUid && row.keyword.uid == *input.selectedUid;
@@ -287,7 +287,7 @@ mapTrails(const KeywordMapModel &model, const std::vector<KeywordGroup> &groups,
         const KeywordRow &row = groups[source.group].rows[*source.row];
         std::vector<std::pair<double, double>> pairs;
         for (const auto &day : historyOf(row))
-            if (day.day != row.day.value_or(QString()) && day.plottedVolume && day.difficulty)
+            if (day.day != row.day().value_or(QString()) && day.plottedVolume && day.difficulty)
                 pairs.emplace_back(*day.plottedVolume, double(*day.difficulty));
         if (pairs.size() > trailDays)
             pairs.erase(pairs.begin(), pairs.end() - trailDays);

@@ -36,7 +36,7 @@ std::vector<KeywordRow> checkableRows(const std::vector<KeywordRow> &rows)
 {
     std::vector<KeywordRow> kept;
     for (const KeywordRow &row : rows)
-        if (!row.keyword.muted && row.day)
+        if (!row.keyword.muted && row.day())
             kept.push_back(row);
     return kept;
 }

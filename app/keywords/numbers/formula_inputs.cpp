@@ -100,11 +100,11 @@ ordered_json formulaInputsOf(const KeywordRow &row, const SourceIdentifiers &ide
         difficulties[identifier.toStdString()] = has ? orNull(found->second.difficulty) : ordered_json();
     }
     ordered_json titleShare;
-    if (row.day && !row.leaderRelevance.empty()) {
+    if (row.day() && !row.leaderRelevance().empty()) {
         int strong = 0;
-        for (const double score : row.leaderRelevance)
+        for (const double score : row.leaderRelevance())
             strong += score >= 0.8;
-        titleShare = double(strong) / double(row.leaderRelevance.size());
+        titleShare = double(strong) / double(row.leaderRelevance().size());
     }
     const QString &phrase = row.keyword.phrase;
     ordered_json inputs = ordered_json::object();
@@ -112,7 +112,7 @@ ordered_json formulaInputsOf(const KeywordRow &row, const SourceIdentifiers &ide
     inputs["volumes"] = std::move(volumes);
     inputs["difficulties"] = std::move(difficulties);
     inputs["hints"] = hintsOf(row.keyword.proof);
-    inputs["rank"] = orNull(row.rank);
+    inputs["rank"] = orNull(row.rank());
     inputs["listing"] = enumName(listingPresence(row.spot)).toStdString();
     inputs["spot"] = enumName(row.spot).toStdString();
     inputs["titleShare"] = std::move(titleShare);
@@ -122,7 +122,7 @@ ordered_json formulaInputsOf(const KeywordRow &row, const SourceIdentifiers &ide
     inputs["words"] = phrase.split(QLatin1Char(' '), Qt::SkipEmptyParts).size();
     inputs["market"] = row.keyword.marketCode.toStdString();
     inputs["store"] = enumName(storeOfMarketCode(row.keyword.marketCode)).toStdString();
-    inputs["day"] = textOrNull(row.day);
+    inputs["day"] = textOrNull(row.day());
     return inputs;
 }
 

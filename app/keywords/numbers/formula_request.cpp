@@ -27,8 +27,8 @@ ordered_json formulaRequestArguments(const KeywordRow &row, double marketScale)
     for (const char *left : {"volumes", "difficulties", "market", "store"})
         arguments.erase(left);
     ordered_json apps = ordered_json::array();
-    for (size_t i = 0; i < row.leaders.size() && i < 10; ++i) {
-        const AppCard &card = row.leaders[i];
+    for (size_t i = 0; i < row.leaders().size() && i < 10; ++i) {
+        const AppCard &card = row.leaders()[i];
         apps.push_back({{"id", card.id.toStdString()},
                         {"name", card.name.toStdString()},
                         {"subtitle", card.subtitle.toStdString()},

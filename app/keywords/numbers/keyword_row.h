@@ -65,33 +65,69 @@ struct NumberResults
     bool operator==(const NumberResults &) const = default;
 };
 
-// One tracked keyword joined with its latest search and the one before, and
-// what was worked out from them. Fields in their fixed order.
-struct KeywordRow
+// What a row's latest search and the one before gave.
+struct KeywordSearchPart
 {
-    DBKeywordItem keyword;
     std::optional<QString> day; // absent when the phrase was never searched
     std::optional<QDateTime> takenAt;
     std::optional<QString> source;
     std::optional<int> rank; // 1-based
     std::optional<int> rankBefore;
     std::optional<QString> dayBefore;
+    QStringList ranking;
+    QStringList rankingBefore;
+    SharedVector<AppCard> leaders; // the first ten
+    SharedVector<double> leaderRelevance;
+    bool operator==(const KeywordSearchPart &) const = default;
+};
+
+// One tracked keyword joined with its latest search and the one before, and
+// what was worked out from them. Fields in their fixed order.
+struct KeywordRow
+{
+    DBKeywordItem keyword;
     int answerSize = 0;
     BuiltInNumbers builtIn;
     EStance verdict = EStance::unchecked;
     EListingSpot spot = EListingSpot::none;
     std::optional<EReach> reach;
-    QStringList ranking;
-    QStringList rankingBefore;
-    // Shared between copies of the row: the table copies rows into every view of them.
-    SharedVector<AppCard> leaders; // the first ten
-    SharedVector<double> leaderRelevance;
+    // Out of line and shared between copies of the row: none on a phrase never searched,
+    // and the table copies rows into every view of them.
+    SharedOptional<KeywordSearchPart> searchPart;
     // Filled by the number code when it copies the row with its sources' numbers.
     NumbersBySource numbersBySource;
     QSet<QString> staleModuleFormulas;
     FormulaNumbersById formulaResults;
     // Out of line: none while both numbers come from the built-in source, as on most rows.
     SharedOptional<NumberResults> numberResults;
+
+    // The search's fields; a row never searched reads the defaults.
+    const KeywordSearchPart &search() const;
+    const std::optional<QString> &day() const { return search().day; }
+    const std::optional<QDateTime> &takenAt() const { return search().takenAt; }
+    const std::optional<QString> &source() const { return search().source; }
+    const std::optional<int> &rank() const { return search().rank; }
+    const std::optional<int> &rankBefore() const { return search().rankBefore; }
+    const std::optional<QString> &dayBefore() const { return search().dayBefore; }
+    const QStringList &ranking() const { return search().ranking; }
+    const QStringList &rankingBefore() const { return search().rankingBefore; }
+    const SharedVector<AppCard> &leaders() const { return search().leaders; }
+    const SharedVector<double> &leaderRelevance() const { return search().leaderRelevance; }
+    // The search's fields to change, made on the first change.
+    KeywordSearchPart &editSearch();
 };
+
+inline const KeywordSearchPart &KeywordRow::search() const
+{
+    static const KeywordSearchPart none;
+    return searchPart ? *searchPart : none;
+}
+
+inline KeywordSearchPart &KeywordRow::editSearch()
+{
+    if (!searchPart)
+        searchPart.emplace();
+    return *searchPart;
+}
 
 } // namespace quorvel

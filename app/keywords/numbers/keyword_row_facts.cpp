@@ -16,7 +16,7 @@ constexpr size_t leadersCounted = 10;
 
 bool hasEarlierScan(const KeywordRow &row)
 {
-    return row.dayBefore.has_value();
+    return row.dayBefore().has_value();
 }
 
 std::optional<qint64> rowVolumeOf(const KeywordRow &row)
@@ -37,13 +37,13 @@ std::optional<ERankMove> rankMoveOf(const KeywordRow &row)
 {
     if (!hasEarlierScan(row))
         return std::nullopt;
-    if (!row.rankBefore && row.rank)
+    if (!row.rankBefore() && row.rank())
         return ERankMove::entered;
-    if (row.rankBefore && !row.rank)
+    if (row.rankBefore() && !row.rank())
         return ERankMove::fellOut;
-    if (row.rankBefore && row.rank && *row.rank < *row.rankBefore)
+    if (row.rankBefore() && row.rank() && *row.rank() < *row.rankBefore())
         return ERankMove::up;
-    if (row.rankBefore && row.rank && *row.rank > *row.rankBefore)
+    if (row.rankBefore() && row.rank() && *row.rank() > *row.rankBefore())
         return ERankMove::down;
     return ERankMove::same;
 }
@@ -55,20 +55,20 @@ QString rankMoveFileName(ERankMove move)
 
 std::optional<qint64> leadersTitledWith(const KeywordRow &row)
 {
-    if (!row.day)
+    if (!row.day())
         return std::nullopt;
     PhraseMatchCache cache;
     qint64 count = 0;
-    for (size_t i = 0; i < row.leaders.size() && i < leadersCounted; ++i)
-        count += fieldHasPhrase(row.leaders[i].name, row.keyword.phrase, cache) ? 1 : 0;
+    for (size_t i = 0; i < row.leaders().size() && i < leadersCounted; ++i)
+        count += fieldHasPhrase(row.leaders()[i].name, row.keyword.phrase, cache) ? 1 : 0;
     return count;
 }
 
 std::optional<qint64> leadersEntryFloor(const KeywordRow &row, EStore store)
 {
     std::optional<double> smallest;
-    for (size_t i = 0; i < row.leaders.size() && i < leadersCounted; ++i) {
-        const std::optional<double> size = appAudienceSize(row.leaders[i], store);
+    for (size_t i = 0; i < row.leaders().size() && i < leadersCounted; ++i) {
+        const std::optional<double> size = appAudienceSize(row.leaders()[i], store);
         if (size && std::isfinite(*size) && (!smallest || *size < *smallest))
             smallest = size;
     }

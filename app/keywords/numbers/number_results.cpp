@@ -134,7 +134,7 @@ KeywordRow rowVerdictWithSources(const KeywordRow &row, const NumberLead &diffic
         return out;
     }
     out.numberResults = NumberResults{volume, difficulty};
-    if (!row.day)
+    if (!row.day())
         return out;
 
     const bool noData =
@@ -158,7 +158,7 @@ KeywordRow rowVerdictWithSources(const KeywordRow &row, const NumberLead &diffic
         StanceInputs inputs;
         inputs.demand =
             usesBuiltInNumber(volume) && row.builtIn.volumeWithoutOwn ? row.builtIn.volumeWithoutOwn : volume.value;
-        inputs.rank = row.rank;
+        inputs.rank = row.rank();
         inputs.difficulty = difficulty.value;
         inputs.inListing = row.spot != EListingSpot::none;
         inputs.reach = out.reach;

@@ -166,9 +166,9 @@ QCoro::Task<std::vector<FormulaItem>> formulaItemsOf(const NumbersTaskServices &
         const auto scale = table.marketScales.find(market);
         const double marketScale = scale == table.marketScales.end() ? 1.0 : scale->second;
         for (const KeywordRow &dayRow : rows) {
-            if (!dayRow.day)
+            if (!dayRow.day())
                 continue;
-            const QString key = dayRow.keyword.phrase + QLatin1Char('|') + market + QLatin1Char('|') + *dayRow.day;
+            const QString key = dayRow.keyword.phrase + QLatin1Char('|') + market + QLatin1Char('|') + *dayRow.day();
             if (known.contains(key))
                 continue;
             known.insert(key);
@@ -187,7 +187,7 @@ FormulaResult formulaResultOf(const NumbersTaskArguments &arguments, const Modul
     result.appId = arguments.app.id;
     result.marketCode = row.keyword.marketCode;
     result.phrase = row.keyword.phrase;
-    result.day = row.day.value_or(QString());
+    result.day = row.day().value_or(QString());
     if (answer.volume)
         result.volume = *answer.volume;
     if (answer.difficulty)

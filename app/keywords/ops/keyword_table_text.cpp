@@ -41,9 +41,9 @@ KeywordTableCell yesNo(bool value)
 
 std::optional<qint64> rivalPlace(const KeywordRow &row, const QString &storeId)
 {
-    if (!row.day)
+    if (!row.day())
         return std::nullopt;
-    const qsizetype index = row.ranking.indexOf(storeId);
+    const qsizetype index = row.ranking().indexOf(storeId);
     if (index < 0)
         return std::nullopt;
     return qint64(index + 1);
@@ -92,14 +92,14 @@ std::vector<KeywordTableColumn> keywordTableColumns(const KeywordTableContext &c
         [](const KeywordRow &r) { return text(storeDisplayName(storeOfMarketCode(r.keyword.marketCode))); });
     if (!idea) {
         add("rank", "rank",
-            [](const KeywordRow &r) { return number(r.rank ? std::optional<qint64>(*r.rank) : std::nullopt); });
+            [](const KeywordRow &r) { return number(r.rank() ? std::optional<qint64>(*r.rank()) : std::nullopt); });
         add("rank_before", "rankBefore", [](const KeywordRow &r) {
-            return number(hasEarlierScan(r) && r.rankBefore ? std::optional<qint64>(*r.rankBefore) : std::nullopt);
+            return number(hasEarlierScan(r) && r.rankBefore() ? std::optional<qint64>(*r.rankBefore()) : std::nullopt);
         });
         add("change", "change", [](const KeywordRow &r) {
-            if (!hasEarlierScan(r) || !r.rank || !r.rankBefore)
+            if (!hasEarlierScan(r) || !r.rank() || !r.rankBefore())
                 return number(std::nullopt);
-            return number(qint64(*r.rankBefore - *r.rank));
+            return number(qint64(*r.rankBefore() - *r.rank()));
         });
         add("move", "move", [](const KeywordRow &r) {
             const std::optional<ERankMove> move = rankMoveOf(r);
@@ -132,9 +132,9 @@ std::vector<KeywordTableColumn> keywordTableColumns(const KeywordTableContext &c
     add("added", "added", [](const KeywordRow &r) {
         return text(r.keyword.since.isValid() ? r.keyword.since.toLocalTime().date().toString(Qt::ISODate) : QString());
     });
-    add("scanned", "scanned", [](const KeywordRow &r) { return text(r.day.value_or(QString())); });
+    add("scanned", "scanned", [](const KeywordRow &r) { return text(r.day().value_or(QString())); });
     add("results", "results",
-        [](const KeywordRow &r) { return number(r.day ? std::optional<qint64>(r.answerSize) : std::nullopt); });
+        [](const KeywordRow &r) { return number(r.day() ? std::optional<qint64>(r.answerSize) : std::nullopt); });
     if (!idea) {
         for (const auto &rival : context.rivals) {
             const QString id = rival.id;

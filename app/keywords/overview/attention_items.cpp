@@ -102,12 +102,12 @@ std::vector<AttentionItem> buildAttentionItems(const QHash<QString, StoreListing
     std::map<QString, MarketCounts> counts;
     for (const KeywordRow &row : rows) {
         MarketCounts &market = counts[row.keyword.marketCode];
-        if (!row.day) {
+        if (!row.day()) {
             ++market.neverScanned;
             continue;
         }
-        if (*row.day > market.lastScan)
-            market.lastScan = *row.day;
+        if (*row.day() > market.lastScan)
+            market.lastScan = *row.day();
         if (row.verdict == EStance::swap)
             ++market.toSwap;
         else if (row.verdict == EStance::dead)

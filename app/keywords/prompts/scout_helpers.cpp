@@ -47,10 +47,10 @@ std::map<QString, std::vector<AppCard>> resultAppsByPhraseExceptOwn(const std::v
     const QString owner = developerKey(app.developer);
     std::map<QString, std::vector<AppCard>> byPhrase;
     for (const KeywordRow &row : rows) {
-        if (!row.day)
+        if (!row.day())
             continue;
         std::vector<AppCard> rivals;
-        for (const AppCard &leader : row.leaders) {
+        for (const AppCard &leader : row.leaders()) {
             if (int(rivals.size()) == leadersShown)
                 break;
             if (app.storeId && leader.id == *app.storeId)

@@ -40,31 +40,32 @@ KeywordRow buildKeywordRow(PhraseMatchCache &cache, const DBKeywordItem &keyword
         return row;
 
     const SearchSnapshot &latest = *pair.latest;
+    KeywordSearchPart &search = row.editSearch();
     if (ownStoreId) {
-        row.rank = rankInSnapshot(latest, *ownStoreId);
+        search.rank = rankInSnapshot(latest, *ownStoreId);
         if (pair.previous)
-            row.rankBefore = rankBeforeInSnapshot(*pair.previous, *ownStoreId);
+            search.rankBefore = rankBeforeInSnapshot(*pair.previous, *ownStoreId);
     }
     // The shown leaders' relevance first: the numbers weigh the same titles, so they take it
     // from here rather than match each title again.
     const size_t shown = std::min<size_t>(latest.leaders.size(), leaderCount);
-    row.leaders.assign(latest.leaders.begin(), latest.leaders.begin() + qsizetype(shown));
-    row.leaderRelevance.reserve(shown);
-    for (const AppCard &leader : row.leaders)
-        row.leaderRelevance.push_back(titleRelevance(cache, leader.name, matched, store, leader.subtitle));
+    search.leaders.assign(latest.leaders.begin(), latest.leaders.begin() + qsizetype(shown));
+    search.leaderRelevance.reserve(shown);
+    for (const AppCard &leader : search.leaders)
+        search.leaderRelevance.push_back(titleRelevance(cache, leader.name, matched, store, leader.subtitle));
     row.builtIn = computeBuiltInNumbers(cache, latest.leaders, ownStoreId, phrase, latest.ranking, store, marketScale,
-                                        rules, row.leaderRelevance.items());
+                                        rules, search.leaderRelevance.items());
     row.reach = phraseReach(row.builtIn.difficulty, ownSize, row.builtIn.topMedian, rules);
 
-    row.verdict = builtInVerdict(row.builtIn, row.rank, row.spot, row.reach, rules);
-    row.day = latest.day;
-    row.takenAt = latest.takenAt;
-    row.source = latest.source;
+    row.verdict = builtInVerdict(row.builtIn, search.rank, row.spot, row.reach, rules);
+    search.day = latest.day;
+    search.takenAt = latest.takenAt;
+    search.source = latest.source;
     row.answerSize = int(latest.ranking.size());
-    row.ranking = latest.ranking;
+    search.ranking = latest.ranking;
     if (pair.previous) {
-        row.dayBefore = pair.previous->day;
-        row.rankingBefore = pair.previous->ranking;
+        search.dayBefore = pair.previous->day;
+        search.rankingBefore = pair.previous->ranking;
     }
     return row;
 }
@@ -93,19 +94,19 @@ std::optional<int> rankBeforeInSnapshot(const DayRanking &previous, const QStrin
 
 std::optional<ChartMove> keywordRankMove(const KeywordRow &row)
 {
-    if (!row.dayBefore || row.rank == row.rankBefore)
+    if (!row.dayBefore() || row.rank() == row.rankBefore())
         return std::nullopt;
-    const bool inTopNow = row.rank && *row.rank <= topPlaces;
-    const bool inTopBefore = row.rankBefore && *row.rankBefore <= topPlaces;
+    const bool inTopNow = row.rank() && *row.rank() <= topPlaces;
+    const bool inTopBefore = row.rankBefore() && *row.rankBefore() <= topPlaces;
     if (inTopNow && !inTopBefore)
         return ChartMove::enteredTop;
     if (inTopBefore && !inTopNow)
         return ChartMove::leftTop;
-    if (!row.rankBefore)
+    if (!row.rankBefore())
         return ChartMove::appeared;
-    if (!row.rank)
+    if (!row.rank())
         return ChartMove::vanished;
-    return *row.rank < *row.rankBefore ? ChartMove::up : ChartMove::down;
+    return *row.rank() < *row.rankBefore() ? ChartMove::up : ChartMove::down;
 }
 
 } // namespace quorvel

@@ -21,13 +21,13 @@ bool passesRank(const KeywordFilters &filters, const KeywordRow &row)
     case ERankFilter::any:
         return true;
     case ERankFilter::top:
-        return row.rank && *row.rank <= topPlaces;
+        return row.rank() && *row.rank() <= topPlaces;
     case ERankFilter::outside:
-        return row.rank && *row.rank > topPlaces;
+        return row.rank() && *row.rank() > topPlaces;
     case ERankFilter::unranked:
-        return !row.rank && row.day;
+        return !row.rank() && row.day();
     case ERankFilter::upTo:
-        return row.rank && *row.rank <= filters.upToRank;
+        return row.rank() && *row.rank() <= filters.upToRank;
     }
     return true;
 }

@@ -88,14 +88,14 @@ void summarizeFacts(const KeywordSort &sort, KeywordGroup &group)
     bool anyPeriod = false;
     for (const KeywordRow &rowOfGroup : group.rows) {
         const KeywordRow *row = &rowOfGroup;
-        if (row->dayBefore) {
+        if (row->dayBefore()) {
             searchedBefore = true;
-            bestNow = bestOf(bestNow, row->rank);
-            bestBefore = bestOf(bestBefore, row->rankBefore);
+            bestNow = bestOf(bestNow, row->rank());
+            bestBefore = bestOf(bestBefore, row->rankBefore());
         }
         if (const auto start = sort.periodBaseRanks.find(row->keyword.uid); start != sort.periodBaseRanks.end()) {
             anyPeriod = true;
-            bestPeriodNow = bestOf(bestPeriodNow, row->rank);
+            bestPeriodNow = bestOf(bestPeriodNow, row->rank());
             bestPeriodStart = bestOf(bestPeriodStart, start->second);
         }
         if (const std::optional<int> rival = rivalRankOfRow(sort, *row);
@@ -273,7 +273,7 @@ std::optional<qint64> groupPeriodChange(const std::vector<KeywordRow> &rows,
         const auto found = startRanks.find(row.keyword.uid);
         if (found == startRanks.end())
             continue;
-        now.push_back(row.rank);
+        now.push_back(row.rank());
         start.push_back(found->second);
     }
     return changeOfBests(!now.empty(), bestRank(start), bestRank(now));

@@ -59,8 +59,8 @@ qint64 rankChangeOfEntry(std::optional<int> before, std::optional<int> now)
 int inTitlesCount(const KeywordRow &row)
 {
     int count = 0;
-    for (size_t i = 0; i < std::min(row.leaderRelevance.size(), leadersCounted); ++i)
-        if (row.leaderRelevance[i] >= titleMatchFloor)
+    for (size_t i = 0; i < std::min(row.leaderRelevance().size(), leadersCounted); ++i)
+        if (row.leaderRelevance()[i] >= titleMatchFloor)
             ++count;
     return count;
 }
@@ -69,8 +69,8 @@ std::optional<qint64> entryFloorOf(const KeywordRow &row)
 {
     const EStore store = storeOfMarketCode(row.keyword.marketCode);
     std::optional<double> smallest;
-    for (size_t i = 0; i < std::min(row.leaders.size(), leadersCounted); ++i) {
-        const std::optional<double> size = appAudienceSize(row.leaders[i], store);
+    for (size_t i = 0; i < std::min(row.leaders().size(), leadersCounted); ++i) {
+        const std::optional<double> size = appAudienceSize(row.leaders()[i], store);
         if (size && !std::isnan(*size) && (!smallest || *size < *smallest))
             smallest = size;
     }
@@ -107,9 +107,9 @@ std::optional<int> dayRankOfRow(const KeywordSort &sort, const KeywordRow &row)
 
 std::optional<int> rivalRankOfRow(const KeywordSort &sort, const KeywordRow &row)
 {
-    if (!sort.sortRivalId || !row.day)
+    if (!sort.sortRivalId || !row.day())
         return std::nullopt;
-    const qsizetype index = row.ranking.indexOf(*sort.sortRivalId);
+    const qsizetype index = row.ranking().indexOf(*sort.sortRivalId);
     return index < 0 ? std::nullopt : std::optional<int>(int(index) + 1);
 }
 
@@ -125,22 +125,22 @@ std::optional<qint64> periodMoveOfRow(const KeywordSort &sort, const KeywordRow 
     const auto base = sort.periodBaseRanks.find(row.keyword.uid);
     if (base == sort.periodBaseRanks.end())
         return std::nullopt;
-    return rankChangeOfEntry(base->second, row.rank);
+    return rankChangeOfEntry(base->second, row.rank());
 }
 
 std::optional<double> keywordColumnValue(const KeywordSort &sort, const KeywordRow &row, KeywordColumn column)
 {
     switch (column) {
     case KeywordColumn::rank:
-        return asReal(row.rank);
+        return asReal(row.rank());
     case KeywordColumn::change:
-        if (!row.dayBefore)
+        if (!row.dayBefore())
             return std::nullopt;
-        return double(rankChangeOfEntry(row.rankBefore, row.rank));
+        return double(rankChangeOfEntry(row.rankBefore(), row.rank()));
     case KeywordColumn::direct:
-        return row.day ? std::optional<double>(inTitlesCount(row)) : std::nullopt;
+        return row.day() ? std::optional<double>(inTitlesCount(row)) : std::nullopt;
     case KeywordColumn::floor:
-        return row.day ? asReal(entryFloorOf(row)) : std::nullopt;
+        return row.day() ? asReal(entryFloorOf(row)) : std::nullopt;
     case KeywordColumn::volume:
         return asReal(shownVolume(row));
     case KeywordColumn::difficulty:

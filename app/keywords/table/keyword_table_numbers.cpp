@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <optional>
 #include <span>
 
@@ -169,7 +170,7 @@ KeywordRow keywordTableRow(PhraseMatchCache &cache, TableTextPool &texts, const 
     const auto results = inputs.formulaResults.constFind(key);
     RowModuleNumbers modules = moduleNumbersOfRow(numbers == inputs.numbers.constEnd() ? noNumbers : *numbers,
                                                   results == inputs.formulaResults.constEnd() ? noResults : *results,
-                                                  row.day, inputs.moduleVersions);
+                                                  row.day(), inputs.moduleVersions);
     row.numbersBySource = std::move(modules.numbersBySource);
     row.staleModuleFormulas = std::move(modules.staleModuleFormulas);
     texts.share(row);
@@ -178,9 +179,21 @@ KeywordRow keywordTableRow(PhraseMatchCache &cache, TableTextPool &texts, const 
 
 namespace {
 
-// `released`, when given, is the inputs' own numbers, each let go once its row holds them.
+// The keywords left from `next` on, moved into a list of their own size: the list they
+// were in, and the rows done from it, are let go.
+void dropKeywordsBefore(std::vector<TrackedKeyword> &keywords, size_t next)
+{
+    std::vector<TrackedKeyword> rest;
+    rest.reserve(keywords.size() - next);
+    std::move(keywords.begin() + std::ptrdiff_t(next), keywords.end(), std::back_inserter(rest));
+    keywords = std::move(rest);
+}
+
+// `taken`, when given, is the inputs themselves, nobody else's: each keyword's numbers are
+// let go once its row holds them, and the keywords in halves as their rows are made, so a
+// huge import's keywords and their rows are not all held at once.
 KeywordTable tableOfInputs(const KeywordTableInputs &inputs, const QHash<QString, SnapshotPair> &pairs,
-                           QHash<QString, std::vector<PhraseNumber>> *released)
+                           KeywordTableInputs *taken)
 {
     std::vector<const SearchSnapshot *> latest;
     latest.reserve(size_t(pairs.size()));
@@ -202,14 +215,26 @@ KeywordTable tableOfInputs(const KeywordTableInputs &inputs, const QHash<QString
     TableTextPool texts;
     const SnapshotPair none;
     table.rows.reserve(inputs.keywords.size());
-    for (const TrackedKeyword &keyword : inputs.keywords) {
-        const QString key = phraseMarketKey(keyword.phrase, keyword.marketCode);
-        const auto pair = pairs.constFind(key);
-        table.rows.push_back(
-            keywordTableRow(cache, texts, inputs, table, keyword, pair == pairs.constEnd() ? none : *pair));
-        // An app tracks a phrase once in a market: no later row reads these numbers.
-        if (released)
-            released->remove(key);
+    const std::vector<TrackedKeyword> &keywords = inputs.keywords;
+    size_t next = 0;
+    while (next < keywords.size()) {
+        const size_t left = keywords.size() - next;
+        const size_t end = taken && left > keywordsTakenWhole ? next + left / 2 : keywords.size();
+        for (; next < end; ++next) {
+            const TrackedKeyword &keyword = keywords[next];
+            const QString key = phraseMarketKey(keyword.phrase, keyword.marketCode);
+            const auto pair = pairs.constFind(key);
+            table.rows.push_back(
+                keywordTableRow(cache, texts, inputs, table, keyword, pair == pairs.constEnd() ? none : *pair));
+            // An app tracks a phrase once in a market: no later row reads these numbers.
+            if (taken)
+                taken->numbers.remove(key);
+        }
+        if (taken && next < keywords.size()) {
+            dropKeywordsBefore(taken->keywords, next);
+            next = 0;
+            taken->numbers.squeeze();
+        }
     }
     return table;
 }
@@ -224,7 +249,7 @@ KeywordTable keywordTableNumbers(const KeywordTableInputs &inputs, const QHash<Q
 KeywordTable keywordTableNumbersTaking(KeywordTableInputs &&inputs, const QHash<QString, SnapshotPair> &pairs)
 {
     KeywordTableInputs taken = std::move(inputs);
-    return tableOfInputs(taken, pairs, &taken.numbers);
+    return tableOfInputs(taken, pairs, &taken);
 }
 
 std::vector<ChosenNumbers> numbersBySnapshot(std::vector<SearchSnapshot> snapshots,

@@ -58,7 +58,10 @@ KeywordRow keywordTableRow(PhraseMatchCache &cache, TableTextPool &texts, const 
 // numbers attached; one match cache for the pass.
 KeywordTable keywordTableNumbers(const KeywordTableInputs &inputs, const QHash<QString, SnapshotPair> &pairs);
 // The same table from inputs nobody keeps: each keyword's stored numbers are let go once its
-// row holds them, so a huge import's numbers are not held twice while its rows are made.
+// row holds them, and the keywords half by half as their rows are made, so a huge import's
+// numbers and keywords are not held beside all of its rows. Fewer keywords than this are
+// let go together at the end.
+constexpr size_t keywordsTakenWhole = 4096;
 KeywordTable keywordTableNumbersTaking(KeywordTableInputs &&inputs, const QHash<QString, SnapshotPair> &pairs);
 
 // One per search, oldest day first.

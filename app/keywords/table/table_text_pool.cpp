@@ -11,13 +11,16 @@ void TableTextPool::share(KeywordRow &row)
     share(keyword.origin);
     share(keyword.proof);
     share(keyword.meaningLang);
-    share(row.day);
-    share(row.source);
-    share(row.dayBefore);
-    share(row.ranking);
-    share(row.rankingBefore);
-    for (AppCard &card : row.leaders)
-        share(card);
+    if (row.searchPart) {
+        KeywordSearchPart &search = row.editSearch();
+        share(search.day);
+        share(search.source);
+        share(search.dayBefore);
+        share(search.ranking);
+        share(search.rankingBefore);
+        for (AppCard &card : search.leaders)
+            share(card);
+    }
     for (auto &[source, number] : row.numbersBySource) {
         share(number.source);
         share(number.marketCode);

@@ -18,7 +18,7 @@ PhraseCoverage phraseCoverage(const std::map<QString, const KeywordRow *> &rowsB
         if (!row)
             continue;
         ++coverage.markets;
-        if (row->rank && *row->rank >= 1 && *row->rank <= 10)
+        if (row->rank() && *row->rank() >= 1 && *row->rank() <= 10)
             ++coverage.topTen;
     }
     return coverage;

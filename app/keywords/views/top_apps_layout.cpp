@@ -36,13 +36,13 @@ int rivalOutranksCount(const std::vector<KeywordRow> &rows, const QString &store
 {
     int count = 0;
     for (const KeywordRow &row : rows) {
-        if (row.keyword.muted || !row.day || row.keyword.marketCode != marketCode)
+        if (row.keyword.muted || !row.day() || row.keyword.marketCode != marketCode)
             continue;
-        const qsizetype index = row.ranking.indexOf(storeId);
+        const qsizetype index = row.ranking().indexOf(storeId);
         if (index < 0)
             continue;
         const int position = int(index) + 1;
-        if (!row.rank || *row.rank > position)
+        if (!row.rank() || *row.rank() > position)
             ++count;
     }
     return count;

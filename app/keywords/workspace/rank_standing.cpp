@@ -12,13 +12,13 @@ KeywordStanding rankStanding(const DBRivalItem &rival, const std::vector<Keyword
     standing.rival = rival;
     std::vector<int> places;
     for (const KeywordRow &row : rows) {
-        const qsizetype at = row.ranking.indexOf(rival.appId);
+        const qsizetype at = row.ranking().indexOf(rival.appId);
         if (at < 0)
             continue;
         const int place = int(at) + 1;
         places.push_back(place);
         ++standing.ranked;
-        if (!row.rank || place < *row.rank)
+        if (!row.rank() || place < *row.rank())
             ++standing.above;
         standing.score += double(std::max(rowVolume(row).value_or(0), 1)) / place;
     }

@@ -59,8 +59,8 @@ void WorkspaceController::refreshMarketRows()
         return;
     }
     selectedRow.set(std::make_shared<const KeywordRow>(*found));
-    if (found->day != previous->day || found->keyword.phrase != previous->keyword.phrase ||
-        found->takenAt != previous->takenAt)
+    if (found->day() != previous->day() || found->keyword.phrase != previous->keyword.phrase ||
+        found->takenAt() != previous->takenAt())
         loadRowHistory(*found);
 }
 
@@ -90,7 +90,7 @@ void WorkspaceController::selectRow(const std::optional<QString> &rowKey)
 
 QCoro::Task<std::vector<KeywordHistoryDay>> WorkspaceController::readHistoryOf(KeywordRow row)
 {
-    if (!row.day)
+    if (!row.day())
         co_return std::vector<KeywordHistoryDay>{};
     if (!m_services.rowHistory || m_disposed || !openApp.value())
         throw std::runtime_error("no history reader");
@@ -105,7 +105,7 @@ QCoro::Task<std::vector<KeywordHistoryDay>> WorkspaceController::readHistoryOf(K
 QCoro::Task<void> WorkspaceController::loadRowHistory(KeywordRow row)
 {
     // Never searched: nothing to read.
-    if (!row.day) {
+    if (!row.day()) {
         selectedNumbers.set(std::vector<KeywordHistoryDay>{});
         selectedNumbersFailed.set(false);
         co_return;

@@ -484,7 +484,7 @@ QWidget *DirectionsPanel::buildPhraseRow(const EvidencePhrase &phrase, QWidget *
     const auto &columns = texts.keywords().columns();
     std::optional<KeywordRow> now;
     for (const KeywordRow &row : keywordRows())
-        if (row.day && row.keyword.phrase == phrase.phrase && row.keyword.marketCode == phrase.market) {
+        if (row.day() && row.keyword.phrase == phrase.phrase && row.keyword.marketCode == phrase.market) {
             now = row;
             break;
         }

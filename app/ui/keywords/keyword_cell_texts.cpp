@@ -24,11 +24,11 @@ const AppCard *floorApp(const KeywordRow &row)
     const EStore store = storeOfMarketCode(row.keyword.marketCode);
     const AppCard *smallest = nullptr;
     std::optional<double> smallestSize;
-    for (size_t i = 0; i < std::min(row.leaders.size(), topApps); ++i) {
-        const std::optional<double> size = appAudienceSize(row.leaders[i], store);
+    for (size_t i = 0; i < std::min(row.leaders().size(), topApps); ++i) {
+        const std::optional<double> size = appAudienceSize(row.leaders()[i], store);
         if (size && !std::isnan(*size) && (!smallestSize || *size < *smallestSize)) {
             smallestSize = size;
-            smallest = &row.leaders[i];
+            smallest = &row.leaders()[i];
         }
     }
     return smallest;
@@ -38,22 +38,22 @@ const AppCard *floorApp(const KeywordRow &row)
 
 QString rankText(const KeywordRow &row)
 {
-    if (!row.day)
+    if (!row.day())
         return notSearchedMark;
-    return row.rank ? QLatin1Char('#') + QString::number(*row.rank) : noValueMark;
+    return row.rank() ? QLatin1Char('#') + QString::number(*row.rank()) : noValueMark;
 }
 
 QString rankOfTotalText(const KeywordRow &row)
 {
-    if (!row.day)
+    if (!row.day())
         return notSearchedMark;
     return QString::number(inTitlesCount(row)) + QLatin1Char('/') +
-        QString::number(std::min(row.leaders.size(), topApps));
+        QString::number(std::min(row.leaders().size(), topApps));
 }
 
 QString entryFloorText(const KeywordRow &row)
 {
-    if (!row.day)
+    if (!row.day())
         return notSearchedMark;
     const auto &texts = texts::currentTranslations();
     if (const AppCard *app = floorApp(row); app && app->installsBelow)
@@ -66,7 +66,7 @@ QString entryFloorText(const KeywordRow &row)
 
 QString entryFloorShortText(const KeywordRow &row)
 {
-    if (!row.day)
+    if (!row.day())
         return notSearchedMark;
     const auto &texts = texts::currentTranslations();
     if (const AppCard *app = floorApp(row); app && app->installsBelow)

@@ -391,11 +391,11 @@ void KeywordDetailPanel::buildBody()
         auto *rankRow = new QHBoxLayout(rankValue);
         rankRow->setContentsMargins(0, 0, 0, 0);
         rankRow->setSpacing(2);
-        auto *badge = new RankBadge(m_row.rank, std::nullopt, m_row.day.has_value(), 24, rankValue);
+        auto *badge = new RankBadge(m_row.rank(), std::nullopt, m_row.day().has_value(), 24, rankValue);
         badge->setObjectName(QStringLiteral("rankBadge"));
         rankRow->addWidget(badge);
-        if (m_row.rank && m_row.rankBefore) {
-            auto *change = new RankChangeBadge(int(*m_row.rankBefore - *m_row.rank), 13, rankValue);
+        if (m_row.rank() && m_row.rankBefore()) {
+            auto *change = new RankChangeBadge(int(*m_row.rankBefore() - *m_row.rank()), 13, rankValue);
             change->setObjectName(QStringLiteral("rankChange"));
             rankRow->addWidget(change);
         }
@@ -457,7 +457,7 @@ void KeywordDetailPanel::buildBody()
     verdictLine->addStretch(1);
     verdictColumn->addLayout(verdictLine);
     verdictColumn->addWidget(textLabel(look.hint, 12.5, secondary, verdict));
-    if (m_row.day) {
+    if (m_row.day()) {
         int index = 0;
         for (const QString &line : verdictReasonLines(m_row, isIdea, store)) {
             auto *reason = textLabel(QStringLiteral("• ") + line, 12.5, secondary, verdict);
@@ -481,30 +481,30 @@ void KeywordDetailPanel::buildBody()
     body->addSpacing(20);
     body->addWidget(new LineLabel(
         columns.top(), 13, 600, [](const QWidget *w) { return paletteText(w); }, content));
-    if (m_row.day) {
+    if (m_row.day()) {
         auto *caption =
-            new LineLabel(detail.topCaption({compactCount(m_row.answerSize, texts), dayAndMonthText(*m_row.day)}), 11,
+            new LineLabel(detail.topCaption({compactCount(m_row.answerSize, texts), dayAndMonthText(*m_row.day())}), 11,
                           400, muted, content);
         caption->setTabular(true);
         caption->setObjectName(QStringLiteral("topCaption"));
         body->addWidget(caption);
     }
-    if (m_row.leaders.size() == 0) {
+    if (m_row.leaders().size() == 0) {
         auto *none =
-            textLabel(m_row.day ? texts.keywords().tops().noApps() : detail.neverSearched(), 12.5, muted, content);
+            textLabel(m_row.day() ? texts.keywords().tops().noApps() : detail.neverSearched(), 12.5, muted, content);
         none->setObjectName(QStringLiteral("noTopApps"));
         body->addWidget(none);
     }
     const std::shared_ptr<const std::vector<KeywordRow>> tableRows =
         m_inputs.tableRows ? m_inputs.tableRows() : nullptr;
-    for (std::size_t i = 0; i < m_row.leaders.size(); ++i) {
-        const AppCard &card = m_row.leaders[i];
+    for (std::size_t i = 0; i < m_row.leaders().size(); ++i) {
+        const AppCard &card = m_row.leaders()[i];
         TopAppRowInputs top{.ownStoreId = m_inputs.ownStoreId,
                             .followed = m_inputs.isFollowed && m_inputs.isFollowed(card.id),
                             .aheadCount = tableRows ? topAppAheadCount(*tableRows, keyword.marketCode, card.id) : 0,
                             .follow = m_inputs.follow,
                             .unfollow = m_inputs.unfollow};
-        const double relevance = i < m_row.leaderRelevance.size() ? m_row.leaderRelevance[i] : 0;
+        const double relevance = i < m_row.leaderRelevance().size() ? m_row.leaderRelevance()[i] : 0;
         auto *line = new TopAppRow(int(i) + 1, card, relevance, keyword.marketCode, top, content);
         line->setObjectName(QStringLiteral("topApp%1").arg(i + 1));
         body->addWidget(line);

@@ -63,11 +63,11 @@ std::optional<int> groupMoveOf(const std::vector<KeywordRow> &rows)
         return rank && (!best || *rank < *best) ? rank : best;
     };
     for (const KeywordRow &row : rows) {
-        if (!row.dayBefore)
+        if (!row.dayBefore())
             continue;
         searchedBefore = true;
-        bestNow = better(bestNow, row.rank);
-        bestBefore = better(bestBefore, row.rankBefore);
+        bestNow = better(bestNow, row.rank());
+        bestBefore = better(bestBefore, row.rankBefore());
     }
     if (!searchedBefore)
         return std::nullopt;

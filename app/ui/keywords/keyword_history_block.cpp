@@ -17,7 +17,7 @@ namespace quorvel {
 
 HistoryMetric startingHistoryMetric(const KeywordRow &row, bool forApp)
 {
-    const bool searchedUnranked = row.day.has_value() && !row.rank;
+    const bool searchedUnranked = row.day().has_value() && !row.rank();
     return !forApp || searchedUnranked ? HistoryMetric::volume : HistoryMetric::rank;
 }
 

@@ -38,10 +38,10 @@ int weakLeaderCount(const std::vector<KeywordRow> &rows)
 {
     QSet<QString> apps;
     for (const KeywordRow &row : rows) {
-        const std::size_t looked = std::min<std::size_t>(row.leaders.size(), leadersLooked);
+        const std::size_t looked = std::min<std::size_t>(row.leaders().size(), leadersLooked);
         for (std::size_t i = 0; i < looked; ++i)
-            if (isLowRatedLeader(row.leaders[i], row.keyword.marketCode))
-                apps.insert(row.leaders[i].id);
+            if (isLowRatedLeader(row.leaders()[i], row.keyword.marketCode))
+                apps.insert(row.leaders()[i].id);
     }
     return int(apps.size());
 }

@@ -329,7 +329,7 @@ QList<QWidget *> KeywordListColumns::cells(const KeywordRow &row) const
     QWidget *context = m_inputs.context;
     QList<QWidget *> cells;
     if (m_inputs.idea) {
-        const bool counted = row.day.has_value();
+        const bool counted = row.day().has_value();
         cells << cellOf(context, m_rank, [&](QWidget *cell) {
             return new ColumnFigure(rankOfTotalText(row), counted ? paletteText(cell) : paletteMuted(cell), 13, cell);
         });
@@ -343,10 +343,10 @@ QList<QWidget *> KeywordListColumns::cells(const KeywordRow &row) const
         });
     } else {
         cells << cellOf(context, m_rank, [&](QWidget *cell) {
-            return new RankBadge(row.rank, std::nullopt, row.day.has_value(), 13, cell);
+            return new RankBadge(row.rank(), std::nullopt, row.day().has_value(), 13, cell);
         });
         const std::optional<int> move =
-            row.dayBefore ? std::optional<int>(int(rankChangeOfEntry(row.rankBefore, row.rank))) : std::nullopt;
+            row.dayBefore() ? std::optional<int>(int(rankChangeOfEntry(row.rankBefore(), row.rank()))) : std::nullopt;
         cells << cellOf(context, m_move, [&](QWidget *cell) { return new RankChangeCell(move, 12, cell); });
         if (trendShown()) {
             SeriesValues values = trendValuesOf(row);
@@ -451,7 +451,7 @@ bool KeywordListColumns::refillCells(const QList<QWidget *> &cells, const Keywor
 
     if (m_inputs.idea) {
         auto *count = static_cast<ColumnFigure *>(rankCell->piece());
-        count->setText(rankOfTotalText(row), row.day ? paletteText(count) : paletteMuted(count));
+        count->setText(rankOfTotalText(row), row.day() ? paletteText(count) : paletteMuted(count));
         auto *entryBar = static_cast<ColumnFigure *>(moveCell->piece());
         const std::optional<qint64> floor = entryFloorOf(row);
         entryBar->setText(entryFloorShortText(row), floor ? paletteText(entryBar) : paletteMuted(entryBar));
@@ -461,10 +461,10 @@ bool KeywordListColumns::refillCells(const QList<QWidget *> &cells, const Keywor
         else if (floor)
             new HoverHint(entryBar, floorHint);
     } else {
-        static_cast<RankBadge *>(rankCell->piece())->setRank(row.rank, std::nullopt, row.day.has_value());
+        static_cast<RankBadge *>(rankCell->piece())->setRank(row.rank(), std::nullopt, row.day().has_value());
         static_cast<RankChangeCell *>(moveCell->piece())
-            ->setChange(row.dayBefore ? std::optional<int>(int(rankChangeOfEntry(row.rankBefore, row.rank)))
-                                      : std::nullopt);
+            ->setChange(row.dayBefore() ? std::optional<int>(int(rankChangeOfEntry(row.rankBefore(), row.rank())))
+                                        : std::nullopt);
     }
     if (trendCell)
         fillTrend(trendCell, row);
@@ -527,14 +527,14 @@ QList<QWidget *> KeywordListColumns::groupCells(const std::vector<KeywordRow> &r
 {
     QWidget *context = m_inputs.context;
     const auto &texts = texts::currentTranslations();
-    const bool anySearched = std::any_of(rows.begin(), rows.end(), [](const KeywordRow &row) { return row.day; });
+    const bool anySearched = std::any_of(rows.begin(), rows.end(), [](const KeywordRow &row) { return row.day(); });
     const QString notSearched = QStringLiteral("···");
     const QString noValue = QStringLiteral("–");
     const auto number = [](qint64 value) { return QString::number(value); };
     QList<QWidget *> cells;
     if (m_inputs.idea) {
         const auto counts = valueRangeOf(rows, [](const KeywordRow &row) -> std::optional<qint64> {
-            return row.day ? std::optional<qint64>(inTitlesCount(row)) : std::nullopt;
+            return row.day() ? std::optional<qint64>(inTitlesCount(row)) : std::nullopt;
         });
         cells << cellOf(context, m_rank, [&](QWidget *cell) {
             auto *count = new ColumnFigure(counts ? rangeText(*counts, number) : notSearched,
@@ -543,7 +543,7 @@ QList<QWidget *> KeywordListColumns::groupCells(const std::vector<KeywordRow> &r
             return count;
         });
         const auto floors = valueRangeOf(rows, [](const KeywordRow &row) -> std::optional<qint64> {
-            return row.day ? entryFloorOf(row) : std::nullopt;
+            return row.day() ? entryFloorOf(row) : std::nullopt;
         });
         QString floorText = !anySearched ? notSearched
             : rows.size() == 1           ? entryFloorShortText(rows.front())
@@ -556,7 +556,7 @@ QList<QWidget *> KeywordListColumns::groupCells(const std::vector<KeywordRow> &r
         });
     } else {
         const auto ranks = valueRangeOf(rows, [](const KeywordRow &row) -> std::optional<qint64> {
-            return row.day && row.rank ? std::optional<qint64>(*row.rank) : std::nullopt;
+            return row.day() && row.rank() ? std::optional<qint64>(*row.rank()) : std::nullopt;
         });
         cells << cellOf(context, m_rank, [&](QWidget *cell) {
             std::optional<int> best;

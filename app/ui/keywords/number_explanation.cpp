@@ -150,7 +150,7 @@ HintContent numberExplanationContent(const KeywordRow &row, NumberKind kind,
 
     QStringList explained = volume ? volumeTraceLines(row, store, texts) : difficultyTraceLines(row, store, texts);
     if (explained.isEmpty())
-        explained << (row.day ? texts.hints().nothingToJudge() : texts.hints().scanFirst());
+        explained << (row.day() ? texts.hints().nothingToJudge() : texts.hints().scanFirst());
 
     if (!shownIsBuiltIn) {
         const QString label = shownSourceName(numberSourceLabel(chosen->source, sources));

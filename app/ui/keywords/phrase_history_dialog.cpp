@@ -17,9 +17,9 @@ namespace quorvel {
 
 bool historyRowChanged(const KeywordRow &before, const KeywordRow &after)
 {
-    return before.keyword != after.keyword || before.day != after.day || before.takenAt != after.takenAt ||
-        before.rank != after.rank || before.rankBefore != after.rankBefore || before.answerSize != after.answerSize ||
-        before.builtIn != after.builtIn;
+    return before.keyword != after.keyword || before.day() != after.day() || before.takenAt() != after.takenAt() ||
+        before.rank() != after.rank() || before.rankBefore() != after.rankBefore() ||
+        before.answerSize != after.answerSize || before.builtIn != after.builtIn;
 }
 
 PhraseHistoryBody::PhraseHistoryBody(KeywordRow row, bool idea, std::optional<HistoryMetric> metric, Load load,

@@ -36,7 +36,7 @@ bool givesANumber(const KeywordRow &row, const QString &sourceId)
 std::optional<QString> answerDay(const KeywordRow &row, const QString &sourceId)
 {
     if (sourceId == builtInId)
-        return row.day;
+        return row.day();
     const auto stored = row.numbersBySource.find(sourceId);
     if (stored == row.numbersBySource.end() || stored->second.day.isEmpty())
         return std::nullopt;

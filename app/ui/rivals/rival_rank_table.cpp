@@ -36,13 +36,13 @@ AppCard rivalCardOf(const DBRivalItem &record)
 
 std::optional<int> rivalRankOf(const KeywordRow &row, const QString &storeId)
 {
-    const auto at = row.ranking.indexOf(storeId);
+    const auto at = row.ranking().indexOf(storeId);
     return at < 0 ? std::nullopt : std::optional<int>(int(at) + 1);
 }
 
 QString rivalCellText(const KeywordRow &row, const QString &storeId)
 {
-    if (!row.day)
+    if (!row.day())
         return QStringLiteral("···");
     const auto rank = rivalRankOf(row, storeId);
     return rank ? QStringLiteral("#%1").arg(*rank) : QStringLiteral("–");
@@ -51,7 +51,7 @@ QString rivalCellText(const KeywordRow &row, const QString &storeId)
 bool rivalOutranks(const KeywordRow &row, const QString &storeId)
 {
     const auto rank = rivalRankOf(row, storeId);
-    return row.day && rank && (!row.rank || *row.rank > *rank);
+    return row.day() && rank && (!row.rank() || *row.rank() > *rank);
 }
 
 RivalRankTable::RivalRankTable(WorkspaceController &workspace, int labelWidth, QWidget *parent)
@@ -234,11 +234,12 @@ void RivalRankTable::paintEvent(QPaintEvent *)
                                           Qt::AlignVCenter | Qt::AlignLeft, row.keyword.phrase, 1, row.keyword.phrase));
         // The app's own place, bold in the main text colour.
         painter.setFont(sizedFont(this, 13.5, 700));
-        painter.setPen(row.day ? (row.rank ? rankColour(this, row.rank) : paletteMuted(this)) : paletteMuted(this));
+        painter.setPen(row.day() ? (row.rank() ? rankColour(this, row.rank()) : paletteMuted(this))
+                                 : paletteMuted(this));
         painter.drawText(cellRect(r, 0), Qt::AlignCenter,
-                         !row.day       ? QStringLiteral("···")
-                             : row.rank ? QStringLiteral("#%1").arg(*row.rank)
-                                        : QStringLiteral("–"));
+                         !row.day()       ? QStringLiteral("···")
+                             : row.rank() ? QStringLiteral("#%1").arg(*row.rank())
+                                          : QStringLiteral("–"));
         for (int i = 0; i < w.shown; ++i) {
             const QString &id = m_rivals[size_t(w.first + i)].rival.appId;
             const QRect cell = cellRect(r, i + 1);

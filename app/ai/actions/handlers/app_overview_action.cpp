@@ -248,7 +248,7 @@ QCoro::Task<ActionAnswer> appOverviewAction(const ActionRegistry &registry, Tool
         int scanned = 0;
         Json verdicts = Json::object();
         for (const KeywordRow &row : rows) {
-            if (row.day)
+            if (row.day())
                 ++scanned;
             const std::string name = enumName(row.verdict).toStdString();
             verdicts[name] = verdicts.value(name, 0) + 1;

@@ -54,8 +54,8 @@ QCoro::Task<ActionAnswer> keywordHistoryAction(const ActionRegistry &registry, T
     sources.settings = [settings] { return settings; };
     // The agent's history reads a searched keyword even when its table row is not at hand.
     KeywordRow asked = row;
-    if (!asked.day)
-        asked.day = QString();
+    if (!asked.day())
+        asked.editSearch().day = QString();
     auto reading = readRowHistory(std::move(sources), app, std::move(asked), scale, std::move(firstDay));
     const std::vector<KeywordHistoryDay> history = co_await reading;
 
@@ -73,9 +73,9 @@ QCoro::Task<ActionAnswer> keywordHistoryAction(const ActionRegistry &registry, T
     answer["resultsSource"] = sourceJson(registry, keyword.marketCode, DataKind::results);
     answer["keyword"] = exportKeywordsJson(data, true).front();
     answer["top"] = ActionAnswer::array();
-    for (size_t i = 0; i < row.leaders.size() && i < size_t(topPlaces); ++i) {
-        const AppCard &card = row.leaders[i];
-        const qsizetype inRanking = row.ranking.indexOf(card.id);
+    for (size_t i = 0; i < row.leaders().size() && i < size_t(topPlaces); ++i) {
+        const AppCard &card = row.leaders()[i];
+        const qsizetype inRanking = row.ranking().indexOf(card.id);
         Json place = Json::object();
         place["place"] = inRanking < 0 ? qsizetype(i + 1) : inRanking + 1;
         place.update(rivalCardJson(card));

@@ -47,16 +47,16 @@ qint64 volumeKey(const KeywordRow &row)
 
 qint64 rankKey(const KeywordRow &row)
 {
-    if (row.rank)
-        return *row.rank;
-    return row.day ? unrankedSearched : neverSearched;
+    if (row.rank())
+        return *row.rank();
+    return row.day() ? unrankedSearched : neverSearched;
 }
 
 std::optional<qint64> changeKey(const KeywordRow &row)
 {
-    if (!row.dayBefore)
+    if (!row.dayBefore())
         return std::nullopt;
-    return rankChangeOfEntry(row.rankBefore, row.rank);
+    return rankChangeOfEntry(row.rankBefore(), row.rank());
 }
 
 RowComparison chosenComparison(int sortIndex, const QStringList &appMarkets)
@@ -130,9 +130,9 @@ bool keeps(const RowFilters &filters, const KeywordRow &row)
     if (filters.verdict && row.verdict != *filters.verdict)
         return false;
     if (filters.rankFrom || filters.rankTo) {
-        if (!row.rank)
+        if (!row.rank())
             return false;
-        if ((filters.rankFrom && *row.rank < *filters.rankFrom) || (filters.rankTo && *row.rank > *filters.rankTo))
+        if ((filters.rankFrom && *row.rank() < *filters.rankFrom) || (filters.rankTo && *row.rank() > *filters.rankTo))
             return false;
     }
     if (!passesMove(filters.move, row))

@@ -66,14 +66,14 @@ Standing rankStanding(const AppCard &card, const std::vector<KeywordRow> &rows)
     standing.card = card;
     std::vector<int> places;
     for (const KeywordRow &row : rows) {
-        if (!row.day)
+        if (!row.day())
             continue;
-        const qsizetype position = row.ranking.indexOf(card.id);
+        const qsizetype position = row.ranking().indexOf(card.id);
         if (position < 0)
             continue;
         const int place = int(position) + 1;
         places.push_back(place);
-        if (!row.rank || place < *row.rank) {
+        if (!row.rank() || place < *row.rank()) {
             ++standing.aboveYou;
             standing.score += std::max(1, shownVolume(row).value_or(1)) / double(place);
         }
@@ -163,7 +163,7 @@ QCoro::Task<AppCard> findRivalCard(const ActionRegistry &registry, TrackedApp ap
 {
     const std::vector<KeywordRow> rows = co_await keywordRowsOf(registry, app.id, std::nullopt);
     for (const KeywordRow &row : rows)
-        for (const AppCard &leader : row.leaders)
+        for (const AppCard &leader : row.leaders())
             if (leader.id == storeId)
                 co_return leader;
 

@@ -307,13 +307,13 @@ std::optional<int> periodRankChange(const KeywordRow &row, const std::map<QStrin
     if (found == baseRanks.end())
         return std::nullopt;
     const std::optional<int> base = found->second;
-    if (base == row.rank)
+    if (base == row.rank())
         return 0;
     if (!base)
         return int(enteredChange);
-    if (!row.rank)
+    if (!row.rank())
         return int(-enteredChange);
-    return *base - *row.rank;
+    return *base - *row.rank();
 }
 
 KeywordHistoryView::KeywordHistoryView(HistoryViewInputs inputs, QWidget *parent)
@@ -721,7 +721,7 @@ void KeywordHistoryView::buildChart()
         auto *rankLine = new QHBoxLayout(rankCell);
         rankLine->setContentsMargins(0, 0, 8, 0);
         rankLine->addStretch();
-        rankLine->addWidget(new RankBadge(row.rank, std::nullopt, row.day.has_value(), 13.5));
+        rankLine->addWidget(new RankBadge(row.rank(), std::nullopt, row.day().has_value(), 13.5));
         cells << rankCell;
         cells << self->periodCell(row);
         auto *expandRoom = new QWidget;

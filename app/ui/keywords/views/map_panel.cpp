@@ -485,7 +485,7 @@ void KeywordMapPanel::onHovered(const std::optional<QList<int>> &points)
         return;
     const KeywordRow &row = m_inputs.workspace->groups().at(source.group).rows[*source.row];
     // Never searched: there is no past to show. Read or being read: nothing to wait for.
-    if (!row.day || m_hoverHistories.contains(row.keyword.uid) || m_reading.contains(row.keyword.uid))
+    if (!row.day() || m_hoverHistories.contains(row.keyword.uid) || m_reading.contains(row.keyword.uid))
         return;
     m_hoverRow = row;
     m_hoverWait->start(hoverWait);

@@ -51,9 +51,9 @@ QString rankPart(const KeywordRow &row, bool idea)
 {
     if (idea)
         return rankOfTotalText(row);
-    if (!row.day)
+    if (!row.day())
         return QStringLiteral("···");
-    return row.rank ? QStringLiteral("#%1").arg(*row.rank) : QStringLiteral("–");
+    return row.rank() ? QStringLiteral("#%1").arg(*row.rank()) : QStringLiteral("–");
 }
 
 // The phrase's cell: clicks select (or clear) the phrase's row, pick with Shift or Control,
@@ -157,10 +157,10 @@ protected:
         font.setPixelSize(12);
         font.setWeight(QFont::DemiBold);
         painter.setFont(font);
-        painter.setPen(m_row.day ? paletteText(this) : paletteMuted(this));
+        painter.setPen(m_row.day() ? paletteText(this) : paletteMuted(this));
         painter.drawText(top, Qt::AlignLeft | Qt::AlignVCenter, rankPart(m_row, m_idea));
-        if (!m_idea && m_row.rank && m_row.rankBefore && *m_row.rank != *m_row.rankBefore) {
-            const int change = *m_row.rankBefore - *m_row.rank;
+        if (!m_idea && m_row.rank() && m_row.rankBefore() && *m_row.rank() != *m_row.rankBefore()) {
+            const int change = *m_row.rankBefore() - *m_row.rank();
             painter.setPen(change > 0 ? paletteScoreHigh(this) : paletteScoreLow(this));
             painter.drawText(top, Qt::AlignRight | Qt::AlignVCenter,
                              (change > 0 ? QStringLiteral("↑") : QStringLiteral("↓")) +

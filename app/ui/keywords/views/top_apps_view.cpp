@@ -157,13 +157,13 @@ QList<QWidget *> TopAppsView::cells(const KeywordRow &row) const
 
 QWidget *TopAppsView::firstCell(const KeywordRow &row) const
 {
-    const bool searched = row.day.has_value();
+    const bool searched = row.day().has_value();
     if (m_inputs.host->isIdeaOpen()) {
         auto *figure =
             new ColumnFigure(rankOfTotalText(row), searched ? paletteText(this) : paletteMuted(this), firstSize);
         return endAlignedCell(figure, m_first);
     }
-    return endAlignedCell(new RankBadge(row.rank, std::nullopt, searched, firstSize), m_first);
+    return endAlignedCell(new RankBadge(row.rank(), std::nullopt, searched, firstSize), m_first);
 }
 
 QWidget *TopAppsView::appsCell(const KeywordRow &row) const
@@ -175,9 +175,9 @@ QWidget *TopAppsView::appsCell(const KeywordRow &row) const
     line->setContentsMargins(appsHeadingInset, 0, 0, 0);
     line->setSpacing(iconGap);
     const QString market = row.keyword.marketCode;
-    const int shown = std::min<int>(m_apps.icons, int(row.leaders.size()));
+    const int shown = std::min<int>(m_apps.icons, int(row.leaders().size()));
     for (int i = 0; i < shown; ++i) {
-        const AppCard &card = row.leaders[std::size_t(i)];
+        const AppCard &card = row.leaders()[std::size_t(i)];
         const bool own = m_inputs.ownStoreId && card.id == *m_inputs.ownStoreId;
         const bool rival = !own && m_inputs.isRival && m_inputs.isRival(card.id);
         const TopAppStanding standing = own ? TopAppStanding::openApp

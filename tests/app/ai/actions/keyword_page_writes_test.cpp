@@ -290,7 +290,7 @@ std::vector<RowFace> facesOf(const KeywordTable &table)
 {
     std::vector<RowFace> faces;
     for (const KeywordRow &row : table.rows)
-        faces.push_back(RowFace{row.keyword, row.verdict, row.rank, row.numberResults.toOptional()});
+        faces.push_back(RowFace{row.keyword, row.verdict, row.rank(), row.numberResults.toOptional()});
     return faces;
 }
 

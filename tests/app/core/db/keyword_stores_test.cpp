@@ -82,6 +82,28 @@ TEST(KeywordsStore, InsertsIgnoringCollisionsAndAnnouncesOnlyNewKeywords)
     EXPECT_EQ(loaded[1], first[1]);
 }
 
+// A huge import's keywords each holding their own copy of the app id and market code would
+// weigh tens of megabytes: the read gives every keyword of a market the same text.
+TEST(KeywordsStore, ReadKeywordsShareTheAppAndEachMarketsText)
+{
+    Fixture f;
+    std::vector<TrackedKeyword> stored;
+    for (int i = 0; i < 6; ++i) {
+        TrackedKeyword k = keyword(QStringLiteral("k%1").arg(i), QStringLiteral("phrase %1").arg(i), i);
+        k.marketCode = i % 2 ? "de" : "us";
+        stored.push_back(k);
+    }
+    await(f.keywords.addKeywordRows(stored));
+    const auto loaded = await(f.keywords.loadAppKeywords("app"));
+    ASSERT_EQ(loaded.size(), stored.size());
+    for (size_t i = 0; i < loaded.size(); ++i) {
+        EXPECT_EQ(loaded[i], stored[i]) << i;
+        EXPECT_EQ(loaded[i].appId.constData(), loaded[0].appId.constData()) << i;
+        EXPECT_EQ(loaded[i].marketCode.constData(), loaded[i % 2].marketCode.constData()) << i;
+    }
+    EXPECT_NE(loaded[0].marketCode.constData(), loaded[1].marketCode.constData());
+}
+
 TEST(KeywordsStore, SearchedKeywordsAreThoseWithAReadingOfTheirPhraseAndMarketOnTheDays)
 {
     Fixture f;

@@ -54,12 +54,12 @@ KeywordExportData appData(EAppKind kind = EAppKind::mine)
     data.volumeLabel = QStringLiteral("Astro");
 
     KeywordRow scanned = keywordRow(QStringLiteral("say \"hi\", ok"), QStringLiteral("us"), 1);
-    scanned.day = QStringLiteral("2026-12-30");
-    scanned.dayBefore = QStringLiteral("2026-12-29");
-    scanned.rank = 3;
-    scanned.rankBefore = 5;
+    scanned.editSearch().day = QStringLiteral("2026-12-30");
+    scanned.editSearch().dayBefore = QStringLiteral("2026-12-29");
+    scanned.editSearch().rank = 3;
+    scanned.editSearch().rankBefore = 5;
     scanned.answerSize = 50;
-    scanned.ranking = {QStringLiteral("1"), QStringLiteral("999"), QStringLiteral("111")};
+    scanned.editSearch().ranking = {QStringLiteral("1"), QStringLiteral("999"), QStringLiteral("111")};
     scanned.builtIn.volume = 40;
     scanned.builtIn.difficulty = 61;
     scanned.keyword.favorite = true;

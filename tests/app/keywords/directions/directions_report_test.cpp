@@ -21,7 +21,7 @@ KeywordRow row(const char *phrase, bool searched, bool hidden = false, EStance v
     r.keyword.proof = QStringLiteral("confirmed");
     r.keyword.origin = QStringLiteral("typed");
     if (searched)
-        r.day = QStringLiteral("2026-03-01");
+        r.editSearch().day = QStringLiteral("2026-03-01");
     r.verdict = verdict;
     r.builtIn.volume = volume;
     return r;

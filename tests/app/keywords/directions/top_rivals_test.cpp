@@ -23,10 +23,10 @@ KeywordRow searched(std::vector<AppCard> leaders, std::optional<int> rank = std:
     KeywordRow row;
     row.keyword.phrase = QStringLiteral("p");
     row.keyword.marketCode = QStringLiteral("us");
-    row.day = QStringLiteral("2026-03-01");
-    row.rank = rank;
+    row.editSearch().day = QStringLiteral("2026-03-01");
+    row.editSearch().rank = rank;
     row.builtIn.volume = volume;
-    row.leaders = std::move(leaders);
+    row.editSearch().leaders = std::move(leaders);
     return row;
 }
 

@@ -20,7 +20,7 @@ KeywordWithHistory entryOf(const QString &phrase, const QString &market, std::ve
     entry.row.keyword.uid = phrase + market;
     entry.row.keyword.phrase = phrase;
     entry.row.keyword.marketCode = market;
-    entry.row.day = history.empty() ? std::nullopt : std::optional<QString>(history.back().day);
+    entry.row.editSearch().day = history.empty() ? std::nullopt : std::optional<QString>(history.back().day);
     entry.history = std::move(history);
     return entry;
 }

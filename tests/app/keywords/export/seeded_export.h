@@ -63,7 +63,7 @@ struct SeededExport
         for (const TrackedKeyword &keyword : awaitTask(store.loadAppKeywords(data.app.id))) {
             KeywordRow row;
             row.keyword = trackedKeywordToRow(keyword);
-            row.day = sizes.lastDay.toString(Qt::ISODate);
+            row.editSearch().day = sizes.lastDay.toString(Qt::ISODate);
             data.entries.push_back({row, {}});
         }
         return data;

@@ -14,16 +14,16 @@ KeywordRow rowOf(const QString &id, std::optional<int> rank, std::optional<int> 
     row.keyword.uid = id;
     row.keyword.phrase = id;
     row.keyword.marketCode = market;
-    row.day = today;
-    row.rank = rank;
+    row.editSearch().day = today;
+    row.editSearch().rank = rank;
     row.builtIn.volume = volume;
     return row;
 }
 
 KeywordRow withBefore(KeywordRow row, std::optional<int> rankBefore)
 {
-    row.dayBefore = "2026-12-29";
-    row.rankBefore = rankBefore;
+    row.editSearch().dayBefore = "2026-12-29";
+    row.editSearch().rankBefore = rankBefore;
     return row;
 }
 
@@ -179,16 +179,16 @@ TEST(KeywordHistoryReport, PerMarketSummaries)
 KeywordRow rivalRow(const QString &id, const QStringList &above)
 {
     KeywordRow row = withBefore(rowOf(id, 5, 10), 2);
-    row.rankingBefore = {"old", "own"};
+    row.editSearch().rankingBefore = {"old", "own"};
     QStringList ranking{"old"};
     for (const QString &rival : above)
         ranking << rival;
     while (ranking.size() < 4)
         ranking << QString("filler%1").arg(ranking.size());
     ranking << "own";
-    row.ranking = ranking;
+    row.editSearch().ranking = ranking;
     for (const QString &app : ranking)
-        row.leaders.push_back(test::cardOf(app, "Name " + app, 10));
+        row.editSearch().leaders.push_back(test::cardOf(app, "Name " + app, 10));
     return row;
 }
 
@@ -234,7 +234,7 @@ TEST(KeywordHistoryReport, PeriodStartRanksOfTheSearchedRows)
     auto row = [](const char *uid, std::optional<QString> day) {
         KeywordRow r;
         r.keyword.uid = uid;
-        r.day = day;
+        r.editSearch().day = day;
         return r;
     };
     KeywordHistory history;

@@ -29,7 +29,7 @@ KeywordRow row(const QString &phrase, std::optional<int> volume, bool scanned = 
     r.keyword.favorite = starred;
     r.builtIn.volume = volume;
     if (scanned)
-        r.day = QStringLiteral("2026-12-01");
+        r.editSearch().day = QStringLiteral("2026-12-01");
     return r;
 }
 

@@ -28,8 +28,8 @@ KeywordRow row(const char *uid, const char *market, std::optional<int> volume, s
     r.builtIn.volume = volume;
     r.builtIn.difficulty = difficulty;
     r.verdict = verdict;
-    r.rank = rank;
-    r.day = QStringLiteral("2026-03-02");
+    r.editSearch().rank = rank;
+    r.editSearch().day = QStringLiteral("2026-03-02");
     return r;
 }
 

@@ -20,7 +20,7 @@ KeywordRow searchedRow(const QString &phrase, std::optional<int> astro)
     row.keyword.phrase = phrase;
     row.keyword.marketCode = "us";
     row.keyword.proof = "confirmed";
-    row.day = "2026-12-30";
+    row.editSearch().day = "2026-12-30";
     row.builtIn = test::numbersOf(snapshot, test::shippedRules());
     if (astro) {
         PhraseNumber number;

@@ -25,7 +25,7 @@ KeywordRow checkRow(const QString &phrase, bool searched = true, bool muted = fa
     row.keyword.marketCode = "gb";
     row.keyword.muted = muted;
     if (searched)
-        row.day = "2026-12-30";
+        row.editSearch().day = "2026-12-30";
     row.builtIn = test::numbersOf(snapshot, test::shippedRules());
     return row;
 }

@@ -36,11 +36,11 @@ TEST(FormulaInputs, ASearchedRowWithSources)
 {
     KeywordRow row = rowOf("chess", "us");
     row.keyword.proof = "confirmed";
-    row.day = "2026-12-30";
-    row.rank = 4;
+    row.editSearch().day = "2026-12-30";
+    row.editSearch().rank = 4;
     row.answerSize = 120;
     row.spot = EListingSpot::field;
-    row.leaderRelevance = {0.9, 0.5, 0.85, 0.79};
+    row.editSearch().leaderRelevance = {0.9, 0.5, 0.85, 0.79};
     PhraseNumber astro;
     astro.volume = 61;
     row.numbersBySource["astro"] = astro;

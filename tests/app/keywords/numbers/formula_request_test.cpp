@@ -20,8 +20,8 @@ KeywordRow rowWithTwelveLeaders()
     row.keyword.phrase = "chess clock";
     row.keyword.marketCode = "gp-us";
     row.keyword.proof = "unconfirmed";
-    row.day = "2026-12-30";
-    row.rank = 2;
+    row.editSearch().day = "2026-12-30";
+    row.editSearch().rank = 2;
     for (int i = 0; i < 12; ++i) {
         AppCard card = test::cardOf(QString::number(i), QStringLiteral("Chess Clock %1").arg(i), 10 * i,
                                     i % 2 ? std::optional<qint64>(1000 * i) : std::nullopt);
@@ -30,7 +30,7 @@ KeywordRow rowWithTwelveLeaders()
             card.stars = 4.5;
             card.genre = "Board";
         }
-        row.leaders.push_back(card);
+        row.editSearch().leaders.push_back(card);
     }
     PhraseNumber astro;
     astro.volume = 80;

@@ -14,8 +14,8 @@ KeywordRow searchedRow()
     row.keyword.uid = "k1";
     row.keyword.marketCode = "us";
     row.keyword.phrase = "chess clock";
-    row.day = "2026-12-30";
-    row.rank = 15;
+    row.editSearch().day = "2026-12-30";
+    row.editSearch().rank = 15;
     row.builtIn.volume = 40;
     row.builtIn.volumeWithoutOwn = 30;
     row.builtIn.difficulty = 70;

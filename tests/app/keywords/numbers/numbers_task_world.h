@@ -145,7 +145,7 @@ public:
             row.keyword.marketCode = keyword.marketCode;
             row.keyword.phrase = keyword.phrase;
             row.keyword.muted = keyword.muted;
-            row.day = QStringLiteral("2026-03-09");
+            row.editSearch().day = QStringLiteral("2026-03-09");
             made.rows.push_back(row);
         }
         co_return made;

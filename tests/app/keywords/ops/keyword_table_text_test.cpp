@@ -12,11 +12,11 @@ KeywordRow scannedRow(std::optional<int> rank, std::optional<int> rankBefore, bo
     row.keyword.phrase = QStringLiteral("budget");
     row.keyword.marketCode = QStringLiteral("us");
     row.keyword.proof = QStringLiteral("confirmed");
-    row.day = QStringLiteral("2026-03-02");
+    row.editSearch().day = QStringLiteral("2026-03-02");
     if (earlierScan)
-        row.dayBefore = QStringLiteral("2026-03-01");
-    row.rank = rank;
-    row.rankBefore = rankBefore;
+        row.editSearch().dayBefore = QStringLiteral("2026-03-01");
+    row.editSearch().rank = rank;
+    row.editSearch().rankBefore = rankBefore;
     return row;
 }
 
@@ -107,7 +107,7 @@ TEST(KeywordTableText, NumbersOfAnIdeaAndOfSources)
         AppCard card;
         card.name = name;
         card.ratings = ratings;
-        row.leaders.push_back(card);
+        row.editSearch().leaders.push_back(card);
     }
     row.builtIn.volume = 61;
     PhraseNumber astro;
@@ -124,7 +124,7 @@ TEST(KeywordTableText, NumbersOfAnIdeaAndOfSources)
     EXPECT_EQ(cellOf(idea, "volume:ours", row), "61");
     EXPECT_EQ(cellOf(idea, "volume:astro", row), "12");
     KeywordRow never = row;
-    never.day.reset();
+    never.editSearch().day.reset();
     EXPECT_EQ(cellOf(idea, "in_titles", never), "");
     EXPECT_EQ(cellOf(idea, "results", never), "");
 }

@@ -107,7 +107,7 @@ KeywordRow rowOf(const QString &market, const QString &phrase, std::optional<QSt
     row.keyword.uid = phrase + QLatin1Char(':') + market;
     row.keyword.marketCode = market;
     row.keyword.phrase = phrase;
-    row.day = std::move(day);
+    row.editSearch().day = std::move(day);
     row.verdict = verdict;
     return row;
 }

@@ -64,8 +64,8 @@ KeywordRow searched(const char *phrase, std::vector<AppCard> leaders, bool wasSe
     KeywordRow row;
     row.keyword.phrase = phrase;
     if (wasSearched)
-        row.day = "2026-12-30";
-    row.leaders = std::move(leaders);
+        row.editSearch().day = "2026-12-30";
+    row.editSearch().leaders = std::move(leaders);
     return row;
 }
 

@@ -109,9 +109,12 @@ TEST(KeywordRowBuild, NeverSearchedKeepsOnlyTheSpot)
     EXPECT_EQ(row.verdict, EStance::unchecked);
     EXPECT_EQ(row.answerSize, 0);
     EXPECT_EQ(row.builtIn, BuiltInNumbers());
-    EXPECT_FALSE(row.rank || row.rankBefore || row.reach || row.day || row.dayBefore || row.takenAt || row.source);
-    EXPECT_TRUE(row.ranking.isEmpty() && row.leaders.empty() && row.leaderRelevance.empty());
+    EXPECT_FALSE(row.rank() || row.rankBefore() || row.reach || row.day() || row.dayBefore() || row.takenAt() ||
+                 row.source());
+    EXPECT_TRUE(row.ranking().isEmpty() && row.leaders().empty() && row.leaderRelevance().empty());
     EXPECT_TRUE(row.numbersBySource.empty() && row.staleModuleFormulas.isEmpty() && !row.numberResults);
+    // The search's fields are held out of line only once a search gave them.
+    EXPECT_FALSE(row.searchPart.has_value());
 }
 
 TEST(KeywordRowBuild, SearchedRowCarriesRanksLeadersAndDays)
@@ -120,24 +123,24 @@ TEST(KeywordRowBuild, SearchedRowCarriesRanksLeadersAndDays)
     SnapshotPair pair{chessSearch(4), DayRanking{"2026-12-29", {"app0", "x", "y", "z", "w", "own"}}};
     const KeywordRow row = buildKeywordRow(cache, keywordOf("chess clock", "us"), listingOf("Timer", "chess clock"),
                                            20.0, pair, QString("own"), 1, defaultRules());
-    EXPECT_EQ(row.rank, 4);
-    EXPECT_EQ(row.rankBefore, 6);
-    EXPECT_EQ(row.day, "2026-12-30");
-    EXPECT_EQ(row.dayBefore, "2026-12-29");
-    EXPECT_EQ(row.source, "apple");
+    EXPECT_EQ(row.rank(), 4);
+    EXPECT_EQ(row.rankBefore(), 6);
+    EXPECT_EQ(row.day(), "2026-12-30");
+    EXPECT_EQ(row.dayBefore(), "2026-12-29");
+    EXPECT_EQ(row.source(), "apple");
     EXPECT_EQ(row.answerSize, 14);
-    EXPECT_EQ(row.ranking.size(), 14);
-    EXPECT_EQ(row.rankingBefore.size(), 6);
+    EXPECT_EQ(row.ranking().size(), 14);
+    EXPECT_EQ(row.rankingBefore().size(), 6);
     EXPECT_EQ(row.spot, EListingSpot::subtitle);
-    ASSERT_EQ(row.leaders.size(), 10u);
-    ASSERT_EQ(row.leaderRelevance.size(), 10u);
-    EXPECT_EQ(row.leaders[9].id, "app9");
+    ASSERT_EQ(row.leaders().size(), 10u);
+    ASSERT_EQ(row.leaderRelevance().size(), 10u);
+    EXPECT_EQ(row.leaders()[9].id, "app9");
     // "Chess Clock Pro" holds the phrase, "Blitz Timer" does not.
-    EXPECT_GT(row.leaderRelevance[1], row.leaderRelevance[0]);
-    EXPECT_EQ(row.leaderRelevance[0], 0);
+    EXPECT_GT(row.leaderRelevance()[1], row.leaderRelevance()[0]);
+    EXPECT_EQ(row.leaderRelevance()[0], 0);
     ASSERT_TRUE(row.reach);
     ASSERT_TRUE(row.builtIn.volume);
-    EXPECT_EQ(row.ranking.first(), "app0");
+    EXPECT_EQ(row.ranking().first(), "app0");
     EXPECT_EQ(row.verdict, builtInVerdict(row.builtIn, 4, EListingSpot::subtitle, row.reach, defaultRules()));
     EXPECT_NE(row.verdict, EStance::unchecked);
 }
@@ -151,8 +154,8 @@ TEST(KeywordRowBuild, AnIdeaNeverRanksSoNeverKeepsHoldsOrPushes)
                                                 std::nullopt, pair, std::nullopt, 1, defaultRules());
         const KeywordRow own = buildKeywordRow(cache, keywordOf("chess clock", "us"), listingOf("Chess Clock"),
                                                std::nullopt, pair, QString("own"), 1, defaultRules());
-        EXPECT_FALSE(idea.rank || idea.rankBefore) << place;
-        EXPECT_EQ(own.rank, place);
+        EXPECT_FALSE(idea.rank() || idea.rankBefore()) << place;
+        EXPECT_EQ(own.rank(), place);
         EXPECT_NE(idea.verdict, EStance::keep) << place;
         EXPECT_NE(idea.verdict, EStance::hold) << place;
         EXPECT_NE(idea.verdict, EStance::push) << place;
@@ -196,13 +199,13 @@ TEST(KeywordRankMove, EveryMove)
     };
     for (const Case &c : cases) {
         KeywordRow row;
-        row.dayBefore = "2026-12-29";
-        row.rankBefore = c.before;
-        row.rank = c.now;
+        row.editSearch().dayBefore = "2026-12-29";
+        row.editSearch().rankBefore = c.before;
+        row.editSearch().rank = c.now;
         EXPECT_EQ(keywordRankMove(row), c.move) << c.before.value_or(-1) << " -> " << c.now.value_or(-1);
     }
     KeywordRow firstSearch;
-    firstSearch.rank = 3;
+    firstSearch.editSearch().rank = 3;
     EXPECT_EQ(keywordRankMove(firstSearch), std::nullopt);
 }
 
@@ -213,7 +216,7 @@ TEST(KeywordRowBuild, NeitherSearchListsTheAppSoNoMove)
         buildKeywordRow(cache, keywordOf("chess clock", "us"), std::nullopt, std::nullopt,
                         SnapshotPair{chessSearch(std::nullopt), DayRanking{"2026-12-29", {"app1", "app2"}}},
                         QString("own"), 1, defaultRules());
-    ASSERT_TRUE(row.dayBefore);
+    ASSERT_TRUE(row.dayBefore());
     EXPECT_EQ(keywordRankMove(row), std::nullopt);
 }
 

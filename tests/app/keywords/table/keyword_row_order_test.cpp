@@ -14,11 +14,11 @@ KeywordRow rowOf(const QString &phrase, const QString &market, std::optional<int
     row.keyword.uid = phrase + "@" + market;
     row.keyword.phrase = phrase;
     row.keyword.marketCode = market;
-    row.day = "2026-12-30";
-    row.rank = rank;
+    row.editSearch().day = "2026-12-30";
+    row.editSearch().rank = rank;
     if (searchedBefore) {
-        row.dayBefore = "2026-12-29";
-        row.rankBefore = before;
+        row.editSearch().dayBefore = "2026-12-29";
+        row.editSearch().rankBefore = before;
     }
     return row;
 }
@@ -81,12 +81,12 @@ std::vector<KeywordRow> everyKeyRows(KeywordSort &sort)
         row.builtIn.difficulty = i == 3 ? std::nullopt : std::optional<int>(90 - 7 * i);
         row.verdict = EStance(i * 2);
         for (int l = 0; l < 10; ++l) {
-            row.leaders.push_back(test::cardOf(QString("x%1").arg(l), "t", (l + 1) * (i + 2) * 100));
-            row.leaderRelevance.push_back(l < i ? 0.9 : 0.1);
+            row.editSearch().leaders.push_back(test::cardOf(QString("x%1").arg(l), "t", (l + 1) * (i + 2) * 100));
+            row.editSearch().leaderRelevance.push_back(l < i ? 0.9 : 0.1);
         }
-        row.ranking = {"x0", "x1"};
+        row.editSearch().ranking = {"x0", "x1"};
         if (i != 0)
-            row.ranking.insert(i % 2 ? 0 : 1, "rival");
+            row.editSearch().ranking.insert(i % 2 ? 0 : 1, "rival");
         sort.rankHistory[row.keyword.uid]["2026-12-20"] = i == 3 ? std::nullopt : std::optional<int>(40 - i);
         if (i != 2)
             sort.periodBaseRanks[row.keyword.uid] = 12 - i;

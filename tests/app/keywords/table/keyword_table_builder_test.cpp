@@ -107,9 +107,9 @@ TEST(KeywordTableBuilder, AppStoreTableReadsUsForTheScaleWithoutAUsRow)
     for (const KeywordRow &row : table.rows)
         EXPECT_NE(row.keyword.marketCode, "us");
     const KeywordRow &de = table.rows[0].keyword.marketCode == "de" ? table.rows[0] : table.rows[1];
-    EXPECT_EQ(de.rank, 3);
-    EXPECT_EQ(de.rankBefore, 1);
-    EXPECT_EQ(de.dayBefore, "2026-12-29");
+    EXPECT_EQ(de.rank(), 3);
+    EXPECT_EQ(de.rankBefore(), 1);
+    EXPECT_EQ(de.dayBefore(), "2026-12-29");
     EXPECT_EQ(de.answerSize, 7);
     EXPECT_NEAR(table.marketScales.at("de"), 1001.0 / 10001.0, 1e-3);
     EXPECT_EQ(table.marketScales.at("jp"), 1.0);
@@ -367,16 +367,16 @@ TEST(KeywordTableBuilder, OddTextPassesRowsUnchanged)
         EXPECT_EQ(row.keyword.phrase, c.keptAsTyped ? c.phrase : stored);
         EXPECT_EQ(c.keptAsTyped, stored == c.phrase);
         EXPECT_EQ(row.keyword.uid, "app:" + stored + ":de");
-        EXPECT_EQ(row.rank, 3);
-        EXPECT_EQ(row.rankBefore, 1);
+        EXPECT_EQ(row.rank(), 3);
+        EXPECT_EQ(row.rankBefore(), 1);
         EXPECT_EQ(row.answerSize, 3);
         EXPECT_EQ(row.spot, EListingSpot::name);
-        ASSERT_EQ(row.leaders.size(), 3u);
-        EXPECT_EQ(row.leaders[0].name.size(), longTitle.size());
-        EXPECT_EQ(row.leaders[1].name, QStringLiteral("Schach \uFFFD"));
-        EXPECT_EQ(row.leaders[2].name, "Best " + row.keyword.phrase);
+        ASSERT_EQ(row.leaders().size(), 3u);
+        EXPECT_EQ(row.leaders()[0].name.size(), longTitle.size());
+        EXPECT_EQ(row.leaders()[1].name, QStringLiteral("Schach \uFFFD"));
+        EXPECT_EQ(row.leaders()[2].name, "Best " + row.keyword.phrase);
         // The long title and the own one start with the phrase; the surrogate one does not.
-        EXPECT_EQ(row.leaderRelevance, std::vector<double>({1, 0, 1}));
+        EXPECT_EQ(row.leaderRelevance(), std::vector<double>({1, 0, 1}));
         EXPECT_EQ(pythonRead(w.home.filePath("db.sqlite"), dump), before);
     }
 }
@@ -487,21 +487,21 @@ TEST(KeywordTableBuilder, AReadingThatDoesNotDecodeGivesWayToTheNewestThatDoes)
         for (const KeywordRow &row : table.rows) {
             const std::string phrase = row.keyword.phrase.toStdString();
             if (row.keyword.phrase == "uhr" && c.shown) {
-                EXPECT_EQ(row.day, c.shown);
-                EXPECT_EQ(row.rank, c.rank);
-                EXPECT_FALSE(row.rankBefore);
+                EXPECT_EQ(row.day(), c.shown);
+                EXPECT_EQ(row.rank(), c.rank);
+                EXPECT_FALSE(row.rankBefore());
                 continue;
             }
             if (row.keyword.phrase == "uhr") {
                 EXPECT_EQ(row.verdict, EStance::unchecked);
-                EXPECT_FALSE(row.rank);
-                EXPECT_FALSE(row.rankBefore);
-                EXPECT_FALSE(row.day);
+                EXPECT_FALSE(row.rank());
+                EXPECT_FALSE(row.rankBefore());
+                EXPECT_FALSE(row.day());
                 continue;
             }
-            EXPECT_EQ(row.rank, row.keyword.phrase == "schach" ? 3 : 2) << phrase;
-            EXPECT_EQ(row.rankBefore, 1) << phrase;
-            EXPECT_EQ(row.day, "2026-12-30") << phrase;
+            EXPECT_EQ(row.rank(), row.keyword.phrase == "schach" ? 3 : 2) << phrase;
+            EXPECT_EQ(row.rankBefore(), 1) << phrase;
+            EXPECT_EQ(row.day(), "2026-12-30") << phrase;
         }
         // The page tells of the spoiled reading first.
         ASSERT_FALSE(table.unreadable.empty());
@@ -589,10 +589,10 @@ TEST(KeywordTableBuilder, BrokenTextAndEndlessNumbersInTheFile)
             const KeywordRow &schach = table.rows[0].keyword.phrase == "uhr" ? table.rows[1] : table.rows[0];
             const KeywordRow &uhr = table.rows[0].keyword.phrase == "uhr" ? table.rows[0] : table.rows[1];
             EXPECT_EQ(schach.keyword.phrase.toStdString(), c.phrase);
-            EXPECT_EQ(schach.rank, c.rank);
+            EXPECT_EQ(schach.rank(), c.rank);
             const auto astro = schach.numbersBySource.find("astro");
             EXPECT_EQ(astro == schach.numbersBySource.end() ? std::nullopt : astro->second.volume, c.astroVolume);
-            EXPECT_EQ(uhr.rank, 1);
+            EXPECT_EQ(uhr.rank(), 1);
         } catch (const std::exception &error) {
             EXPECT_STREQ(c.phrase, "") << error.what();
             EXPECT_TRUE(QString::fromUtf8(error.what()).contains(c.named)) << error.what();

@@ -172,8 +172,8 @@ TEST(KeywordTableNumbers, RowsInOrderWithScalesSizesAndUncheckedRows)
     const KeywordTable table = keywordTableNumbers(inputs, pairs);
     ASSERT_EQ(table.rows.size(), 3u);
     EXPECT_EQ(table.rows[0].keyword.uid, "chess@de");
-    EXPECT_EQ(table.rows[0].rank, 7);
-    EXPECT_EQ(table.rows[0].rankBefore, 1);
+    EXPECT_EQ(table.rows[0].rank(), 7);
+    EXPECT_EQ(table.rows[0].rankBefore(), 1);
     EXPECT_EQ(table.rows[1].verdict, EStance::unchecked);
     EXPECT_EQ(table.rows[1].builtIn.targetingApps, 0);
     EXPECT_EQ(table.rows[2].verdict, EStance::unchecked); // no search of jp
@@ -210,6 +210,40 @@ TEST(KeywordTableNumbers, InputsTakenMakeTheSameRows)
     EXPECT_EQ(taken.rows[0].numbersBySource.at("file1").volume, 10);
     EXPECT_TRUE(taken.rows[1].numbersBySource.empty());
     EXPECT_EQ(taken.rows[2].numbersBySource.at("file1").volume, 20);
+}
+
+// Keywords let go half by half as their rows are made: every row in its place, each with its
+// own numbers, for counts below, at and past the steps.
+TEST(KeywordTableNumbers, KeywordsTakenInHalvesMakeEveryRowInOrder)
+{
+    for (const size_t count : {size_t(3), keywordsTakenWhole, keywordsTakenWhole + 1, 5 * keywordsTakenWhole + 7}) {
+        KeywordTableInputs inputs;
+        inputs.app.id = "app";
+        inputs.markets = {"de", "jp"};
+        inputs.rules = test::shippedRules();
+        for (size_t i = 0; i < count; ++i) {
+            const QString phrase = QStringLiteral("phrase %1").arg(i);
+            const QString market = i % 3 ? "de" : "jp";
+            inputs.keywords.push_back(trackedOf(phrase, market));
+            if (i % 2)
+                inputs.numbers[phraseMarketKey(phrase, market)] = {
+                    test::phraseNumberOf("file1", market, phrase, "2026-12-01", int(i))};
+        }
+        const KeywordTable kept = keywordTableNumbers(inputs, {});
+        const KeywordTable taken = keywordTableNumbersTaking(KeywordTableInputs(inputs), {});
+        ASSERT_EQ(taken.rows.size(), count);
+        ASSERT_EQ(kept.rows.size(), count);
+        for (size_t i = 0; i < count; ++i) {
+            const KeywordRow &row = taken.rows[i];
+            ASSERT_EQ(row.keyword.uid, inputs.keywords[i].uid) << count << " " << i;
+            ASSERT_EQ(row.keyword, kept.rows[i].keyword) << count << " " << i;
+            ASSERT_EQ(row.numbersBySource, kept.rows[i].numbersBySource) << count << " " << i;
+            if (i % 2)
+                ASSERT_EQ(row.numbersBySource.at("file1").volume, qint64(i)) << count << " " << i;
+            else
+                ASSERT_TRUE(row.numbersBySource.empty()) << count << " " << i;
+        }
+    }
 }
 
 TEST(NumbersBySnapshot, OldestFirstWithRanksOnlyForAnOwnApp)

@@ -21,8 +21,8 @@ KeywordRow rowOf(const QString &phrase, const QString &market, std::optional<int
     row.keyword.marketCode = market;
     row.keyword.proof = "unchecked";
     if (searched)
-        row.day = "2026-12-30";
-    row.rank = rank;
+        row.editSearch().day = "2026-12-30";
+    row.editSearch().rank = rank;
     return row;
 }
 
@@ -47,8 +47,8 @@ TEST(KeywordFilters, EachFilterAtItsEdges)
     eleven.keyword.favorite = true;
     eleven.keyword.proof = "confirmed";
     eleven.verdict = EStance::push;
-    eleven.dayBefore = "2026-12-29";
-    eleven.rankBefore = 30;
+    eleven.editSearch().dayBefore = "2026-12-29";
+    eleven.editSearch().rankBefore = 30;
     unlisted.keyword.meaning = "Échecs horloge";
     const std::vector<KeywordRow> rows{ten, eleven, never, unlisted};
     struct Case
@@ -116,10 +116,10 @@ TEST(KeywordFilters, TheHiddenViewOnlySearches)
 TEST(KeywordFilters, CountsOfTheChips)
 {
     std::vector<KeywordRow> rows{rowOf("a", "us", 3), rowOf("b", "us", 20), rowOf("c", "jp", 1), rowOf("d", "us", 1)};
-    rows[0].dayBefore = "d";
-    rows[0].rankBefore = 12; // entered the top: up and enteredTop
-    rows[1].dayBefore = "d";
-    rows[1].rankBefore = 15; // down
+    rows[0].editSearch().dayBefore = "d";
+    rows[0].editSearch().rankBefore = 12; // entered the top: up and enteredTop
+    rows[1].editSearch().dayBefore = "d";
+    rows[1].editSearch().rankBefore = 15; // down
     rows[1].keyword.brand = true;
     rows[2].keyword.favorite = true;
     rows[3].keyword.muted = true;
@@ -205,7 +205,7 @@ TEST(KeywordGroups, ManyPhrasesGatheredAndPutInOrder)
             EXPECT_EQ(uidsOf(group.rows), QStringList({group.phrase + "@us", group.phrase + "@jp"}));
             EXPECT_EQ(group.byMarket.size(), 2u);
             const int wanted = ascending ? int(g) + 1 : phrases - int(g);
-            EXPECT_EQ(group.rows[0].rank, wanted) << group.phrase.toStdString() << " at " << g;
+            EXPECT_EQ(group.rows[0].rank(), wanted) << group.phrase.toStdString() << " at " << g;
         }
     }
 }
@@ -225,8 +225,8 @@ TEST(KeywordGroups, MarketCountsAndChangesBothWaysWithFavoritesFirst)
     for (KeywordRow &row : rows)
         for (const auto &e : earlier)
             if (row.keyword.phrase == e.phrase) {
-                row.dayBefore = "2026-12-29";
-                row.rankBefore = e.before;
+                row.editSearch().dayBefore = "2026-12-29";
+                row.editSearch().rankBefore = e.before;
             }
     // alpha 1 -> best before 3: +2; beta 3 <- 8: +5; gamma 0; delta entered: +1,000,000.
     const struct
@@ -277,8 +277,8 @@ TEST(KeywordGroups, EveryColumnOrdersAsTheGroupComparison)
         rows[i].builtIn.volume = volumes[i];
         rows[i].verdict = i % 3 == 0 ? EStance::target : EStance::unchecked;
         if (i % 2 == 0) {
-            rows[i].dayBefore = "2026-12-29";
-            rows[i].rankBefore = i == 4 ? std::nullopt : std::optional<int>(int(i) + 3);
+            rows[i].editSearch().dayBefore = "2026-12-29";
+            rows[i].editSearch().rankBefore = i == 4 ? std::nullopt : std::optional<int>(int(i) + 3);
         }
     }
     rows[5].keyword.favorite = true;
@@ -570,7 +570,7 @@ QStringList groupReading(const std::vector<KeywordGroup> &groups)
     for (const KeywordGroup &group : groups) {
         out << group.phrase;
         for (const KeywordRow &row : group.rows)
-            out << row.keyword.uid + "=" + (row.rank ? QString::number(*row.rank) : QString("-"));
+            out << row.keyword.uid + "=" + (row.rank() ? QString::number(*row.rank()) : QString("-"));
         for (const auto &[market, row] : group.byMarket)
             out << market + ":" + row->keyword.uid;
     }
@@ -713,7 +713,7 @@ TEST(KeywordWorkspace, ASortAfterAChangeShowsTheChangedRows)
         {"a rank edited",
          [&](KeywordWorkspace &workspace) {
              std::vector<KeywordRow> edited = loaded;
-             edited[2].rank = 30;
+             edited[2].editSearch().rank = 30;
              workspace.setTable(tableOf(edited));
          },
          {"clock@us", "timer@us", "chess@jp", "timer@jp", "chess@us"}},
@@ -874,16 +874,16 @@ TEST(KeywordWorkspace, EverySortOfTheShownRowsMatchesASortFromScratch)
     for (int i = 0; i < 12; ++i) {
         KeywordRow row = rowOf(QString("phrase %1").arg(i % 5), markets[i % 3],
                                i % 4 == 0 ? std::nullopt : std::optional<int>(1 + (i * 7) % 11));
-        row.dayBefore = "2026-12-29";
-        row.rankBefore = i % 3 == 0 ? std::nullopt : std::optional<int>(1 + (i * 5) % 9);
+        row.editSearch().dayBefore = "2026-12-29";
+        row.editSearch().rankBefore = i % 3 == 0 ? std::nullopt : std::optional<int>(1 + (i * 5) % 9);
         row.builtIn.volume = i % 5 == 1 ? std::nullopt : std::optional<int>(10 + (i * 13) % 70);
         row.builtIn.difficulty = 20 + (i * 11) % 60;
         row.verdict = EStance(i % 4);
         row.keyword.favorite = i == 7;
         row.keyword.brand = i == 3;
-        row.ranking = {"x", "y"};
+        row.editSearch().ranking = {"x", "y"};
         if (i % 2)
-            row.ranking.insert(i % 3 ? 0 : 1, "rival");
+            row.editSearch().ranking.insert(i % 3 ? 0 : 1, "rival");
         loaded.push_back(row);
     }
     KeywordHistory history;

@@ -48,6 +48,20 @@ TEST(TableTextPool, EqualTextsShareOneStringAndKeepTheirValues)
 
 // The pass leaves rows of different phrases holding the same ids, titles, markets and days in
 // one string each, with every value as it was.
+TEST(TableTextPool, AnUnsearchedRowKeepsNoSearchFields)
+{
+    TableTextPool pool;
+    KeywordRow searched;
+    searched.editSearch().day = fresh("2026-12-29");
+    KeywordRow never;
+    never.keyword.phrase = fresh("schach");
+    pool.share(searched);
+    pool.share(never);
+    EXPECT_FALSE(never.searchPart.has_value());
+    EXPECT_EQ(never.keyword.phrase, "schach");
+    EXPECT_EQ(searched.day(), QString("2026-12-29"));
+}
+
 TEST(TableTextPool, ThePassSharesRankingsTitlesAndMarketsAcrossRows)
 {
     KeywordTableInputs inputs;
@@ -70,18 +84,18 @@ TEST(TableTextPool, ThePassSharesRankingsTitlesAndMarketsAcrossRows)
     ASSERT_EQ(table.rows.size(), 2u);
     const KeywordRow &first = table.rows[0];
     const KeywordRow &second = table.rows[1];
-    EXPECT_EQ(first.ranking, QStringList({"id1", "own", "id2"}));
-    EXPECT_EQ(second.rankingBefore, QStringList({"id2"}));
-    EXPECT_EQ(first.rank, 2);
-    for (qsizetype i = 0; i < first.ranking.size(); ++i)
-        EXPECT_EQ(first.ranking[i].constData(), second.ranking[i].constData()) << i;
-    EXPECT_EQ(first.ranking[2].constData(), second.rankingBefore[0].constData());
-    ASSERT_EQ(first.leaders.size(), 3u);
-    EXPECT_EQ(first.leaders[0].id.constData(), second.leaders[0].id.constData());
-    EXPECT_EQ(first.leaders[0].name.constData(), second.leaders[1].name.constData());
-    EXPECT_EQ(first.leaders[0].name, "Schach Uhr");
+    EXPECT_EQ(first.ranking(), QStringList({"id1", "own", "id2"}));
+    EXPECT_EQ(second.rankingBefore(), QStringList({"id2"}));
+    EXPECT_EQ(first.rank(), 2);
+    for (qsizetype i = 0; i < first.ranking().size(); ++i)
+        EXPECT_EQ(first.ranking()[i].constData(), second.ranking()[i].constData()) << i;
+    EXPECT_EQ(first.ranking()[2].constData(), second.rankingBefore()[0].constData());
+    ASSERT_EQ(first.leaders().size(), 3u);
+    EXPECT_EQ(first.leaders()[0].id.constData(), second.leaders()[0].id.constData());
+    EXPECT_EQ(first.leaders()[0].name.constData(), second.leaders()[1].name.constData());
+    EXPECT_EQ(first.leaders()[0].name, "Schach Uhr");
     EXPECT_EQ(first.keyword.marketCode.constData(), second.keyword.marketCode.constData());
-    EXPECT_EQ(first.day->constData(), second.day->constData());
+    EXPECT_EQ(first.day()->constData(), second.day()->constData());
     EXPECT_NE(first.keyword.phrase, second.keyword.phrase);
 }
 

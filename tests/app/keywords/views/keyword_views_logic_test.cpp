@@ -21,9 +21,9 @@ KeywordRow rowOf(const QString &uid, const QString &market, std::optional<int> r
     row.keyword.uid = uid;
     row.keyword.marketCode = market;
     row.keyword.phrase = uid;
-    row.rank = rank;
+    row.editSearch().rank = rank;
     if (searched)
-        row.day = QStringLiteral("2026-03-02");
+        row.editSearch().day = QStringLiteral("2026-03-02");
     return row;
 }
 
@@ -82,7 +82,8 @@ TEST(TopAppsColumn, RivalOutranksCountsOnlyRowsWhereItStandsAbove)
 {
     // The rival stands third in every row's results.
     auto withRival = [](KeywordRow row) {
-        row.ranking = {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("rival"), QStringLiteral("c")};
+        row.editSearch().ranking = {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("rival"),
+                                    QStringLiteral("c")};
         return row;
     };
     struct Case
@@ -95,7 +96,7 @@ TEST(TopAppsColumn, RivalOutranksCountsOnlyRowsWhereItStandsAbove)
     hidden.keyword.muted = true;
     KeywordRow never = withRival(rowOf("n", "us", std::nullopt, false));
     KeywordRow absent = rowOf("x", "us", std::nullopt);
-    absent.ranking = {QStringLiteral("a")};
+    absent.editSearch().ranking = {QStringLiteral("a")};
     const Case cases[] = {
         {"app ranks 7", withRival(rowOf("k7", "us", 7)), 1},
         {"app not ranked", withRival(rowOf("kn", "us", std::nullopt)), 1},

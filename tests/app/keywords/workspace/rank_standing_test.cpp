@@ -9,8 +9,8 @@ namespace {
 KeywordRow rowOf(QStringList ranking, std::optional<int> ownRank, std::optional<int> volume)
 {
     KeywordRow row;
-    row.ranking = std::move(ranking);
-    row.rank = ownRank;
+    row.editSearch().ranking = std::move(ranking);
+    row.editSearch().rank = ownRank;
     row.builtIn.volume = volume;
     return row;
 }

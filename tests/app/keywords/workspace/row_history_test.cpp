@@ -231,7 +231,7 @@ TEST(RowHistory, AReadThatOutlastsTheServicesStopsWithAnError)
     const auto chess =
         std::find_if(rows.begin(), rows.end(), [](const KeywordRow &row) { return row.keyword.phrase == "chess"; });
     ASSERT_NE(chess, rows.end());
-    ASSERT_TRUE(chess->day);
+    ASSERT_TRUE(chess->day());
     const TrackedApp app = *h.controller->openApp.value();
     QCoro::Task<std::vector<KeywordHistoryDay>> reading =
         readRowHistory(rowHistorySources(*h.w.container), app, *chess, 1.0);

@@ -451,9 +451,9 @@ TEST(WorkspaceController, AnUnreadableNewestReadingGivesWayToTheOneBeforeIt)
     for (int read = 0; read < 2; ++read) {
         SCOPED_TRACE(read);
         ASSERT_NE(rowOf("chess"), nullptr);
-        EXPECT_EQ(rowOf("chess")->day.value_or("never"), "2026-12-29");
-        EXPECT_EQ(rowOf("chess")->rank, 2);
-        EXPECT_EQ(rowOf("clock")->day.value_or("never"), "2026-12-30");
+        EXPECT_EQ(rowOf("chess")->day().value_or("never"), "2026-12-29");
+        EXPECT_EQ(rowOf("chess")->rank(), 2);
+        EXPECT_EQ(rowOf("clock")->day().value_or("never"), "2026-12-30");
         ASSERT_EQ(notices.size(), 1u);
         EXPECT_EQ(notices.front().kind, NoticeKind::error);
         EXPECT_EQ(notices.front().text, "The search of “chess” on 2026-12-30 does not read and is left out.");
@@ -515,8 +515,8 @@ TEST(WorkspaceController, AnyUnreadableReadingGivesWayToTheNewestThatReads)
             if (row.keyword.phrase == "chess")
                 chess = &row;
         ASSERT_NE(chess, nullptr);
-        EXPECT_EQ(chess->day.value_or("never"), c.shownDay);
-        EXPECT_EQ(chess->rank, 2);
+        EXPECT_EQ(chess->day().value_or("never"), c.shownDay);
+        EXPECT_EQ(chess->rank(), 2);
         // A leader list is read only for the newest reading: an older one's is never used.
         ASSERT_EQ(notices.size(), c.notice ? 1u : 0u);
         if (c.notice) {

@@ -234,7 +234,7 @@ TEST(WorkspaceScope, RivalsFollowTheStoreAndIgnoredOnesAreNoRivals)
     t.w.storeReading("chess", "us");
     t.w.storeReading("clock", "us");
     t.w.clock->advance(std::chrono::milliseconds(450));
-    ASSERT_TRUE(spinUntil([&] { return !c.keywordsLoadRunning() && c.marketRows.value()->front().day.has_value(); }));
+    ASSERT_TRUE(spinUntil([&] { return !c.keywordsLoadRunning() && c.marketRows.value()->front().day().has_value(); }));
     c.selectMarket("us");
     std::vector<KeywordStanding> standings = c.rivalsByStanding();
     ASSERT_EQ(standings.size(), 3u);

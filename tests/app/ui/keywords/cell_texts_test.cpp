@@ -37,7 +37,7 @@ KeywordRow searchedRow()
     row.keyword.uid = "k";
     row.keyword.phrase = "chess";
     row.keyword.marketCode = "us";
-    row.day = "2026-12-30";
+    row.editSearch().day = "2026-12-30";
     return row;
 }
 
@@ -163,7 +163,7 @@ TEST(CellTexts, RankCountFloorTooltipAndMarks)
     never.keyword.marketCode = "us";
     KeywordRow unranked = searchedRow();
     KeywordRow ranked = searchedRow();
-    ranked.rank = 7;
+    ranked.editSearch().rank = 7;
     EXPECT_EQ(rankText(never), "···");
     EXPECT_EQ(rankText(unranked), "–");
     EXPECT_EQ(rankText(ranked), "#7");
@@ -176,8 +176,8 @@ TEST(CellTexts, RankCountFloorTooltipAndMarks)
         leaders.push_back(leader(QString::number(i), QString("App %1").arg(i), 1200 + i * 1000));
         relevance.push_back(i < 3 ? 0.9 : 0.2);
     }
-    top.leaders = SharedVector<AppCard>(leaders);
-    top.leaderRelevance = SharedVector<double>(relevance);
+    top.editSearch().leaders = SharedVector<AppCard>(leaders);
+    top.editSearch().leaderRelevance = SharedVector<double>(relevance);
     EXPECT_EQ(rankOfTotalText(never), "···");
     EXPECT_EQ(rankOfTotalText(top), "3/10");
 
@@ -185,7 +185,7 @@ TEST(CellTexts, RankCountFloorTooltipAndMarks)
     std::vector<AppCard> play = leaders;
     play[4] = leader("small", "Small", 3, 5000);
     bounded.keyword.marketCode = "gp-us";
-    bounded.leaders = SharedVector<AppCard>(play);
+    bounded.editSearch().leaders = SharedVector<AppCard>(play);
     struct Floor
     {
         const KeywordRow *row;

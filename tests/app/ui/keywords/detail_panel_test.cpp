@@ -56,8 +56,8 @@ KeywordRow scannedRow()
     leader.id = "1";
     leader.name = "Cook & <b>Chef</b>";
     leader.developer = "Kitchen Works";
-    row.leaders = SharedVector<AppCard>({leader});
-    row.leaderRelevance = SharedVector<double>({0.9});
+    row.editSearch().leaders = SharedVector<AppCard>({leader});
+    row.editSearch().leaderRelevance = SharedVector<double>({0.9});
     return row;
 }
 
@@ -260,7 +260,7 @@ TEST(KeywordDetailPanel, ThePhraseIsSavedByEnterOnlyWhenEdited)
     EXPECT_EQ(field->text(), "recipe  box"); // the field keeps the edit
     // A refreshed row of the same keyword keeps the edited text.
     KeywordRow refreshed = scannedRow();
-    refreshed.rank = 3;
+    refreshed.editSearch().rank = 3;
     panel->setRow(refreshed);
     EXPECT_EQ(panel->phraseField()->text(), "recipe  box");
     answer = true;
@@ -563,7 +563,7 @@ TEST(KeywordHistoryBlock, StartsOnItsMetricKeepsTheChoiceAndDrawsIt)
     }
     // A refreshed row of the same keyword keeps the user's choice.
     KeywordRow refreshed = scannedRow();
-    refreshed.rank = 3;
+    refreshed.editSearch().rank = 3;
     panel->setRow(refreshed);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(panel->historyBlock()->metric(), HistoryMetric::volume);
@@ -589,7 +589,7 @@ TEST(TopAppRow, OwnFollowedAndOtherAppsWithTheirCounts)
                            bool muted = false) {
         KeywordRow row =
             fixtureRow({.phrase = phrase, .market = market, .verdict = EStance::keep, .rank = own, .muted = muted});
-        row.ranking = std::move(ranking);
+        row.editSearch().ranking = std::move(ranking);
         return row;
     };
     const std::vector<KeywordRow> rows{

@@ -27,11 +27,11 @@ KeywordRow marketRow(const QString &market, std::optional<int> rank, std::option
     row.keyword.phrase = QStringLiteral("meal planner");
     row.keyword.marketCode = market;
     if (searched) {
-        row.day = QStringLiteral("2026-12-31");
-        row.rank = rank;
+        row.editSearch().day = QStringLiteral("2026-12-31");
+        row.editSearch().rank = rank;
         if (rankBefore || rank) {
-            row.dayBefore = QStringLiteral("2026-12-30");
-            row.rankBefore = rankBefore;
+            row.editSearch().dayBefore = QStringLiteral("2026-12-30");
+            row.editSearch().rankBefore = rankBefore;
         }
     }
     row.builtIn.volume = volume;

@@ -246,7 +246,7 @@ TEST(KeywordInsightsStrip, WeakLeadersAreRatedBelowFourAndBigForTheirStore)
     std::vector<AppCard> leaders(11, card("strong", 4.5, 100'000));
     leaders[3] = card("weak", 3.5, 9'000);
     leaders[10] = card("late", 3.5, 9'000);
-    first.leaders = SharedVector<AppCard>(leaders);
-    second.leaders = SharedVector<AppCard>(leaders);
+    first.editSearch().leaders = SharedVector<AppCard>(leaders);
+    second.editSearch().leaders = SharedVector<AppCard>(leaders);
     EXPECT_EQ(weakLeaderCount({first, second}), 1);
 }

@@ -36,11 +36,11 @@ inline KeywordRow fixtureRow(const RowFields &fields)
     row.keyword.favorite = fields.favorite;
     row.keyword.muted = fields.muted;
     row.verdict = fields.verdict;
-    row.rank = fields.rank;
-    row.rankBefore = fields.rankBefore;
+    row.editSearch().rank = fields.rank;
+    row.editSearch().rankBefore = fields.rankBefore;
     if (fields.rank || fields.rankBefore || fields.verdict != EStance::unchecked) {
-        row.day = QStringLiteral("2026-12-30");
-        row.dayBefore = QStringLiteral("2026-12-29");
+        row.editSearch().day = QStringLiteral("2026-12-30");
+        row.editSearch().dayBefore = QStringLiteral("2026-12-29");
     }
     row.builtIn.volume = fields.volume;
     row.builtIn.difficulty = fields.difficulty;

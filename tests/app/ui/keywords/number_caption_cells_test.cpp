@@ -29,7 +29,7 @@ KeywordRow rowWith(NumberResult volume, NumberResult difficulty)
     row.keyword.uid = QStringLiteral("k-us");
     row.keyword.phrase = QStringLiteral("meal planner");
     row.keyword.marketCode = QStringLiteral("us");
-    row.day = QStringLiteral("2026-12-31");
+    row.editSearch().day = QStringLiteral("2026-12-31");
     row.numberResults = NumberResults{std::move(volume), std::move(difficulty)};
     return row;
 }

@@ -53,7 +53,7 @@ KeywordRow searchedRow()
     row.keyword.uid = "k";
     row.keyword.phrase = "chess";
     row.keyword.marketCode = "us";
-    row.day = "2026-12-30";
+    row.editSearch().day = "2026-12-30";
     row.builtIn.volume = 54;
     row.builtIn.volumeWithoutOwn = 48;
     row.builtIn.difficulty = 40;
@@ -260,7 +260,7 @@ TEST(NumberExplanation, NeverSearchedOrNothingToJudge)
     runCases({
         {"never searched: the sources that have a number and the single scan-first line",
          [](KeywordRow &r) {
-             r.day.reset();
+             r.editSearch().day.reset();
              r.builtIn = {};
          },
          NumberKind::volume,
@@ -371,7 +371,7 @@ TEST(NumberExplanation, RussianWording)
     const HintContent module = numberExplanationContent(row, NumberKind::volume, sources(), EStore::appStore);
 
     KeywordRow never = searchedRow();
-    never.day.reset();
+    never.editSearch().day.reset();
     never.builtIn = {};
     never.numbersBySource.clear();
     const HintContent scanFirst = numberExplanationContent(never, NumberKind::difficulty, sources(), EStore::appStore);

@@ -90,7 +90,7 @@ TEST(PhraseHistoryDialog, LoadsAgainOnlyWhenItsRowChanged)
     KeywordTable table;
     table.app.markets = {"us", "de"};
     KeywordRow mine = keywordRow("k1", "meal planner", "us");
-    mine.rank = 9;
+    mine.editSearch().rank = 9;
     table.rows = {mine, keywordRow("k2", "essensplan", "de")};
     workspace.setTable(table);
     workspace.recomputeNow();
@@ -113,9 +113,9 @@ TEST(PhraseHistoryDialog, LoadsAgainOnlyWhenItsRowChanged)
         int loads;
     };
     const std::vector<Step> steps = {
-        {"another keyword changed", [](KeywordTable &t) { t.rows[1].rank = 3; }, 1},
+        {"another keyword changed", [](KeywordTable &t) { t.rows[1].editSearch().rank = 3; }, 1},
         {"the same row again", [](KeywordTable &) {}, 1},
-        {"its rank changed", [](KeywordTable &t) { t.rows[0].rank = 4; }, 2},
+        {"its rank changed", [](KeywordTable &t) { t.rows[0].editSearch().rank = 4; }, 2},
         {"its note changed", [](KeywordTable &t) { t.rows[0].keyword.note = "later"; }, 3},
         {"it left the rows", [](KeywordTable &t) { t.rows.erase(t.rows.begin()); }, 3},
     };
@@ -126,7 +126,7 @@ TEST(PhraseHistoryDialog, LoadsAgainOnlyWhenItsRowChanged)
         workspace.recomputeNow();
         EXPECT_EQ(loads.rows.size(), step.loads);
     }
-    EXPECT_EQ(loads.rows[1].rank, std::optional<int>(4));
+    EXPECT_EQ(loads.rows[1].rank(), std::optional<int>(4));
     EXPECT_EQ(loads.rows[2].keyword.note, "later");
 
     // The newest load wins over an older one answered after it.

@@ -240,8 +240,8 @@ TEST_F(RivalsTab, VsCompetitorsShowsAColumnPerRivalOrTheNoteWithApps)
         const QString expected =
             row.keyword.phrase == QStringLiteral("fresh") ? QStringLiteral("···") : QStringLiteral("#1");
         EXPECT_EQ(rivalCellText(row, QStringLiteral("r1")), expected) << row.keyword.phrase.toStdString();
-        EXPECT_EQ(rivalCellText(row, QStringLiteral("zz")), row.day ? QStringLiteral("–") : QStringLiteral("···"));
-        EXPECT_EQ(rivalOutranks(row, QStringLiteral("r1")), row.day.has_value());
+        EXPECT_EQ(rivalCellText(row, QStringLiteral("zz")), row.day() ? QStringLiteral("–") : QStringLiteral("···"));
+        EXPECT_EQ(rivalOutranks(row, QStringLiteral("r1")), row.day().has_value());
     }
     EXPECT_EQ(view.table()->window().shown, 2);
 }
@@ -255,16 +255,16 @@ TEST(RivalSuggestions, AtMostFiveNeverTheOwnDeveloperNorARecord)
     for (int i = 0; i < 3; ++i) {
         KeywordRow row;
         row.keyword.phrase = QStringLiteral("p%1").arg(i);
-        row.day = QStringLiteral("2026-03-10");
-        row.ranking = {"m1", "m2", "m3", "m4", "m5", "m6", "m7", "own"};
-        for (const QString &id : row.ranking) {
+        row.editSearch().day = QStringLiteral("2026-03-10");
+        row.editSearch().ranking = {"m1", "m2", "m3", "m4", "m5", "m6", "m7", "own"};
+        for (const QString &id : row.ranking()) {
             AppCard card;
             card.id = id;
             card.name = id;
             card.developer = QStringLiteral("Maker ") + id;
-            row.leaders.push_back(card);
+            row.editSearch().leaders.push_back(card);
         }
-        row.rank = 8;
+        row.editSearch().rank = 8;
         rows.push_back(row);
     }
     const auto suggestions = rivalSuggestions(app, rows, {QStringLiteral("m1")});

@@ -124,7 +124,7 @@ TEST(ListColumns, HeadersOverCellsTheirValuesAndTheRankSort)
             const KeywordRow &row = *each->entry().row;
             auto *badge = each->findChild<RankBadge *>();
             ASSERT_NE(badge, nullptr);
-            EXPECT_EQ(badge->text(), row.rank ? QString("#%1").arg(*row.rank) : QString("–"));
+            EXPECT_EQ(badge->text(), row.rank() ? QString("#%1").arg(*row.rank()) : QString("–"));
             auto *move = each->findChild<RankChangeCell *>();
             ASSERT_NE(move, nullptr);
             if (row.keyword.phrase == "alpha")
@@ -296,7 +296,7 @@ TEST(ListColumns, TheTrendFollowsANextDayScanAndASameDayRescan)
     };
     const auto shownRank = [&]() -> std::optional<int> {
         const QList<KeywordTableLine *> lines = page->table() ? rowLines(page->table()) : QList<KeywordTableLine *>();
-        return lines.size() == 1 ? lines.front()->entry().row->rank : std::nullopt;
+        return lines.size() == 1 ? lines.front()->entry().row->rank() : std::nullopt;
     };
     ASSERT_TRUE(spinUntil([&] { return trendEndsAt(1); }));
 
@@ -452,10 +452,10 @@ TEST(ListColumns, ScrolledAndSortedLinesKeepTheirCellsAndShowTheirNewRows)
             SCOPED_TRACE(row.keyword.phrase.toStdString());
             const QList<RankBadge *> badges = line->findChildren<RankBadge *>();
             ASSERT_EQ(badges.size(), 1);
-            EXPECT_EQ(badges.front()->text(), row.rank ? QString("#%1").arg(*row.rank) : QString("–"));
+            EXPECT_EQ(badges.front()->text(), row.rank() ? QString("#%1").arg(*row.rank()) : QString("–"));
             const int index = row.keyword.phrase.mid(1).toInt();
             if (index % 5 != 4) {
-                EXPECT_EQ(row.rank, index + 1);
+                EXPECT_EQ(row.rank(), index + 1);
             }
             const QList<RankChangeCell *> moves = line->findChildren<RankChangeCell *>();
             ASSERT_EQ(moves.size(), 1);

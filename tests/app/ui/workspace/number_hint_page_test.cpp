@@ -176,7 +176,7 @@ TEST(NumberHintOnPage, OutsideNamesAreCutInHeadersAndShownWholeAndAsTyped)
     row.keyword.uid = "k";
     row.keyword.phrase = "chess";
     row.keyword.marketCode = "us";
-    row.day = QStringLiteral("2026-12-30");
+    row.editSearch().day = QStringLiteral("2026-12-30");
     PhraseNumber astro;
     astro.source = "astro";
     astro.volume = 61;

@@ -32,7 +32,7 @@ KeywordRow rowAt(const QString &market, int volume, int difficulty)
 {
     KeywordRow row = keywordRow(QStringLiteral("a:chess:") + market, QStringLiteral("chess"), market);
     row.keyword.appId = QStringLiteral("a");
-    row.day = QStringLiteral("2026-12-30");
+    row.editSearch().day = QStringLiteral("2026-12-30");
     row.builtIn.volume = volume;
     row.builtIn.difficulty = difficulty;
     row.verdict = EStance::target;

@@ -35,7 +35,7 @@ KeywordRow placed(const QString &uid, const QString &phrase, const QString &mark
 {
     KeywordRow row = keywordRow(uid, phrase, market);
     row.keyword.appId = QStringLiteral("a");
-    row.day = QStringLiteral("2026-12-30");
+    row.editSearch().day = QStringLiteral("2026-12-30");
     row.builtIn.volume = volume;
     row.builtIn.difficulty = difficulty;
     row.verdict = verdict;

@@ -51,7 +51,7 @@ KeywordRow placed(const QString &phrase, int volume, int difficulty, const QStri
     row.keyword.appId = QStringLiteral("a");
     row.keyword.origin = QStringLiteral("typed");
     row.keyword.proof = QStringLiteral("confirmed");
-    row.day = day;
+    row.editSearch().day = day;
     row.builtIn.volume = volume;
     row.builtIn.difficulty = difficulty;
     row.verdict = EStance::push;

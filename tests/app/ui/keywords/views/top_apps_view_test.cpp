@@ -36,13 +36,13 @@ AppCard cardOf(const QString &id, std::optional<double> stars = 4.5, qint64 rati
 KeywordRow ledRow(const QString &uid, int leaders = 10)
 {
     KeywordRow row = keywordRow(uid, QStringLiteral("phrase ") + uid, QStringLiteral("us"));
-    row.day = QStringLiteral("2026-03-02");
-    row.rank = 1;
+    row.editSearch().day = QStringLiteral("2026-03-02");
+    row.editSearch().rank = 1;
     std::vector<AppCard> cards{cardOf("own"), cardOf("rival"), cardOf("weak", 3.2, 50'000)};
     for (int i = 3; i < 10; ++i)
         cards.push_back(cardOf(QStringLiteral("app%1").arg(i)));
     cards.resize(std::size_t(leaders));
-    row.leaders = SharedVector<AppCard>(std::move(cards));
+    row.editSearch().leaders = SharedVector<AppCard>(std::move(cards));
     return row;
 }
 
