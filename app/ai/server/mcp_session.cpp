@@ -6,6 +6,7 @@
 
 #include <qcoro/qcorosignal.h>
 
+#include <atomic>
 #include <cstdio>
 
 namespace quorvel {
@@ -45,9 +46,29 @@ ActionCaller sessionActionCaller(std::shared_ptr<ActionSession> session)
     return caller;
 }
 
+namespace {
+
+std::atomic<int> catalogueListings{0};
+
+const McpTools &catalogueMcpTools()
+{
+    static const McpTools tools = [] {
+        ++catalogueListings;
+        return toolCatalogToMcpTools();
+    }();
+    return tools;
+}
+
+} // namespace
+
 McpOffer catalogueMcpOffer()
 {
-    return {toolCatalogToMcpTools(), sessionActionCaller};
+    return {[] { return catalogueMcpTools(); }, sessionActionCaller};
+}
+
+int catalogueMcpListings()
+{
+    return catalogueListings.load();
 }
 
 ordered_json mcpToolDeclaration(const ToolAnnotations &annotations, const ToolCatalogEntry &entry)
@@ -180,8 +201,8 @@ QCoro::Task<void> runMcpSession(SessionMessage message, QIODevice *device, QByte
 {
     std::exception_ptr failure;
     try {
-        auto serving = serveMcp(offer.callerFor(session), message.appVersion, device, std::move(alreadyRead),
-                                std::move(offer.tools));
+        auto serving =
+            serveMcp(offer.callerFor(session), message.appVersion, device, std::move(alreadyRead), offer.tools());
         co_await serving;
     } catch (...) {
         failure = std::current_exception();

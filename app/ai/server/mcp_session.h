@@ -38,15 +38,19 @@ ActionCaller sessionActionCaller(std::shared_ptr<ActionSession> session);
 // The tools of an MCP server, in order, each with its annotations.
 using McpTools = std::vector<std::pair<ToolAnnotations, const ToolCatalogEntry *>>;
 
-// What the MCP sessions of an action server offer: the tools, and what runs a session's
-// calls. The product offers the catalogue; a test host offers tools of its own.
+// What the MCP sessions of an action server offer: what gives the tools, and what runs a
+// session's calls. The product offers the catalogue; a test host offers tools of its own.
+// The tools are asked for by a session, so that an offer costs nothing at the app's start.
 struct McpOffer
 {
-    McpTools tools;
+    std::function<McpTools()> tools;
     std::function<ActionCaller(std::shared_ptr<ActionSession>)> callerFor;
 };
-// Every action of the catalogue, run as an action of the session.
+// Every action of the catalogue, run as an action of the session; the tools are listed
+// when a session first asks, once for the whole run.
 McpOffer catalogueMcpOffer();
+// How many times the catalogue's tools were listed for MCP in this run.
+int catalogueMcpListings();
 
 // One tool as tools/list gives it.
 nlohmann::ordered_json mcpToolDeclaration(const ToolAnnotations &annotations, const ToolCatalogEntry &entry);

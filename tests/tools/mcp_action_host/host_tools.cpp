@@ -270,7 +270,7 @@ const McpTools &hostTools()
 McpOffer hostOffer(HostState &host)
 {
     McpOffer offer;
-    offer.tools = hostTools();
+    offer.tools = [] { return hostTools(); };
     offer.callerFor = [&host](std::shared_ptr<ActionSession> session) {
         ActionCaller caller;
         caller.run = [&host, session](QString name, nlohmann::json arguments, RunProgress progress,

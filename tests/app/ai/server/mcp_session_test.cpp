@@ -181,6 +181,31 @@ TEST_F(McpSessionTest, ToolCallsRunAsActionsOfTheApp)
 }
 
 // Progress goes out only with a token: numbered 1, 2, 3, with a message, never a total.
+// Making the product's server lists no tools; the first session's asking lists the
+// catalogue, once, as tools/list is to give it. The child process starts with nothing listed.
+TEST(CatalogueMcpOffer, ListsTheToolsWhenFirstAskedAndOnce)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            ActionServer server;
+            const McpOffer offer = catalogueMcpOffer();
+            const int atStart = catalogueMcpListings();
+            const McpTools first = offer.tools();
+            const McpTools second = productActionServerOptions().mcp.tools();
+            const McpTools expected = toolCatalogToMcpTools();
+            bool same = first.size() == expected.size() && second.size() == expected.size() && !expected.empty();
+            for (std::size_t i = 0; same && i < expected.size(); ++i)
+                same = first[i].second == expected[i].second && second[i].second == expected[i].second &&
+                    mcpToolDeclaration(first[i].first, *first[i].second).dump() ==
+                        mcpToolDeclaration(expected[i].first, *expected[i].second).dump();
+            std::fprintf(stderr, "listed at start %d, after asking %d, same %d\n", atStart, catalogueMcpListings(),
+                         int(same));
+            std::exit(atStart == 0 && catalogueMcpListings() == 1 && same ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "listed at start 0, after asking 1, same 1");
+}
+
 TEST(McpToolCalls, ProgressIsNumberedAndWorded)
 {
     ActionCaller caller;
