@@ -83,8 +83,16 @@ TEST(KeywordsProgram, APanelMovedToTheLineASearchLeftShowsItsPhraseAndTheProgram
                 selected =
                     runOnDisplay(display, QStringLiteral("xclip"),
                                  {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("primary")});
-                if (selected != phrase && clickAgain)
+                if (selected != phrase && clickAgain) {
+                    // The click's change is let come and settle before the panel is read
+                    // again: a click on the line shown toggles its panel, so a further one
+                    // sent while the panel was still being made would take it away again.
+                    QImage before;
+                    settles(display, shot, before);
                     clickAt(display, *clickAgain);
+                    if (shows(display, shot, changedAt(before, panelArea), std::chrono::seconds(10)))
+                        settles(display, shot, before);
+                }
                 return selected == phrase;
             },
             std::chrono::seconds(30));
