@@ -53,6 +53,10 @@ void PhraseMatchCache::swap(PhraseMatchCache &other) noexcept
     swap(m_joinArena, other.m_joinArena);
     swap(m_textArena, other.m_textArena);
     swap(m_sliceArena, other.m_sliceArena);
+    swap(m_passing, other.m_passing);
+    swap(m_hasPassing, other.m_hasPassing);
+    swap(m_passingTextArena, other.m_passingTextArena);
+    swap(m_passingSliceArena, other.m_passingSliceArena);
     swap(m_entries, other.m_entries);
     swap(m_byHash, other.m_byHash);
     swap(m_byBuffer, other.m_byBuffer);
@@ -137,21 +141,31 @@ void PhraseMatchCache::rememberRecent(const QChar *buffer, qsizetype size, Facts
     m_nextRecent = (m_nextRecent + 1) % recentCount;
 }
 
-QStringView PhraseMatchCache::keepText(QStringView text)
+QChar *PhraseMatchCache::takeText(const Facts &facts, size_t count)
+{
+    return &facts == &m_passing ? m_passingTextArena.take(count) : m_textArena.take(count);
+}
+
+QStringView *PhraseMatchCache::takeSlices(const Facts &facts, size_t count)
+{
+    return &facts == &m_passing ? m_passingSliceArena.take(count) : m_sliceArena.take(count);
+}
+
+QStringView PhraseMatchCache::keepText(const Facts &facts, QStringView text)
 {
     if (text.isEmpty())
         return QStringView(u"", 0);
-    QChar *kept = m_textArena.take(size_t(text.size()));
+    QChar *kept = takeText(facts, size_t(text.size()));
     std::memcpy(static_cast<void *>(kept), text.data(), size_t(text.size()) * sizeof(QChar));
     return QStringView(kept, text.size());
 }
 
 void PhraseMatchCache::splitInto(Facts &facts)
 {
-    facts.folded = keepText(foldText(facts.text));
+    facts.folded = keepText(facts, foldText(facts.text));
     m_ranges.clear();
     appendFoldedWordRanges(facts.folded, m_ranges);
-    QStringView *words = m_sliceArena.take(m_ranges.size());
+    QStringView *words = takeSlices(facts, m_ranges.size());
     for (size_t at = 0; at < m_ranges.size(); ++at)
         words[at] = facts.folded.sliced(m_ranges[at].start, m_ranges[at].length);
     facts.words = words;
@@ -177,9 +191,9 @@ void PhraseMatchCache::keysInto(Facts &facts)
         facts.keys = facts.words;
         return;
     }
-    QChar *changed = m_textArena.take(size_t(changedSize));
+    QChar *changed = takeText(facts, size_t(changedSize));
     facts.changedKeys = QStringView(changed, changedSize);
-    QStringView *keys = m_sliceArena.take(size_t(facts.wordCount));
+    QStringView *keys = takeSlices(facts, size_t(facts.wordCount));
     for (qsizetype at = 0; at < facts.wordCount; ++at) {
         const QStringView word = facts.words[at];
         const SingularForm form = m_forms[size_t(at)];
@@ -202,7 +216,9 @@ void PhraseMatchCache::keySetInto(Facts &facts)
     if (!facts.hasKeys)
         keysInto(facts);
     const size_t slotCount = WordSliceSet::slotCountFor(facts.wordCount);
-    QStringView *table = m_sliceArena.take(slotCount);
+    QStringView *table = takeSlices(facts, slotCount);
+    // A passing text's block is handed out again, so its slots hold the last text's keys.
+    std::fill_n(table, slotCount, QStringView());
     for (qsizetype at = 0; at < facts.wordCount; ++at)
         WordSliceSet::insert(table, slotCount, facts.keys[at]);
     facts.keySlots = table;
@@ -233,6 +249,23 @@ const QString &PhraseMatchCache::joinedText(const QString &first, const QString 
 PhraseMatchCache::Text PhraseMatchCache::textOf(const QString &text)
 {
     return Text(&factsOf(text));
+}
+
+PhraseMatchCache::Text PhraseMatchCache::passingTextOf(const QString &text)
+{
+    if (m_hasPassing &&
+        ((m_passing.text.constData() == text.constData() && m_passing.text.size() == text.size()) ||
+         m_passing.text == text))
+        return Text(&m_passing);
+    // Not looked up in the pass's tables: a row's phrase is rarely any other text of the
+    // pass, and folding it again costs less than the look in tables the processor's caches
+    // no longer hold.
+    m_passing = Facts();
+    m_passing.text = text;
+    m_hasPassing = true;
+    m_passingTextArena.rewind();
+    m_passingSliceArena.rewind();
+    return Text(&m_passing);
 }
 
 PhraseMatchCache::Text PhraseMatchCache::joinedTextOf(Text first, const QString &second)
@@ -285,7 +318,7 @@ QStringView PhraseMatchCache::squeezedOf(Text text)
 {
     Facts &facts = *text.m_facts;
     if (!facts.hasSqueezed) {
-        facts.squeezed = keepText(squeezeText(facts.text));
+        facts.squeezed = keepText(facts, squeezeText(facts.text));
         facts.hasSqueezed = true;
     }
     return facts.squeezed;
@@ -326,12 +359,12 @@ void PhraseMatchCache::takeFrom(const PhraseMatchCache &other, Keep keep)
         facts.used = old->used;
         facts.unspaced = old->unspaced;
         if (old->hasSqueezed) {
-            facts.squeezed = keepText(old->squeezed);
+            facts.squeezed = keepText(facts, old->squeezed);
             facts.hasSqueezed = true;
         }
         if (old->wordCount >= 0) {
-            facts.folded = keepText(old->folded);
-            facts.changedKeys = keepText(old->changedKeys);
+            facts.folded = keepText(facts, old->folded);
+            facts.changedKeys = keepText(facts, old->changedKeys);
             facts.wordCount = old->wordCount;
             // A slice moves to the same place in the new copy of its text.
             const auto moved = [&](QStringView slice) {

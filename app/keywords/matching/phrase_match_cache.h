@@ -66,6 +66,11 @@ public:
         Facts *m_facts = nullptr;
     };
     Text textOf(const QString &text);
+    // A text asked about for one use (a keyword row's phrase, which no other row asks for):
+    // what is learnt of it is kept apart, in place of the last such text, not in the pass's
+    // tables, so a pass of a million rows does not hold a million phrases. Asked again for
+    // the same text, the same handle comes back. Valid until a passing text that is another.
+    Text passingTextOf(const QString &text);
     // The join of a held text and another, as `joinedText`, held itself.
     Text joinedTextOf(Text first, const QString &second);
     const QString &stringOf(Text text) const;
@@ -148,7 +153,10 @@ private:
     void splitInto(Facts &facts);
     void keysInto(Facts &facts);
     void keySetInto(Facts &facts);
-    QStringView keepText(QStringView text);
+    // Where what is learnt of a text goes: the pass's blocks, or the passing text's own.
+    QChar *takeText(const Facts &facts, size_t count);
+    QStringView *takeSlices(const Facts &facts, size_t count);
+    QStringView keepText(const Facts &facts, QStringView text);
     // Takes the other's texts that pass `keep` into this empty cache, with what was learnt.
     template <typename Keep>
     void takeFrom(const PhraseMatchCache &other, Keep keep);
@@ -158,6 +166,11 @@ private:
     SlabArena<Join, 256> m_joinArena;
     SlabArena<QChar, 32768> m_textArena;
     SlabArena<QStringView, 4096> m_sliceArena;
+    // The passing text, and its blocks, handed out again from their start for the next one.
+    Facts m_passing;
+    bool m_hasPassing = false;
+    SlabArena<QChar, 1024> m_passingTextArena;
+    SlabArena<QStringView, 256> m_passingSliceArena;
     std::vector<Facts *> m_entries;
     std::vector<TextSlot> m_byHash; // a power of two in size, at most half full
     // The texts known by the buffer they share with the caller's: the entry's own copy of

@@ -112,14 +112,28 @@ bool hasAllWords(Text text, const MatchPhrase &phrase, PhraseMatchCache &cache)
 
 } // namespace
 
-MatchPhrase matchPhraseOf(const QString &phrase, PhraseMatchCache &cache)
+namespace {
+
+MatchPhrase matchPhraseIn(PhraseMatchCache::Text text, PhraseMatchCache &cache)
 {
     MatchPhrase matched;
-    matched.text = cache.textOf(phrase);
+    matched.text = text;
     matched.words = cache.wordsOf(matched.text);
     matched.keys = cache.matchKeysOf(matched.text);
     matched.unspaced = cache.isUnspacedScript(matched.text);
     return matched;
+}
+
+} // namespace
+
+MatchPhrase matchPhraseOf(const QString &phrase, PhraseMatchCache &cache)
+{
+    return matchPhraseIn(cache.textOf(phrase), cache);
+}
+
+MatchPhrase matchPassingPhraseOf(const QString &phrase, PhraseMatchCache &cache)
+{
+    return matchPhraseIn(cache.passingTextOf(phrase), cache);
 }
 
 bool fieldHasPhrase(const QString &field, const QString &phrase, PhraseMatchCache &cache)

@@ -22,6 +22,9 @@ struct MatchPhrase
     bool unspaced = false;
 };
 MatchPhrase matchPhraseOf(const QString &phrase, PhraseMatchCache &cache);
+// The same for a phrase of one use, a keyword row's: not kept in the pass's tables, and
+// valid until another phrase is matched so (`PhraseMatchCache::passingTextOf`).
+MatchPhrase matchPassingPhraseOf(const QString &phrase, PhraseMatchCache &cache);
 
 // Whether the field holds the phrase whole: its keys in a row (squeezed
 // containment for scripts written without spaces).

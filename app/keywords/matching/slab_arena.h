@@ -23,6 +23,7 @@ public:
         , m_next(std::exchange(other.m_next, nullptr))
         , m_left(std::exchange(other.m_left, 0))
         , m_nextSize(std::exchange(other.m_nextSize, firstSize))
+        , m_lastSize(std::exchange(other.m_lastSize, 0))
     {}
     SlabArena &operator=(SlabArena &&other) noexcept
     {
@@ -30,6 +31,7 @@ public:
         m_next = std::exchange(other.m_next, nullptr);
         m_left = std::exchange(other.m_left, 0);
         m_nextSize = std::exchange(other.m_nextSize, firstSize);
+        m_lastSize = std::exchange(other.m_lastSize, 0);
         return *this;
     }
     SlabArena(const SlabArena &) = delete;
@@ -45,11 +47,28 @@ public:
             m_blocks.push_back(std::make_unique<Value[]>(size));
             m_next = m_blocks.back().get();
             m_left = size;
+            m_lastSize = size;
         }
         Value *run = m_next;
         m_next += count;
         m_left -= count;
         return run;
+    }
+
+    // Hands the last block out again from its start and frees the others: for values that
+    // live until the next of their kind, so that one block serves them all. What was handed
+    // out before is no longer valid.
+    void rewind()
+    {
+        if (m_blocks.empty())
+            return;
+        if (m_blocks.size() > 1) {
+            std::unique_ptr<Value[]> last = std::move(m_blocks.back());
+            m_blocks.clear();
+            m_blocks.push_back(std::move(last));
+        }
+        m_next = m_blocks.back().get();
+        m_left = m_lastSize;
     }
 
     size_t blockCount() const { return m_blocks.size(); }
@@ -60,6 +79,7 @@ private:
     size_t m_left = 0;
     static constexpr size_t firstSize = BlockSize / 256 > 0 ? BlockSize / 256 : 1;
     size_t m_nextSize = firstSize;
+    size_t m_lastSize = 0;
 };
 
 } // namespace quorvel

@@ -219,11 +219,12 @@ BuiltInNumbers computeBuiltInNumbers(PhraseMatchCache &cache, const std::vector<
     difficultySizes.reserve(looked.size());
     int targeting = 0;
     int sized = 0;
-    // The phrase is looked up once, and only if a title is matched here.
+    // The phrase is looked up once, and only if a title is matched here; as a passing one,
+    // so the row that matched it first is not made to match it again, nor the pass to keep it.
     std::optional<MatchPhrase> matched;
     const auto matchedPhrase = [&]() -> const MatchPhrase & {
         if (!matched)
-            matched = matchPhraseOf(phrase, cache);
+            matched = matchPassingPhraseOf(phrase, cache);
         return *matched;
     };
     for (size_t i = 0; i < looked.size(); ++i) {

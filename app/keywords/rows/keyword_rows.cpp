@@ -33,8 +33,9 @@ KeywordRow buildKeywordRow(PhraseMatchCache &cache, const DBKeywordItem &keyword
     KeywordRow row;
     row.keyword = keyword;
     // The spot is known from the listing alone, so a phrase never searched shows it too.
-    // The phrase is looked up once for all of the row's checks.
-    const MatchPhrase matched = matchPhraseOf(phrase, cache);
+    // The phrase is looked up once for all of the row's checks, and not kept for the rows
+    // after: no other row has it.
+    const MatchPhrase matched = matchPassingPhraseOf(phrase, cache);
     row.spot = phraseSpotInListing(listing, matched, cache);
     if (!pair.latest)
         return row;

@@ -547,6 +547,28 @@ TEST(PhraseMatchCache, KeptSlicesAreThePlainWordsAndKeys)
         expectPlain(cache, text);
     }
     EXPECT_EQ(copy.textEntries(), cache.textEntries());
+
+    // A passing text is learnt in blocks of its own, used again by the next one: each
+    // gives the plain words and keys while it is the last, and none is held.
+    PhraseMatchCache passing;
+    for (const QString &text : texts) {
+        SCOPED_TRACE(text.toStdString());
+        const PhraseMatchCache::Text once = passing.passingTextOf(text);
+        const QStringList words = splitWords(text);
+        QStringList keys;
+        for (const QString &word : words)
+            keys.append(singularizeWord(word));
+        EXPECT_EQ(passing.wordsOf(once).toStringList(), words);
+        EXPECT_EQ(passing.matchKeysOf(once).toStringList(), keys);
+        const WordSliceSet keySet = passing.matchKeySetOf(once);
+        for (const QString &key : keys)
+            EXPECT_TRUE(keySet.contains(key)) << key.toStdString();
+        EXPECT_EQ(passing.squeezedOf(once).toString(), squeezeText(text));
+        // Asked again, by a copy of another buffer too, it is the same.
+        const QString again(text.constData(), text.size());
+        EXPECT_EQ(passing.wordsOf(passing.passingTextOf(again)).data(), passing.wordsOf(once).data());
+    }
+    EXPECT_EQ(passing.textEntries(), 0u);
 }
 
 } // namespace

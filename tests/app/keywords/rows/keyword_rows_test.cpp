@@ -145,6 +145,39 @@ TEST(KeywordRowBuild, SearchedRowCarriesRanksLeadersAndDays)
     EXPECT_NE(row.verdict, EStance::unchecked);
 }
 
+// A table's rows share one cache, and no two of them have the same phrase: each row's
+// phrase is matched for that row only, so the cache holds the leaders' and the listing's
+// texts and not a phrase for every row, and each row is what it is built alone.
+TEST(KeywordRowBuild, RowsOfOneCacheKeepNoneOfTheirPhrases)
+{
+    // The first is in no title nor field, so its row looks at every text the rows share.
+    const QString phrases[] = {"queen gambit", "chess clock", "chess clocks pro", "blitz timer",
+                               "timer",        "Clock",       "pro chess",        "将棋 時計",
+                               "chess",        "blitz clock", "chess clock"};
+    SnapshotPair pair{chessSearch(4), DayRanking{"2026-12-29", {"app0", "own"}}};
+    const StoreListing listing = listingOf("Blitz Chess", "timer and clock");
+    PhraseMatchCache shared;
+    size_t heldAfterFirst = 0;
+    for (const QString &phrase : phrases) {
+        SCOPED_TRACE(phrase.toStdString());
+        pair.latest->phrase = phrase;
+        // A copy made for the row, as the table's rows each have their own phrase.
+        const DBKeywordItem keyword = keywordOf(QString(phrase.constData(), phrase.size()), "us");
+        const KeywordRow row = buildKeywordRow(shared, keyword, listing, 20.0, pair, QString("own"), 1, defaultRules());
+        PhraseMatchCache fresh;
+        const KeywordRow alone =
+            buildKeywordRow(fresh, keyword, listing, 20.0, pair, QString("own"), 1, defaultRules());
+        EXPECT_EQ(row.spot, alone.spot);
+        EXPECT_EQ(row.builtIn, alone.builtIn);
+        EXPECT_EQ(row.leaderRelevance().items(), alone.leaderRelevance().items());
+        EXPECT_EQ(row.verdict, alone.verdict);
+        if (heldAfterFirst == 0)
+            heldAfterFirst = shared.textEntries();
+        EXPECT_EQ(shared.textEntries(), heldAfterFirst);
+    }
+    EXPECT_GT(heldAfterFirst, 0u);
+}
+
 TEST(KeywordRowBuild, AnIdeaNeverRanksSoNeverKeepsHoldsOrPushes)
 {
     PhraseMatchCache cache;
