@@ -27,6 +27,7 @@
 #include "app/ui/settings_numbers/formula_editor.h"
 #include "app/ui/settings_page/settings_row.h"
 #include "app/ui/settings_page/wrapped_label.h"
+#include "app/ui/settings_sources/note_lines.h"
 #include "app/ui/settings_sources/source_marks.h"
 
 #include <QEvent>
@@ -140,7 +141,7 @@ QCoro::Task<void> saveSettingsOf(ServiceContainer *services, std::function<AppSe
 // lines of its own is left to the label beneath, which breaks it where it says.
 void setLineText(WrappedLabel *label, const QString &text)
 {
-    if (text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\t'))) {
+    if (!NoteLines::fits(text)) {
         label->setTextFormat(Qt::PlainText);
         label->setText(text);
     } else {
