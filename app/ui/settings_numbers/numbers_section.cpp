@@ -37,7 +37,9 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <chrono>
 #include <memory>
+#include <utility>
 
 namespace quorvel {
 
@@ -79,10 +81,15 @@ QCoro::Task<void> loadTallies(QPointer<SettingsPageController> controller, Servi
 
 // Starts the read of the kept numbers once the window has drawn the section's first frame:
 // the rows show without them meanwhile, as they would until any read returns, and the read
-// no longer takes the processor from the frame. One per page, going with it.
+// no longer takes the processor from the frame. A window that draws no frame soon (hidden
+// or minimised right after the page opened) has them read all the same. One per page,
+// going with it.
 class TallyReadAfterFrame : public QObject
 {
 public:
+    // The longest the read waits for a frame.
+    static constexpr std::chrono::milliseconds mostWait{300};
+
     static void start(SettingsPageController *controller, ServiceContainer *services, QWidget *screen)
     {
         for (QObject *child : controller->children())
@@ -98,17 +105,9 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (watched == m_window && !m_queued &&
-            (event->type() == QEvent::UpdateRequest || event->type() == QEvent::Paint)) {
-            m_queued = true;
+        if (watched == m_window && (event->type() == QEvent::UpdateRequest || event->type() == QEvent::Paint))
             // Queued behind the frame this event draws.
-            QTimer::singleShot(0, this, [this] {
-                auto *controller = static_cast<SettingsPageController *>(parent());
-                if (!m_services->isDisposed())
-                    loadTallies(controller, m_services);
-                deleteLater();
-            });
-        }
+            QTimer::singleShot(0, this, &TallyReadAfterFrame::read);
         return false;
     }
 
@@ -119,11 +118,24 @@ private:
         , m_window(window)
     {
         window->installEventFilter(this);
+        QTimer::singleShot(mostWait, this, &TallyReadAfterFrame::read);
+    }
+
+    void read()
+    {
+        if (std::exchange(m_read, true))
+            return;
+        if (m_window)
+            m_window->removeEventFilter(this);
+        auto *controller = static_cast<SettingsPageController *>(parent());
+        if (!m_services->isDisposed())
+            loadTallies(controller, m_services);
+        deleteLater();
     }
 
     ServiceContainer *m_services;
     QPointer<QWidget> m_window;
-    bool m_queued = false;
+    bool m_read = false;
 };
 
 QCoro::Task<void> saveSettingsOf(ServiceContainer *services, std::function<AppSettings(const AppSettings &)> change)

@@ -827,6 +827,25 @@ TEST(StoreTable, EachStoresMarkCountsTheKindsAWorkingModuleServes)
     EXPECT_EQ(chosen.front(), std::make_tuple(EStore::appStore, DataKind::hints, std::optional<QString>()));
 }
 
+// The kept numbers are read after the section's first frame; a window that draws none (its
+// drawing held back, as a window hidden right after the page opened) still has them read.
+TEST(NumbersSection, TheKeptNumbersAreReadWhenTheWindowDrawsNoFrame)
+{
+    SettingsHome home;
+    ASSERT_TRUE(home.isReady());
+    HomeWindow shown(home);
+    home.container().resolve<LocalDatabase>().ensureDatabaseOpen().waitForFinished();
+    shown.window.widget()->setUpdatesEnabled(false);
+    SettingsPageLayer *layer = openSettingsAt(shown.page, ESettingsSection::numbers);
+    ASSERT_NE(layer, nullptr);
+    ASSERT_TRUE(shown.window.widget()->isVisible());
+    const SettingsPageController &controller = layer->frame()->controller();
+    EXPECT_TRUE(spinUntil([&] { return controller.numberSourceStats.value().has_value(); }))
+        << "the numbers were never read";
+    shown.window.widget()->setUpdatesEnabled(true);
+    layer->close();
+}
+
 // A numbers module's row tells how many phrases it keeps numbers of and their newest day,
 // read from the database after the page opens, as a line under its name.
 TEST(NumbersSection, AModulesRowTellsTheNumbersItKeeps)
