@@ -352,7 +352,7 @@ public:
         if (row.kind == SourceRowKind::formula && row.formula) {
             const Formula formula = *row.formula;
             auto *menu = new MenuButton(
-                new QLabel(QStringLiteral("\u22EF")),
+                nullptr,
                 [&texts] {
                     const auto &numbers = texts.settings().numbers();
                     return QList<MenuEntry>{MenuEntry{.text = numbers.edit(), .value = QStringLiteral("edit")},
@@ -369,6 +369,7 @@ public:
                         deleteFormulaAction(this, m_services, formula);
                 },
                 MenuOptions{}, texts.common().more(), this);
+            menu->setMark(QStringLiteral("\u22EF"));
             menu->setObjectName(QStringLiteral("sourceMenu"));
             menu->setFixedWidth(32);
             layout->addWidget(menu);
@@ -377,7 +378,7 @@ public:
             const QString id = row.id;
             const QString label = row.name;
             auto *menu = new MenuButton(
-                new QLabel(QStringLiteral("\u22EF")),
+                nullptr,
                 [&texts] {
                     return QList<MenuEntry>{MenuEntry{.text = texts.settings().numbers().forgetNumbers(),
                                                       .value = QStringLiteral("forget")}};
@@ -387,6 +388,7 @@ public:
                         forgetNumbersAction(this, controller, m_services, id, label);
                 },
                 MenuOptions{}, texts.common().more(), this);
+            menu->setMark(QStringLiteral("\u22EF"));
             menu->setObjectName(QStringLiteral("sourceMenu"));
             menu->setFixedWidth(32);
             layout->addWidget(menu);
