@@ -3,6 +3,7 @@
 // texts' measures kept by the openings before are forgotten.
 #include "app/ui/core/label_metrics.h"
 #include "app/ui/settings_page/wrapped_label.h"
+#include "app/ui/settings_sources/source_marks.h"
 
 namespace quorvel::bench {
 
@@ -10,6 +11,7 @@ inline void forgetKeptTextMeasures()
 {
     PlainLabelMeasures::forgetKeptMeasures();
     WrappedLabel::forgetKeptMeasures();
+    ElidedLine::forgetKeptWidths();
 }
 
 } // namespace quorvel::bench

@@ -1,9 +1,11 @@
 #include "app/ui/controls/menu_button.h"
 
+#include "app/ui/core/label_metrics.h"
 #include "app/ui/marks/hover_hint.h"
 
 #include <QPainter>
 #include <QPointer>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace quorvel {
@@ -48,10 +50,31 @@ QCoro::Task<void> MenuButton::openMenu()
         self->m_onChosen(*chosen);
 }
 
+void MenuButton::setMark(const QString &mark)
+{
+    m_mark = mark;
+    if (accessibleName().isEmpty() || accessibleName() == m_mark)
+        setAccessibleName(mark);
+    updateGeometry();
+    update();
+}
+
 QSize MenuButton::sizeHint() const
 {
-    const QSize inner = m_child ? m_child->sizeHint() : QSize(24, 24);
+    QSize inner(24, 24);
+    if (m_child)
+        inner = m_child->sizeHint();
+    else if (!m_mark.isEmpty())
+        inner = plainLabelHint(fontMetrics(), m_mark, false);
     return inner + QSize(2 * haloMargin, 2 * haloMargin);
+}
+
+QSize MenuButton::minimumSizeHint() const
+{
+    // A one-line text asks for no less than its whole size, as its label would.
+    if (!m_child && !m_mark.isEmpty())
+        return sizeHint();
+    return PressableControl::minimumSizeHint();
 }
 
 void MenuButton::paintEvent(QPaintEvent *)
@@ -60,6 +83,17 @@ void MenuButton::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     paintHoverLayers(painter, boxShape().path(boxRect()));
     paintFocusHalo(painter);
+    painter.end();
+    if (!m_mark.isEmpty()) {
+        // Over the halo, where a child label would lie, drawn as it draws a plain text: by a
+        // painter of its own, in the state a label's starts in.
+        QPainter text(this);
+        const QRect inner = rect().adjusted(haloMargin, haloMargin, -haloMargin, -haloMargin);
+        const Qt::LayoutDirection direction = m_mark.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
+        const int flags = int(QStyle::visualAlignment(direction, Qt::AlignLeft | Qt::AlignVCenter)) |
+            (direction == Qt::LeftToRight ? Qt::TextForceLeftToRight : Qt::TextForceRightToLeft);
+        style()->drawItemText(&text, inner, flags, palette(), isEnabled(), m_mark, QPalette::WindowText);
+    }
 }
 
 } // namespace quorvel

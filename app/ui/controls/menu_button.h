@@ -18,6 +18,11 @@ public:
                const QString &hint = QString(), QWidget *parent = nullptr);
 
     QWidget *child() const { return m_child; }
+    // A short plain text (such as "⋯") the button draws in place of a child widget, as a
+    // label in its box would: left, centred down, in the text colour of its palette. The
+    // button is named by it for accessibility unless it has a name of its own.
+    void setMark(const QString &mark);
+    QString mark() const { return m_mark; }
     HoverHint *hint() const { return m_hint; }
     void setMenuOptions(const MenuOptions &options) { m_options = options; }
     // The button's box as distances from the edges of its window's overlay; nothing when
@@ -25,6 +30,7 @@ public:
     std::optional<MenuAnchor> menuAnchor() const;
 
     QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 protected:
     SurfaceShape boxShape() const override { return SurfaceShape::rounded(8); }
@@ -38,6 +44,7 @@ private:
     ChoiceHandler m_onChosen;
     MenuOptions m_options;
     HoverHint *m_hint = nullptr;
+    QString m_mark;
 };
 
 } // namespace quorvel

@@ -27,6 +27,7 @@
 #include "app/ui/settings_numbers/formula_editor.h"
 #include "app/ui/settings_page/settings_row.h"
 #include "app/ui/settings_page/wrapped_label.h"
+#include "app/ui/settings_sources/note_lines.h"
 #include "app/ui/settings_sources/source_marks.h"
 
 #include <QEvent>
@@ -36,7 +37,9 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <chrono>
 #include <memory>
+#include <utility>
 
 namespace quorvel {
 
@@ -78,10 +81,15 @@ QCoro::Task<void> loadTallies(QPointer<SettingsPageController> controller, Servi
 
 // Starts the read of the kept numbers once the window has drawn the section's first frame:
 // the rows show without them meanwhile, as they would until any read returns, and the read
-// no longer takes the processor from the frame. One per page, going with it.
+// no longer takes the processor from the frame. A window that draws no frame soon (hidden
+// or minimised right after the page opened) has them read all the same. One per page,
+// going with it.
 class TallyReadAfterFrame : public QObject
 {
 public:
+    // The longest the read waits for a frame.
+    static constexpr std::chrono::milliseconds mostWait{300};
+
     static void start(SettingsPageController *controller, ServiceContainer *services, QWidget *screen)
     {
         for (QObject *child : controller->children())
@@ -97,17 +105,9 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (watched == m_window && !m_queued &&
-            (event->type() == QEvent::UpdateRequest || event->type() == QEvent::Paint)) {
-            m_queued = true;
+        if (watched == m_window && (event->type() == QEvent::UpdateRequest || event->type() == QEvent::Paint))
             // Queued behind the frame this event draws.
-            QTimer::singleShot(0, this, [this] {
-                auto *controller = static_cast<SettingsPageController *>(parent());
-                if (!m_services->isDisposed())
-                    loadTallies(controller, m_services);
-                deleteLater();
-            });
-        }
+            QTimer::singleShot(0, this, &TallyReadAfterFrame::read);
         return false;
     }
 
@@ -118,11 +118,24 @@ private:
         , m_window(window)
     {
         window->installEventFilter(this);
+        QTimer::singleShot(mostWait, this, &TallyReadAfterFrame::read);
+    }
+
+    void read()
+    {
+        if (std::exchange(m_read, true))
+            return;
+        if (m_window)
+            m_window->removeEventFilter(this);
+        auto *controller = static_cast<SettingsPageController *>(parent());
+        if (!m_services->isDisposed())
+            loadTallies(controller, m_services);
+        deleteLater();
     }
 
     ServiceContainer *m_services;
     QPointer<QWidget> m_window;
-    bool m_queued = false;
+    bool m_read = false;
 };
 
 QCoro::Task<void> saveSettingsOf(ServiceContainer *services, std::function<AppSettings(const AppSettings &)> change)
@@ -140,7 +153,7 @@ QCoro::Task<void> saveSettingsOf(ServiceContainer *services, std::function<AppSe
 // lines of its own is left to the label beneath, which breaks it where it says.
 void setLineText(WrappedLabel *label, const QString &text)
 {
-    if (text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\t'))) {
+    if (!NoteLines::fits(text)) {
         label->setTextFormat(Qt::PlainText);
         label->setText(text);
     } else {
@@ -339,7 +352,7 @@ public:
         if (row.kind == SourceRowKind::formula && row.formula) {
             const Formula formula = *row.formula;
             auto *menu = new MenuButton(
-                new QLabel(QStringLiteral("\u22EF")),
+                nullptr,
                 [&texts] {
                     const auto &numbers = texts.settings().numbers();
                     return QList<MenuEntry>{MenuEntry{.text = numbers.edit(), .value = QStringLiteral("edit")},
@@ -356,6 +369,7 @@ public:
                         deleteFormulaAction(this, m_services, formula);
                 },
                 MenuOptions{}, texts.common().more(), this);
+            menu->setMark(QStringLiteral("\u22EF"));
             menu->setObjectName(QStringLiteral("sourceMenu"));
             menu->setFixedWidth(32);
             layout->addWidget(menu);
@@ -364,7 +378,7 @@ public:
             const QString id = row.id;
             const QString label = row.name;
             auto *menu = new MenuButton(
-                new QLabel(QStringLiteral("\u22EF")),
+                nullptr,
                 [&texts] {
                     return QList<MenuEntry>{MenuEntry{.text = texts.settings().numbers().forgetNumbers(),
                                                       .value = QStringLiteral("forget")}};
@@ -374,6 +388,7 @@ public:
                         forgetNumbersAction(this, controller, m_services, id, label);
                 },
                 MenuOptions{}, texts.common().more(), this);
+            menu->setMark(QStringLiteral("\u22EF"));
             menu->setObjectName(QStringLiteral("sourceMenu"));
             menu->setFixedWidth(32);
             layout->addWidget(menu);

@@ -393,9 +393,8 @@ ModuleRow::ModuleRow(ModuleSetupView setup, std::set<QString> sharedKeys, QPoint
         m_keys->setObjectName(QStringLiteral("moduleKeys"));
         header->addWidget(m_keys, 0, Qt::AlignTop);
     }
-    auto *dots = new QLabel(QStringLiteral("\u22EF"));
     auto *menu = new MenuButton(
-        dots,
+        nullptr,
         [this, &texts, manifest] {
             const auto &sources = texts.settings().sources();
             QList<MenuEntry> entries{
@@ -411,6 +410,7 @@ ModuleRow::ModuleRow(ModuleSetupView setup, std::set<QString> sharedKeys, QPoint
             return entries;
         },
         [this](const QVariant &item) { chooseMenuItem(item.toString()); });
+    menu->setMark(QStringLiteral("\u22EF"));
     menu->setObjectName(QStringLiteral("moduleMenu"));
     header->addWidget(menu, 0, Qt::AlignTop);
     layout->addLayout(header);

@@ -6,6 +6,7 @@
 #include "app/ui/settings_page/wrapped_label.h"
 
 #include <QEvent>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QStyle>
@@ -114,6 +115,21 @@ void StateMark::paintEvent(QPaintEvent *)
     }
 }
 
+namespace {
+
+// Past this many texts the kept widths start again: a bound, not a working set.
+constexpr qsizetype mostKeptWidths = 4096;
+
+// The advances of the lines' texts by font and text: a page opened again, or a line made
+// again by a rebuild, shows the same names and shapes none of them anew.
+QHash<QString, int> &keptWidths()
+{
+    thread_local QHash<QString, int> kept;
+    return kept;
+}
+
+} // namespace
+
 ElidedLine::ElidedLine(const QString &text, double pixels, int weight, PaletteRole role, QWidget *parent)
     : QLabel(parent)
     , m_full(text)
@@ -131,8 +147,30 @@ ElidedLine::ElidedLine(const QString &text, double pixels, int weight, PaletteRo
 void ElidedLine::setFullText(const QString &text)
 {
     m_full = text;
+    m_fullWidth = -1;
     updateGeometry();
     elide();
+}
+
+void ElidedLine::forgetKeptWidths()
+{
+    keptWidths().clear();
+}
+
+int ElidedLine::fullWidth() const
+{
+    if (m_fullWidth >= 0)
+        return m_fullWidth;
+    QHash<QString, int> &kept = keptWidths();
+    const QString key = font().key() + QLatin1Char('\n') + m_full;
+    const auto found = kept.constFind(key);
+    if (found != kept.cend())
+        return m_fullWidth = *found;
+    if (kept.size() >= mostKeptWidths)
+        kept.clear();
+    m_fullWidth = fontMetrics().horizontalAdvance(m_full);
+    kept.insert(key, m_fullWidth);
+    return m_fullWidth;
 }
 
 QSize ElidedLine::minimumSizeHint() const
@@ -142,7 +180,16 @@ QSize ElidedLine::minimumSizeHint() const
 
 QSize ElidedLine::sizeHint() const
 {
-    return {std::min(fontMetrics().horizontalAdvance(m_full) + 2, 600), fontMetrics().lineSpacing() + 2};
+    return {std::min(fullWidth() + 2, 600), fontMetrics().lineSpacing() + 2};
+}
+
+void ElidedLine::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::FontChange) {
+        m_fullWidth = -1;
+        elide();
+    }
+    QLabel::changeEvent(event);
 }
 
 void ElidedLine::resizeEvent(QResizeEvent *event)
@@ -187,7 +234,10 @@ void ElidedLine::elide()
 
 void ElidedLine::elideTo(int room)
 {
-    const QString shown = fontMetrics().elidedText(m_full, Qt::ElideRight, room);
+    // A text whose rounded advance is under the room fits whole: it is not shaped again to
+    // learn so. One of several variants (split by U+009C) is left to the metrics to choose.
+    const bool fits = fullWidth() < room && !m_full.contains(QChar(0x9C));
+    const QString shown = fits ? m_full : fontMetrics().elidedText(m_full, Qt::ElideRight, room);
     setText(shown);
     if (m_hint)
         m_hint->setText(shown != m_full ? m_full : QString());

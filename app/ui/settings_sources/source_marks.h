@@ -64,8 +64,11 @@ public:
     void setFullText(const QString &text);
     QSize minimumSizeHint() const override;
     QSize sizeHint() const override;
+    // Forgets the widths this thread's lines measured, as at the start of a session.
+    static void forgetKeptWidths();
 
 protected:
+    void changeEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void showEvent(QShowEvent *event) override;
@@ -73,10 +76,13 @@ protected:
 private:
     void elide();
     void elideTo(int room);
+    // The whole text's advance in the line's font, measured once for the text and font.
+    int fullWidth() const;
 
     QString m_full;
     PaletteRole m_role;
     HoverHint *m_hint = nullptr;
+    mutable int m_fullWidth = -1; // unknown until asked
 };
 
 // An icon of 20 in the middle of a box of 30, in the colour of its role.

@@ -118,6 +118,52 @@ TEST(MenuButton, HandsItsBoxAsDistancesFromTheOverlayEdges)
     EXPECT_EQ(button->menuAnchor(), (MenuAnchor{300, 40, 580, 628}));
 }
 
+// A button drawing its mark asks for the size and draws the pixels of one holding a label
+// of that text, at its own size and fixed narrower, in either theme and after a switch of
+// theme; accessibility names it by the mark.
+TEST(MenuButton, DrawsItsMarkAsALabelOfItWould)
+{
+    const QString dots = QStringLiteral("\u22EF");
+    for (const bool dark : {true, false})
+        for (const int fixedWidth : {0, 32}) {
+            SCOPED_TRACE(std::string(dark ? "dark" : "light") + (fixedWidth ? ", 32 wide" : ", own width"));
+            ThemedWindow window(dark, false);
+            const auto noEntries = [] { return entriesOf({"a"}); };
+            auto *labelled = new MenuButton(
+                new QLabel(dots), noEntries, [](const QVariant &) {}, {}, QString(), window.widget());
+            auto *marked = new MenuButton(
+                nullptr, noEntries, [](const QVariant &) {}, {}, QString(), window.widget());
+            marked->setMark(dots);
+            EXPECT_EQ(marked->accessibleName(), dots);
+            EXPECT_EQ(marked->sizeHint(), labelled->sizeHint());
+            EXPECT_EQ(marked->minimumSizeHint(), labelled->minimumSizeHint());
+            const QSize size(fixedWidth ? fixedWidth : labelled->sizeHint().width(), labelled->sizeHint().height());
+            labelled->setGeometry(QRect(QPoint(10, 10), size));
+            marked->setGeometry(QRect(QPoint(10, 60), size));
+            ASSERT_TRUE(window.show(QSize(120, 110)));
+            const auto sameDrawing = [&] {
+                const QImage shot = window.grab();
+                const QImage a = shot.copy(labelled->geometry());
+                const QImage b = shot.copy(marked->geometry());
+                const QRgb ground = a.pixel(0, 0);
+                bool inked = false;
+                for (int y = 0; y < a.height(); ++y)
+                    for (int x = 0; x < a.width(); ++x) {
+                        if (a.pixel(x, y) != b.pixel(x, y))
+                            return false;
+                        inked = inked || !nearColour(a.pixel(x, y), ground, 40);
+                    }
+                return inked;
+            };
+            EXPECT_TRUE(sameDrawing());
+            ThemeScope::install(window.widget(), buildAppTheme(!dark, false));
+            QPalette ground = window.widget()->palette();
+            ground.setColor(QPalette::Window, paletteBackground(window.widget()));
+            window.widget()->setPalette(ground);
+            EXPECT_TRUE(spinUntil(sameDrawing)) << "after the theme switched";
+        }
+}
+
 TEST(AppMenu, PickByClickOrKeysGivesTheValueWithoutANestedLoop)
 {
     const int loopLevel = QThread::currentThread()->loopLevel();

@@ -373,6 +373,32 @@ TEST(ElidedLine, IsCutOnlyAtTheWidthItIsGiven)
     EXPECT_GT(line->fontMetrics().horizontalAdvance(line->text()), 100) << "cut at the first guess";
 }
 
+// A line measured whole is cut again when its font or text changes to one that no longer
+// fits, and shown whole again when it does: no width measured before is kept for it.
+TEST(ElidedLine, IsCutAgainWhenItsFontOrTextChanges)
+{
+    ThemedWindow window(true, false);
+    const QString name = QStringLiteral("Python store module");
+    auto *line = new ElidedLine(name, 13, 500, PaletteRole::text, window.widget());
+    auto *column = new QVBoxLayout(window.widget());
+    const int room = line->fontMetrics().horizontalAdvance(name) + 12;
+    line->setFixedWidth(room);
+    column->addWidget(line, 0, Qt::AlignLeft | Qt::AlignTop);
+    ASSERT_TRUE(window.show(QSize(400, 80)));
+    ASSERT_EQ(line->text(), name);
+
+    line->setFont(LogicalFont(20, 500).font());
+    EXPECT_TRUE(line->text().endsWith(QChar(0x2026))) << "a larger font: " << line->text().toStdString();
+    EXPECT_LE(line->fontMetrics().horizontalAdvance(line->text()), room);
+    line->setFont(LogicalFont(13, 500).font());
+    EXPECT_EQ(line->text(), name) << "the font it fits in again";
+
+    line->setFullText(name + QStringLiteral(" for every country"));
+    EXPECT_TRUE(line->text().endsWith(QChar(0x2026))) << "a longer text: " << line->text().toStdString();
+    line->setFullText(name);
+    EXPECT_EQ(line->text(), name);
+}
+
 // A line shown when the theme switches takes the new theme's ink for its role, in either
 // direction; one made before it had a parent takes its window's.
 TEST(ElidedLine, DrawsInTheThemeInForce)
@@ -799,6 +825,25 @@ TEST(StoreTable, EachStoresMarkCountsTheKindsAWorkingModuleServes)
     EXPECT_TRUE(table.cell(EStore::appStore, DataKind::hints)->box()->pick(QString()));
     ASSERT_EQ(chosen.size(), 1u);
     EXPECT_EQ(chosen.front(), std::make_tuple(EStore::appStore, DataKind::hints, std::optional<QString>()));
+}
+
+// The kept numbers are read after the section's first frame; a window that draws none (its
+// drawing held back, as a window hidden right after the page opened) still has them read.
+TEST(NumbersSection, TheKeptNumbersAreReadWhenTheWindowDrawsNoFrame)
+{
+    SettingsHome home;
+    ASSERT_TRUE(home.isReady());
+    HomeWindow shown(home);
+    home.container().resolve<LocalDatabase>().ensureDatabaseOpen().waitForFinished();
+    shown.window.widget()->setUpdatesEnabled(false);
+    SettingsPageLayer *layer = openSettingsAt(shown.page, ESettingsSection::numbers);
+    ASSERT_NE(layer, nullptr);
+    ASSERT_TRUE(shown.window.widget()->isVisible());
+    const SettingsPageController &controller = layer->frame()->controller();
+    EXPECT_TRUE(spinUntil([&] { return controller.numberSourceStats.value().has_value(); }))
+        << "the numbers were never read";
+    shown.window.widget()->setUpdatesEnabled(true);
+    layer->close();
 }
 
 // A numbers module's row tells how many phrases it keeps numbers of and their newest day,
