@@ -65,24 +65,31 @@ void drawRoundedRectOnPaintingThread(QPainter &painter, const QRectF &box, doubl
         return;
     }
     const Qt::ClipOperation clip = painter.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip;
+    // Only the part the painter may still draw on (a paint event's damage, say) is drawn.
+    const QRect drawable = painter.hasClipping() ? painter.clipBoundingRect().toAlignedRect() : rows;
     // The engine lays out a path's whole outline whatever the clip: a band between the bends
-    // draws a plain box that reaches only a little past it, its own ends outside the clip.
+    // draws a plain box that reaches only a little past it, its own ends outside the clip; a
+    // band across a bend draws the box cut short as far past it, the cut's bends outside too.
     const double past = std::ceil(radius + reach) + 2;
     const auto drawIn = [&](const QRect &area, int step) {
         for (int top = area.top(); top <= area.bottom(); top += step) {
             const QRect band(area.left(), top, area.width(), std::min(step, area.bottom() + 1 - top));
+            if (!band.intersects(drawable))
+                continue;
             const double from = std::max(box.top(), band.top() - past);
             const double to = std::min(box.bottom(), band.bottom() + 1 + past);
-            const QRectF piece(box.left(), from, box.width(), to - from);
             painter.save();
             painter.setClipRect(band, clip);
             if (from > box.top() && to < box.bottom()) {
                 QPainterPath path;
-                path.addRect(piece);
+                path.addRect(QRectF(box.left(), from, box.width(), to - from));
                 painter.drawPath(path);
             } else {
-                // The whole box: a shorter one's bends would be flattened otherwise.
-                painter.drawRoundedRect(box, radius, radius);
+                // The box's own bends where the band lies: a box shorter than its two bends
+                // would have them flattened.
+                const double cutTop = from > box.top() ? from - radius : box.top();
+                const double cutBottom = to < box.bottom() ? to + radius : box.bottom();
+                painter.drawRoundedRect(QRectF(box.left(), cutTop, box.width(), cutBottom - cutTop), radius, radius);
             }
             painter.restore();
         }
@@ -116,8 +123,8 @@ void drawRoundedRectOnPaintingThread(QPainter &painter, const QRectF &box, doubl
         drawIn(right, right.height());
     }
     drawIn(QRect(QPoint(rows.left(), inside.bottom() + 1), QPoint(rows.right(), rows.bottom())), step);
-    if (brush.style() == Qt::SolidPattern)
-        fillRectOnPaintingThread(painter, inside, brush.color());
+    if (brush.style() == Qt::SolidPattern && inside.intersects(drawable))
+        fillRectOnPaintingThread(painter, inside & drawable, brush.color());
 }
 
 void fillPathOnPaintingThread(QPainter &painter, const QPainterPath &path, const QColor &colour)
