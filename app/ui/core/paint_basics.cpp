@@ -10,6 +10,22 @@
 
 namespace quorvel {
 
+namespace {
+
+// Whether the device transform lays each logical row on whole device rows: a whole scale of
+// at least one (a flip counts, when asked for rows alone) and a whole offset; with
+// `columnsToo`, the same across, unflipped and at the same scale.
+bool onWholeDeviceRows(const QTransform &device, bool columnsToo)
+{
+    const double scale = columnsToo ? device.m22() : std::abs(device.m22());
+    if (device.type() > QTransform::TxScale || scale < 1 || scale != std::floor(scale) ||
+        device.dy() != std::floor(device.dy()))
+        return false;
+    return !columnsToo || (device.m11() == scale && device.dx() == std::floor(device.dx()));
+}
+
+} // namespace
+
 QFont sizedFont(const QWidget *widget, double pixels, int weight)
 {
     QFont font = widget->font();
@@ -32,8 +48,7 @@ void fillRectOnPaintingThread(QPainter &painter, const QRect &rect, const QColor
     const QTransform device = painter.deviceTransform();
     const double scale = std::abs(device.m22());
     // Bands meet on whole device rows only under a whole scale and offset.
-    const bool wholeRows = device.type() <= QTransform::TxScale && scale >= 1 && scale == std::floor(scale) &&
-        device.dy() == std::floor(device.dy());
+    const bool wholeRows = onWholeDeviceRows(device, false);
     if (colour.alpha() == 255 || !wholeRows || rect.height() * scale <= bandRows) {
         painter.fillRect(rect, colour);
         return;
@@ -51,8 +66,7 @@ void drawRoundedRectOnPaintingThread(QPainter &painter, const QRectF &box, doubl
     const QTransform device = painter.deviceTransform();
     const double scale = device.m22();
     // Clips fall on whole device rows only under a whole scale and offset.
-    const bool wholeRows = device.type() <= QTransform::TxScale && scale >= 1 && scale == std::floor(scale) &&
-        device.m11() == scale && device.dx() == std::floor(device.dx()) && device.dy() == std::floor(device.dy());
+    const bool wholeRows = onWholeDeviceRows(device, true);
     const QPen pen = painter.pen();
     // How far the outline reaches either side of the box's edges.
     const double reach = pen.style() == Qt::NoPen ? 0
@@ -133,8 +147,7 @@ void fillPathOnPaintingThread(QPainter &painter, const QPainterPath &path, const
     constexpr int bandRows = 24;
     const QTransform device = painter.deviceTransform();
     const double scale = device.m22();
-    const bool wholeRows = device.type() <= QTransform::TxScale && scale >= 1 && scale == std::floor(scale) &&
-        device.m11() == scale && device.dx() == std::floor(device.dx()) && device.dy() == std::floor(device.dy());
+    const bool wholeRows = onWholeDeviceRows(device, true);
     const QRect rows = path.boundingRect().adjusted(-1, -1, 1, 1).toAlignedRect();
     if (!wholeRows || rows.height() * scale <= bandRows) {
         painter.fillPath(path, colour);
