@@ -81,26 +81,32 @@ void drawRoundedRectOnPaintingThread(QPainter &painter, const QRectF &box, doubl
     const Qt::ClipOperation clip = painter.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip;
     // Only the part the painter may still draw on (a paint event's damage, say) is drawn.
     const QRect drawable = painter.hasClipping() ? painter.clipBoundingRect().toAlignedRect() : rows;
-    // The engine lays out a path's whole outline whatever the clip: a band between the bends
-    // draws a plain box that reaches only a little past it, its own ends outside the clip; a
-    // band across a bend draws the box cut short as far past it, the cut's bends outside too.
+    // The engine lays out a path's whole outline whatever the clip. A band where the box's
+    // sides run straight, a row to spare either side, draws a plain box reaching a little past
+    // the band every way, its own edges outside the clip; a band across a bend draws the box
+    // cut short well past the band, the cut's bends outside the clip too.
+    const int margin = int(std::ceil(reach)) + 2;
+    const double straightFrom = std::ceil(box.top() + radius) + 1;
+    const double straightTo = std::floor(box.bottom() - radius) - 1;
     const double past = std::ceil(radius + reach) + 2;
     const auto drawIn = [&](const QRect &area, int step) {
         for (int top = area.top(); top <= area.bottom(); top += step) {
             const QRect band(area.left(), top, area.width(), std::min(step, area.bottom() + 1 - top));
             if (!band.intersects(drawable))
                 continue;
-            const double from = std::max(box.top(), band.top() - past);
-            const double to = std::min(box.bottom(), band.bottom() + 1 + past);
             painter.save();
             painter.setClipRect(band, clip);
-            if (from > box.top() && to < box.bottom()) {
+            if (band.top() >= straightFrom && band.bottom() + 1 <= straightTo) {
+                const double left = std::max(box.left(), double(band.left() - margin));
+                const double right = std::min(box.right(), double(band.right() + 1 + margin));
                 QPainterPath path;
-                path.addRect(QRectF(box.left(), from, box.width(), to - from));
+                path.addRect(QRectF(left, band.top() - margin, right - left, band.height() + 2 * margin));
                 painter.drawPath(path);
             } else {
                 // The box's own bends where the band lies: a box shorter than its two bends
                 // would have them flattened.
+                const double from = std::max(box.top(), band.top() - past);
+                const double to = std::min(box.bottom(), band.bottom() + 1 + past);
                 const double cutTop = from > box.top() ? from - radius : box.top();
                 const double cutBottom = to < box.bottom() ? to + radius : box.bottom();
                 painter.drawRoundedRect(QRectF(box.left(), cutTop, box.width(), cutBottom - cutTop), radius, radius);
