@@ -10,6 +10,22 @@
 
 namespace quorvel {
 
+namespace {
+
+// Whether the device transform lays each logical row on whole device rows: a whole scale of
+// at least one (a flip counts, when asked for rows alone) and a whole offset; with
+// `columnsToo`, the same across, unflipped and at the same scale.
+bool onWholeDeviceRows(const QTransform &device, bool columnsToo)
+{
+    const double scale = columnsToo ? device.m22() : std::abs(device.m22());
+    if (device.type() > QTransform::TxScale || scale < 1 || scale != std::floor(scale) ||
+        device.dy() != std::floor(device.dy()))
+        return false;
+    return !columnsToo || (device.m11() == scale && device.dx() == std::floor(device.dx()));
+}
+
+} // namespace
+
 QFont sizedFont(const QWidget *widget, double pixels, int weight)
 {
     QFont font = widget->font();
@@ -32,8 +48,7 @@ void fillRectOnPaintingThread(QPainter &painter, const QRect &rect, const QColor
     const QTransform device = painter.deviceTransform();
     const double scale = std::abs(device.m22());
     // Bands meet on whole device rows only under a whole scale and offset.
-    const bool wholeRows = device.type() <= QTransform::TxScale && scale >= 1 && scale == std::floor(scale) &&
-        device.dy() == std::floor(device.dy());
+    const bool wholeRows = onWholeDeviceRows(device, false);
     if (colour.alpha() == 255 || !wholeRows || rect.height() * scale <= bandRows) {
         painter.fillRect(rect, colour);
         return;
@@ -51,8 +66,7 @@ void drawRoundedRectOnPaintingThread(QPainter &painter, const QRectF &box, doubl
     const QTransform device = painter.deviceTransform();
     const double scale = device.m22();
     // Clips fall on whole device rows only under a whole scale and offset.
-    const bool wholeRows = device.type() <= QTransform::TxScale && scale >= 1 && scale == std::floor(scale) &&
-        device.m11() == scale && device.dx() == std::floor(device.dx()) && device.dy() == std::floor(device.dy());
+    const bool wholeRows = onWholeDeviceRows(device, true);
     const QPen pen = painter.pen();
     // How far the outline reaches either side of the box's edges.
     const double reach = pen.style() == Qt::NoPen ? 0
@@ -65,24 +79,37 @@ void drawRoundedRectOnPaintingThread(QPainter &painter, const QRectF &box, doubl
         return;
     }
     const Qt::ClipOperation clip = painter.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip;
-    // The engine lays out a path's whole outline whatever the clip: a band between the bends
-    // draws a plain box that reaches only a little past it, its own ends outside the clip.
+    // Only the part the painter may still draw on (a paint event's damage, say) is drawn.
+    const QRect drawable = painter.hasClipping() ? painter.clipBoundingRect().toAlignedRect() : rows;
+    // The engine lays out a path's whole outline whatever the clip. A band where the box's
+    // sides run straight, a row to spare either side, draws a plain box reaching a little past
+    // the band every way, its own edges outside the clip; a band across a bend draws the box
+    // cut short well past the band, the cut's bends outside the clip too.
+    const int margin = int(std::ceil(reach)) + 2;
+    const double straightFrom = std::ceil(box.top() + radius) + 1;
+    const double straightTo = std::floor(box.bottom() - radius) - 1;
     const double past = std::ceil(radius + reach) + 2;
     const auto drawIn = [&](const QRect &area, int step) {
         for (int top = area.top(); top <= area.bottom(); top += step) {
             const QRect band(area.left(), top, area.width(), std::min(step, area.bottom() + 1 - top));
-            const double from = std::max(box.top(), band.top() - past);
-            const double to = std::min(box.bottom(), band.bottom() + 1 + past);
-            const QRectF piece(box.left(), from, box.width(), to - from);
+            if (!band.intersects(drawable))
+                continue;
             painter.save();
             painter.setClipRect(band, clip);
-            if (from > box.top() && to < box.bottom()) {
+            if (band.top() >= straightFrom && band.bottom() + 1 <= straightTo) {
+                const double left = std::max(box.left(), double(band.left() - margin));
+                const double right = std::min(box.right(), double(band.right() + 1 + margin));
                 QPainterPath path;
-                path.addRect(piece);
+                path.addRect(QRectF(left, band.top() - margin, right - left, band.height() + 2 * margin));
                 painter.drawPath(path);
             } else {
-                // The whole box: a shorter one's bends would be flattened otherwise.
-                painter.drawRoundedRect(box, radius, radius);
+                // The box's own bends where the band lies: a box shorter than its two bends
+                // would have them flattened.
+                const double from = std::max(box.top(), band.top() - past);
+                const double to = std::min(box.bottom(), band.bottom() + 1 + past);
+                const double cutTop = from > box.top() ? from - radius : box.top();
+                const double cutBottom = to < box.bottom() ? to + radius : box.bottom();
+                painter.drawRoundedRect(QRectF(box.left(), cutTop, box.width(), cutBottom - cutTop), radius, radius);
             }
             painter.restore();
         }
@@ -116,8 +143,8 @@ void drawRoundedRectOnPaintingThread(QPainter &painter, const QRectF &box, doubl
         drawIn(right, right.height());
     }
     drawIn(QRect(QPoint(rows.left(), inside.bottom() + 1), QPoint(rows.right(), rows.bottom())), step);
-    if (brush.style() == Qt::SolidPattern)
-        fillRectOnPaintingThread(painter, inside, brush.color());
+    if (brush.style() == Qt::SolidPattern && inside.intersects(drawable))
+        fillRectOnPaintingThread(painter, inside & drawable, brush.color());
 }
 
 void fillPathOnPaintingThread(QPainter &painter, const QPainterPath &path, const QColor &colour)
@@ -126,8 +153,7 @@ void fillPathOnPaintingThread(QPainter &painter, const QPainterPath &path, const
     constexpr int bandRows = 24;
     const QTransform device = painter.deviceTransform();
     const double scale = device.m22();
-    const bool wholeRows = device.type() <= QTransform::TxScale && scale >= 1 && scale == std::floor(scale) &&
-        device.m11() == scale && device.dx() == std::floor(device.dx()) && device.dy() == std::floor(device.dy());
+    const bool wholeRows = onWholeDeviceRows(device, true);
     const QRect rows = path.boundingRect().adjusted(-1, -1, 1, 1).toAlignedRect();
     if (!wholeRows || rows.height() * scale <= bandRows) {
         painter.fillPath(path, colour);

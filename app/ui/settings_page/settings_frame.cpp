@@ -19,6 +19,7 @@
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -599,9 +600,12 @@ void SettingsFrame::layoutColumns()
     m_content->layout()->setContentsMargins(margin, 0, margin, 0);
 }
 
-void SettingsFrame::paintEvent(QPaintEvent *)
+void SettingsFrame::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
+    // A part damaged alone (the content under a keystroke) redraws only the outline's bands there.
+    if (event->rect() != rect())
+        painter.setClipRect(event->rect());
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(paletteBorder(this), 1));
     painter.setBrush(paletteBackground(this));

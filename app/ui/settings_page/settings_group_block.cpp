@@ -1,7 +1,6 @@
 #include "app/ui/settings_page/settings_group_block.h"
 
 #include "app/ui/settings_page/wrapped_label.h"
-#include "app/ui/settings_page/row_divider.h"
 #include "app/ui/settings_page/rows_panel.h"
 
 #include <QHBoxLayout>
@@ -28,21 +27,16 @@ SettingsGroupBlock::SettingsGroupBlock(const SettingsGroup &group, QWidget *pare
         column->addWidget(m_heading);
     }
     if (!group.entries.empty()) {
-        QList<QWidget *> pieces;
+        QList<int> dividerIndents;
         for (std::size_t i = 0; i < group.entries.size(); ++i) {
             if (i > 0)
-                if (const std::optional<int> inset = dividerInset(group, i - 1)) {
-                    auto *divider = new RowDivider(*inset);
-                    m_dividers.append(divider);
-                    pieces.append(divider);
-                }
+                dividerIndents.append(dividerInset(group, i - 1).value_or(RowsPanel::noDivider));
             QWidget *row = group.entries[i].row ? group.entries[i].row(nullptr) : nullptr;
             if (!row)
                 row = new QWidget;
             m_rowPieces.append(row);
-            pieces.append(row);
         }
-        m_panel = new RowsPanel(pieces);
+        m_panel = new RowsPanel(m_rowPieces, dividerIndents);
         column->addWidget(m_panel);
     }
     if (group.foot) {

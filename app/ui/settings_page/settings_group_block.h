@@ -10,7 +10,6 @@
 namespace quorvel {
 
 class WrappedLabel;
-class RowDivider;
 class RowsPanel;
 
 class SettingsGroupBlock : public QWidget
@@ -26,14 +25,12 @@ public:
     QWidget *headingLine() const { return m_heading; }
     RowsPanel *rowsPanel() const { return m_panel; }
     QList<QWidget *> rowPieces() const { return m_rowPieces; }
-    QList<RowDivider *> dividers() const { return m_dividers; }
     WrappedLabel *note() const { return m_note; }
 
 private:
     QWidget *m_heading = nullptr;
     RowsPanel *m_panel = nullptr;
     QList<QWidget *> m_rowPieces;
-    QList<RowDivider *> m_dividers;
     WrappedLabel *m_note = nullptr;
 };
 

@@ -3,7 +3,6 @@
 #include "app/texts/translations.h"
 #include "app/ui/core/app_icons.h"
 #include "app/ui/core/theme_scope.h"
-#include "app/ui/settings_page/row_divider.h"
 #include "app/ui/settings_page/rows_panel.h"
 #include "app/ui/settings_page/settings_nav_item.h"
 #include "app/ui/settings_page/settings_result_row.h"
@@ -59,14 +58,12 @@ void SettingsSearchResults::buildBlocks()
         for (const SettingsSearchIndex::Group &group : section.groups) {
             Block block{section.id, group.group.heading};
             QList<QWidget *> pieces;
+            QList<int> dividerIndents;
             for (const SettingsEntry &entry : group.group.entries) {
                 if (entry.title.isEmpty())
                     continue;
-                if (!pieces.isEmpty()) {
-                    auto *divider = new RowDivider(RowDivider::plainIndent);
-                    block.dividers.append(divider);
-                    pieces.append(divider);
-                }
+                if (!pieces.isEmpty())
+                    dividerIndents.append(RowsPanel::plainDividerIndent);
                 auto *row =
                     new SettingsResultRow(entry, m_searchText, [open = m_open, id = section.id, key = entry.key] {
                         if (open)
@@ -91,7 +88,7 @@ void SettingsSearchResults::buildBlocks()
             block.title->setMaximumHeight(2 * block.title->fontMetrics().height() + 2);
             heading->addWidget(block.title, 1);
             m_column->addWidget(block.heading);
-            block.panel = new RowsPanel(pieces, this);
+            block.panel = new RowsPanel(pieces, dividerIndents, this);
             m_column->addWidget(block.panel);
             block.gap = new QWidget(this);
             block.gap->setFixedHeight(blockGap);
@@ -138,7 +135,7 @@ void SettingsSearchResults::setSearchText(const QString &searchText)
                 block.rows.at(i)->setSearchText(searchText);
             block.rows.at(i)->setVisible(shown);
             if (i > 0)
-                block.dividers.at(i - 1)->setVisible(shown && anyShown);
+                block.panel->setDividerShown(i, shown && anyShown);
             anyShown = anyShown || shown;
         }
         block.heading->setVisible(anyShown);

@@ -19,7 +19,7 @@ namespace texts {
 class Translations;
 }
 
-class RowDivider;
+class RowsPanel;
 class WrappedLabel;
 class SettingsResultRow;
 
@@ -53,11 +53,10 @@ private:
         QString groupHeading;
         QWidget *heading = nullptr;
         WrappedLabel *title = nullptr;
-        QWidget *panel = nullptr;
+        RowsPanel *panel = nullptr;
         QWidget *gap = nullptr;
         QList<QString> keys;
         QList<SettingsResultRow *> rows;
-        QList<RowDivider *> dividers; // before each row but the first
     };
 
     void buildBlocks();

@@ -58,7 +58,7 @@ namespace {
 // A box with a translucent outline (of that width, none at 0) and ground (opaque or not) over
 // a patterned ground, drawn in one call or in bands, in a painter of that scale.
 QImage roundedBox(const QSize &size, const QRectF &box, double radius, double scale, bool banded, double penWidth = 1,
-                  int groundAlpha = 230)
+                  int groundAlpha = 230, const QRect &clip = QRect())
 {
     QImage image(size * int(std::ceil(scale)), QImage::Format_ARGB32_Premultiplied);
     for (int y = 0; y < image.height(); ++y)
@@ -72,6 +72,8 @@ QImage roundedBox(const QSize &size, const QRectF &box, double radius, double sc
     else
         painter.setPen(Qt::NoPen);
     painter.setBrush(QColor(20, 24, 30, groundAlpha));
+    if (!clip.isNull())
+        painter.setClipRect(clip);
     if (banded)
         drawRoundedRectOnPaintingThread(painter, box, radius);
     else
@@ -95,6 +97,7 @@ TEST(PaintBasics, ABandedRoundedBoxIsDrawnAsOneRoundedBox)
         double scale;
         double penWidth = 1;
         int groundAlpha = 230;
+        QRect clip = QRect(); // the part left to draw on, as a paint event's damage
     } cases[] = {
         {{300, 700}, QRectF(0.5, 0.5, 299, 699), 14, 1},
         {{300, 700}, QRectF(3, 7, 250, 600), 14, 1},
@@ -112,14 +115,19 @@ TEST(PaintBasics, ABandedRoundedBoxIsDrawnAsOneRoundedBox)
         {{300, 700}, QRectF(2, 3, 250.5, 600), 16, 1, 0},
         {{300, 700}, QRectF(0.5, 0.5, 299, 699), 4, 2, 0.5},
         {{300, 700}, QRectF(8.5, 8.5, 280, 680), 90, 1},
+        {{300, 700}, QRectF(0.5, 0.5, 299, 699), 14, 1, 1, 255, QRect(20, 5, 200, 300)},
+        {{300, 700}, QRectF(0.5, 0.5, 299, 699), 14, 1, 1, 230, QRect(0, 650, 300, 50)},
+        {{300, 700}, QRectF(0.5, 0.5, 299, 699), 14, 2, 1, 255, QRect(0, 100, 30, 400)},
+        {{300, 700}, QRectF(0, 0, 300, 700), 16, 1, 0, 230, QRect(100, 10, 150, 9)},
     };
     for (const auto &each : cases) {
         SCOPED_TRACE(std::to_string(each.box.height()) + " high at " + std::to_string(each.scale) + ", outline " +
-                     std::to_string(each.penWidth) + ", ground alpha " + std::to_string(each.groundAlpha));
+                     std::to_string(each.penWidth) + ", ground alpha " + std::to_string(each.groundAlpha) +
+                     ", clip to " + std::to_string(each.clip.y()) + "+" + std::to_string(each.clip.height()));
         const QImage whole =
-            roundedBox(each.size, each.box, each.radius, each.scale, false, each.penWidth, each.groundAlpha);
+            roundedBox(each.size, each.box, each.radius, each.scale, false, each.penWidth, each.groundAlpha, each.clip);
         const QImage banded =
-            roundedBox(each.size, each.box, each.radius, each.scale, true, each.penWidth, each.groundAlpha);
+            roundedBox(each.size, each.box, each.radius, each.scale, true, each.penWidth, each.groundAlpha, each.clip);
         ASSERT_EQ(banded.size(), whole.size());
         int differing = 0;
         for (int y = 0; y < whole.height(); ++y)

@@ -6,13 +6,13 @@
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/settings_page/page_note.h"
 #include "app/ui/settings_page/wrapped_label.h"
-#include "app/ui/settings_page/row_divider.h"
 #include "app/ui/settings_page/row_flash.h"
 #include "app/ui/settings_page/rows_panel.h"
 #include "app/ui/settings_page/section_heading.h"
 #include "app/ui/settings_page/settings_group_block.h"
 #include "app/ui/settings_page/settings_nav_item.h"
 #include "app/ui/settings_page/settings_entry_row.h"
+#include "tests/support/test_support.h"
 
 #include <QFontDatabase>
 #include <QLabel>
@@ -42,6 +42,63 @@ SettingsEntry row(const char *key, bool icon, bool noDivider)
     entry.noDivider = noDivider;
     return entry;
 }
+
+// The first and last columns of the panel's pixel row `y` drawn in the colour, or -1 and -1.
+std::pair<int, int> columnsInColour(const QImage &shot, const QWidget *window, const QWidget *panel, int y, QRgb colour)
+{
+    std::pair<int, int> found{-1, -1};
+    const double scale = shot.devicePixelRatio();
+    for (int x = 0; x < panel->width(); ++x) {
+        const QPoint at = panel->mapTo(window, QPoint(x, y));
+        if (!nearColour(shot.pixel(int(at.x() * scale), int(at.y() * scale)), colour))
+            continue;
+        if (found.first < 0)
+            found.first = x;
+        found.second = x;
+    }
+    return found;
+}
+
+// The panel's dividers as drawn: for each row but the first, the gap above it must be one
+// pixel holding a line in the border colour over the panel's fill, or none; the line's
+// indent, or -1 where there is none. A line must end 18 before the panel's right edge.
+QList<int> drawnDividers(ThemedWindow &window, RowsPanel *panel)
+{
+    const QImage shot = window.grab();
+    const double scale = shot.devicePixelRatio();
+    QList<int> indents;
+    QWidget *previous = nullptr;
+    for (QWidget *row : panel->rows()) {
+        if (row->isHidden())
+            continue;
+        if (!previous) {
+            EXPECT_EQ(row->y(), 0) << "nothing above the first row";
+            previous = row;
+            continue;
+        }
+        const int gap = row->y() - (previous->geometry().bottom() + 1);
+        EXPECT_TRUE(gap == 0 || gap == 1) << gap;
+        if (gap == 1) {
+            const int y = row->y() - 1;
+            const QPoint edge = panel->mapTo(window.widget(), QPoint(1, y));
+            const QRgb fill = shot.pixel(int(edge.x() * scale), int(edge.y() * scale));
+            const QRgb line = over(paletteBorder(panel).rgba(), fill);
+            const auto [from, to] = columnsInColour(shot, window.widget(), panel, y, line);
+            EXPECT_NE(from, -1) << "a gap with no line drawn across it";
+            if (from != -1) {
+                EXPECT_EQ(to, panel->width() - RowsPanel::dividerRightInset - 1) << from;
+            }
+            indents << from;
+        } else {
+            indents << -1;
+        }
+        previous = row;
+    }
+    if (previous) {
+        EXPECT_EQ(previous->geometry().bottom(), panel->height() - 1) << "nothing below the last row";
+    }
+    return indents;
+}
 } // namespace
 
 TEST(SettingsGroupBlock, DividersFollowTheRowBefore)
@@ -50,26 +107,31 @@ TEST(SettingsGroupBlock, DividersFollowTheRowBefore)
     {
         const char *name;
         std::vector<SettingsEntry> entries;
-        QList<int> indents;
+        QList<int> indents; // of the line above each row but the first, -1 for none
     } cases[] = {
         {"plain rows", {row("a", false, false), row("b", false, false), row("c", false, false)}, {18, 18}},
         {"after a row with an icon", {row("a", true, false), row("b", false, false)}, {62}},
-        {"a row that asks for none", {row("a", false, false), row("b", false, true), row("c", false, false)}, {18}},
+        {"a row that asks for none", {row("a", false, false), row("b", false, true), row("c", false, false)}, {18, -1}},
         {"the last row's flag changes nothing", {row("a", true, false), row("b", false, true)}, {62}},
         {"one row", {row("a", true, false)}, {}},
     };
-    for (const auto &c : cases) {
-        SettingsGroup group;
-        group.entries = c.entries;
-        SettingsGroupBlock block(group);
-        QList<int> indents;
-        for (RowDivider *divider : block.dividers())
-            indents << divider->indent();
-        EXPECT_EQ(indents, c.indents) << c.name;
-        EXPECT_EQ(block.rowPieces().size(), qsizetype(c.entries.size())) << c.name;
-        EXPECT_EQ(block.headingLine(), nullptr) << c.name;
-        EXPECT_EQ(block.note(), nullptr) << c.name;
-    }
+    for (const bool dark : {true, false})
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.name);
+            ThemedWindow window(dark, false);
+            SettingsGroup group;
+            group.entries = c.entries;
+            auto *block = new SettingsGroupBlock(group);
+            auto *layout = new QVBoxLayout(window.widget());
+            layout->addWidget(block);
+            layout->addStretch(1);
+            ASSERT_TRUE(window.show(QSize(400, 200)));
+            ASSERT_NE(block->rowsPanel(), nullptr);
+            EXPECT_EQ(drawnDividers(window, block->rowsPanel()), c.indents) << (dark ? "dark" : "light");
+            EXPECT_EQ(block->rowPieces().size(), qsizetype(c.entries.size()));
+            EXPECT_EQ(block->headingLine(), nullptr);
+            EXPECT_EQ(block->note(), nullptr);
+        }
 }
 
 TEST(SettingsGroupBlock, DrawsTheDividerFromItsIndentTo18BeforeTheEdge)
@@ -88,20 +150,23 @@ TEST(SettingsGroupBlock, DrawsTheDividerFromItsIndentTo18BeforeTheEdge)
         EXPECT_GE(block->headingLine()->height(), SettingsGroupBlock::headingMinHeight);
         ASSERT_NE(block->note(), nullptr);
         EXPECT_EQ(block->note()->textColour(), paletteTextSecondary(block));
-        ASSERT_EQ(block->dividers().size(), 2);
+        RowsPanel *panel = block->rowsPanel();
+        ASSERT_NE(panel, nullptr);
+        EXPECT_EQ(drawnDividers(window, panel), (QList<int>{62, 18}));
 
-        for (RowDivider *divider : block->dividers()) {
-            const QRgb fill = window.pixelOf(divider, {1, 0}); // the panel's fill over the page
+        // Pixel by pixel at the line's ends: the fill before the indent and from 18 before the edge.
+        const QList<QWidget *> rows = block->rowPieces();
+        for (int i = 1; i < rows.size(); ++i) {
+            const int y = rows[i]->y() - 1;
+            const QRgb fill = window.pixelOf(panel, {1, double(y)}); // the panel's fill over the page
             const QRgb line = over(paletteBorder(block).rgba(), fill);
-            const int indent = divider->indent();
-            const int right = divider->width() - RowDivider::rightInset;
-            EXPECT_TRUE(nearColour(window.pixelOf(divider, {indent - 1.0, 0}), fill)) << indent;
-            EXPECT_TRUE(nearColour(window.pixelOf(divider, {double(indent), 0}), line)) << indent;
-            EXPECT_TRUE(nearColour(window.pixelOf(divider, {right - 1.0, 0}), line)) << indent;
-            EXPECT_TRUE(nearColour(window.pixelOf(divider, {double(right), 0}), fill)) << indent;
+            const int indent = i == 1 ? 62 : 18;
+            const int right = panel->width() - RowsPanel::dividerRightInset;
+            EXPECT_TRUE(nearColour(window.pixelOf(panel, {indent - 1.0, double(y)}), fill)) << indent;
+            EXPECT_TRUE(nearColour(window.pixelOf(panel, {double(indent), double(y)}), line)) << indent;
+            EXPECT_TRUE(nearColour(window.pixelOf(panel, {right - 1.0, double(y)}), line)) << indent;
+            EXPECT_TRUE(nearColour(window.pixelOf(panel, {double(right), double(y)}), fill)) << indent;
         }
-        EXPECT_EQ(block->dividers()[0]->indent(), 62);
-        EXPECT_EQ(block->dividers()[1]->indent(), 18);
         saveShot(window.grab(), dark ? QStringLiteral("settings-group-dark") : QStringLiteral("settings-group-light"));
     }
 }
@@ -307,18 +372,22 @@ TEST(SectionHeading, DescriptionInTheGivenColourUnderTheTitle)
     EXPECT_EQ(note->textColour(), paletteTextSecondary(note));
 }
 
-TEST(RowsPanel, KeepsItsRowsAndTakesTheNewFillWhenTheThemeChanges)
+TEST(RowsPanel, KeepsItsRowsAndTakesTheNewFillAndLineWhenTheThemeChanges)
 {
     ThemedWindow window(true, false);
     auto *first = new QWidget;
     first->setFixedHeight(40);
-    auto *panel = new RowsPanel({first, new RowDivider(18), new QWidget});
+    auto *second = new QWidget;
+    second->setFixedHeight(40);
+    auto *panel = new RowsPanel({first, second, new QWidget}, {18});
     auto *layout = new QVBoxLayout(window.widget());
     layout->addWidget(panel);
     ASSERT_TRUE(window.show(QSize(300, 140)));
     const QRgb darkFill = window.pixelOf(first, {4, 20});
     EXPECT_TRUE(nearColour(darkFill, over(paletteFaintFill(panel).rgba(), paletteBackground(panel).rgba())))
         << colourText(darkFill).toStdString();
+    EXPECT_EQ(drawnDividers(window, panel), (QList<int>{18, -1}));
+    const QRgb darkLine = window.pixelOf(panel, {40, double(second->y() - 1)});
 
     ThemeScope::install(window.widget(), buildAppTheme(false, false));
     QPalette page = window.widget()->palette();
@@ -331,6 +400,38 @@ TEST(RowsPanel, KeepsItsRowsAndTakesTheNewFillWhenTheThemeChanges)
     EXPECT_TRUE(nearColour(lightFill, over(paletteFaintFill(panel).rgba(), paletteBackground(panel).rgba())))
         << colourText(lightFill).toStdString();
     EXPECT_NE(lightFill, darkFill);
+    // The line takes the light border, read as it paints.
+    EXPECT_EQ(drawnDividers(window, panel), (QList<int>{18, -1}));
+    const QRgb lightLine = window.pixelOf(panel, {40, double(second->y() - 1)});
+    EXPECT_TRUE(nearColour(lightLine, over(paletteBorder(panel).rgba(), lightFill)))
+        << colourText(lightLine).toStdString();
+    EXPECT_NE(lightLine, darkLine);
+}
+
+// A divider hidden leaves no gap and no line; shown again it is drawn where it was.
+TEST(RowsPanel, HidesAndShowsADividerWithItsGap)
+{
+    ThemedWindow window(false, false);
+    QList<QWidget *> rows;
+    for (int i = 0; i < 3; ++i) {
+        rows << new QWidget;
+        rows.back()->setFixedHeight(30);
+    }
+    auto *panel = new RowsPanel(rows, {62, 18});
+    auto *layout = new QVBoxLayout(window.widget());
+    layout->addWidget(panel);
+    layout->addStretch(1);
+    ASSERT_TRUE(window.show(QSize(300, 160)));
+    EXPECT_EQ(drawnDividers(window, panel), (QList<int>{62, 18}));
+    EXPECT_EQ(panel->height(), 92);
+
+    panel->setDividerShown(1, false);
+    ASSERT_TRUE(spinUntil([&] { return panel->height() == 91; })) << panel->height();
+    EXPECT_EQ(drawnDividers(window, panel), (QList<int>{-1, 18}));
+
+    panel->setDividerShown(1, true);
+    ASSERT_TRUE(spinUntil([&] { return panel->height() == 92; })) << panel->height();
+    EXPECT_EQ(drawnDividers(window, panel), (QList<int>{62, 18}));
 }
 
 // A note's line break starts a line of its own; its markup characters show as typed.

@@ -10,7 +10,6 @@
 #include "app/ui/marks/hover_hint.h"
 #include "app/ui/settings_page/match_marks.h"
 #include "app/ui/settings_page/wrapped_label.h"
-#include "app/ui/settings_page/row_divider.h"
 #include "app/ui/settings_page/rows_panel.h"
 #include "app/ui/settings_page/settings_result_row.h"
 #include "app/ui/settings_page/settings_search_field.h"
@@ -208,19 +207,36 @@ TEST(SettingsSearchResults, ANewTextShowsItsRowsWithDividersOnlyBetweenThemAndMo
         }
         EXPECT_EQ(shown, step.rows);
         EXPECT_EQ(results->nothingFound() != nullptr, step.nothing);
-        // A divider stands between two shown rows of a panel, never at a panel's top or end.
+        // A divider stands between two shown rows of a panel, never at a panel's top or end:
+        // each shown row but the first has a one-pixel gap above it with a line across.
+        const QImage shot = window.grab();
+        const double scale = shot.devicePixelRatio();
+        const auto pixel = [&](const QWidget *panel, QPoint point) {
+            const QPoint at = panel->mapTo(window.widget(), point);
+            return shot.pixel(int(at.x() * scale), int(at.y() * scale));
+        };
         for (RowsPanel *panel : results->findChildren<RowsPanel *>()) {
             if (!panel->isVisible())
                 continue;
-            bool rowBefore = false;
-            for (QWidget *piece : panel->rows()) {
-                if (piece->isHidden())
+            QWidget *previous = nullptr;
+            for (QWidget *row : panel->rows()) {
+                if (row->isHidden())
                     continue;
-                const bool divider = qobject_cast<RowDivider *>(piece) != nullptr;
-                EXPECT_TRUE(!divider || rowBefore) << "a divider at a panel's top";
-                rowBefore = !divider;
+                if (!previous) {
+                    EXPECT_EQ(row->y(), 0) << "a divider at a panel's top";
+                } else {
+                    EXPECT_EQ(row->y(), previous->geometry().bottom() + 2) << "no divider between two rows";
+                    const int y = row->y() - 1;
+                    const QRgb fill = pixel(panel, QPoint(1, y));
+                    const QRgb line = over(paletteBorder(panel).rgba(), fill);
+                    EXPECT_TRUE(nearColour(pixel(panel, QPoint(RowsPanel::plainDividerIndent, y)), line))
+                        << colourText(pixel(panel, QPoint(RowsPanel::plainDividerIndent, y))).toStdString();
+                    EXPECT_FALSE(nearColour(fill, line));
+                }
+                previous = row;
             }
-            EXPECT_TRUE(rowBefore) << "a panel ends with a divider or holds no row";
+            ASSERT_NE(previous, nullptr) << "a panel shown with no row";
+            EXPECT_EQ(previous->geometry().bottom(), panel->height() - 1) << "a panel ends with a divider";
         }
     }
     // The marks moved with the text: "Dark" of the theme's description, none on its label.
