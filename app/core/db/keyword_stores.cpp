@@ -1,5 +1,6 @@
 #include "app/core/db/keyword_stores.h"
 #include "app/core/db/text_list_check.h"
+#include "app/core/records/shared_texts.h"
 
 #include "platform/diagnostics/log.h"
 
@@ -868,11 +869,22 @@ QHash<QString, std::vector<PhraseNumber>> readPhraseNumbersByPhraseMarket(Sqlite
 {
     const auto markets = distinctKeys(marketCodes);
     QHash<QString, std::vector<PhraseNumber>> byKey;
+    // A huge import's numbers are mostly of one source, day and market: those texts are held
+    // once for all of them, and each phrase in the caller's string, not in one read per number.
+    SharedTexts texts;
     for (const auto &batch : keyBatches(distinctKeys(phrases))) {
         const auto rows = s.selectRows<DBPhraseNumberItem>(
             allOf({columnIn(QStringLiteral("phrase"), batch), columnIn(QStringLiteral("market_code"), markets)}));
-        for (const auto &row : rows)
-            byKey[phraseMarketKey(row.phrase, row.marketCode)].push_back(phraseNumberFromRow(row));
+        const QSet<QString> asked(batch.begin(), batch.end());
+        for (const auto &row : rows) {
+            PhraseNumber number = phraseNumberFromRow(row);
+            texts.share(number.source);
+            texts.share(number.marketCode);
+            texts.share(number.day);
+            if (const auto phrase = asked.constFind(number.phrase); phrase != asked.constEnd())
+                number.phrase = *phrase;
+            byKey[phraseMarketKey(number.phrase, number.marketCode)].push_back(std::move(number));
+        }
     }
     return byKey;
 }

@@ -50,8 +50,33 @@ struct PhraseNumber
     bool operator==(const PhraseNumber &) const = default;
 };
 
+// A source's stored number as a keyword row keeps it: the row holds the phrase and market
+// and its map the source, so they are not repeated on each of a million rows; nor are the
+// raw cells and the read time, which only the store and its exports read.
+struct SourceNumber
+{
+    SourceNumber() = default;
+    SourceNumber(const PhraseNumber &number) // NOLINT(google-explicit-constructor): a row's copy of it
+        : day(number.day)
+        , volume(number.volume)
+        , difficulty(number.difficulty)
+        , why(number.why)
+        , verdict(number.verdict)
+        , reach(number.reach)
+    {}
+
+    QString day;
+    std::optional<qint64> volume;
+    std::optional<qint64> difficulty;
+    std::optional<QString> why;
+    std::optional<EStance> verdict;
+    std::optional<EReach> reach;
+
+    bool operator==(const SourceNumber &) const = default;
+};
+
 // A phrase's latest number of each source, by source id.
-using NumbersBySource = SortedVectorMap<QString, PhraseNumber>;
+using NumbersBySource = SortedVectorMap<QString, SourceNumber>;
 
 // "run tracker|us": the key that groups numbers and results by phrase and market.
 inline QString phraseMarketKey(const QString &phrase, const QString &marketCode)

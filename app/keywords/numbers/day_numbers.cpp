@@ -17,19 +17,15 @@ std::optional<int> wholeNumber(const std::optional<qint64> &value)
     return static_cast<int>(*value);
 }
 
-PhraseNumber numberOfFormulaResult(const FormulaResult &result)
+SourceNumber numberOfFormulaResult(const FormulaResult &result)
 {
-    PhraseNumber number;
-    number.source = result.module;
-    number.marketCode = result.marketCode;
-    number.phrase = result.phrase;
+    SourceNumber number;
     number.day = result.day;
     number.volume = result.volume;
     number.difficulty = result.difficulty;
     number.why = result.why;
     number.verdict = result.verdict;
     number.reach = result.reach;
-    number.readAt = result.workedAt;
     return number;
 }
 
@@ -43,7 +39,7 @@ DayNumber pickDayNumber(const NumberLead &source, NumberKind kind, const std::op
     case NumberLead::Kind::sourceThenOurs: {
         const auto found = numbersBySource.find(source.id);
         if (found != numbersBySource.end()) {
-            const PhraseNumber &number = found->second;
+            const SourceNumber &number = found->second;
             const std::optional<int> value =
                 wholeNumber(kind == NumberKind::volume ? number.volume : number.difficulty);
             if (value)

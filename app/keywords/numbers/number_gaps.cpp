@@ -14,7 +14,7 @@ namespace {
 const QString builtInId = QStringLiteral("ours");
 const QString formulaPrefix = QStringLiteral("formula:");
 
-bool hasKind(const PhraseNumber &number, NumberKind kind)
+bool hasKind(const SourceNumber &number, NumberKind kind)
 {
     return kind == NumberKind::volume ? number.volume.has_value() : number.difficulty.has_value();
 }

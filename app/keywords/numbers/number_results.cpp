@@ -23,7 +23,7 @@ std::optional<int> builtInOfKind(const BuiltInNumbers &numbers, NumberKind kind)
     return kind == NumberKind::volume ? numbers.volume : numbers.difficulty;
 }
 
-std::optional<int> phraseNumberOfKind(const PhraseNumber &number, NumberKind kind)
+std::optional<int> phraseNumberOfKind(const SourceNumber &number, NumberKind kind)
 {
     const std::optional<qint64> value = kind == NumberKind::volume ? number.volume : number.difficulty;
     if (!value)
@@ -139,11 +139,11 @@ KeywordRow rowVerdictWithSources(const KeywordRow &row, const NumberLead &diffic
 
     const bool noData =
         (!isBuiltIn(volumeSource) && !volume.value) || (!isBuiltIn(difficultySource) && !difficulty.value);
-    std::optional<PhraseNumber> moduleNumbers;
+    const SourceNumber *moduleNumbers = nullptr;
     if (isModuleSource(volumeSource) && volume.trace.contains(volumeSource.id)) {
         const auto found = numbersBySource.find(volumeSource.id);
         if (found != numbersBySource.end())
-            moduleNumbers = found->second;
+            moduleNumbers = &found->second;
     }
     if (moduleNumbers && moduleNumbers->reach)
         out.reach = moduleNumbers->reach;

@@ -50,14 +50,15 @@ int comparePairs(const std::optional<ValueRange> &a, const std::optional<ValueRa
 
 std::optional<ValueRange> rangeOf(const KeywordGroup &group, KeywordColumn column)
 {
-    const auto found = group.ranges.find(column);
-    return found == group.ranges.end() ? std::nullopt : std::optional<ValueRange>(found->second);
+    if (!group.range || group.range->first != column)
+        return std::nullopt;
+    return group.range->second;
 }
 
 // The sorted column's (largest, smallest) over the group's shown rows, when it sorts by one.
 void summarizeRange(const KeywordSort &sort, bool sortsByRange, KeywordGroup &group)
 {
-    group.ranges.clear();
+    group.range.reset();
     if (!sortsByRange)
         return;
     std::optional<ValueRange> range;
@@ -70,7 +71,7 @@ void summarizeRange(const KeywordSort &sort, bool sortsByRange, KeywordGroup &gr
         }
     }
     if (range)
-        group.ranges.emplace(sort.sortKey, *range);
+        group.range.emplace(sort.sortKey, *range);
 }
 
 // Sums up what of the group's shown rows does not hang on their order or the sorted column.

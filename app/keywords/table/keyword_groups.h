@@ -1,6 +1,5 @@
 #pragma once
 
-#include "app/core/util/sorted_vector_map.h"
 #include "app/keywords/table/keyword_row_order.h"
 #include "app/keywords/table/keyword_row_refs.h"
 #include "app/keywords/table/market_row_refs.h"
@@ -22,8 +21,9 @@ struct KeywordGroup
     QString phrase;
     KeywordRowRefs rows; // the shown rows of the phrase
     MarketRowRefs byMarket; // its rows that are not hidden, every market
-    SortedVectorMap<KeywordColumn, ValueRange> ranges; // the sorted column's, when it is rank, direct, floor,
-        // volume, difficulty, day or source
+    // The sorted column's, when it is rank, direct, floor, volume, difficulty, day or source: held
+    // in place, as a list of its own would take a block of the heap for each of a million groups.
+    std::optional<std::pair<KeywordColumn, ValueRange>> range;
     std::optional<qint64> change;
     std::optional<qint64> periodChange;
     std::optional<int> rivalRank;

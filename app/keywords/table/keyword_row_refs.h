@@ -3,6 +3,7 @@
 // compares like a list of rows, without copying them. Whoever keeps one keeps the rows
 // it points to alive.
 #include "app/keywords/numbers/keyword_row.h"
+#include "app/keywords/table/row_pointer_list.h"
 
 #include <cstddef>
 #include <iterator>
@@ -65,63 +66,33 @@ public:
     using size_type = std::size_t;
 
     KeywordRowRefs() = default;
-    explicit KeywordRowRefs(std::vector<const KeywordRow *> rows)
-    {
-        if (rows.size() == 1)
-            m_one = rows.front();
-        else
-            m_rows = std::move(rows);
-    }
+    explicit KeywordRowRefs(std::vector<const KeywordRow *> rows) : m_rows(std::move(rows)) {}
     explicit KeywordRowRefs(const std::vector<KeywordRow> &rows)
     {
-        if (rows.size() == 1) {
-            m_one = &rows.front();
-            return;
-        }
         m_rows.reserve(rows.size());
         for (const KeywordRow &row : rows)
             m_rows.push_back(&row);
     }
 
-    void reserve(size_type count)
-    {
-        if (count > 1)
-            m_rows.reserve(count);
-    }
-    void push_back(const KeywordRow &row)
-    {
-        if (m_rows.empty() && !m_one) {
-            m_one = &row;
-            return;
-        }
-        if (m_rows.empty())
-            m_rows.push_back(m_one);
-        m_rows.push_back(&row);
-    }
-    void clear()
-    {
-        m_one = nullptr;
-        m_rows.clear();
-    }
+    void reserve(size_type count) { m_rows.reserve(count); }
+    void push_back(const KeywordRow &row) { m_rows.push_back(&row); }
+    void clear() { m_rows.clear(); }
 
-    size_type size() const { return m_rows.empty() ? (m_one ? 1 : 0) : m_rows.size(); }
-    bool empty() const { return size() == 0; }
-    const KeywordRow &operator[](size_type index) const { return *data()[index]; }
-    const KeywordRow &front() const { return *data()[0]; }
-    const KeywordRow &back() const { return *data()[size() - 1]; }
-    const_iterator begin() const { return const_iterator(data()); }
-    const_iterator end() const { return const_iterator(data() + size()); }
+    size_type size() const { return m_rows.size(); }
+    bool empty() const { return m_rows.empty(); }
+    const KeywordRow &operator[](size_type index) const { return *m_rows.data()[index]; }
+    const KeywordRow &front() const { return *m_rows.data()[0]; }
+    const KeywordRow &back() const { return *m_rows.data()[size() - 1]; }
+    const_iterator begin() const { return const_iterator(m_rows.begin()); }
+    const_iterator end() const { return const_iterator(m_rows.end()); }
 
     // The rows themselves, for a list that outlives the rows pointed to.
     std::vector<KeywordRow> copied() const { return std::vector<KeywordRow>(begin(), end()); }
 
 private:
-    const KeywordRow *const *data() const { return m_rows.empty() ? &m_one : m_rows.data(); }
-
-    // A single row is held in place: a huge table's groups are mostly of one row each, and a
-    // list of its own would take a block for one pointer, once in the groups and once in the view.
-    const KeywordRow *m_one = nullptr;
-    std::vector<const KeywordRow *> m_rows; // from two rows on; then m_one is not read
+    // A huge table's groups are mostly of one row each: that row is held in place, not in a
+    // list of its own, once in the groups and once in the view.
+    RowPointerList m_rows;
 };
 
 } // namespace quorvel

@@ -133,18 +133,13 @@ RowModuleNumbers moduleNumbersOfRow(const std::vector<PhraseNumber> &numbers,
             }
         }
         if (current) {
-            PhraseNumber number;
-            number.source = module;
-            number.marketCode = current->marketCode;
-            number.phrase = current->phrase;
+            SourceNumber &number = out.numbersBySource[module];
             number.day = current->day;
             number.volume = current->volume;
             number.difficulty = current->difficulty;
             number.why = current->why;
             number.verdict = current->verdict;
             number.reach = current->reach;
-            number.readAt = current->workedAt;
-            out.numbersBySource[module] = number;
         } else if (ofTheDay) {
             out.staleModuleFormulas.insert(module);
         }

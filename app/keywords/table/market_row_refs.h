@@ -3,6 +3,7 @@
 // (market code, row) pairs like a map would, keyed by the rows' own market codes, so it
 // holds no key of its own. Whoever keeps one keeps the rows it points to alive.
 #include "app/keywords/numbers/keyword_row.h"
+#include "app/keywords/table/row_pointer_list.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -46,43 +47,26 @@ public:
     // Adds the row under its market, in place of the row held for that market before.
     void assign(const KeywordRow *row)
     {
-        if (!m_one && m_rows.empty()) {
-            m_one = row;
-            return;
-        }
-        if (m_rows.empty()) {
-            if (m_one->keyword.marketCode == row->keyword.marketCode) {
-                m_one = row;
-                return;
-            }
-            m_rows.push_back(m_one);
-        }
         const auto at = std::lower_bound(
             m_rows.begin(), m_rows.end(), row->keyword.marketCode,
             [](const KeywordRow *held, const QString &market) { return held->keyword.marketCode < market; });
+        const size_type index = size_type(at - m_rows.begin());
         if (at != m_rows.end() && (*at)->keyword.marketCode == row->keyword.marketCode)
-            *at = row;
+            m_rows.replace(index, row);
         else
-            m_rows.insert(at, row);
+            m_rows.insert(index, row);
     }
-    void clear()
-    {
-        m_one = nullptr;
-        m_rows.clear();
-    }
+    void clear() { m_rows.clear(); }
 
-    size_type size() const { return m_rows.empty() ? (m_one ? 1 : 0) : m_rows.size(); }
-    bool empty() const { return size() == 0; }
-    const_iterator begin() const { return const_iterator(data()); }
-    const_iterator end() const { return const_iterator(data() + size()); }
+    size_type size() const { return m_rows.size(); }
+    bool empty() const { return m_rows.empty(); }
+    const_iterator begin() const { return const_iterator(m_rows.begin()); }
+    const_iterator end() const { return const_iterator(m_rows.end()); }
 
 private:
-    const KeywordRow *const *data() const { return m_rows.empty() ? &m_one : m_rows.data(); }
-
-    // One market's row is held in place: a huge table's phrases are mostly in one market, and
-    // a list of its own would take a block of the heap for each of them.
-    const KeywordRow *m_one = nullptr;
-    std::vector<const KeywordRow *> m_rows; // from two markets on; then m_one is not read
+    // A huge table's phrases are mostly in one market: that market's row is held in place,
+    // not in a list of its own.
+    RowPointerList m_rows;
 };
 
 } // namespace quorvel

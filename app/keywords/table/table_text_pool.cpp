@@ -22,9 +22,7 @@ void TableTextPool::share(KeywordRow &row)
             share(card);
     }
     for (auto &[source, number] : row.numbersBySource) {
-        share(number.source);
-        share(number.marketCode);
-        share(number.phrase);
+        share(source); // an equal text: the map's order stays
         share(number.day);
     }
 }

@@ -412,6 +412,18 @@ TEST(NumbersStore, PhraseListsAreReadInSlicesOf400)
     EXPECT_EQ(byKey.size(), 1000);
     ASSERT_TRUE(byKey.contains(phraseMarketKey(trickyText(7), "us")));
     EXPECT_EQ(byKey.value(phraseMarketKey(trickyText(7), "us")).front().volume, 7);
+    // Each number's source, market and day are one string across the numbers read, and its
+    // phrase the one asked for, not a copy per number.
+    const PhraseNumber first = byKey.value(phraseMarketKey(phrases[3], "us")).front();
+    const PhraseNumber second = byKey.value(phraseMarketKey(phrases[600], "us")).front();
+    EXPECT_EQ(first.source, "src");
+    EXPECT_EQ(first.day, "2024-05-01");
+    EXPECT_EQ(second.volume, 600);
+    EXPECT_EQ(first.source.constData(), second.source.constData());
+    EXPECT_EQ(first.marketCode.constData(), second.marketCode.constData());
+    EXPECT_EQ(first.day.constData(), second.day.constData());
+    EXPECT_EQ(second.phrase, phrases[600]);
+    EXPECT_EQ(second.phrase.constData(), phrases[600].constData());
 
     f.log.clear();
     const auto formula = await(f.numbers.formulaResultsByPhraseMarket("app", phrases, {"us"}));

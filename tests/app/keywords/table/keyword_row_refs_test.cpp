@@ -1,4 +1,5 @@
 #include "app/keywords/table/keyword_row_refs.h"
+#include "app/keywords/table/market_row_refs.h"
 
 #include <gtest/gtest.h>
 
@@ -56,6 +57,27 @@ TEST(KeywordRowRefs, EveryWayOfFillingReadsTheSameRows)
         pushed.push_back(rows[0]);
         EXPECT_EQ(addressesOf(pushed), (std::vector<const KeywordRow *>{&rows[3], &rows[0]})) << count;
     }
+}
+
+// A huge table holds two of these lists for each of a million phrases, nearly all of one row:
+// such a list keeps its row in place, in the room of two pointers, and a copy of a longer one
+// is a list of its own that the original's later rows do not reach.
+TEST(KeywordRowRefs, AOneRowListTakesTwoPointersAndACopyIsItsOwn)
+{
+    EXPECT_LE(sizeof(KeywordRowRefs), 2 * sizeof(void *));
+    EXPECT_LE(sizeof(MarketRowRefs), 2 * sizeof(void *));
+    std::vector<KeywordRow> rows(3);
+    KeywordRowRefs original;
+    original.push_back(rows[0]);
+    original.push_back(rows[1]);
+    const KeywordRowRefs copy = original;
+    original.push_back(rows[2]);
+    EXPECT_EQ(addressesOf(copy), (std::vector<const KeywordRow *>{&rows[0], &rows[1]}));
+    EXPECT_EQ(addressesOf(original), (std::vector<const KeywordRow *>{&rows[0], &rows[1], &rows[2]}));
+    KeywordRowRefs assigned;
+    assigned.push_back(rows[2]);
+    assigned = copy;
+    EXPECT_EQ(addressesOf(assigned), addressesOf(copy));
 }
 
 } // namespace

@@ -760,7 +760,7 @@ TEST(KeywordWorkspace, ASortAfterAChangeShowsTheChangedRows)
         for (size_t g = 0; g < workspace.groups().size(); ++g) {
             const KeywordGroup &group = workspace.groups()[g];
             EXPECT_EQ(group.favorites, fresh.groups()[g].favorites) << c.what << " " << g;
-            EXPECT_EQ(group.ranges, fresh.groups()[g].ranges) << c.what << " " << g;
+            EXPECT_EQ(group.range, fresh.groups()[g].range) << c.what << " " << g;
             for (const KeywordRow &row : group.rows)
                 EXPECT_TRUE(pointsInto(&row, workspace.shownRows())) << c.what << " " << row.keyword.uid.toStdString();
         }
@@ -854,8 +854,10 @@ QStringList groupSums(const std::vector<KeywordGroup> &groups)
     QStringList out;
     for (const KeywordGroup &group : groups) {
         QStringList ranges;
-        for (const auto &[column, range] : group.ranges)
+        if (group.range) {
+            const auto &[column, range] = *group.range;
             ranges << enumName(column) + QString(":%1..%2").arg(range.second).arg(range.first);
+        }
         out << group.phrase + " change " + number(group.change) + " period " + number(group.periodChange) + " rival " +
                 number(group.rivalRank) + " favorites " + QString::number(group.favorites) + " verdict " +
                 (group.bestVerdict ? enumName(*group.bestVerdict) : QString("-")) + " brand " +

@@ -99,5 +99,45 @@ TEST(TableTextPool, ThePassSharesRankingsTitlesAndMarketsAcrossRows)
     EXPECT_NE(first.keyword.phrase, second.keyword.phrase);
 }
 
+// Each row of a huge import keeps a module's number: the source's id, the map's key, and the
+// number's day are one string across the rows, not one per row.
+TEST(TableTextPool, ThePassSharesTheStoredNumbersSourcesAndDays)
+{
+    KeywordTableInputs inputs;
+    inputs.app.id = "app";
+    inputs.markets = {"de"};
+    inputs.rules = test::shippedRules();
+    qint64 volume = 40;
+    for (const char *phrase : {"schach", "uhr"}) {
+        TrackedKeyword keyword;
+        keyword.uid = QString("k-") + phrase;
+        keyword.appId = "app";
+        keyword.marketCode = "de";
+        keyword.phrase = phrase;
+        inputs.keywords.push_back(keyword);
+        PhraseNumber number;
+        number.source = fresh("astro");
+        number.marketCode = fresh("de");
+        number.phrase = fresh(phrase);
+        number.day = fresh("2026-12-30");
+        number.volume = volume++;
+        number.why = fresh("share of searches");
+        inputs.numbers[phraseMarketKey(phrase, "de")] = {number};
+    }
+    const KeywordTable table = keywordTableNumbers(inputs, {});
+    ASSERT_EQ(table.rows.size(), 2u);
+    const NumbersBySource &first = table.rows[0].numbersBySource;
+    const NumbersBySource &second = table.rows[1].numbersBySource;
+    ASSERT_EQ(first.size(), 1u);
+    ASSERT_EQ(second.size(), 1u);
+    EXPECT_EQ(first.begin()->first, "astro");
+    EXPECT_EQ(first.begin()->first.constData(), second.begin()->first.constData());
+    EXPECT_EQ(first.at("astro").day.constData(), second.at("astro").day.constData());
+    EXPECT_EQ(first.at("astro").day, "2026-12-30");
+    EXPECT_EQ(first.at("astro").volume, 40);
+    EXPECT_EQ(second.at("astro").volume, 41);
+    EXPECT_EQ(second.at("astro").why, "share of searches");
+}
+
 } // namespace
 } // namespace quorvel
