@@ -163,6 +163,9 @@ void WrappedLabel::forgetKeptMeasures()
 
 int WrappedLabel::heightForWidth(int width) const
 {
+    // A box layout sums its items' heights at its own width, but lays a label out no wider
+    // than its greatest width: the height is the one at the width it gets.
+    width = std::min(width, maximumWidth());
     // A layout asks many times over at a few widths while it settles, and each new width
     // shapes the text anew: the answers are kept until the text, its font or margins change.
     if (text() != m_heightsText || contentsMargins() != m_heightsMargins) {

@@ -46,6 +46,7 @@
 #include <QPlainTextEdit>
 
 #include "tests/app/ui/controls/control_probes.h"
+#include "tests/support/await_task.h"
 #include "tests/app/ui/controls/window_input.h"
 #include "tests/app/ui/settings/settings_home.h"
 #include "tests/app/ui/settings/settings_page_window.h"
@@ -594,6 +595,51 @@ TEST(ElidedLine, ACutLineShowsItsWholeTextWhenHovered)
 // As a new user: the module added from its folder shows in the store table and its row;
 // its check answers, its key is saved (its name only in settings.json), and its removal
 // leaves no route behind while its own folder stays.
+// The sources section in both languages, at the widths a window takes, opened there or
+// reached from another section: the intro keeps every line it wraps to at its own width
+// (its height was summed at the page's width, where it may take a line fewer, and the
+// groups under it were squeezed by the difference), and so do the no-store panel's note
+// and the buttons under it.
+TEST(SourcesSection, EachTextAndButtonGetsTheHeightItNeeds)
+{
+    for (const bool russian : {false, true})
+        for (const bool fromAnother : {false, true})
+            for (const int width : {1000, 1200, 1280, 1500}) {
+                SCOPED_TRACE((russian ? "ru " : "en ") + std::to_string(width) + (fromAnother ? " from AI" : ""));
+                SettingsHome home;
+                ASSERT_TRUE(home.isReady());
+                HomeWindow shown(home, QSize(width, 800));
+                awaitTask(texts::TranslationSettings::instance().setAppLanguage(russian ? texts::AppLocale::ru
+                                                                                        : texts::AppLocale::en));
+                SettingsPageLayer *layer =
+                    openSettingsAt(shown.page, fromAnother ? ESettingsSection::ai : ESettingsSection::sources);
+                ASSERT_NE(layer, nullptr);
+                SettingsFrame *frame = layer->frame();
+                if (fromAnother) {
+                    ASSERT_TRUE(spinUntil([&] { return !frame->rebuildPending(); }));
+                    ASSERT_TRUE(shown.pressAt(frame->findChild<SettingsNavItem *>(QStringLiteral("section/sources"))));
+                }
+                QWidget *panel = nullptr;
+                ASSERT_TRUE(spinUntil([&] {
+                    panel = shown.shownIn<QWidget>(frame, "sourcesNone");
+                    return panel && !frame->rebuildPending();
+                }));
+                auto *intro = shown.shownIn<WrappedLabel>(frame, "settingsIntro");
+                ASSERT_NE(intro, nullptr);
+                EXPECT_GE(intro->height(), intro->heightForWidth(intro->width())) << intro->width();
+                auto *note = panel->findChild<WrappedLabel *>();
+                ASSERT_NE(note, nullptr);
+                EXPECT_GE(note->height(), note->heightForWidth(note->width())) << note->width();
+                for (const char *name : {"fromCatalog", "addModuleFromFolder"}) {
+                    auto *button = shown.shownIn<PillButton>(panel, name);
+                    ASSERT_NE(button, nullptr) << name;
+                    EXPECT_GE(button->height(), button->sizeHint().height()) << name;
+                    EXPECT_LE(note->geometry().bottom(), button->geometry().top()) << name;
+                }
+            }
+    awaitTask(texts::TranslationSettings::instance().setAppLanguage(texts::AppLocale::en));
+}
+
 TEST(SourcesSection, AModuleIsAddedCheckedGivenAKeyAndRemoved)
 {
     SettingsHome home;
