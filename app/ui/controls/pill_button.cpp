@@ -9,6 +9,7 @@
 #include "app/ui/marks/hover_hint.h"
 
 #include <QEvent>
+#include <QHash>
 #include <QPainter>
 
 #include <cmath>
@@ -20,6 +21,30 @@ const LogicalFont &labelFont()
 {
     static const LogicalFont font(13, 600);
     return font;
+}
+
+// Past this many labels the kept advances start again: a bound, not a working set.
+constexpr qsizetype mostKeptAdvances = 1024;
+
+// The labels' advances in the label font: the same few labels stand on every row of a
+// page, and a page opened again shapes none of them anew.
+QHash<QString, double> &keptAdvances()
+{
+    thread_local QHash<QString, double> kept;
+    return kept;
+}
+
+double labelAdvance(const QString &text)
+{
+    QHash<QString, double> &kept = keptAdvances();
+    const auto found = kept.constFind(text);
+    if (found != kept.cend())
+        return *found;
+    if (kept.size() >= mostKeptAdvances)
+        kept.clear();
+    const double advance = labelFont().horizontalAdvance(text);
+    kept.insert(text, advance);
+    return advance;
 }
 } // namespace
 
@@ -44,10 +69,15 @@ private:
     PillButton *m_button;
 };
 
+void forgetKeptPillAdvances()
+{
+    keptAdvances().clear();
+}
+
 QSize pillButtonSize(const QString &text, const QMarginsF &padding)
 {
     const LogicalFont &font = labelFont();
-    const double width = padding.left() + font.horizontalAdvance(text) + padding.right();
+    const double width = padding.left() + labelAdvance(text) + padding.right();
     const double height = padding.top() + font.height() + padding.bottom();
     const int halo = PressableControl::haloMargin;
     return QSize(int(std::ceil(width)) + 2 * halo, int(std::ceil(height)) + 2 * halo);
@@ -58,7 +88,7 @@ void drawPillLabel(QPainter &painter, const QRectF &box, const QString &text, co
 {
     const LogicalFont &font = labelFont();
     painter.setPen(colour);
-    const double textWidth = font.horizontalAdvance(text);
+    const double textWidth = labelAdvance(text);
     const double left =
         padding.left() + std::max(0.0, (box.width() - padding.left() - padding.right() - textWidth) / 2);
     const double middle = box.height() / 2;

@@ -2,12 +2,15 @@
 #include "control_probes.h"
 
 #include "app/ui/controls/pill_button.h"
+#include "app/ui/core/app_fonts.h"
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/glass/control_fill.h"
 #include "app/ui/marks/hover_hint.h"
 
 #include <QAccessible>
 #include <QTest>
+
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -322,4 +325,33 @@ TEST(PillButton, HintShowsAfterTheHoverDelayAndGoesOnPress)
     EXPECT_FALSE(button->hint()->isShown());
     QTest::mouseRelease(button, Qt::LeftButton, {}, button->rect().center());
     QTest::mouseMove(window.widget(), QPoint(1, 1));
+}
+
+// Each label keeps its own advance: asked again, after other labels, after one that starts
+// the same way, or after the kept advances were forgotten, a button asks for the room its
+// own label takes in the label font.
+TEST(PillButton, EachLabelAsksForItsOwnWidthWhenAskedAgain)
+{
+    const LogicalFont font(13, 600);
+    const QMarginsF padding(12, 6, 12, 6);
+    const auto expected = [&](const QString &text) {
+        return int(std::ceil(padding.left() + font.horizontalAdvance(text) + padding.right())) +
+            2 * PressableControl::haloMargin;
+    };
+    const QStringList labels = {QStringLiteral("Set up"), QStringLiteral("Set up keys"), QStringLiteral("W"),
+                                QStringLiteral("iii"),    QStringLiteral("Настроить"),   QString()};
+    forgetKeptPillAdvances();
+    for (int round = 0; round < 3; ++round) {
+        for (const QString &label : labels) {
+            PillButton button(label, [] {});
+            EXPECT_EQ(button.sizeHint().width(), expected(label)) << label.toStdString() << " round " << round;
+            EXPECT_EQ(pillButtonSize(label, {4, 2, 4, 2}).width(),
+                      int(std::ceil(8 + font.horizontalAdvance(label))) + 2 * PressableControl::haloMargin)
+                << label.toStdString();
+        }
+        if (round == 1)
+            forgetKeptPillAdvances();
+    }
+    EXPECT_LT(pillButtonSize(QStringLiteral("Set up"), padding).width(),
+              pillButtonSize(QStringLiteral("Set up keys"), padding).width());
 }
