@@ -64,6 +64,15 @@ struct SourceNumber
         , verdict(number.verdict)
         , reach(number.reach)
     {}
+    // A module's result of the day, as the row keeps it under the module's id.
+    explicit SourceNumber(const FormulaResult &result)
+        : day(result.day)
+        , volume(result.volume)
+        , difficulty(result.difficulty)
+        , why(result.why)
+        , verdict(result.verdict)
+        , reach(result.reach)
+    {}
 
     QString day;
     std::optional<qint64> volume;

@@ -17,18 +17,6 @@ std::optional<int> wholeNumber(const std::optional<qint64> &value)
     return static_cast<int>(*value);
 }
 
-SourceNumber numberOfFormulaResult(const FormulaResult &result)
-{
-    SourceNumber number;
-    number.day = result.day;
-    number.volume = result.volume;
-    number.difficulty = result.difficulty;
-    number.why = result.why;
-    number.verdict = result.verdict;
-    number.reach = result.reach;
-    return number;
-}
-
 DayNumber pickDayNumber(const NumberLead &source, NumberKind kind, const std::optional<int> &builtIn,
                         const NumbersBySource &numbersBySource, const FormulaNumbersById &formulaOutcomes)
 {
@@ -86,7 +74,7 @@ ChosenNumbers chosenNumbersOfDay(const ChosenNumbers &builtIn, const DayNumbersC
         const auto version = context.moduleVersions.find(result.module);
         if (version == context.moduleVersions.end() || version->second != result.version)
             continue;
-        numbersBySource[result.module] = numberOfFormulaResult(result);
+        numbersBySource[result.module] = SourceNumber(result);
     }
 
     const DayNumber volume = pickDayNumber(context.volumeSource, NumberKind::volume, builtIn.volume, numbersBySource,

@@ -133,13 +133,7 @@ RowModuleNumbers moduleNumbersOfRow(const std::vector<PhraseNumber> &numbers,
             }
         }
         if (current) {
-            SourceNumber &number = out.numbersBySource[module];
-            number.day = current->day;
-            number.volume = current->volume;
-            number.difficulty = current->difficulty;
-            number.why = current->why;
-            number.verdict = current->verdict;
-            number.reach = current->reach;
+            out.numbersBySource[module] = SourceNumber(*current);
         } else if (ofTheDay) {
             out.staleModuleFormulas.insert(module);
         }
