@@ -1,10 +1,8 @@
 #pragma once
 // The settings benches' way to open a page as the first time after the app starts: the
 // texts' measures kept by the openings before are forgotten.
-#include "app/ui/controls/pill_button.h"
 #include "app/ui/core/label_metrics.h"
 #include "app/ui/settings_page/wrapped_label.h"
-#include "app/ui/settings_sources/source_marks.h"
 
 namespace quorvel::bench {
 
@@ -12,8 +10,7 @@ inline void forgetKeptTextMeasures()
 {
     PlainLabelMeasures::forgetKeptMeasures();
     WrappedLabel::forgetKeptMeasures();
-    ElidedLine::forgetKeptWidths();
-    forgetKeptPillAdvances();
+    forgetKeptTextAdvances();
 }
 
 } // namespace quorvel::bench

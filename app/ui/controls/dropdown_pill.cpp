@@ -2,6 +2,7 @@
 
 #include "app/ui/core/app_fonts.h"
 #include "app/ui/core/app_icons.h"
+#include "app/ui/core/label_metrics.h"
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/marks/hover_hint.h"
 
@@ -23,6 +24,14 @@ const LogicalFont &labelFont()
 {
     static const LogicalFont font(13, 600);
     return font;
+}
+
+// A text's advance in the label font on the pill's screen, kept with the other texts'
+// advances: a pill measures its label at every paint and size asked.
+double labelAdvance(const QString &text, const QWidget *pill)
+{
+    const LogicalFont &font = labelFont();
+    return keptTextAdvance(font.font(), text, pill) * font.scale();
 }
 } // namespace
 
@@ -75,9 +84,9 @@ void DropdownPill::offerWholeLabel()
 
 QString DropdownPill::labelCutAt(double width) const
 {
-    const LogicalFont &font = labelFont();
-    if (font.horizontalAdvance(m_label, this) <= width)
+    if (labelAdvance(m_label, this) <= width)
         return m_label;
+    const LogicalFont &font = labelFont();
     // Cut in the whole-pixel font, at the width it draws at.
     return QFontMetricsF(font.font(), this).elidedText(m_label, Qt::ElideRight, std::max(0.0, width) / font.scale());
 }
@@ -99,14 +108,14 @@ QString DropdownPill::shownLabel() const
 QSize DropdownPill::sizeHint() const
 {
     const LogicalFont &font = labelFont();
-    const double width = font.horizontalAdvance(labelCutAt(m_greatestLabelWidth), this) + chromeWidth();
+    const double width = labelAdvance(labelCutAt(m_greatestLabelWidth), this) + chromeWidth();
     const double height = insetY + std::max(font.height(), markSide) + insetY;
     return QSize(int(std::ceil(width)), int(std::ceil(height)) + 2 * haloMargin);
 }
 
 QSize DropdownPill::minimumSizeHint() const
 {
-    const double width = labelFont().horizontalAdvance(QStringLiteral("…"), this) + chromeWidth();
+    const double width = labelAdvance(QStringLiteral("…"), this) + chromeWidth();
     return QSize(int(std::ceil(width)), sizeHint().height());
 }
 
@@ -124,7 +133,7 @@ void DropdownPill::paintEvent(QPaintEvent *)
     painter.setPen(paletteText(this));
     const double middle = box.center().y();
     font.drawText(painter, QPointF(box.left() + insetX, middle + font.ascent() - font.height() / 2), text);
-    const double markX = box.left() + insetX + font.horizontalAdvance(text, this) + markGap;
+    const double markX = box.left() + insetX + labelAdvance(text, this) + markGap;
     paintIcon(painter, AppIcon::dropDown, QRectF(markX, middle - markSide / 2, markSide, markSide),
               paletteTextSecondary(this));
     paintFocusHalo(painter);

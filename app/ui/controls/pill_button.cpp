@@ -3,13 +3,13 @@
 #include "app/ui/core/animation.h"
 #include "app/ui/core/app_fonts.h"
 #include "app/ui/core/focus_halo_border.h"
+#include "app/ui/core/label_metrics.h"
 #include "app/ui/core/surface_markers.h"
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/glass/control_fill.h"
 #include "app/ui/marks/hover_hint.h"
 
 #include <QEvent>
-#include <QHash>
 #include <QPainter>
 
 #include <cmath>
@@ -23,28 +23,11 @@ const LogicalFont &labelFont()
     return font;
 }
 
-// Past this many labels the kept advances start again: a bound, not a working set.
-constexpr qsizetype mostKeptAdvances = 1024;
-
-// The labels' advances in the label font: the same few labels stand on every row of a
-// page, and a page opened again shapes none of them anew.
-QHash<QString, double> &keptAdvances()
-{
-    thread_local QHash<QString, double> kept;
-    return kept;
-}
-
+// The label's advance in the label font, kept with the other texts' advances.
 double labelAdvance(const QString &text)
 {
-    QHash<QString, double> &kept = keptAdvances();
-    const auto found = kept.constFind(text);
-    if (found != kept.cend())
-        return *found;
-    if (kept.size() >= mostKeptAdvances)
-        kept.clear();
-    const double advance = labelFont().horizontalAdvance(text);
-    kept.insert(text, advance);
-    return advance;
+    const LogicalFont &font = labelFont();
+    return keptTextAdvance(font.font(), text) * font.scale();
 }
 } // namespace
 
@@ -68,11 +51,6 @@ protected:
 private:
     PillButton *m_button;
 };
-
-void forgetKeptPillAdvances()
-{
-    keptAdvances().clear();
-}
 
 QSize pillButtonSize(const QString &text, const QMarginsF &padding)
 {

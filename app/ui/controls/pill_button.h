@@ -30,8 +30,6 @@ struct PillButtonOptions
 // What a pill button with that label and padding asks for, the room for its focus halo
 // around the box included.
 QSize pillButtonSize(const QString &text, const QMarginsF &padding);
-// Forgets the label advances this thread measured, as at the start of a session.
-void forgetKeptPillAdvances();
 // Draws a pill button's label in its box as the button does: centred across within the
 // padding, centred down.
 void drawPillLabel(QPainter &painter, const QRectF &box, const QString &text, const QMarginsF &padding,

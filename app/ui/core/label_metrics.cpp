@@ -1,8 +1,10 @@
 #include "app/ui/core/label_metrics.h"
 
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QHash>
 #include <QLabel>
+#include <QPaintDevice>
 #include <QStyle>
 #include <QWidget>
 
@@ -74,7 +76,50 @@ KeptMeasures &keptMeasuresOf(const QLabel *label, const QString &text, const QFo
                         KeptMeasures{plainLabelSizes(label->fontMetrics(), text, wraps, maximumWidth), {}});
 }
 
+// A font's advance of a text on a device of one resolution (0: the screen's).
+struct AdvanceKey
+{
+    QString text;
+    QFont font;
+    int dpi = 0;
+
+    bool operator==(const AdvanceKey &other) const = default;
+};
+
+size_t qHash(const AdvanceKey &key, size_t seed = 0)
+{
+    return qHashMulti(seed, key.text, key.font, key.dpi);
+}
+
+// Past this many advances the kept ones start again: a bound, not a working set.
+constexpr qsizetype mostKeptAdvances = 4096;
+
+QHash<AdvanceKey, double> &keptAdvances()
+{
+    thread_local QHash<AdvanceKey, double> kept;
+    return kept;
+}
+
 } // namespace
+
+double keptTextAdvance(const QFont &font, const QString &text, const QPaintDevice *device)
+{
+    QHash<AdvanceKey, double> &kept = keptAdvances();
+    AdvanceKey key{text, font, device ? device->logicalDpiY() : 0};
+    const auto found = kept.constFind(key);
+    if (found != kept.cend())
+        return *found;
+    if (kept.size() >= mostKeptAdvances)
+        kept.clear();
+    const double advance = QFontMetricsF(font, device).horizontalAdvance(text);
+    kept.insert(std::move(key), advance);
+    return advance;
+}
+
+void forgetKeptTextAdvances()
+{
+    keptAdvances().clear();
+}
 
 QSize plainLabelHint(const QFontMetrics &metrics, const QString &text, bool wraps)
 {

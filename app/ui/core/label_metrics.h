@@ -9,8 +9,16 @@
 
 class QFontMetrics;
 class QLabel;
+class QPaintDevice;
 
 namespace quorvel {
+
+// A text's advance in the font on the device (the screen when none), as QFontMetricsF
+// gives it, measured once a thread for each font, text and device resolution: the same
+// few texts stand on every row of a page, and a page opened again shapes none anew.
+double keptTextAdvance(const QFont &font, const QString &text, const QPaintDevice *device = nullptr);
+// Forgets the advances this thread measured, as at the start of a session.
+void forgetKeptTextAdvances();
 
 // What a plain-text label in that font asks for unbounded: one line, or a wrapped text at
 // the width a label tries first (narrower for a short text).

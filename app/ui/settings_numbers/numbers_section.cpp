@@ -37,6 +37,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <utility>
@@ -309,6 +310,30 @@ QCoro::Task<void> forgetNumbersAction(QPointer<QWidget> context, QPointer<Settin
         co_await loadTallies(controller, services);
 }
 
+// A cell of a column of switches: its widget in the middle of the column's width, at the
+// size it asks for.
+class ColumnCell : public QWidgetItem
+{
+public:
+    explicit ColumnCell(QWidget *widget) : QWidgetItem(widget) {}
+
+    QSize sizeHint() const override { return {columnWidth, QWidgetItem::sizeHint().height()}; }
+    QSize minimumSize() const override { return {columnWidth, QWidgetItem::minimumSize().height()}; }
+    QSize maximumSize() const override { return {columnWidth, QLAYOUTSIZE_MAX}; }
+    Qt::Orientations expandingDirections() const override { return {}; }
+
+    void setGeometry(const QRect &rect) override
+    {
+        const QSize hint = QWidgetItem::sizeHint();
+        const int width = std::min(rect.width(), hint.width());
+        int height = std::min(rect.height(), hint.height());
+        if (hasHeightForWidth())
+            height = std::min(height, heightForWidth(width));
+        QWidgetItem::setGeometry(
+            QRect(rect.x() + (rect.width() - width) / 2, rect.y() + (rect.height() - height) / 2, width, height));
+    }
+};
+
 // One source row: name, status and kind chip, the two column cells, the menu.
 class SourceRowWidget : public QWidget
 {
@@ -326,19 +351,21 @@ public:
         layout->setSpacing(8);
         auto *texts_ = new QVBoxLayout;
         texts_->setSpacing(2);
-        auto *title = new QHBoxLayout;
         auto *name = new ElidedLine(row.name, 13, 500, PaletteRole::text, this);
         name->setObjectName(QStringLiteral("sourceName"));
-        title->addWidget(name, 1);
         const QString word = kindWord(row.kind, texts);
         if (!word.isEmpty()) {
+            auto *title = new QHBoxLayout;
+            title->addWidget(name, 1);
             // An escaped plain text: the label lays it out itself, shaped once.
             auto *chip = new WrappedLabel(11, 500, PaletteRole::muted, 1, this);
             chip->setRichText(word.toHtmlEscaped());
             chip->setObjectName(QStringLiteral("sourceKind"));
             title->addWidget(chip);
+            texts_->addLayout(title);
+        } else {
+            texts_->addWidget(name);
         }
-        texts_->addLayout(title);
         if (!status.isEmpty()) {
             auto *line = new WrappedLabel(12, 400, PaletteRole::textSecondary, 1.3, this);
             line->setTextFormat(Qt::PlainText);
@@ -348,7 +375,7 @@ public:
         }
         layout->addLayout(texts_, 1);
         for (NumberKind kind : {NumberKind::volume, NumberKind::difficulty})
-            layout->addWidget(columnCell(row, kind, settings, services, texts));
+            addColumnCell(layout, row, kind, settings, services, texts);
         if (row.kind == SourceRowKind::formula && row.formula) {
             const Formula formula = *row.formula;
             auto *menu = new MenuButton(
@@ -408,35 +435,31 @@ protected:
     }
 
 private:
-    QWidget *columnCell(const NumberSourceRow &row, NumberKind kind, const AppSettings &settings,
-                        ServiceContainer *services, const texts::Translations &texts)
+    // A column's cell: its control centred in the column, laid out by the row itself; an
+    // empty cell keeps the column's room.
+    void addColumnCell(QHBoxLayout *layout, const NumberSourceRow &row, NumberKind kind, const AppSettings &settings,
+                       ServiceContainer *services, const texts::Translations &texts)
     {
         const auto &numbers = texts.settings().numbers();
-        auto *cell = new QWidget(this);
-        cell->setFixedWidth(columnWidth);
-        auto *layout = new QHBoxLayout(cell);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->setAlignment(Qt::AlignCenter);
-        const QString name =
-            (kind == NumberKind::volume ? QStringLiteral("volumeCell") : QStringLiteral("difficultyCell"));
-        cell->setObjectName(name);
-        if (row.kinds.empty() && row.kind != SourceRowKind::formula)
-            return cell;
+        if (row.kinds.empty() && row.kind != SourceRowKind::formula) {
+            layout->addSpacing(layout->spacing() + columnWidth);
+            return;
+        }
         if (!row.kinds.contains(kind)) {
-            auto *dash = new WrappedLabel(13, 400, PaletteRole::muted, 1, cell);
+            auto *dash = new WrappedLabel(13, 400, PaletteRole::muted, 1, this);
             dash->setPlainText(QStringLiteral("—"));
             dash->setToolTip(numbers.notGiven({.name = row.name}));
             dash->setObjectName(QStringLiteral("notGiven"));
-            layout->addWidget(dash);
-            return cell;
+            layout->addItem(new ColumnCell(dash));
+            return;
         }
         if (row.mainKinds.contains(kind)) {
             auto *fixed = new ToggleSwitch(
-                true, [](bool) {}, cell);
+                true, [](bool) {}, this);
             fixed->setEnabled(false);
             fixed->setObjectName(QStringLiteral("mainSwitch"));
-            layout->addWidget(fixed);
-            return cell;
+            layout->addItem(new ColumnCell(fixed));
+            return;
         }
         const bool shown = columnShown(settings.numbersShown, row.id, kind);
         const QString id = row.id;
@@ -451,12 +474,11 @@ private:
                     return next;
                 });
             },
-            cell);
+            this);
         toggle->setToolTip(kind == NumberKind::volume ? numbers.showVolume({.name = row.name})
                                                       : numbers.showDifficulty({.name = row.name}));
         toggle->setObjectName(QStringLiteral("columnSwitch"));
-        layout->addWidget(toggle);
-        return cell;
+        layout->addItem(new ColumnCell(toggle));
     }
 
     std::optional<Formula> m_formula;

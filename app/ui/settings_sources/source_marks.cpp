@@ -1,12 +1,12 @@
 #include "app/ui/settings_sources/source_marks.h"
 
 #include "app/ui/core/app_fonts.h"
+#include "app/ui/core/label_metrics.h"
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/marks/hover_hint.h"
 #include "app/ui/settings_page/wrapped_label.h"
 
 #include <QEvent>
-#include <QHash>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QStyle>
@@ -115,21 +115,6 @@ void StateMark::paintEvent(QPaintEvent *)
     }
 }
 
-namespace {
-
-// Past this many texts the kept widths start again: a bound, not a working set.
-constexpr qsizetype mostKeptWidths = 4096;
-
-// The advances of the lines' texts by font and text: a page opened again, or a line made
-// again by a rebuild, shows the same names and shapes none of them anew.
-QHash<QString, int> &keptWidths()
-{
-    thread_local QHash<QString, int> kept;
-    return kept;
-}
-
-} // namespace
-
 ElidedLine::ElidedLine(const QString &text, double pixels, int weight, PaletteRole role, QWidget *parent)
     : QLabel(parent)
     , m_full(text)
@@ -152,24 +137,11 @@ void ElidedLine::setFullText(const QString &text)
     elide();
 }
 
-void ElidedLine::forgetKeptWidths()
-{
-    keptWidths().clear();
-}
-
 int ElidedLine::fullWidth() const
 {
-    if (m_fullWidth >= 0)
-        return m_fullWidth;
-    QHash<QString, int> &kept = keptWidths();
-    const QString key = font().key() + QLatin1Char('\n') + m_full;
-    const auto found = kept.constFind(key);
-    if (found != kept.cend())
-        return m_fullWidth = *found;
-    if (kept.size() >= mostKeptWidths)
-        kept.clear();
-    m_fullWidth = fontMetrics().horizontalAdvance(m_full);
-    kept.insert(key, m_fullWidth);
+    // Rounded as the line's own metrics round it, on the line's screen.
+    if (m_fullWidth < 0)
+        m_fullWidth = qRound(keptTextAdvance(font(), m_full, this));
     return m_fullWidth;
 }
 

@@ -64,8 +64,6 @@ public:
     void setFullText(const QString &text);
     QSize minimumSizeHint() const override;
     QSize sizeHint() const override;
-    // Forgets the widths this thread's lines measured, as at the start of a session.
-    static void forgetKeptWidths();
 
 protected:
     void changeEvent(QEvent *event) override;
@@ -76,7 +74,7 @@ protected:
 private:
     void elide();
     void elideTo(int room);
-    // The whole text's advance in the line's font, measured once for the text and font.
+    // The whole text's advance in the line's font, kept with the other texts' advances.
     int fullWidth() const;
 
     QString m_full;

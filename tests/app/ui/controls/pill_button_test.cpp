@@ -3,6 +3,7 @@
 
 #include "app/ui/controls/pill_button.h"
 #include "app/ui/core/app_fonts.h"
+#include "app/ui/core/label_metrics.h"
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/glass/control_fill.h"
 #include "app/ui/marks/hover_hint.h"
@@ -340,7 +341,7 @@ TEST(PillButton, EachLabelAsksForItsOwnWidthWhenAskedAgain)
     };
     const QStringList labels = {QStringLiteral("Set up"), QStringLiteral("Set up keys"), QStringLiteral("W"),
                                 QStringLiteral("iii"),    QStringLiteral("Настроить"),   QString()};
-    forgetKeptPillAdvances();
+    forgetKeptTextAdvances();
     for (int round = 0; round < 3; ++round) {
         for (const QString &label : labels) {
             PillButton button(label, [] {});
@@ -350,7 +351,7 @@ TEST(PillButton, EachLabelAsksForItsOwnWidthWhenAskedAgain)
                 << label.toStdString();
         }
         if (round == 1)
-            forgetKeptPillAdvances();
+            forgetKeptTextAdvances();
     }
     EXPECT_LT(pillButtonSize(QStringLiteral("Set up"), padding).width(),
               pillButtonSize(QStringLiteral("Set up keys"), padding).width());
