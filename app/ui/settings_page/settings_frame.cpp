@@ -608,7 +608,8 @@ void SettingsFrame::paintEvent(QPaintEvent *event)
         painter.setClipRect(event->rect());
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(paletteBorder(this), 1));
-    painter.setBrush(paletteBackground(this));
+    // Inside its outline the frame lies on the page's own ground, of the same colour.
+    painter.setBrush(Qt::NoBrush);
     drawRoundedRectOnPaintingThread(painter, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 14);
 }
 

@@ -105,6 +105,8 @@ WrappedText::WrappedText(double pixels, int weight, double lineHeight) : m_lineH
     m_font = logical.font();
     m_scale = logical.scale();
     m_layout.setFont(m_font);
+    // Drawn at the width it was broken at, the text keeps its glyphs from the breaking.
+    m_layout.setCacheEnabled(true);
 }
 
 void WrappedText::setText(const QString &text, const QList<QTextLayout::FormatRange> &faces)
@@ -187,6 +189,9 @@ void WrappedText::layOutOneLine() const
         return;
     m_measured = true;
     auto laid = std::make_shared<QTextLayout>(m_text, m_font);
+    // The line keeps its glyphs past endLayout: the widest word and every drawing read them
+    // instead of shaping the text again.
+    laid->setCacheEnabled(true);
     laid->setFormats(m_faces);
     QTextOption option(Qt::AlignLeft);
     option.setWrapMode(QTextOption::NoWrap);

@@ -38,6 +38,8 @@ SettingsPageLayer::SettingsPageLayer(QWidget *opener, std::optional<ESettingsSec
     , m_section(section)
 {
     setObjectName(QStringLiteral("settingsPage"));
+    // It fills all of itself: what lies beneath is not drawn while it is open.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     ServiceContainer &services = serviceContainerOf(opener);
     // A screen shown over part of the services (its own tests) still gets a page of its own.
     if (services.kindOf<SettingsPageController>()) {

@@ -9,6 +9,7 @@
 #include "app/ui/core/animation.h"
 #include "app/ui/core/overlay.h"
 #include "app/ui/core/service_lookups.h"
+#include "app/ui/core/theme_scope.h"
 #include "app/ui/settings/general_section.h"
 #include "app/ui/settings_page/row_flash.h"
 #include "app/ui/settings_page/settings_entry_row.h"
@@ -81,7 +82,7 @@ SettingsSection keywordsStandIn(const SettingsPageContext &context)
 // A window with a language provider holding services of its own, the page opened over it.
 struct FrameWindow
 {
-    FrameWindow() : window(true, false)
+    explicit FrameWindow(bool dark = true) : window(dark, false)
     {
         registry.registerSection(ESettingsSection::general, &generalSection);
         registry.registerSection(ESettingsSection::keywords, &keywordsStandIn);
@@ -176,6 +177,43 @@ TEST_F(SettingsFrameTest, OffersEightSectionsAndOpensWhereAskedOrLastShown)
 
 // The agents' line of the list shows the terminal: its drawn ink follows the terminal's
 // outline, not the gear that stands for a section without an icon of its own.
+// The page hides the window beneath it: around the frame and inside it, under the list and
+// beside the header, its own ground shows, and the frame's outline runs along its top.
+TEST_F(SettingsFrameTest, ThePageCoversTheWindowInItsOwnGround)
+{
+    for (const bool dark : {true, false}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        FrameWindow window(dark);
+        QPalette loud = window.page->palette();
+        loud.setColor(QPalette::Window, Qt::magenta);
+        window.page->setPalette(loud);
+        window.page->setAutoFillBackground(true);
+        SettingsPageLayer *layer = window.open(ESettingsSection::general);
+        ASSERT_NE(layer, nullptr);
+        SettingsFrame *frame = layer->frame();
+        const QRgb ground = paletteBackground(frame).rgba();
+        const QRgb outline = over(paletteBorder(frame).rgba(), ground);
+        QWidget *side = frame->sideColumn();
+        QWidget *content = frame->contentColumnWidget();
+        const struct
+        {
+            const char *name;
+            const QWidget *piece;
+            QPointF at;
+            QRgb colour;
+        } probes[] = {
+            {"around the frame", layer, {4, 4}, ground},
+            {"the frame's top outline", frame, {frame->width() / 2.0, 0}, outline},
+            {"under the section list", side, {side->width() / 2.0, side->height() - 6.0}, ground},
+            {"beside the header", content, {6, 6}, ground},
+        };
+        for (const auto &probe : probes)
+            EXPECT_TRUE(nearColour(window.window.pixelOf(probe.piece, probe.at), probe.colour))
+                << probe.name << ": " << colourText(window.window.pixelOf(probe.piece, probe.at)).toStdString()
+                << " for " << colourText(probe.colour).toStdString();
+    }
+}
+
 TEST_F(SettingsFrameTest, TheAgentsLineShowsTheTerminal)
 {
     FrameWindow home;
