@@ -148,7 +148,8 @@ inline void copyLiterals(uint8_t *dst, const uint8_t *src, int64_t n)
     }
 }
 
-inline void copyMatch(uint8_t *dst, int64_t offset, int64_t length)
+// shortFirst: the block's matches are nearly all of 16 bytes or less.
+inline void copyMatch(uint8_t *dst, int64_t offset, int64_t length, bool shortFirst)
 {
     uint8_t *const end = dst + length;
     if (offset < 8) {
@@ -169,6 +170,12 @@ inline void copyMatch(uint8_t *dst, int64_t offset, int64_t length)
     }
     const uint8_t *src = dst - offset;
     if (offset >= 32) {
+        // a short match in one copy of 16 bytes: its source then spans two cache lines
+        // half as often as with 32, and a line not yet in the cache holds the copy up
+        if (shortFirst && length <= 16) {
+            std::memcpy(dst, src, 16);
+            return;
+        }
         // most matches are short: one copy of 32 bytes; longer ones 32 at a time, each
         // reading only bytes already in place (the window's reserve takes up to 31
         // bytes written past the end)
@@ -227,7 +234,7 @@ template <bool farMatches>
 [[gnu::always_inline]] inline void executeSequencesBody(ZstdSequenceTables &t, const uint8_t *bits, int64_t bitStart,
                                                         int64_t bitLength, ZstdLiteralsDecoder &literals,
                                                         ZstdWindow &window, uint32_t *repeatOffsets, int64_t count,
-                                                        int64_t blockMaximum)
+                                                        int64_t blockMaximum, bool shortMatches)
 {
     if (bits[bitStart + bitLength - 1] == 0)
         sequencesError("Bitstream ends in a zero byte");
@@ -385,9 +392,9 @@ template <bool farMatches>
                 std::memmove(op, base + src, size_t(tail));
             }
             if (int64_t(ml) > tail)
-                copyMatch(op + tail, pos + tail, int64_t(ml) - tail);
+                copyMatch(op + tail, pos + tail, int64_t(ml) - tail, shortMatches);
         } else {
-            copyMatch(op, off, int64_t(ml));
+            copyMatch(op, off, int64_t(ml), shortMatches);
         }
         op += ml;
     };
@@ -457,12 +464,14 @@ template <bool farMatches>
 
 void executeSequencesPlain(ZstdSequenceTables &t, const uint8_t *bits, int64_t bitStart, int64_t bitLength,
                            ZstdLiteralsDecoder &literals, ZstdWindow &window, uint32_t *repeatOffsets, int64_t count,
-                           int64_t blockMaximum, bool farMatches)
+                           int64_t blockMaximum, bool farMatches, bool shortMatches)
 {
     if (farMatches)
-        executeSequencesBody<true>(t, bits, bitStart, bitLength, literals, window, repeatOffsets, count, blockMaximum);
+        executeSequencesBody<true>(t, bits, bitStart, bitLength, literals, window, repeatOffsets, count, blockMaximum,
+                                   false);
     else
-        executeSequencesBody<false>(t, bits, bitStart, bitLength, literals, window, repeatOffsets, count, blockMaximum);
+        executeSequencesBody<false>(t, bits, bitStart, bitLength, literals, window, repeatOffsets, count, blockMaximum,
+                                    shortMatches);
 }
 
 // The loop's shifts by a variable count are its most frequent instructions: with BMI2
@@ -470,12 +479,14 @@ void executeSequencesPlain(ZstdSequenceTables &t, const uint8_t *bits, int64_t b
 [[gnu::target("bmi2")]] void executeSequencesBmi2(ZstdSequenceTables &t, const uint8_t *bits, int64_t bitStart,
                                                   int64_t bitLength, ZstdLiteralsDecoder &literals, ZstdWindow &window,
                                                   uint32_t *repeatOffsets, int64_t count, int64_t blockMaximum,
-                                                  bool farMatches)
+                                                  bool farMatches, bool shortMatches)
 {
     if (farMatches)
-        executeSequencesBody<true>(t, bits, bitStart, bitLength, literals, window, repeatOffsets, count, blockMaximum);
+        executeSequencesBody<true>(t, bits, bitStart, bitLength, literals, window, repeatOffsets, count, blockMaximum,
+                                   false);
     else
-        executeSequencesBody<false>(t, bits, bitStart, bitLength, literals, window, repeatOffsets, count, blockMaximum);
+        executeSequencesBody<false>(t, bits, bitStart, bitLength, literals, window, repeatOffsets, count, blockMaximum,
+                                    shortMatches);
 }
 
 // Whether the offset table gives enough far offsets that their sources are mostly out of
@@ -495,17 +506,33 @@ bool hasFarMatches(const ZstdSequenceTables &t, int64_t count)
     return (far << (8 - std::min(t.accuracyLog[1], 8))) >= farOffsetShare;
 }
 
+// Whether the match length table keeps nearly all matches to 16 bytes or less: at least
+// 9 in 10 of its cells give no longer a length whatever their extra bits. Where longer
+// matches are common, the test for the short copy goes the wrong way too often.
+bool hasShortMatches(const ZstdSequenceTables &t, int64_t count)
+{
+    if (count <= sequencesAhead)
+        return false; // too few to repay looking
+    const ZstdSequenceCell *cells = t.cells + t.tableStart[2];
+    const int size = 1 << t.accuracyLog[2];
+    int shortCells = 0;
+    for (int i = 0; i < size; ++i)
+        shortCells += cells[i].baseline + (uint32_t(1) << cells[i].extraBits) - 1 <= 16;
+    return 10 * shortCells >= 9 * size;
+}
+
 void executeSequences(ZstdSequenceTables &t, const uint8_t *bits, int64_t bitStart, int64_t bitLength,
                       ZstdLiteralsDecoder &literals, ZstdWindow &window, uint32_t *repeatOffsets, int64_t count,
                       int64_t blockMaximum)
 {
     const bool farMatches = hasFarMatches(t, count);
+    const bool shortMatches = !farMatches && hasShortMatches(t, count);
     if (zstdUsesBmi2())
         executeSequencesBmi2(t, bits, bitStart, bitLength, literals, window, repeatOffsets, count, blockMaximum,
-                             farMatches);
+                             farMatches, shortMatches);
     else
         executeSequencesPlain(t, bits, bitStart, bitLength, literals, window, repeatOffsets, count, blockMaximum,
-                              farMatches);
+                              farMatches, shortMatches);
 }
 
 } // namespace
