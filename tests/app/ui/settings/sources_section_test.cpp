@@ -394,6 +394,32 @@ TEST(ModuleTitles, CutsItsLinesToTheirWidthAndKeepsTheMarkBelow)
     EXPECT_TRUE(dot);
 }
 
+// A title is cut whenever its advance is over its room, whatever its letters: wide ones,
+// narrow ones, those of other scripts; and shown whole when its room holds it.
+TEST(ModuleTitles, CutsATitleJustWiderThanItsRoom)
+{
+    ThemedWindow window(true, false);
+    const std::vector<QString> names{QString(24, QLatin1Char('W')), QString(60, QLatin1Char('i')),
+                                     QString::fromUtf8("Модуль магазина Щ Ж Ш"),
+                                     QString::fromUtf8("模块模块模块模块 store")};
+    auto *column = new QVBoxLayout(window.widget());
+    std::vector<ModuleTitles *> titles;
+    for (const QString &name : names) {
+        titles.push_back(new ModuleTitles(name, QString(), QStringLiteral("Works"), MarkState::good, window.widget()));
+        column->addWidget(titles.back(), 0, Qt::AlignLeft | Qt::AlignTop);
+    }
+    ASSERT_TRUE(window.show(QSize(1200, 400)));
+    for (ModuleTitles *each : titles) {
+        const int advance = QFontMetrics(LogicalFont(13, 600).font()).horizontalAdvance(each->name());
+        each->setFixedWidth(advance - 2);
+        QApplication::processEvents();
+        EXPECT_NE(each->shownName(), each->name()) << each->name().toStdString();
+        each->setFixedWidth(advance + 4);
+        QApplication::processEvents();
+        EXPECT_EQ(each->shownName(), each->name()) << each->name().toStdString();
+    }
+}
+
 // A line is cut once, at the width its layout gives it, not first at the size a widget
 // starts with: until then it holds its whole text.
 TEST(ElidedLine, IsCutOnlyAtTheWidthItIsGiven)
