@@ -378,6 +378,16 @@ TEST(ModuleTitles, CutsItsLinesToTheirWidthAndKeepsTheMarkBelow)
     EXPECT_LE(titles->nameRect().bottom(), titles->kindRect().top());
     EXPECT_LE(titles->kindRect().bottom(), titles->markRect().top());
     EXPECT_EQ(titles->height(), titles->markRect().bottom() + 1);
+    // Hovered, each cut line gives its own whole text.
+    for (const auto &[rect, whole] : {std::pair{titles->nameRect(), name}, std::pair{titles->kindRect(), kind}}) {
+        moveInWindow(titles, rect.center());
+        window.advance(HoverHint::delay.count() + 10);
+        QStringList hints;
+        for (HintBubble *bubble : window.widget()->findChildren<HintBubble *>())
+            if (bubble->isVisible())
+                hints.append(bubble->plainLines().join(QLatin1Char(' ')));
+        EXPECT_EQ(hints, QStringList{whole});
+    }
 
     titles->setFixedWidth(560);
     QApplication::processEvents();
