@@ -28,6 +28,7 @@
 #include "app/ui/settings_sources/module_keys_dialog.h"
 #include "app/ui/settings_sources/module_lines.h"
 #include "app/ui/settings_sources/module_setting_control.h"
+#include "app/ui/settings_sources/module_titles.h"
 #include "app/ui/settings_sources/note_lines.h"
 #include "app/ui/settings_sources/source_marks.h"
 #include "app/ui/settings_sources/store_table.h"
@@ -348,27 +349,22 @@ ModuleRow::ModuleRow(ModuleSetupView setup, std::set<QString> sharedKeys, QPoint
     kindIcon->setObjectName(QStringLiteral("moduleKindIcon"));
     header->addWidget(kindIcon, 0, Qt::AlignTop);
     header->addSpacing(14 - 12);
-    auto *titles = new QVBoxLayout;
-    titles->setSpacing(2);
-    auto *name = new ElidedLine(moduleDisplayName(m_setup), 13, 600, PaletteRole::text, this);
-    name->setObjectName(QStringLiteral("moduleName"));
-    titles->addWidget(name);
+    QString kind;
     if (manifest) {
-        QStringList kind{moduleKindLabel(manifest->run.kind, texts)};
+        QStringList parts{moduleKindLabel(manifest->run.kind, texts)};
         if (!manifest->version.isEmpty())
-            kind.append(manifest->version);
+            parts.append(manifest->version);
         if (!manifest->author.isEmpty())
-            kind.append(manifest->author);
-        titles->addWidget(new ElidedLine(kind.join(QStringLiteral(" · ")), 12, 400, PaletteRole::muted, this));
+            parts.append(manifest->author);
+        kind = parts.join(QStringLiteral(" · "));
     }
     const ModuleState state = moduleStateOf(m_setup);
     const MarkState mark = state == ModuleState::works ? MarkState::good
         : state == ModuleState::broken                 ? MarkState::bad
                                                        : MarkState::warn;
-    m_state = new StateMark(moduleStateText(state, texts), mark, 12, this);
-    m_state->setObjectName(QStringLiteral("moduleState"));
-    titles->addWidget(m_state);
-    header->addLayout(titles, 1);
+    m_titles = new ModuleTitles(moduleDisplayName(m_setup), kind, moduleStateText(state, texts), mark, this);
+    m_titles->setObjectName(QStringLiteral("moduleTitles"));
+    header->addWidget(m_titles, 1);
 
     const QString moduleId = m_setup.installed.id;
     if (manifest && !stores.empty()) {

@@ -24,7 +24,7 @@ class Translations;
 class PillButton;
 class ServiceContainer;
 class SettingsPageController;
-class StateMark;
+class ModuleTitles;
 
 // "App Store · 2 operations …": the module's stores, its kinds, countries and pauses.
 QString moduleDoesLine(const ModuleManifest &manifest, const texts::Translations &texts);
@@ -48,7 +48,7 @@ public:
 
     PillButton *checkButton() const { return m_check; }
     PillButton *keysButton() const { return m_keys; }
-    StateMark *stateMark() const { return m_state; }
+    ModuleTitles *titles() const { return m_titles; }
     // The texts of the body's lines, in order (for the page's probes).
     QStringList lines() const;
     void chooseMenuItem(const QString &item);
@@ -70,7 +70,7 @@ private:
     std::shared_ptr<ServiceContainer> m_services;
     PillButton *m_check = nullptr;
     PillButton *m_keys = nullptr;
-    StateMark *m_state = nullptr;
+    ModuleTitles *m_titles = nullptr;
     std::vector<DetailLine> m_detailLines;
     QVBoxLayout *m_body = nullptr;
     QWidget *m_details = nullptr; // made when first shown

@@ -31,10 +31,7 @@ PaletteRole markRole(MarkState state)
     return PaletteRole::muted;
 }
 
-StateMark::StateMark(const QString &title, MarkState state, double pixels, QWidget *parent)
-    : QWidget(parent)
-    , m_state(state)
-    , m_title(pixels, 600, 1)
+MarkTitle::MarkTitle(const QString &title, MarkState state, double pixels) : m_state(state), m_title(pixels, 600, 1)
 {
     // As a label shows a plain text: a line break and a tab are spaces.
     QString shown = title;
@@ -49,23 +46,19 @@ StateMark::StateMark(const QString &title, MarkState state, double pixels, QWidg
     m_fontHeight = metrics.height();
     m_mostHeight = metrics.lineSpacing() * 2 + 2;
     m_averageWidth = metrics.averageCharWidth();
-    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    policy.setHeightForWidth(true);
-    setSizePolicy(policy);
-    setAccessibleName(shown);
 }
 
-int StateMark::titleHeight(int width) const
+int MarkTitle::titleHeight(int width) const
 {
     return std::min(int(std::ceil(m_title.heightAt(std::max(0, width)))), m_mostHeight);
 }
 
-int StateMark::heightForWidth(int width) const
+int MarkTitle::heightForWidth(int width) const
 {
     return titleHeight(width - titleIndent);
 }
 
-QSize StateMark::sizeHint() const
+QSize MarkTitle::sizeHint() const
 {
     // As a wrapping label asks: the whole title on one line, but not wider than about 80
     // characters.
@@ -73,46 +66,64 @@ QSize StateMark::sizeHint() const
     return QSize(titleIndent + width, titleHeight(width));
 }
 
-QSize StateMark::minimumSizeHint() const
+QSize MarkTitle::minimumSizeHint() const
 {
     return QSize(titleIndent + int(std::ceil(m_title.widestWord())),
                  std::min(int(std::ceil(m_title.oneLineHeight())), m_mostHeight));
 }
 
-QRect StateMark::titleRect() const
+QRect MarkTitle::titleRect(const QSize &size) const
 {
     // Held to two lines, the title keeps to the middle of a taller mark.
-    const int width = std::max(0, this->width() - titleIndent);
-    const int height = std::min(this->height(), m_mostHeight);
-    return QRect(titleIndent, (this->height() - height) / 2, width, height);
+    const int width = std::max(0, size.width() - titleIndent);
+    const int height = std::min(size.height(), m_mostHeight);
+    return QRect(titleIndent, (size.height() - height) / 2, width, height);
+}
+
+void MarkTitle::draw(QPainter &painter, const QSize &size, const QColor &text, const QColor &dot,
+                     Qt::LayoutDirection direction) const
+{
+    painter.save();
+    const QRect title = titleRect(size);
+    if (!title.isEmpty()) {
+        painter.setPen(text);
+        m_title.draw(painter, title, Qt::AlignLeft | Qt::AlignTop, direction);
+    }
+    painter.setRenderHint(QPainter::Antialiasing);
+    // The dot stands by the first line.
+    const double top = title.top() + m_fontHeight / 2.0 - 3.5;
+    const QRectF box(0.5, top, 7, 7);
+    if (m_state == MarkState::none) {
+        painter.setPen(QPen(dot, 1.5));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawEllipse(box.adjusted(0.75, 0.75, -0.75, -0.75));
+    } else {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(dot);
+        painter.drawEllipse(box);
+    }
+    painter.restore();
+}
+
+StateMark::StateMark(const QString &title, MarkState state, double pixels, QWidget *parent)
+    : QWidget(parent)
+    , m_mark(title, state, pixels)
+{
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    setAccessibleName(m_mark.title());
 }
 
 QColor StateMark::dotColour() const
 {
-    return paletteOf(this).colour(markRole(m_state));
+    return paletteOf(this).colour(markRole(m_mark.state()));
 }
 
 void StateMark::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    const QRect title = titleRect();
-    if (!title.isEmpty()) {
-        painter.setPen(paletteOf(this).colour(PaletteRole::text));
-        m_title.draw(painter, title, Qt::AlignLeft | Qt::AlignTop, layoutDirection());
-    }
-    painter.setRenderHint(QPainter::Antialiasing);
-    // The dot stands by the first line.
-    const double top = title.top() + m_fontHeight / 2.0 - 3.5;
-    const QRectF dot(0.5, top, 7, 7);
-    if (m_state == MarkState::none) {
-        painter.setPen(QPen(dotColour(), 1.5));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawEllipse(dot.adjusted(0.75, 0.75, -0.75, -0.75));
-    } else {
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(dotColour());
-        painter.drawEllipse(dot);
-    }
+    m_mark.draw(painter, size(), paletteOf(this).colour(PaletteRole::text), dotColour(), layoutDirection());
 }
 
 ElidedLine::ElidedLine(const QString &text, double pixels, int weight, PaletteRole role, QWidget *parent)

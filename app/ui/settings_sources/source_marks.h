@@ -20,26 +20,23 @@ enum class MarkState { good, warn, bad, none };
 
 PaletteRole markRole(MarkState state);
 
-// A round dot of 7, then 6 apart a title of weight 600 at the size given, at most two lines.
-// The mark draws its title itself and gives it to accessibility as its name.
-class StateMark : public QWidget
+// A round dot of 7, then 6 apart a title of weight 600 at the size given, at most two lines:
+// measured and drawn for the widget that shows it.
+class MarkTitle
 {
-    Q_OBJECT
 public:
-    StateMark(const QString &title, MarkState state, double pixels, QWidget *parent = nullptr);
+    MarkTitle(const QString &title, MarkState state, double pixels);
     MarkState state() const { return m_state; }
     QString title() const { return m_title.text(); }
-    QColor dotColour() const;
-    // Where the title lies in the mark.
-    QRect titleRect() const;
+    // Where the title lies in a mark of the size.
+    QRect titleRect(const QSize &size) const;
 
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
-    int heightForWidth(int width) const override;
-    bool hasHeightForWidth() const override { return true; }
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
+    QSize sizeHint() const;
+    QSize minimumSizeHint() const;
+    int heightForWidth(int width) const;
+    // Draws the mark at the painter's origin in a box of the size.
+    void draw(QPainter &painter, const QSize &size, const QColor &text, const QColor &dot,
+              Qt::LayoutDirection direction) const;
 
 private:
     static constexpr int titleIndent = 7 + 6;
@@ -51,6 +48,30 @@ private:
     int m_fontHeight; // of the title's whole-pixel font
     int m_mostHeight; // two of its lines
     int m_averageWidth;
+};
+
+// A mark as a widget of its own; it gives its title to accessibility as its name.
+class StateMark : public QWidget
+{
+    Q_OBJECT
+public:
+    StateMark(const QString &title, MarkState state, double pixels, QWidget *parent = nullptr);
+    MarkState state() const { return m_mark.state(); }
+    QString title() const { return m_mark.title(); }
+    QColor dotColour() const;
+    // Where the title lies in the mark.
+    QRect titleRect() const { return m_mark.titleRect(size()); }
+
+    QSize sizeHint() const override { return m_mark.sizeHint(); }
+    QSize minimumSizeHint() const override { return m_mark.minimumSizeHint(); }
+    int heightForWidth(int width) const override { return m_mark.heightForWidth(width); }
+    bool hasHeightForWidth() const override { return true; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    MarkTitle m_mark;
 };
 
 // Plain text (a "<b>" shows as typed) on one line, elided at the end; the whole text

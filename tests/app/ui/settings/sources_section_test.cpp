@@ -32,6 +32,7 @@
 #include "app/ui/settings_sources/module_lines.h"
 #include "app/ui/settings_sources/module_row.h"
 #include "app/ui/settings_sources/module_setting_control.h"
+#include "app/ui/settings_sources/module_titles.h"
 #include "app/ui/settings_sources/note_lines.h"
 #include "app/ui/settings_sources/source_marks.h"
 #include "app/ui/settings_sources/store_table.h"
@@ -355,6 +356,80 @@ TEST(ElidedLine, NamesShowAsTypedAndAreCut)
     }
 }
 
+// A module's titles cut its name and kind line to the width they get, each under a hover
+// spot of its own while cut, and shown whole again when they fit; the state's mark stands
+// below them at the height it wraps to.
+TEST(ModuleTitles, CutsItsLinesToTheirWidthAndKeepsTheMarkBelow)
+{
+    ThemedWindow window(true, false);
+    const QString name = QStringLiteral("A module of the store team for every country we sell in");
+    const QString kind = QStringLiteral("program · 1.0 · The team of the stores of every country");
+    auto *titles = new ModuleTitles(name, kind, QStringLiteral("Works"), MarkState::good, window.widget());
+    auto *column = new QVBoxLayout(window.widget());
+    column->addWidget(titles, 0, Qt::AlignLeft | Qt::AlignTop);
+    titles->setFixedWidth(150);
+    ASSERT_TRUE(window.show(QSize(600, 120)));
+    const auto spots = [&] { return titles->findChildren<QWidget *>(Qt::FindDirectChildrenOnly); };
+    EXPECT_TRUE(titles->shownName().endsWith(QChar(0x2026))) << titles->shownName().toStdString();
+    EXPECT_TRUE(titles->shownKind().endsWith(QChar(0x2026))) << titles->shownKind().toStdString();
+    ASSERT_EQ(spots().size(), 2);
+    EXPECT_EQ(spots()[0]->geometry(), titles->nameRect());
+    EXPECT_EQ(spots()[1]->geometry(), titles->kindRect());
+    EXPECT_LE(titles->nameRect().bottom(), titles->kindRect().top());
+    EXPECT_LE(titles->kindRect().bottom(), titles->markRect().top());
+    EXPECT_EQ(titles->height(), titles->markRect().bottom() + 1);
+    // Hovered, each cut line gives its own whole text.
+    for (const auto &[rect, whole] : {std::pair{titles->nameRect(), name}, std::pair{titles->kindRect(), kind}}) {
+        moveInWindow(titles, rect.center());
+        window.advance(HoverHint::delay.count() + 10);
+        QStringList hints;
+        for (HintBubble *bubble : window.widget()->findChildren<HintBubble *>())
+            if (bubble->isVisible())
+                hints.append(bubble->plainLines().join(QLatin1Char(' ')));
+        EXPECT_EQ(hints, QStringList{whole});
+    }
+
+    titles->setFixedWidth(560);
+    QApplication::processEvents();
+    EXPECT_EQ(titles->shownName(), name);
+    EXPECT_EQ(titles->shownKind(), kind);
+    EXPECT_TRUE(spots().isEmpty());
+    // The dot of the state by its title, in the theme's colour.
+    const QImage image = titles->grab().toImage();
+    const QRect mark = titles->markRect();
+    bool dot = false;
+    for (int x = mark.left(); x < mark.left() + 8; ++x)
+        for (int y = mark.top(); y <= mark.bottom(); ++y)
+            dot = dot || image.pixelColor(x, y) == paletteOf(titles).colour(PaletteRole::scoreHigh);
+    EXPECT_TRUE(dot);
+}
+
+// A title is cut whenever its advance is over its room, whatever its letters: wide ones,
+// narrow ones, those of other scripts; and shown whole when its room holds it.
+TEST(ModuleTitles, CutsATitleJustWiderThanItsRoom)
+{
+    ThemedWindow window(true, false);
+    const std::vector<QString> names{QString(24, QLatin1Char('W')), QString(60, QLatin1Char('i')),
+                                     QString::fromUtf8("Модуль магазина Щ Ж Ш"),
+                                     QString::fromUtf8("模块模块模块模块 store")};
+    auto *column = new QVBoxLayout(window.widget());
+    std::vector<ModuleTitles *> titles;
+    for (const QString &name : names) {
+        titles.push_back(new ModuleTitles(name, QString(), QStringLiteral("Works"), MarkState::good, window.widget()));
+        column->addWidget(titles.back(), 0, Qt::AlignLeft | Qt::AlignTop);
+    }
+    ASSERT_TRUE(window.show(QSize(1200, 400)));
+    for (ModuleTitles *each : titles) {
+        const int advance = QFontMetrics(LogicalFont(13, 600).font()).horizontalAdvance(each->name());
+        each->setFixedWidth(advance - 2);
+        QApplication::processEvents();
+        EXPECT_NE(each->shownName(), each->name()) << each->name().toStdString();
+        each->setFixedWidth(advance + 4);
+        QApplication::processEvents();
+        EXPECT_EQ(each->shownName(), each->name()) << each->name().toStdString();
+    }
+}
+
 // A line is cut once, at the width its layout gives it, not first at the size a widget
 // starts with: until then it holds its whole text.
 TEST(ElidedLine, IsCutOnlyAtTheWidthItIsGiven)
@@ -667,7 +742,7 @@ TEST(SourcesSection, AModuleIsAddedCheckedGivenAKeyAndRemoved)
 
     ModuleRow *row = nullptr;
     ASSERT_TRUE(spinUntil([&] { return (row = shown.shownIn<ModuleRow>(frame, "module/python-store")) != nullptr; }));
-    EXPECT_EQ(row->stateMark()->title(), "Works");
+    EXPECT_EQ(row->titles()->stateTitle(), "Works");
     shown.click(row->checkButton());
     // The check ends with the start time in its headline, every operation answered.
     QString headline;
