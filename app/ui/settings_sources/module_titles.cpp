@@ -5,6 +5,7 @@
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/marks/hover_hint.h"
 
+#include <QEvent>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QStyle>
@@ -54,20 +55,16 @@ ModuleTitles::ModuleTitles(const QString &name, const QString &kind, const QStri
     : QWidget(parent)
     , m_mark(state, mark, 12)
 {
-    const auto setLine = [this](Line &line, const QString &text, double pixels, int weight, PaletteRole role) {
+    const auto setLine = [](Line &line, const QString &text, double pixels, int weight, PaletteRole role) {
         line.full = text;
         line.shown = text;
-        // Resolved as a label's own font is against the font it inherits.
-        line.font = LogicalFont(pixels, weight).font().resolve(font());
+        line.pixels = pixels;
+        line.weight = weight;
         line.role = role;
-        const LineMetrics metrics = lineMetricsOf(line.font);
-        line.height = text.isEmpty() ? 0 : metrics.height;
-        line.widest = metrics.widest;
     };
     setLine(m_lines[0], name, 13, 600, PaletteRole::text);
     setLine(m_lines[1], kind, 12, 400, PaletteRole::muted);
-    // The name's line holds its height even for an empty name.
-    m_lines[0].height = lineMetricsOf(m_lines[0].font).height;
+    takeFonts();
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
@@ -76,6 +73,19 @@ ModuleTitles::ModuleTitles(const QString &name, const QString &kind, const QStri
         spoken.append(kind);
     spoken.append(m_mark.title());
     setAccessibleName(spoken.join(QStringLiteral(", ")));
+}
+
+void ModuleTitles::takeFonts()
+{
+    for (Line &line : m_lines) {
+        // Resolved as a label's own font is against the font it inherits.
+        line.font = LogicalFont(line.pixels, line.weight).font().resolve(font());
+        const LineMetrics metrics = lineMetricsOf(line.font);
+        line.height = line.full.isEmpty() ? 0 : metrics.height;
+        line.widest = metrics.widest;
+    }
+    // The name's line holds its height even for an empty name.
+    m_lines[0].height = lineMetricsOf(m_lines[0].font).height;
 }
 
 int ModuleTitles::linesHeight() const
@@ -156,6 +166,19 @@ void ModuleTitles::resizeEvent(QResizeEvent *)
 {
     elide(m_lines[0], nameRect());
     elide(m_lines[1], kindRect());
+}
+
+void ModuleTitles::changeEvent(QEvent *event)
+{
+    // A font inherited anew gives the lines other heights and other cuts.
+    if (event->type() == QEvent::FontChange) {
+        takeFonts();
+        elide(m_lines[0], nameRect());
+        elide(m_lines[1], kindRect());
+        updateGeometry();
+        update();
+    }
+    QWidget::changeEvent(event);
 }
 
 void ModuleTitles::paintEvent(QPaintEvent *)

@@ -43,6 +43,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     static constexpr int gap = 2;
@@ -51,6 +52,8 @@ private:
     {
         QString full;
         QString shown;
+        double pixels = 0;
+        int weight = 0;
         QFont font;
         PaletteRole role = PaletteRole::text;
         int height = 0; // none without a text
@@ -59,6 +62,8 @@ private:
         QWidget *hintSpot = nullptr;
     };
 
+    // The lines' fonts and heights from the font the titles inherit.
+    void takeFonts();
     QRect lineRect(int index) const;
     int linesHeight() const;
     void elide(Line &line, const QRect &rect);

@@ -430,6 +430,30 @@ TEST(ModuleTitles, CutsATitleJustWiderThanItsRoom)
     }
 }
 
+// The titles take the font they inherit anew: letters set wider by the window's font cut a
+// name that fitted, and it shows whole again once they are not.
+TEST(ModuleTitles, AreCutAgainWhenTheFontTheyInheritChanges)
+{
+    ThemedWindow window(true, false);
+    const QString name = QStringLiteral("Python store module");
+    auto *titles = new ModuleTitles(name, QString(), QStringLiteral("Works"), MarkState::good, window.widget());
+    auto *column = new QVBoxLayout(window.widget());
+    column->addWidget(titles, 0, Qt::AlignLeft | Qt::AlignTop);
+    const int room = QFontMetrics(LogicalFont(13, 600).font()).horizontalAdvance(name) + 12;
+    titles->setFixedWidth(room);
+    ASSERT_TRUE(window.show(QSize(400, 120)));
+    ASSERT_EQ(titles->shownName(), name);
+
+    QFont spaced = window.widget()->font();
+    spaced.setLetterSpacing(QFont::AbsoluteSpacing, 4);
+    window.widget()->setFont(spaced);
+    EXPECT_TRUE(titles->shownName().endsWith(QChar(0x2026))) << titles->shownName().toStdString();
+
+    spaced.setLetterSpacing(QFont::AbsoluteSpacing, 0);
+    window.widget()->setFont(spaced);
+    EXPECT_EQ(titles->shownName(), name) << "the font it fits in again";
+}
+
 // A line is cut once, at the width its layout gives it, not first at the size a widget
 // starts with: until then it holds its whole text.
 TEST(ElidedLine, IsCutOnlyAtTheWidthItIsGiven)
