@@ -78,7 +78,7 @@ QRectF SettingsNavItem::iconRect() const
 
 QSize SettingsNavItem::sizeHint() const
 {
-    const double width = insetAcross + iconSide + iconGap + labelFont().horizontalAdvance(m_label) + insetAcross;
+    const double width = insetAcross + iconSide + iconGap + labelAdvance() + insetAcross;
     return QSize(int(std::ceil(width)) + 2 * haloMargin, rowHeight + 2 * haloMargin);
 }
 
@@ -94,12 +94,25 @@ void SettingsNavItem::changeEvent(QEvent *event)
     PressableControl::changeEvent(event);
 }
 
+double SettingsNavItem::labelAdvance() const
+{
+    if (m_labelAdvance < 0)
+        m_labelAdvance = labelFont().horizontalAdvance(m_label);
+    return m_labelAdvance;
+}
+
 const QStringList &SettingsNavItem::labelLines(double width)
 {
     if (width == m_linesWidth)
         return m_lines;
     m_linesWidth = width;
     m_lines.clear();
+    // A label that fits with a font height to spare (more than any glyph overhangs) is its
+    // one line, uncut: it is not shaped again to be broken.
+    if (labelAdvance() + labelFont().height() <= width && m_label == m_label.trimmed()) {
+        m_lines.append(m_label);
+        return m_lines;
+    }
     // The label wraps to two lines at most, the second cut with an ellipsis.
     QTextLayout layout(m_label, labelFont().font());
     QTextOption option;

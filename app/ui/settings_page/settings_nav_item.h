@@ -39,6 +39,7 @@ protected:
 
 private:
     QRgb targetFill() const;
+    double labelAdvance() const;
     // The label's lines at the width, broken once for each width it is painted at.
     const QStringList &labelLines(double width);
 
@@ -46,6 +47,7 @@ private:
     QString m_label;
     bool m_selected;
     AnimatedColour m_fill;
+    mutable double m_labelAdvance = -1; // the label's width on one line, once measured
     double m_linesWidth = -1;
     QStringList m_lines;
 };

@@ -3,6 +3,7 @@
 // item's fill and tap, and the paddings of rows, headings and notes.
 #include "control_probes.h"
 
+#include "app/ui/core/app_fonts.h"
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/settings_page/page_note.h"
 #include "app/ui/settings_page/wrapped_label.h"
@@ -15,6 +16,7 @@
 #include "tests/support/test_support.h"
 
 #include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QTest>
 #include <QVBoxLayout>
@@ -232,6 +234,82 @@ TEST(SettingsNavItem, SelectionFillsIn200MsAndATapRunsTheAction)
 
     QTest::mouseClick(item, Qt::LeftButton, {}, item->rect().center());
     EXPECT_EQ(taps, 1);
+}
+
+namespace {
+// The first and last rows of the box in which anything but the ground at its left is drawn.
+std::optional<std::pair<int, int>> navInkRows(const QImage &shot, const QRect &box)
+{
+    std::optional<std::pair<int, int>> rows;
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left(); x <= box.right(); ++x)
+            if (!nearColour(shot.pixel(x, y), shot.pixel(box.left(), y), 40)) {
+                rows = std::pair{rows ? rows->first : y, y};
+                break;
+            }
+    return rows;
+}
+} // namespace
+
+// A label is one line where it fits (a long one just inside its room too), and two lines
+// at most where it does not, the second cut.
+TEST(SettingsNavItem, ALabelTakesOneLineWhereItFitsAndTwoWhereNot)
+{
+    const LogicalFont font(13, 500);
+    const QFontMetricsF metrics(font.font());
+    const QString words = QStringLiteral("Keyword sources and the markets they read every day of the week");
+    struct Case
+    {
+        const char *name;
+        double fromRoom; // where the label's width stands against its room
+        bool beyond; // the shortest start of `words` past it, else the longest within it
+        int lines;
+    };
+    const Case cases[] = {
+        {"short", -120, false, 1},
+        {"just inside its room", 0, false, 1},
+        {"a word past its room", 0, true, 2},
+        {"far past its room", 1000, false, 2},
+    };
+    for (const Case &test : cases) {
+        SCOPED_TRACE(test.name);
+        ThemedWindow window(true, false);
+        auto *item = new SettingsNavItem(AppIcon::settings, QString(), false, [] {});
+        auto *layout = new QVBoxLayout(window.widget());
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(item);
+        ASSERT_TRUE(window.show(QSize(220, 60)));
+        const QRectF box = item->boxRect();
+        const double left = box.left() + 10 + SettingsNavItem::iconSide + 10;
+        const double room = box.right() - 10 - left;
+        QString label;
+        for (const QString &word : words.split(QLatin1Char(' '))) {
+            const QString longer = label.isEmpty() ? word : label + QLatin1Char(' ') + word;
+            const bool past = font.horizontalAdvance(longer) > room + test.fromRoom;
+            if (past && !test.beyond && !label.isEmpty())
+                break;
+            label = longer;
+            if (past && test.beyond)
+                break;
+        }
+        window.widget()->layout()->removeWidget(item);
+        delete item;
+        item = new SettingsNavItem(AppIcon::settings, label, false, [] {});
+        layout->addWidget(item);
+        item->show();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        ASSERT_EQ(item->boxRect(), box);
+        const QRect labelBox =
+            QRect(item->mapTo(window.widget(), QPoint(int(left), 0)), QSize(int(room), item->height()));
+        const auto ink = navInkRows(window.grab(), labelBox);
+        ASSERT_TRUE(ink) << label.toStdString();
+        const int inkHeight = ink->second - ink->first + 1;
+        if (test.lines == 1)
+            EXPECT_LE(inkHeight, metrics.height()) << label.toStdString();
+        else
+            EXPECT_GT(inkHeight, metrics.height() + 2) << label.toStdString();
+        EXPECT_LE(inkHeight, 2 * metrics.height()) << label.toStdString();
+    }
 }
 
 namespace {
