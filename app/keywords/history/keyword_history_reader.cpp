@@ -3,6 +3,7 @@
 #include "app/core/db/sql_condition.h"
 #include "app/core/db/sqlite_session.h"
 #include "app/core/db/statement_row.h"
+#include "app/core/util/freed_memory.h"
 #include "app/keywords/history/ranking_place.h"
 #include "platform/diagnostics/log.h"
 
@@ -12,10 +13,6 @@
 
 #include <algorithm>
 #include <memory>
-
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 
 namespace quorvel {
 
@@ -250,9 +247,7 @@ KeywordHistory handOver(SqliteSession &session, HistoryBuild &build)
 void giveMemoryBack(SqliteSession &session, HistoryBuild &build)
 {
     releaseMapping(session, build);
-#ifdef __GLIBC__
-    malloc_trim(0);
-#endif
+    giveFreedMemoryBack();
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "app/core/records/shared_texts.h"
 #include "app/core/tasks/duration_text.h"
+#include "app/core/util/freed_memory.h"
 #include "platform/diagnostics/log.h"
 #include "platform/worker/thread_priority.h"
 #include "platform/worker/worker.h"
@@ -15,10 +16,6 @@
 
 #include <algorithm>
 #include <chrono>
-
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 
 namespace quorvel {
 
@@ -170,11 +167,9 @@ QCoro::Task<worker::Message> decodeOnWorker(std::shared_ptr<LatestSnapshotRows> 
         // The texts read are decoded: they go before the work builds on the decoded ones.
         rows = LatestSnapshotRows();
         texts = SharedTexts();
-#ifdef __GLIBC__
         // They were read on the database thread, into its arena, which would keep their memory
         // from the system while the work builds the table beside it.
-        malloc_trim(0);
-#endif
+        giveFreedMemoryBack();
         if (!broken.isEmpty())
             decoded.latest.erase(std::remove_if(decoded.latest.begin(), decoded.latest.end(),
                                                 [&](const SearchSnapshot &snapshot) {
@@ -190,12 +185,10 @@ QCoro::Task<worker::Message> decodeOnWorker(std::shared_ptr<LatestSnapshotRows> 
             failure = error.what();
         }
         decoded = DecodedSnapshots();
-#ifdef __GLIBC__
         // The work took its inputs in as it built on them and let them go, in this arena and the
         // database thread's: given back now, before the window's thread builds its own parts of
         // the table, or a huge table's inputs would stay held beside it.
-        malloc_trim(0);
-#endif
+        giveFreedMemoryBack();
         const qint64 endedAt = steadyMicros();
         nlohmann::ordered_json answer = {{"startedAt", startedAt},
                                          {"decode", decodedAt - startedAt},
