@@ -19,8 +19,6 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include <optional>
-
 #include <gtest/gtest.h>
 
 using namespace quorvel;
@@ -37,16 +35,30 @@ void tripleClickAt(const XDisplay &display, QPoint at)
              QStringLiteral("80"), QStringLiteral("1")});
 }
 
+// Puts a text in the X selection, as a program selecting it would: xclip keeps it until a
+// program takes the selection.
+void selectText(const XDisplay &display, const QString &text)
+{
+    QProcess xclip;
+    xclip.setProcessEnvironment(onDisplay(display));
+    xclip.start(QStringLiteral("xclip"),
+                {QStringLiteral("-i"), QStringLiteral("-selection"), QStringLiteral("primary")});
+    xclip.write(text.toUtf8());
+    xclip.closeWriteChannel();
+    if (!xclip.waitForFinished(15000))
+        ADD_FAILURE() << "xclip did not take the selection";
+}
+
 // Places on the 1280 × 800 window (no frame), the app open on all its countries: the
-// first line before and after the panel opens, the panel's phrase field, the toolbar's
-// search field beside the panel, and the rows' area.
+// first line before and after the panel opens, the rows below that line, the panel's phrase
+// field and the toolbar's search field beside the panel.
 const QPoint firstLineAlone(700, 255);
 const QPoint firstLineBesidePanel(560, 288);
+const QRect belowFirstLineBesidePanel(300, 320, 480, 400);
 const QPoint panelPhrase(1054, 215);
 const QPoint searchField(580, 127);
 const QRect workspaceArea(265, 100, 1015, 700);
 const QRect panelArea(1280 - 16 - 404, 160, 404, 200);
-const QRect rowsArea(281, 270, 560, 480);
 // The footer's count of keywords, written once the table has its rows.
 const QRect footerCount(285, 772, 240, 16);
 // The app opens on its overview; its keywords are one tab away.
@@ -72,28 +84,33 @@ TEST(KeywordsProgram, APanelMovedToTheLineASearchLeftShowsItsPhraseAndTheProgram
     }
     const QString shots = shotDirectory(home.path());
     const QString shot = QDir(shots).filePath(QStringLiteral("keywords_program.png"));
-    // The phrase the panel shows: its field selected, the X selection read. A click that came
-    // while the program was still busy with the search may have met rows since replaced:
-    // given `clickAgain`, that line is clicked again while the panel shows another phrase.
+    // The phrase the panel shows: its field selected, the X selection read. The selection is
+    // first given a text of no phrase, so clicks that selected nothing read as that, not as
+    // the phrase selected before; so does one word of the phrase (the clicks taken as a
+    // double click): the field is then read again once the screen is still. Only a whole
+    // other phrase is the panel's, its line's click having met rows since replaced: then the
+    // line is clicked again. Never otherwise: a click on the line a panel shows closes it.
     QString selected;
-    const auto panelShows = [&](const QString &phrase, std::optional<QPoint> clickAgain = std::nullopt) {
+    const QString nothingSelected = QStringLiteral("(nothing selected)");
+    const auto panelShows = [&](const QString &phrase, QPoint line) {
         return spinUntil(
             [&] {
+                selectText(display, nothingSelected);
                 tripleClickAt(display, panelPhrase);
                 selected =
                     runOnDisplay(display, QStringLiteral("xclip"),
                                  {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("primary")});
-                if (selected != phrase && clickAgain) {
-                    // The click's change is let come and settle before the panel is read
-                    // again: a click on the line shown toggles its panel, so a further one
-                    // sent while the panel was still being made would take it away again.
-                    QImage before;
-                    settles(display, shot, before);
-                    clickAt(display, *clickAgain);
+                if (selected == phrase)
+                    return true;
+                QImage before;
+                settles(display, shot, before);
+                const bool readFailed = selected == nothingSelected || phrase.split(u' ').contains(selected);
+                if (!readFailed) {
+                    clickAt(display, line);
                     if (shows(display, shot, changedAt(before, panelArea), std::chrono::seconds(10)))
                         settles(display, shot, before);
                 }
-                return selected == phrase;
+                return false;
             },
             std::chrono::seconds(30));
     };
@@ -123,14 +140,17 @@ TEST(KeywordsProgram, APanelMovedToTheLineASearchLeftShowsItsPhraseAndTheProgram
     QImage detail;
     ASSERT_TRUE(shows(display, shot, changedAt(page, panelArea))) << "no detail panel";
     ASSERT_TRUE(settles(display, shot, detail));
-    ASSERT_TRUE(panelShows(first)) << "the panel shows " << selected.toStdString();
+    ASSERT_TRUE(panelShows(first, firstLineBesidePanel)) << "the panel shows " << selected.toStdString();
 
     // A search that only one line of another phrase passes: the panel's line is gone.
     const QString other = QStringLiteral("chess master 11");
     clickAt(display, searchField);
     typeText(display, other);
+    // Each key narrows the rows again: the search has ended when the line below the first
+    // is empty.
     QImage filtered;
-    ASSERT_TRUE(shows(display, shot, changedAt(detail, rowsArea))) << "the search did not narrow the rows";
+    ASSERT_TRUE(shows(display, shot, [](const QImage &now) { return !inkAt(belowFirstLineBesidePanel)(now); }))
+        << "the search did not narrow the rows";
     ASSERT_TRUE(settles(display, shot, filtered));
     ASSERT_TRUE(program.isRunning()) << "the program ended at the search";
 
