@@ -151,13 +151,16 @@ SettingsGroup dayGroup(const SettingsPageContext &context)
     const auto change = settingsChanger(context);
     SettingsGroup group;
     group.heading = scans.dayTitle();
-    QList<std::pair<int, QString>> choices = dayStartChoices(QDateTime::currentDateTime());
-    choices.front().second = scans.dayStartDefault({.value = choices.front().second});
     const int value = context.settings.dayStartUtcHour.value_or(localMidnight);
-    const QString shown = shownOf(value, choices, hourText(value) + QStringLiteral(" UTC"));
     const QString tooltip = scans.chooseHour();
+    const texts::Translations *texts = context.texts;
     group.entries.push_back(
         settingsEntryOf(QStringLiteral("scans.dayStart"), scans.dayStart(), scans.dayStartNote(), [=] {
+            // Made with the box, not with the page's entries: each choice's local time is a
+            // time-zone look-up, and the box shows only with its section.
+            QList<std::pair<int, QString>> choices = dayStartChoices(QDateTime::currentDateTime());
+            choices.front().second = texts->settings().scans().dayStartDefault({.value = choices.front().second});
+            const QString shown = shownOf(value, choices, hourText(value) + QStringLiteral(" UTC"));
             return numberBox(
                 value, shown, choices,
                 [change](int picked) {
