@@ -37,8 +37,9 @@ LineMetrics lineMetricsOf(const QFont &font)
         if (each == font)
             return metrics;
     const QFontMetrics metrics(font);
-    const LineMetrics line{metrics.lineSpacing() + 2, metrics.maxWidth()};
-    if (known.size() >= 8)
+    const LineMetrics line{metrics.lineSpacing() + 2, metrics.maxWidth(), metrics.height(), metrics.lineSpacing(),
+                           metrics.averageCharWidth()};
+    if (known.size() >= 16)
         known.clear();
     known.emplace_back(font, line);
     return line;

@@ -14,6 +14,9 @@ struct LineMetrics
 {
     int height = 0; // a label's: the line spacing and 2
     int widest = 0; // the widest letter's advance
+    int fontHeight = 0; // the font's own
+    int lineSpacing = 0;
+    int averageWidth = 0; // of a character
 };
 
 // The font's line metrics, asked once a thread for each of the few fonts lines are in.

@@ -43,10 +43,10 @@ MarkTitle::MarkTitle(const QString &title, MarkState state, double pixels) : m_s
     // The dot and the cap of two lines go by the title's nearest whole-pixel font.
     QFont whole = m_title.font();
     whole.setPixelSize(std::max(1, int(std::lround(pixels))));
-    const QFontMetrics metrics(whole);
-    m_fontHeight = metrics.height();
-    m_mostHeight = metrics.lineSpacing() * 2 + 2;
-    m_averageWidth = metrics.averageCharWidth();
+    const LineMetrics metrics = lineMetricsOf(whole);
+    m_fontHeight = metrics.fontHeight;
+    m_mostHeight = metrics.lineSpacing * 2 + 2;
+    m_averageWidth = metrics.averageWidth;
 }
 
 int MarkTitle::titleHeight(int width) const
