@@ -41,6 +41,7 @@ struct WrappedTextMeasures
     double natural = 0;
     double oneLineHeight = 0;
     double widestWord = 0;
+    bool wordsRead = false; // words and lineUnit, read when a width first breaks the text
     QList<WrappedTextWord> words;
     double lineUnit = 0;
     QHash<int, double> heights; // at the widths narrower than the line
@@ -180,6 +181,7 @@ void WrappedText::forgetLayouts()
     m_laidWidth = -2;
     m_oneLine.reset();
     m_measured = false;
+    m_wordsRead = false;
     m_words.clear();
 }
 
@@ -225,6 +227,7 @@ void WrappedText::measureOneLine() const
             m_natural = kept->natural;
             m_oneLineHeight = kept->oneLineHeight;
             m_widestWord = kept->widestWord;
+            m_wordsRead = kept->wordsRead;
             m_words = kept->words;
             m_lineUnit = kept->lineUnit;
             m_measured = true;
@@ -257,8 +260,6 @@ void WrappedText::layOutOneLine() const
     m_oneLineHeight = line.isValid() ? line.height() * m_lineHeight * m_scale : 0.0;
     const QList<double> cursors = line.isValid() ? glyphCursors(line, m_text) : QList<double>();
     m_widestWord = line.isValid() ? widestStretch(line, m_text, cursors) * m_scale : 0.0;
-    m_words = line.isValid() ? breakableWords(line, m_text, cursors) : QList<WrappedTextWord>();
-    m_lineUnit = line.isValid() ? line.height() : 0.0;
     if (const std::optional<WrappedTextKey> key = measuresKey()) {
         QHash<WrappedTextKey, WrappedTextMeasures> &kept = keptMeasures();
         if (kept.size() >= mostKeptTexts)
@@ -268,8 +269,6 @@ void WrappedText::layOutOneLine() const
         measures.natural = m_natural;
         measures.oneLineHeight = m_oneLineHeight;
         measures.widestWord = m_widestWord;
-        measures.words = m_words;
-        measures.lineUnit = m_lineUnit;
     }
 }
 
@@ -315,11 +314,33 @@ double WrappedText::heightAt(int width) const
     return height;
 }
 
+void WrappedText::readWords() const
+{
+    if (m_wordsRead)
+        return;
+    layOutOneLine(); // the measures may have come without the line
+    m_wordsRead = true;
+    const QTextLine line = m_oneLine->lineCount() > 0 ? m_oneLine->lineAt(0) : QTextLine();
+    if (line.isValid()) {
+        m_words = breakableWords(line, m_text, glyphCursors(line, m_text));
+        m_lineUnit = line.height();
+    }
+    if (const std::optional<WrappedTextKey> key = measuresKey()) {
+        const auto found = keptMeasures().find(*key);
+        if (found != keptMeasures().end()) {
+            found->wordsRead = true;
+            found->words = m_words;
+            found->lineUnit = m_lineUnit;
+        }
+    }
+}
+
 std::optional<double> WrappedText::heightByWords(int width) const
 {
     // Where a word ends this near the edge of its line, the overhang of its last letter or
     // the rounding of the line's width may tip it over: the text is laid out to learn.
     constexpr double doubtful = 3;
+    readWords();
     if (m_words.isEmpty())
         return std::nullopt;
     const double room = width / m_scale;
