@@ -1,8 +1,10 @@
 #pragma once
 // The settings benches' way to open a page as the first time after the app starts: the
-// texts' measures kept by the openings before are forgotten.
+// texts' measures and the line metrics of their fonts kept by the openings before are
+// forgotten.
 #include "app/ui/core/label_metrics.h"
 #include "app/ui/settings_page/wrapped_label.h"
+#include "app/ui/settings_sources/shown_line.h"
 
 namespace quorvel::bench {
 
@@ -11,6 +13,7 @@ inline void forgetKeptTextMeasures()
     PlainLabelMeasures::forgetKeptMeasures();
     WrappedLabel::forgetKeptMeasures();
     forgetKeptTextAdvances();
+    forgetLineMetrics();
 }
 
 } // namespace quorvel::bench

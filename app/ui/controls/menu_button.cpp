@@ -53,6 +53,7 @@ QCoro::Task<void> MenuButton::openMenu()
 void MenuButton::setMark(const QString &mark)
 {
     m_mark = mark;
+    m_markHint.reset();
     if (accessibleName().isEmpty() || accessibleName() == m_mark)
         setAccessibleName(mark);
     updateGeometry();
@@ -64,8 +65,13 @@ QSize MenuButton::sizeHint() const
     QSize inner(24, 24);
     if (m_child)
         inner = m_child->sizeHint();
-    else if (!m_mark.isEmpty())
-        inner = plainLabelHint(fontMetrics(), m_mark, false);
+    else if (!m_mark.isEmpty()) {
+        if (!m_markHint || m_markFont != font()) {
+            m_markFont = font();
+            m_markHint = plainLabelHint(fontMetrics(), m_mark, false);
+        }
+        inner = *m_markHint;
+    }
     return inner + QSize(2 * haloMargin, 2 * haloMargin);
 }
 

@@ -3,6 +3,10 @@
 // click, and the chosen value goes to the owner only when the button is still shown.
 #include "app/ui/controls/app_menu.h"
 
+#include <QFont>
+
+#include <optional>
+
 namespace quorvel {
 
 class HoverHint;
@@ -45,6 +49,10 @@ private:
     MenuOptions m_options;
     HoverHint *m_hint = nullptr;
     QString m_mark;
+    // The mark's size as a label of it asks, for the font it was measured in: a layout asks
+    // for the hint many times over.
+    mutable std::optional<QSize> m_markHint;
+    mutable QFont m_markFont;
 };
 
 } // namespace quorvel

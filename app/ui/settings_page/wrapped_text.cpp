@@ -41,6 +41,9 @@ struct WrappedTextMeasures
     double natural = 0;
     double oneLineHeight = 0;
     double widestWord = 0;
+    bool wordsRead = false; // words and lineUnit, read when a width first breaks the text
+    QList<WrappedTextWord> words;
+    double lineUnit = 0;
     QHash<int, double> heights; // at the widths narrower than the line
 };
 
@@ -80,9 +83,8 @@ QList<double> glyphCursors(const QTextLine &line, const QString &text)
 
 // The widest stretch of the text between two places its line may break, trailing blanks
 // left out, in the line's units.
-double widestStretch(const QTextLine &line, const QString &text)
+double widestStretch(const QTextLine &line, const QString &text, const QList<double> &cursors)
 {
-    const QList<double> cursors = glyphCursors(line, text);
     const auto cursorAt = [&](int at) { return cursors.isEmpty() ? line.cursorToX(at) : cursors.at(at); };
     double widest = 0;
     QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, text);
@@ -96,6 +98,53 @@ double widestStretch(const QTextLine &line, const QString &text)
         from = int(at);
     }
     return widest;
+}
+
+// Whether a line breaks the character as a blank: a space that is not a no-break one.
+bool isBreakingBlank(QChar character)
+{
+    return character.isSpace() && character.decompositionTag() != QChar::NoBreak;
+}
+
+// The stretches of the text a wrapped line keeps whole, with the cursor before and after
+// each (its blanks after it left out), as a line breaks them: at each blank and at each
+// place a line may break. Read from the glyphs' cursors where there is one glyph a
+// character, else from the line's cursor. None for a line of other fonts or drawn right to
+// left, a text that starts with a blank or that holds a character a line treats otherwise:
+// a control, a line or paragraph separator, a soft hyphen.
+QList<WrappedTextWord> breakableWords(const QTextLine &line, const QString &text, const QList<double> &cursors)
+{
+    if (text.isEmpty() || isBreakingBlank(text.front()))
+        return {};
+    if (cursors.isEmpty()) {
+        const QList<QGlyphRun> runs = line.glyphRuns();
+        if (runs.size() != 1 || runs.front().isRightToLeft())
+            return {};
+    }
+    const auto cursorAt = [&](qsizetype at) { return cursors.isEmpty() ? line.cursorToX(int(at)) : cursors.at(at); };
+    for (QChar character : text)
+        if (character.unicode() < 0x20 || character == QChar(0x2028) || character == QChar(0x2029) ||
+            character == QChar(0xAD) ||
+            (character.isSpace() && character != QLatin1Char(' ') && isBreakingBlank(character)))
+            return {};
+    QList<WrappedTextWord> words;
+    QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, text);
+    qsizetype next = breaks.toNextBoundary();
+    qsizetype at = 0;
+    while (at < text.size()) {
+        // The blanks before a word belong to the line before it.
+        while (at < text.size() && isBreakingBlank(text.at(at)))
+            ++at;
+        if (at >= text.size())
+            break;
+        const qsizetype from = at;
+        while (next >= 0 && next <= from)
+            next = breaks.toNextBoundary();
+        while (at < text.size() && !isBreakingBlank(text.at(at)) && (next < 0 || at < next))
+            ++at;
+        words.append({cursorAt(from), cursorAt(at)});
+    }
+    return words;
 }
 } // namespace
 
@@ -132,6 +181,8 @@ void WrappedText::forgetLayouts()
     m_laidWidth = -2;
     m_oneLine.reset();
     m_measured = false;
+    m_wordsRead = false;
+    m_words.clear();
 }
 
 double WrappedText::layOut(double width, Qt::Alignment horizontal) const
@@ -176,6 +227,9 @@ void WrappedText::measureOneLine() const
             m_natural = kept->natural;
             m_oneLineHeight = kept->oneLineHeight;
             m_widestWord = kept->widestWord;
+            m_wordsRead = kept->wordsRead;
+            m_words = kept->words;
+            m_lineUnit = kept->lineUnit;
             m_measured = true;
             return;
         }
@@ -204,7 +258,8 @@ void WrappedText::layOutOneLine() const
     m_oneLine = laid;
     m_natural = line.isValid() ? line.naturalTextWidth() * m_scale : 0.0;
     m_oneLineHeight = line.isValid() ? line.height() * m_lineHeight * m_scale : 0.0;
-    m_widestWord = line.isValid() ? widestStretch(line, m_text) * m_scale : 0.0;
+    const QList<double> cursors = line.isValid() ? glyphCursors(line, m_text) : QList<double>();
+    m_widestWord = line.isValid() ? widestStretch(line, m_text, cursors) * m_scale : 0.0;
     if (const std::optional<WrappedTextKey> key = measuresKey()) {
         QHash<WrappedTextKey, WrappedTextMeasures> &kept = keptMeasures();
         if (kept.size() >= mostKeptTexts)
@@ -248,7 +303,8 @@ double WrappedText::heightAt(int width) const
                 return *height;
         }
     }
-    const double height = layOut(width, m_laidWidth == -2 ? Qt::AlignLeft : m_laidAlignment);
+    const std::optional<double> broken = heightByWords(width);
+    const double height = broken ? *broken : layOut(width, m_laidWidth == -2 ? Qt::AlignLeft : m_laidAlignment);
     if (key) {
         QHash<WrappedTextKey, WrappedTextMeasures> &kept = keptMeasures();
         const auto found = kept.find(*key);
@@ -256,6 +312,60 @@ double WrappedText::heightAt(int width) const
             found->heights.insert(width, height);
     }
     return height;
+}
+
+void WrappedText::readWords() const
+{
+    if (m_wordsRead)
+        return;
+    layOutOneLine(); // the measures may have come without the line
+    m_wordsRead = true;
+    const QTextLine line = m_oneLine->lineCount() > 0 ? m_oneLine->lineAt(0) : QTextLine();
+    if (line.isValid()) {
+        m_words = breakableWords(line, m_text, glyphCursors(line, m_text));
+        m_lineUnit = line.height();
+    }
+    if (const std::optional<WrappedTextKey> key = measuresKey()) {
+        const auto found = keptMeasures().find(*key);
+        if (found != keptMeasures().end()) {
+            found->wordsRead = true;
+            found->words = m_words;
+            found->lineUnit = m_lineUnit;
+        }
+    }
+}
+
+std::optional<double> WrappedText::heightByWords(int width) const
+{
+    // Where a word ends this near the edge of its line, the overhang of its last letter or
+    // the rounding of the line's width may tip it over: the text is laid out to learn.
+    constexpr double doubtful = 3;
+    readWords();
+    if (m_words.isEmpty())
+        return std::nullopt;
+    const double room = width / m_scale;
+    int lines = 1;
+    double start = 0;
+    for (int index = 0; index < int(m_words.size()); ++index) {
+        const WrappedTextWord &word = m_words.at(index);
+        // A word wider than a line is broken within: left to the layout.
+        if (word.to - word.from > room - doubtful)
+            return std::nullopt;
+        if (index == 0)
+            continue;
+        const double reach = word.to - start;
+        if (std::abs(reach - room) <= doubtful)
+            return std::nullopt;
+        if (reach > room) {
+            ++lines;
+            start = word.from;
+        }
+    }
+    // Summed as the layout sums its lines.
+    double y = 0;
+    for (int line = 0; line < lines; ++line)
+        y += m_lineUnit * m_lineHeight;
+    return y * m_scale;
 }
 
 void WrappedText::draw(QPainter &painter, const QRect &box, Qt::Alignment alignment, Qt::LayoutDirection direction,

@@ -18,6 +18,14 @@ namespace quorvel {
 
 struct WrappedTextKey;
 
+// A stretch of a text that a wrapped line keeps whole: the cursor of its line before and
+// after it.
+struct WrappedTextWord
+{
+    double from = 0;
+    double to = 0;
+};
+
 class WrappedText
 {
 public:
@@ -53,6 +61,10 @@ private:
     // Breaks the text into lines of the width; returns the height.
     double layOut(double width, Qt::Alignment horizontal) const;
     void layOutOneLine() const;
+    // The stretches a line keeps whole, read once from the text's one line.
+    void readWords() const;
+    // The height at the width from the words' cursors alone, where they settle it.
+    std::optional<double> heightByWords(int width) const;
     void measureOneLine() const;
     std::optional<WrappedTextKey> measuresKey() const;
     void forgetLayouts();
@@ -72,6 +84,9 @@ private:
     mutable double m_natural = 0;
     mutable double m_oneLineHeight = 0;
     mutable double m_widestWord = 0;
+    mutable bool m_wordsRead = false;
+    mutable QList<WrappedTextWord> m_words; // none where the text is laid out to break it
+    mutable double m_lineUnit = 0; // the height of its one line, unscaled
 };
 
 } // namespace quorvel

@@ -1,54 +1,17 @@
 #include "app/ui/settings_sources/module_titles.h"
 
 #include "app/ui/core/app_fonts.h"
-#include "app/ui/core/label_metrics.h"
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/marks/hover_hint.h"
+#include "app/ui/settings_sources/shown_line.h"
 
 #include <QEvent>
-#include <QFontMetrics>
 #include <QPainter>
 #include <QStyle>
 
 #include <algorithm>
-#include <vector>
 
 namespace quorvel {
-
-namespace {
-
-struct LineMetrics
-{
-    int height = 0; // a label's: the line spacing and 2
-    int widest = 0; // the widest letter's advance
-};
-
-// The metrics of the titles' two fonts, asked once a thread.
-LineMetrics lineMetricsOf(const QFont &font)
-{
-    thread_local std::vector<std::pair<QFont, LineMetrics>> known;
-    for (const auto &[each, metrics] : known)
-        if (each == font)
-            return metrics;
-    const QFontMetrics metrics(font);
-    const LineMetrics line{metrics.lineSpacing() + 2, metrics.maxWidth()};
-    if (known.size() >= 8)
-        known.clear();
-    known.emplace_back(font, line);
-    return line;
-}
-
-// Whether the text fits the room even were each of its characters the font's widest
-// letter: then it is not shaped to learn so. Only for the Latin and Cyrillic letters the
-// font has; a letter drawn from another font may be wider.
-bool surelyFits(const QString &text, int widest, int room)
-{
-    if (qsizetype(room) <= text.size() * qsizetype(widest))
-        return false;
-    return std::all_of(text.begin(), text.end(), [](QChar character) { return character.unicode() < 0x0530; });
-}
-
-} // namespace
 
 ModuleTitles::ModuleTitles(const QString &name, const QString &kind, const QString &state, MarkState mark,
                            QWidget *parent)
@@ -80,9 +43,7 @@ void ModuleTitles::takeFonts()
     for (Line &line : m_lines) {
         // Resolved as a label's own font is against the font it inherits.
         line.font = LogicalFont(line.pixels, line.weight).font().resolve(font());
-        const LineMetrics metrics = lineMetricsOf(line.font);
-        line.height = line.full.isEmpty() ? 0 : metrics.height;
-        line.widest = metrics.widest;
+        line.height = line.full.isEmpty() ? 0 : lineMetricsOf(line.font).height;
     }
     // The name's line holds its height even for an empty name.
     m_lines[0].height = lineMetricsOf(m_lines[0].font).height;
@@ -143,13 +104,9 @@ void ModuleTitles::elide(Line &line, const QRect &rect)
 {
     if (line.full.isEmpty())
         return;
-    // A text whose rounded advance is under the room fits whole: it is not shaped again to
-    // learn so. One of several variants (split by U+009C) is left to the metrics to choose.
-    const int room = rect.width();
-    const bool fits = !line.full.contains(QChar(0x9C)) &&
-        (surelyFits(line.full, line.widest, room) || qRound(keptTextAdvance(line.font, line.full)) < room);
-    line.shown = fits ? line.full : QFontMetrics(line.font).elidedText(line.full, Qt::ElideRight, room);
-    const bool cut = line.shown != line.full;
+    const ShownLine shown = shownLine(line.font, line.full, rect.width());
+    line.shown = shown.text;
+    const bool cut = shown.cut;
     if (cut && !line.hintSpot) {
         line.hintSpot = new QWidget(this);
         new HoverHint(line.hintSpot, line.full);

@@ -57,7 +57,6 @@ private:
         QFont font;
         PaletteRole role = PaletteRole::text;
         int height = 0; // none without a text
-        int widest = 0; // the font's widest letter
         // Over the line while it is cut, holding the hover hint of its whole text.
         QWidget *hintSpot = nullptr;
     };

@@ -5,6 +5,7 @@
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/marks/hover_hint.h"
 #include "app/ui/settings_page/wrapped_label.h"
+#include "app/ui/settings_sources/shown_line.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -42,10 +43,10 @@ MarkTitle::MarkTitle(const QString &title, MarkState state, double pixels) : m_s
     // The dot and the cap of two lines go by the title's nearest whole-pixel font.
     QFont whole = m_title.font();
     whole.setPixelSize(std::max(1, int(std::lround(pixels))));
-    const QFontMetrics metrics(whole);
-    m_fontHeight = metrics.height();
-    m_mostHeight = metrics.lineSpacing() * 2 + 2;
-    m_averageWidth = metrics.averageCharWidth();
+    const LineMetrics metrics = lineMetricsOf(whole);
+    m_fontHeight = metrics.fontHeight;
+    m_mostHeight = metrics.lineSpacing * 2 + 2;
+    m_averageWidth = metrics.averageWidth;
 }
 
 int MarkTitle::titleHeight(int width) const
@@ -217,13 +218,10 @@ void ElidedLine::elide()
 
 void ElidedLine::elideTo(int room)
 {
-    // A text whose rounded advance is under the room fits whole: it is not shaped again to
-    // learn so. One of several variants (split by U+009C) is left to the metrics to choose.
-    const bool fits = fullWidth() < room && !m_full.contains(QChar(0x9C));
-    const QString shown = fits ? m_full : fontMetrics().elidedText(m_full, Qt::ElideRight, room);
-    setText(shown);
+    const ShownLine shown = shownLine(font(), m_full, room, this);
+    setText(shown.text);
     if (m_hint)
-        m_hint->setText(shown != m_full ? m_full : QString());
+        m_hint->setText(shown.cut ? m_full : QString());
 }
 
 KindIcon::KindIcon(AppIcon icon, PaletteRole role, QWidget *parent) : QWidget(parent), m_icon(icon), m_role(role)

@@ -164,6 +164,30 @@ TEST(MenuButton, DrawsItsMarkAsALabelOfItWould)
         }
 }
 
+// A button's mark asks for the size a label of it asks for after its font or its mark
+// changes, not the size it first measured.
+TEST(MenuButton, AsksForItsMarksSizeAnewWhenItsFontOrMarkChanges)
+{
+    ThemedWindow window(true, false);
+    const auto noEntries = [] { return entriesOf({"a"}); };
+    auto *label = new QLabel(QStringLiteral("\u22EF"));
+    auto *labelled = new MenuButton(
+        label, noEntries, [](const QVariant &) {}, {}, QString(), window.widget());
+    auto *marked = new MenuButton(
+        nullptr, noEntries, [](const QVariant &) {}, {}, QString(), window.widget());
+    marked->setMark(label->text());
+    ASSERT_EQ(marked->sizeHint(), labelled->sizeHint());
+    QFont larger = marked->font();
+    larger.setPixelSize(30);
+    marked->setFont(larger);
+    label->setFont(larger);
+    EXPECT_EQ(marked->sizeHint(), labelled->sizeHint()) << "in a larger font";
+    marked->setMark(QStringLiteral("More actions"));
+    label->setText(marked->mark());
+    EXPECT_EQ(marked->sizeHint(), labelled->sizeHint()) << "a longer mark";
+    EXPECT_GT(marked->sizeHint().width(), 60);
+}
+
 TEST(AppMenu, PickByClickOrKeysGivesTheValueWithoutANestedLoop)
 {
     const int loopLevel = QThread::currentThread()->loopLevel();

@@ -34,6 +34,7 @@
 #include "app/ui/settings_sources/module_setting_control.h"
 #include "app/ui/settings_sources/module_titles.h"
 #include "app/ui/settings_sources/note_lines.h"
+#include "app/ui/settings_sources/shown_line.h"
 #include "app/ui/settings_sources/source_marks.h"
 #include "app/ui/settings_sources/store_table.h"
 #include "app/sources/routing/source_routing.h"
@@ -428,6 +429,57 @@ TEST(ModuleTitles, CutsATitleJustWiderThanItsRoom)
         QApplication::processEvents();
         EXPECT_EQ(each->shownName(), each->name()) << each->name().toStdString();
     }
+}
+
+// A line of a name and a module's title show a text alike in the same room: whole while it
+// fits, else cut with an ellipsis to the room, whatever its letters; of several variants
+// (split by U+009C), the first that fits.
+TEST(ShownLine, ANameAndAModulesTitleAreCutAlike)
+{
+    ThemedWindow window(true, false);
+    const QFont font = LogicalFont(13, 600).font();
+    const QFontMetrics metrics(font);
+    const QString longName = QStringLiteral("A module of the store team for every country");
+    struct Case
+    {
+        QString text;
+        int room;
+        bool cut;
+    };
+    const std::vector<Case> cases{
+        {QString(24, QLatin1Char('W')), metrics.horizontalAdvance(QString(24, QLatin1Char('W'))) + 3, false},
+        {QString(24, QLatin1Char('W')), metrics.horizontalAdvance(QString(24, QLatin1Char('W'))) - 3, true},
+        {QStringLiteral("iii"), 200, false},
+        {QString::fromUtf8("Модуль магазина Щ Ж Ш"), metrics.horizontalAdvance(QString::fromUtf8("Модуль магазина")),
+         true},
+        {QString::fromUtf8("模块模块模块模块 store"), metrics.horizontalAdvance(QString::fromUtf8("模块模块")), true},
+        {longName + QChar(0x9C) + QStringLiteral("Store module"),
+         metrics.horizontalAdvance(QStringLiteral("Store module")) + 4, true},
+    };
+    auto *column = new QVBoxLayout(window.widget());
+    std::vector<std::pair<ElidedLine *, ModuleTitles *>> shown;
+    for (const Case &c : cases) {
+        auto *line = new ElidedLine(c.text, 13, 600, PaletteRole::text, window.widget());
+        auto *titles = new ModuleTitles(c.text, QString(), QStringLiteral("Works"), MarkState::good, window.widget());
+        line->setFixedWidth(c.room);
+        titles->setFixedWidth(c.room);
+        column->addWidget(line, 0, Qt::AlignLeft | Qt::AlignTop);
+        column->addWidget(titles, 0, Qt::AlignLeft | Qt::AlignTop);
+        shown.emplace_back(line, titles);
+    }
+    ASSERT_TRUE(window.show(QSize(1200, 700)));
+    for (int index = 0; index < int(cases.size()); ++index) {
+        const Case &c = cases[index];
+        const ShownLine line = shownLine(font, c.text, c.room);
+        EXPECT_EQ(line.cut, c.cut) << c.text.toStdString();
+        EXPECT_EQ(line.cut, line.text != c.text) << c.text.toStdString();
+        EXPECT_LE(metrics.horizontalAdvance(line.text), c.room) << c.text.toStdString();
+        EXPECT_EQ(shown[index].first->text(), line.text) << c.text.toStdString();
+        EXPECT_EQ(shown[index].second->shownName(), line.text) << c.text.toStdString();
+    }
+    EXPECT_EQ(shownLine(font, cases.back().text, cases.back().room).text, QStringLiteral("Store module"));
+    EXPECT_EQ(shownLine(font, QString(), 0).text, QString());
+    EXPECT_FALSE(shownLine(font, QString(), 0).cut);
 }
 
 // The titles take the font they inherit anew: letters set wider by the window's font cut a
