@@ -342,10 +342,24 @@ void ChatController::refreshReadiness()
     try {
         if (m_services.calls->readiness)
             readiness.set(m_services.calls->readiness());
-        if (m_services.calls->modeCost)
+        if (m_modeCostWatched && m_services.calls->modeCost)
             modeCost.set(m_services.calls->modeCost());
         if (m_services.calls->paidSourceStores)
             paidSourceStores.set(m_services.calls->paidSourceStores());
+    } catch (const std::exception &error) {
+        showFailure(QString::fromUtf8(error.what()));
+    }
+}
+
+void ChatController::watchModeCost()
+{
+    if (m_modeCostWatched)
+        return;
+    m_modeCostWatched = true;
+    if (!m_services.calls || !m_services.calls->modeCost)
+        return;
+    try {
+        modeCost.set(m_services.calls->modeCost());
     } catch (const std::exception &error) {
         showFailure(QString::fromUtf8(error.what()));
     }

@@ -79,6 +79,7 @@ public:
     ReactiveValue<QMap<QString, QString>> applyingProposals;
     // Every tracked app and idea by id.
     ReactiveValue<QHash<QString, TrackedApp>> appsById;
+    // The tokens each mode adds to a question; none until watchModeCost() asks for it.
     ReactiveValue<std::optional<ModeCost>> modeCost;
     // The task queue's tasks, as the cards of applied proposals show the ones they started.
     ReactiveValue<QList<TaskRecord>> tasks;
@@ -101,8 +102,13 @@ public:
     QCoro::Task<void> applyChatProposal(QString proposalId);
     void flipExpert() { setChatMode(ChatMode{!chatMode.value().expert, chatMode.value().tools}); }
     void flipTools() { setChatMode(ChatMode{chatMode.value().expert, !chatMode.value().tools}); }
-    // Reads the readiness and the modes' cost again (at start and on settings changes).
+    // Reads the readiness, and the modes' cost once it is watched, again (at start and on
+    // settings changes).
     void refreshReadiness();
+    // Reads the modes' cost now and with every readiness from now on. Only what shows the
+    // cost asks: its first read builds the text of every action, which the start of a
+    // window without the chat panel never needs.
+    void watchModeCost();
     void refreshServedStores();
     QCoro::Task<void> reloadApps();
     // Checks the proposed listings of the open chat again, one after another; a newer
@@ -164,6 +170,7 @@ private:
     quint64 m_checkGeneration = 0;
     std::optional<QString> m_failedChat;
     std::shared_ptr<CancelToken> m_runningAnswer;
+    bool m_modeCostWatched = false;
 };
 
 } // namespace quorvel

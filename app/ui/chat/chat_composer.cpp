@@ -144,6 +144,8 @@ ChatComposer::ChatComposer(ChatController *chat, std::function<void()> openAiSet
     , m_openAiSettings(std::move(openAiSettings))
 {
     setObjectName(QStringLiteral("chatComposer"));
+    // The mode switches' tips give the cost: it is read from the first composer on.
+    chat->watchModeCost();
 }
 
 ComposerBox *ChatComposer::box() const

@@ -225,16 +225,20 @@ void SegmentedChoice::paintEvent(QPaintEvent *event)
 void SegmentedChoice::applyForm(bool animate)
 {
     m_form = choiceFormFor(m_widths, width() - 2 * PressableControl::haloMargin, m_withIcons);
+    m_formChanging = true;
     for (SegmentTab *tab : m_tabs) {
         const bool shown = m_form == ChoiceForm::wide || (m_form == ChoiceForm::middle && tab->isSelected());
         if (shown != tab->isLabelShown() || !animate)
             tab->setLabelShown(shown, animate);
     }
+    m_formChanging = false;
     placeTabs();
 }
 
 void SegmentedChoice::placeTabs()
 {
+    if (m_formChanging)
+        return;
     // Tabs overlap by their halo margins, so the gaps between boxes are the measured ones.
     int x = rowMargin;
     for (SegmentTab *tab : m_tabs) {

@@ -107,6 +107,8 @@ private:
     // Form and selection changes animate only on a strip that has been seen: the sizes a
     // strip goes through while its window is laid out before its first frame land at once.
     bool m_painted = false;
+    // While a form is applied the tabs change one by one: they are placed once, after all.
+    bool m_formChanging = false;
     std::optional<QVariant> m_tapped;
 };
 

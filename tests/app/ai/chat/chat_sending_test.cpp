@@ -369,6 +369,7 @@ TEST(ChatSending, TheModeCostFollowsTheTrackedApps)
         ChatController::Services s;
         s.calls = container->make<ChatCalls>();
         ChatController chat(std::move(s));
+        chat.watchModeCost();
         EXPECT_EQ(chat.modeCost.value(), estimateModeCost({}));
         TrackedApp app;
         app.id = QStringLiteral("a1");

@@ -899,3 +899,33 @@ TEST(ChatPanel, TheChipKeepsToOneLineAndTheRowsHintsShowWhole)
         }
     }
 }
+
+TEST(ChatPanel, TheModesCostIsReadOnlyOnceAComposerShowsIt)
+{
+    // Its first read builds the text of every action; a window without the chat panel never
+    // shows it, so the controller alone reads none, and each readiness after the composer
+    // reads it again.
+    auto calls = std::make_shared<ChatCalls>();
+    int reads = 0;
+    calls->modeCost = [&reads] {
+        ++reads;
+        return ModeCost{100 * reads, 30};
+    };
+    ChatController::Services services;
+    services.calls = calls;
+    ChatController chat(std::move(services));
+    chat.refreshReadiness();
+    EXPECT_EQ(reads, 0);
+    EXPECT_FALSE(chat.modeCost.value().has_value());
+
+    {
+        ChatComposer composer(&chat, {});
+        EXPECT_EQ(reads, 1);
+        EXPECT_EQ(chat.modeCost.value(), (ModeCost{100, 30}));
+    }
+    chat.refreshReadiness();
+    EXPECT_EQ(reads, 2);
+    EXPECT_EQ(chat.modeCost.value(), (ModeCost{200, 30}));
+    ChatComposer another(&chat, {});
+    EXPECT_EQ(reads, 2) << "a second composer reads nothing more";
+}

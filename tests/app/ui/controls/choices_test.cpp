@@ -36,6 +36,26 @@ QList<SegmentOption> periodOptions(bool icons)
     return options;
 }
 
+// Counts the events of one type a widget gets.
+class EventCount : public QObject
+{
+public:
+    EventCount(QWidget *widget, QEvent::Type type) : m_type(type) { widget->installEventFilter(this); }
+    int count() const { return m_count; }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == m_type)
+            ++m_count;
+        return false;
+    }
+
+private:
+    QEvent::Type m_type;
+    int m_count = 0;
+};
+
 double roundedUp(const QString &label, bool compact)
 {
     return std::ceil(choiceLabelStyle(compact).horizontalAdvance(label));
@@ -199,6 +219,28 @@ TEST(SegmentedChoice, AFormChosenBeforeTheFirstFrameLandsAtOnce)
     EXPECT_EQ(week->labelReveal(), 1) << "a strip already seen moves its labels";
     window.advance(SegmentTab::revealDuration.count());
     EXPECT_EQ(week->labelReveal(), 0);
+}
+
+TEST(SegmentedChoice, AChangeOfFormMovesEachTabOnce)
+{
+    // Every label of the strip changes with its form; the tabs after one are placed once all
+    // have changed, not again after each (a header at start changes its strips' forms often).
+    registerAppFonts();
+    ThemedWindow window(true, false);
+    const ChoiceStripWidths widths = measureChoiceStrip(nullptr, {"Week", "Month", "Year"}, true);
+    const int halo = 2 * PressableControl::haloMargin;
+    auto *row = new SegmentedChoice(
+        periodOptions(true), QStringLiteral("Month"), [](const QVariant &) {}, false, window.widget());
+    row->setGeometry(0, 0, int(widths.narrow) + halo, 40);
+    window.widget()->resize(500, 60);
+    window.widget()->show(); // shown, no frame drawn yet: the form lands at once
+    SegmentTab *last = row->tabs().last();
+    const int narrowX = last->x();
+    const EventCount moves(last, QEvent::Move);
+    row->setGeometry(0, 0, int(widths.wide) + halo, 40);
+    ASSERT_EQ(row->form(), ChoiceForm::wide);
+    EXPECT_GT(last->x(), narrowX) << "the labels before the last tab push it along";
+    EXPECT_EQ(moves.count(), 1);
 }
 
 TEST(SegmentedChoice, OutlineOrRaisedShadowByTheFill)
