@@ -100,6 +100,9 @@ void WorkspaceArea::rebuild()
     if (loading && !m_blank) {
         m_blank = new QWidget(this);
         m_blank->setObjectName(QStringLiteral("shell/loading"));
+        // The apps' read is short: the first paint waits for it (a few frames at most) so
+        // the window does not show an empty sidebar and area, then its apps at once after.
+        m_loadingFrame = std::make_unique<HeldFirstFrame>();
     } else if (!loading && m_blank) {
         delete m_blank.data();
     }
@@ -142,6 +145,9 @@ void WorkspaceArea::rebuild()
     }
     updateDrawerButton();
     layOut();
+    // Released once the pages stand, which may hold the paint on for themselves.
+    if (!loading)
+        m_loadingFrame.reset();
 }
 
 void WorkspaceArea::layOut()

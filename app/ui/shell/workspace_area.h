@@ -5,6 +5,7 @@
 // While the shell's first load runs it is blank; with nothing open and nothing recent it
 // shows the empty workspace.
 #include "app/core/records/domain_records.h"
+#include "app/core/startup/first_frame_gate.h"
 #include "app/core/util/reactive_value.h"
 
 #include <QHash>
@@ -13,6 +14,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace quorvel {
@@ -74,6 +76,7 @@ private:
     QHash<QString, QPointer<QWidget>> m_pages;
     QStringList m_order;
     QPointer<QWidget> m_blank;
+    std::unique_ptr<HeldFirstFrame> m_loadingFrame; // while the apps are read at the start
     QPointer<QWidget> m_empty;
     QPointer<QWidget> m_drawerButton;
 };

@@ -1,10 +1,12 @@
 // The workspace area keeps one page per recently opened app and shows only the open one.
+#include "app/core/startup/first_frame_gate.h"
 #include "app/texts/translations.h"
 #include "app/ui/shared/translation_provider.h"
 #include "app/ui/shell/workspace_area.h"
 #include "tests/app/ui/controls/control_probes.h"
 
 #include <QLabel>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -34,6 +36,8 @@ public:
                                                       &appsChanged},
                                      [this](const TrackedApp &app) {
                                          ++made;
+                                         if (onMake)
+                                             onMake();
                                          return new WorkspacePagePlaceholder(app);
                                      },
                                      {});
@@ -64,6 +68,7 @@ public:
     ReactiveValue<int> appsChanged{0};
     WorkspaceArea *area = nullptr;
     int made = 0;
+    std::function<void()> onMake; // beside each page made
 };
 
 TEST(WorkspaceArea, SixAppsOpenedKeepFivePagesOnlyTheOpenOneShown)
@@ -106,6 +111,30 @@ TEST(WorkspaceArea, SixAppsOpenedKeepFivePagesOnlyTheOpenOneShown)
     harness.apps.remove(QStringLiteral("app6"));
     harness.appsChanged.set(1);
     EXPECT_EQ(harness.area->pageIds(), (QStringList{"app3"}));
+}
+
+// The window's first paint waits while the apps are read, and on while a page they open
+// holds it for itself: one paint, with the apps, not an empty window first.
+TEST(WorkspaceArea, TheFirstPaintWaitsForTheAppsAndForThePageTheyOpen)
+{
+    int holds = 0;
+    int releases = 0;
+    setFirstFrameGate([&holds] { ++holds; }, [&releases] { ++releases; });
+    const auto dropGate = qScopeGuard([] { setFirstFrameGate({}, {}); });
+    AreaHarness harness;
+    std::unique_ptr<HeldFirstFrame> pageHold;
+    harness.onMake = [&pageHold] { pageHold = std::make_unique<HeldFirstFrame>(); };
+    ASSERT_TRUE(harness.window.show(QSize(900, 600)));
+    EXPECT_EQ(holds, 1);
+    EXPECT_EQ(releases, 0);
+    harness.open(QStringLiteral("app1"));
+    EXPECT_EQ(harness.made, 0) << "a page made while the apps are read";
+    harness.loading.set(false);
+    EXPECT_EQ(harness.made, 1);
+    EXPECT_EQ(releases, 0) << "let go before the page it opened";
+    pageHold.reset();
+    EXPECT_EQ(holds, 1);
+    EXPECT_EQ(releases, 1);
 }
 
 TEST(WorkspaceArea, PlaceholderShowsLongAndMarkedUpNamesAsTyped)
