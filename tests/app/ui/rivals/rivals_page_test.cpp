@@ -313,7 +313,12 @@ TEST_F(RivalsTab, ACompetitorsHeadOpensItsCardMenuAndItsUnfollowLeavesIt)
     open(2);
     world.follow(app.id, QStringLiteral("r1"));
     openWorkspace();
-    ASSERT_TRUE(settles([&] { return workspace->rivals.value().size() == 1; }));
+    // The market's keywords and their history read first: a page rebuilt after them makes
+    // its heads again, and a pick in the menu of a head gone is dropped.
+    ASSERT_TRUE(settles([&] {
+        return workspace->rivals.value().size() == 1 && !workspace->keywordsLoading.value() &&
+            !workspace->keywordsLoadRunning() && !workspace->historyLoadRunning();
+    }));
     RivalsPage *shown = showPage(1200);
     ASSERT_TRUE(settles([&] {
         return shown->keywordTable() && shown->keywordTable()->headMenus().size() == 1 &&
