@@ -221,6 +221,18 @@ void ChatController::showFailure(const QString &text) const
         m_services.showError(text);
 }
 
+template <typename Field, typename Read>
+void ChatController::setFromCall(Field &field, const Read &read)
+{
+    if (!read)
+        return;
+    try {
+        field.set(read());
+    } catch (const std::exception &error) {
+        showFailure(QString::fromUtf8(error.what()));
+    }
+}
+
 void ChatController::openChat(const std::optional<QString> &chatId)
 {
     ++m_loadGeneration;
@@ -339,16 +351,10 @@ void ChatController::refreshReadiness()
 {
     if (!m_services.calls)
         return;
-    try {
-        if (m_services.calls->readiness)
-            readiness.set(m_services.calls->readiness());
-        if (m_modeCostWatched && m_services.calls->modeCost)
-            modeCost.set(m_services.calls->modeCost());
-        if (m_services.calls->paidSourceStores)
-            paidSourceStores.set(m_services.calls->paidSourceStores());
-    } catch (const std::exception &error) {
-        showFailure(QString::fromUtf8(error.what()));
-    }
+    setFromCall(readiness, m_services.calls->readiness);
+    if (m_modeCostWatched)
+        setFromCall(modeCost, m_services.calls->modeCost);
+    setFromCall(paidSourceStores, m_services.calls->paidSourceStores);
 }
 
 void ChatController::watchModeCost()
@@ -356,24 +362,14 @@ void ChatController::watchModeCost()
     if (m_modeCostWatched)
         return;
     m_modeCostWatched = true;
-    if (!m_services.calls || !m_services.calls->modeCost)
-        return;
-    try {
-        modeCost.set(m_services.calls->modeCost());
-    } catch (const std::exception &error) {
-        showFailure(QString::fromUtf8(error.what()));
-    }
+    if (m_services.calls)
+        setFromCall(modeCost, m_services.calls->modeCost);
 }
 
 void ChatController::refreshServedStores()
 {
-    if (!m_services.calls || !m_services.calls->servedStores)
-        return;
-    try {
-        servedStores.set(m_services.calls->servedStores());
-    } catch (const std::exception &error) {
-        showFailure(QString::fromUtf8(error.what()));
-    }
+    if (m_services.calls)
+        setFromCall(servedStores, m_services.calls->servedStores);
 }
 
 QCoro::Task<void> ChatController::reloadApps()
@@ -483,14 +479,8 @@ void ChatController::setChatMode(const ChatMode &mode)
 
 void ChatController::refreshChatMode()
 {
-    if (!m_services.calls || !m_services.calls->currentMode)
-        return;
-    try {
-        chatMode.set(m_services.calls->currentMode());
-    } catch (const std::exception &error) {
-        if (m_services.showError)
-            m_services.showError(QString::fromUtf8(error.what()));
-    }
+    if (m_services.calls)
+        setFromCall(chatMode, m_services.calls->currentMode);
 }
 
 QCoro::Task<void> ChatController::reloadChatList()

@@ -163,6 +163,10 @@ private:
     void write(const std::function<void(PreferencesAccess &)> &step) const;
 
     void showFailure(const QString &text) const;
+    // Sets a field from a call the services offer; a call that throws is shown as a notice
+    // and leaves the field as it was.
+    template <typename Field, typename Read>
+    void setFromCall(Field &field, const Read &read);
 
     Services m_services;
     DisposablesRegistry m_registry;
