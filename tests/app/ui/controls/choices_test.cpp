@@ -192,32 +192,43 @@ TEST(SegmentedChoice, PickingMovesTheLabelOnTheEaseOutCurve)
     EXPECT_EQ(month->grab().toImage().pixel(inside), selectedFill) << "nothing left to move";
 }
 
+// A period strip of three labelled tabs at its narrow width, in a window shown but with no
+// frame drawn yet.
+struct UndrawnPeriodStrip
+{
+    const FontRegistration &fonts = registerAppFonts();
+    ThemedWindow window{true, false};
+    const ChoiceStripWidths widths = measureChoiceStrip(nullptr, {"Week", "Month", "Year"}, true);
+    SegmentedChoice *row = new SegmentedChoice(
+        periodOptions(true), QStringLiteral("Month"), [](const QVariant &) {}, false, window.widget());
+
+    UndrawnPeriodStrip()
+    {
+        setWidth(widths.narrow);
+        window.widget()->resize(500, 60);
+        window.widget()->show();
+    }
+    void setWidth(double width) { row->setGeometry(0, 0, int(width) + 2 * PressableControl::haloMargin, 40); }
+};
+
 // The widths a strip is given while its window is laid out before the first frame land at
 // once; once the strip has been seen, a change of form moves its labels.
 TEST(SegmentedChoice, AFormChosenBeforeTheFirstFrameLandsAtOnce)
 {
-    registerAppFonts();
-    ThemedWindow window(true, false);
-    const ChoiceStripWidths widths = measureChoiceStrip(nullptr, {"Week", "Month", "Year"}, true);
-    const int halo = 2 * PressableControl::haloMargin;
-    auto *row = new SegmentedChoice(
-        periodOptions(true), QStringLiteral("Month"), [](const QVariant &) {}, false, window.widget());
-    row->setGeometry(0, 0, int(widths.narrow) + halo, 40);
-    window.widget()->resize(500, 60);
-    window.widget()->show(); // shown, no frame drawn yet
-    row->setGeometry(0, 0, int(widths.wide) + halo, 40);
-    EXPECT_EQ(row->form(), ChoiceForm::wide);
-    for (const SegmentTab *tab : row->tabs())
+    UndrawnPeriodStrip strip;
+    strip.setWidth(strip.widths.wide);
+    EXPECT_EQ(strip.row->form(), ChoiceForm::wide);
+    for (const SegmentTab *tab : strip.row->tabs())
         EXPECT_EQ(tab->labelReveal(), 1) << tab->option().label.toStdString();
-    ASSERT_TRUE(window.show(QSize(500, 60)));
-    window.grab(); // the strip drawn
+    ASSERT_TRUE(strip.window.show(QSize(500, 60)));
+    strip.window.grab(); // the strip drawn
 
-    SegmentTab *week = row->tabs()[0];
-    row->setGeometry(0, 0, int(widths.narrow) + halo, 40);
-    EXPECT_EQ(row->form(), ChoiceForm::narrow);
+    SegmentTab *week = strip.row->tabs()[0];
+    strip.setWidth(strip.widths.narrow);
+    EXPECT_EQ(strip.row->form(), ChoiceForm::narrow);
     EXPECT_FALSE(week->isLabelShown());
     EXPECT_EQ(week->labelReveal(), 1) << "a strip already seen moves its labels";
-    window.advance(SegmentTab::revealDuration.count());
+    strip.window.advance(SegmentTab::revealDuration.count());
     EXPECT_EQ(week->labelReveal(), 0);
 }
 
@@ -225,20 +236,12 @@ TEST(SegmentedChoice, AChangeOfFormMovesEachTabOnce)
 {
     // Every label of the strip changes with its form; the tabs after one are placed once all
     // have changed, not again after each (a header at start changes its strips' forms often).
-    registerAppFonts();
-    ThemedWindow window(true, false);
-    const ChoiceStripWidths widths = measureChoiceStrip(nullptr, {"Week", "Month", "Year"}, true);
-    const int halo = 2 * PressableControl::haloMargin;
-    auto *row = new SegmentedChoice(
-        periodOptions(true), QStringLiteral("Month"), [](const QVariant &) {}, false, window.widget());
-    row->setGeometry(0, 0, int(widths.narrow) + halo, 40);
-    window.widget()->resize(500, 60);
-    window.widget()->show(); // shown, no frame drawn yet: the form lands at once
-    SegmentTab *last = row->tabs().last();
+    UndrawnPeriodStrip strip; // no frame drawn yet: the form lands at once
+    SegmentTab *last = strip.row->tabs().last();
     const int narrowX = last->x();
     const EventCount moves(last, QEvent::Move);
-    row->setGeometry(0, 0, int(widths.wide) + halo, 40);
-    ASSERT_EQ(row->form(), ChoiceForm::wide);
+    strip.setWidth(strip.widths.wide);
+    ASSERT_EQ(strip.row->form(), ChoiceForm::wide);
     EXPECT_GT(last->x(), narrowX) << "the labels before the last tab push it along";
     EXPECT_EQ(moves.count(), 1);
 }
