@@ -8,6 +8,7 @@
 #include "platform/diagnostics/log.h"
 
 #include <QHash>
+#include <QPointer>
 #include <QScopeGuard>
 #include <qcoro/qcorofuture.h>
 
@@ -250,6 +251,15 @@ void giveMemoryBack(SqliteSession &session, HistoryBuild &build)
     giveFreedMemoryBack();
 }
 
+// After each wait: the database may have gone (its services disposed) while it lasted, and
+// nothing of it may be touched then.
+LocalDatabase &stillThere(const QPointer<LocalDatabase> &database)
+{
+    if (!database)
+        throw DatabaseError(QStringLiteral("The database is closed"));
+    return *database;
+}
+
 } // namespace
 
 QCoro::Task<KeywordHistory> readKeywordHistory(LocalDatabase &database, TrackedApp app,
@@ -267,15 +277,19 @@ QCoro::Task<KeywordHistory> readKeywordHistory(LocalDatabase &database, TrackedA
     }
     build->dayUsed.assign(size_t(build->dayKeys.size()), false);
     database.run([build](SqliteSession &session) { build->mapping = fileMapping(session); });
-    // The mapping goes and the heap is trimmed however the read ends.
-    const auto trim = qScopeGuard(
-        [&database, build] { database.run([build](SqliteSession &session) { giveMemoryBack(session, *build); }); });
+    const QPointer<LocalDatabase> alive(&database);
+    // The mapping goes and the heap is trimmed however the read ends (a gone database took
+    // its mapping with it).
+    const auto trim = qScopeGuard([alive, build] {
+        if (alive)
+            alive->run([build](SqliteSession &session) { giveMemoryBack(session, *build); });
+    });
     // A page per job, the next one sent before the last is awaited: the worker goes on while
     // this thread is busy (the page paints its rows meanwhile), and takes other statements
     // between the pages.
     std::optional<QFuture<void>> sent;
     for (HistoryPage &page : historyPages(keywords)) {
-        QFuture<void> next = database.run(
+        QFuture<void> next = stillThere(alive).run(
             [build, page = std::move(page)](SqliteSession &session) { readPageMapped(session, page, *build); });
         if (sent) {
             QFuture<void> reading = *sent;
@@ -284,12 +298,16 @@ QCoro::Task<KeywordHistory> readKeywordHistory(LocalDatabase &database, TrackedA
         sent = next;
     }
     QFuture<KeywordHistory> handing =
-        database.run([build](SqliteSession &session) { return handOver(session, *build); });
+        stillThere(alive).run([build](SqliteSession &session) { return handOver(session, *build); });
     if (sent) {
         QFuture<void> reading = *sent;
         co_await reading;
     }
-    KeywordHistory history = co_await handing;
+    // Awaited as a plain wait: a hand-over dropped with its database holds no history.
+    QFuture<void> handed(handing);
+    co_await handed;
+    stillThere(alive);
+    KeywordHistory history = handing.takeResult();
     history.through = today;
     for (const QString &line : std::as_const(build->leftOut))
         logEvent("History", line.toStdString());

@@ -19,24 +19,35 @@ QString appGoneText()
 } // namespace
 
 KeywordHistoryUseCase::KeywordHistoryUseCase(AppsRepository &apps, KeywordsStore &keywords, LocalDatabase &database,
-                                             const SettingsStore *settings, std::shared_ptr<KeywordHistoryCache> cache)
+                                             const SettingsStore *settings, std::shared_ptr<KeywordHistoryCache> cache,
+                                             std::shared_ptr<const bool> servicesDisposed)
     : m_apps(apps)
     , m_keywords(keywords)
     , m_database(database)
     , m_settings(settings)
     , m_cache(std::move(cache))
+    , m_servicesDisposed(std::move(servicesDisposed))
 {}
+
+void KeywordHistoryUseCase::stopIfServicesDisposed() const
+{
+    if (m_servicesDisposed && *m_servicesDisposed)
+        throw DatabaseError(QStringLiteral("The database is closed"));
+}
 
 QCoro::Task<KeywordHistory> KeywordHistoryUseCase::read(QString appId)
 {
     auto finding = m_apps.findAppById(appId);
     const std::optional<TrackedApp> app = co_await finding;
+    // The services (the stores, the database) may have gone while it waited.
+    stopIfServicesDisposed();
     if (!app)
         throw OperationError(EActionFailure::notFound, appGoneText());
     const QString today = dayKey(m_settings ? m_settings->current() : defaultSettings(), appClock().now());
     // Only keywords searched in the window have a history to read.
     auto loading = m_keywords.loadSearchedAppKeywords(appId, historyDayKeys(today));
     std::vector<TrackedKeyword> keywords = co_await loading;
+    stopIfServicesDisposed();
     auto reading = readKeywordHistory(m_database, *app, std::move(keywords), today);
     KeywordHistory history = co_await reading;
     cacheKeywordHistory(*m_cache, appId, history);
@@ -60,7 +71,8 @@ void addKeywordHistoryRows(ServiceSeeds &seeds)
     seeds.areaRows[238] = [cache](ServiceContainer &c) {
         c.registerFactory<KeywordHistoryUseCase>([cache](ServiceContainer &c) {
             return std::make_shared<KeywordHistoryUseCase>(c.resolve<AppsRepository>(), c.resolve<KeywordsStore>(),
-                                                           c.resolve<LocalDatabase>(), c.find<SettingsStore>(), cache);
+                                                           c.resolve<LocalDatabase>(), c.find<SettingsStore>(), cache,
+                                                           c.disposedFlag());
         });
     };
 }

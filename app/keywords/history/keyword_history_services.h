@@ -14,8 +14,10 @@ namespace quorvel {
 class KeywordHistoryUseCase
 {
 public:
+    // `servicesDisposed` (the container's flag, or none) is asked after each wait.
     KeywordHistoryUseCase(AppsRepository &apps, KeywordsStore &keywords, LocalDatabase &database,
-                          const SettingsStore *settings, std::shared_ptr<KeywordHistoryCache> cache);
+                          const SettingsStore *settings, std::shared_ptr<KeywordHistoryCache> cache,
+                          std::shared_ptr<const bool> servicesDisposed = nullptr);
 
     // An app that is not tracked fails with the "no longer in the list" text.
     QCoro::Task<KeywordHistory> read(QString appId);
@@ -24,11 +26,14 @@ public:
     void remember(const QString &appId, KeywordHistory history);
 
 private:
+    void stopIfServicesDisposed() const;
+
     AppsRepository &m_apps;
     KeywordsStore &m_keywords;
     LocalDatabase &m_database;
     const SettingsStore *m_settings;
     std::shared_ptr<KeywordHistoryCache> m_cache;
+    std::shared_ptr<const bool> m_servicesDisposed;
 };
 
 // Fills the keyword history's row in the seeds.

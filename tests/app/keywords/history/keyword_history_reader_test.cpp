@@ -6,12 +6,15 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSemaphore>
 
 #include <gtest/gtest.h>
 
 #include <sqlite3.h>
 
+#include <array>
 #include <atomic>
+#include <cstddef>
 
 namespace quorvel {
 namespace {
@@ -377,6 +380,89 @@ TEST(KeywordHistoryReader, LetsTheMappingGoOnceItsPagesPassTheBudget)
         // Once the read is over the file is not mapped, either way.
         EXPECT_EQ(mappedBytesOf(file), 0);
         db.closeDatabase().waitForFinished();
+    }
+}
+
+// Holds the database worker at the nth statement holding `marker` until the test lets go.
+struct StatementGate
+{
+    QString marker;
+    int occurrence = 1;
+    std::atomic<int> seen{0};
+    std::atomic<bool> reached{false};
+    QSemaphore go;
+};
+
+void holdAt(LocalDatabase &db, const std::shared_ptr<StatementGate> &gate)
+{
+    db.setStatementObserver([gate](const QString &sql) {
+        if (!sql.contains(gate->marker) || ++gate->seen != gate->occurrence)
+            return;
+        gate->reached = true;
+        gate->go.acquire();
+    });
+}
+
+struct ReadOutcome
+{
+    bool ended = false;
+    std::optional<KeywordHistory> history;
+    QString failure;
+};
+
+QCoro::Task<void> watchRead(QCoro::Task<KeywordHistory> read, ReadOutcome &outcome)
+{
+    try {
+        outcome.history = co_await std::move(read);
+    } catch (const std::exception &error) {
+        outcome.failure = QString::fromUtf8(error.what());
+    }
+    outcome.ended = true;
+}
+
+// The database may go (its services disposed) while the read waits on its worker: the read
+// then ends with the closed failure and touches nothing of it. Three pages of phrases, the
+// worker held at one statement while the database goes.
+TEST(KeywordHistoryReader, ADatabaseGoneWhileTheReadWaitsEndsTheReadUntouched)
+{
+    struct GoneCase
+    {
+        const char *what;
+        QString marker;
+        int occurrence;
+    };
+    const std::vector<GoneCase> cases{
+        {"at the file's mapping", "PRAGMA page_count", 1},
+        {"at the first page", "\"phrase\" IN", 1},
+        {"at the second page", "\"phrase\" IN", 2},
+    };
+    std::vector<TrackedKeyword> keywords;
+    for (int p = 0; p < 801; ++p)
+        keywords.push_back(keywordOf(QStringLiteral("phrase %1").arg(p), "us"));
+    TrackedApp app;
+    app.id = "app";
+    app.storeId = "own";
+    for (const GoneCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        test::ScopedHome home;
+        // The database lives in storage wiped once it is gone: a touch after that fails at
+        // once, with or without a sanitizer.
+        alignas(LocalDatabase) std::array<std::byte, sizeof(LocalDatabase)> storage;
+        auto *db = new (storage.data()) LocalDatabase(home.filePath("db.sqlite"));
+        auto gate = std::make_shared<StatementGate>();
+        gate->marker = c.marker;
+        gate->occurrence = c.occurrence;
+        holdAt(*db, gate);
+        ReadOutcome outcome;
+        QCoro::Task<void> watching = watchRead(readKeywordHistory(*db, app, keywords, today), outcome);
+        ASSERT_TRUE(test::spinUntil([&] { return gate->reached.load(); }));
+        gate->go.release();
+        db->~LocalDatabase();
+        storage.fill(std::byte{0});
+        ASSERT_TRUE(test::spinUntil([&] { return outcome.ended; }));
+        // The hand-over is sent after the last page only: no history can come back.
+        EXPECT_FALSE(outcome.history);
+        EXPECT_EQ(outcome.failure, "The database is closed");
     }
 }
 

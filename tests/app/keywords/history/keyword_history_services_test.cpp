@@ -5,7 +5,11 @@
 #include "tests/support/await_task.h"
 #include "tests/support/test_support.h"
 
+#include <QSemaphore>
+
 #include <gtest/gtest.h>
+
+#include <atomic>
 
 namespace quorvel {
 namespace {
@@ -53,6 +57,57 @@ TEST(KeywordHistoryServices, TheHistoryOfAnAppUpToTodayCached)
     EXPECT_FALSE(history->cached("gone"));
 
     test::awaitTask(container->disposeAll());
+    setAppClock(before);
+}
+
+// The services may be disposed (the app closing) while a read waits for the app's keywords:
+// the read then ends with the closed failure and touches no store nor the database.
+TEST(KeywordHistoryServices, ServicesDisposedWhileTheReadWaitsEndTheReadUntouched)
+{
+    test::ScopedHome home;
+    const auto before =
+        setAppClock(std::make_shared<ManualClock>(QDateTime(QDate(2026, 12, 30), QTime(12, 0), Qt::UTC)));
+    ServiceSeeds seeds;
+    addKeywordHistoryRows(seeds);
+    auto container = test::awaitTask(registerServices(seeds));
+    ASSERT_NE(container, nullptr);
+    TrackedApp app;
+    app.id = "app";
+    app.storeId = "own";
+    app.name = "Chess";
+    app.markets = {"us"};
+    test::awaitTask(container->resolve<AppsRepository>().addApp(app));
+
+    // The worker is held at the keywords' statement until the disposal has begun.
+    struct Gate
+    {
+        std::atomic<bool> reached{false};
+        QSemaphore go;
+    };
+    auto gate = std::make_shared<Gate>();
+    container->resolve<LocalDatabase>().setStatementObserver([gate](const QString &sql) {
+        if (!sql.contains("EXISTS (SELECT 1 FROM \"d_b_snapshot_items\"") || gate->reached.exchange(true))
+            return;
+        gate->go.acquire();
+    });
+    bool ended = false;
+    QString failure;
+    const auto history = container->make<KeywordHistoryUseCase>();
+    QCoro::Task<void> reading = [](QCoro::Task<KeywordHistory> read, bool &done, QString &error) -> QCoro::Task<void> {
+        try {
+            co_await std::move(read);
+        } catch (const std::exception &caught) {
+            error = QString::fromUtf8(caught.what());
+        }
+        done = true;
+    }(history->read("app"), ended, failure);
+    ASSERT_TRUE(test::spinUntil([&] { return gate->reached.load(); }));
+    QCoro::Task<void> disposing = container->disposeAll();
+    gate->go.release();
+    test::awaitTask(std::move(disposing));
+    container.reset();
+    ASSERT_TRUE(test::spinUntil([&] { return ended; }));
+    EXPECT_EQ(failure, "The database is closed");
     setAppClock(before);
 }
 
