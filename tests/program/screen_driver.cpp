@@ -32,7 +32,7 @@ QString runOnDisplay(const XDisplay &display, const QString &tool, const QString
     QProcess process;
     process.setProcessEnvironment(onDisplay(display));
     process.start(tool, arguments);
-    if (!process.waitForFinished(15000))
+    if (!process.waitForFinished(int(scaledWaitLimit(std::chrono::seconds(15)).count())))
         ADD_FAILURE() << tool.toStdString() << " did not end";
     return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
 }

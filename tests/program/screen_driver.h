@@ -25,7 +25,7 @@ void keepShot(const QString &shot, const QString &to);
 // The system's environment with DISPLAY naming the display.
 QProcessEnvironment onDisplay(const XDisplay &display);
 // Runs a tool on the display and gives its trimmed standard output; a tool that does not
-// end in 15 s fails the test.
+// end in (scaled) 15 s fails the test.
 QString runOnDisplay(const XDisplay &display, const QString &tool, const QStringList &arguments);
 void xdotool(const XDisplay &display, const QStringList &arguments);
 void clickAt(const XDisplay &display, QPoint at);
