@@ -18,9 +18,11 @@ MenuButton::MenuButton(QWidget *child, EntryBuilder entries, ChoiceHandler onCho
     , m_onChosen(std::move(onChosen))
     , m_options(std::move(options))
 {
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(haloMargin, haloMargin, haloMargin, haloMargin);
+    // Only a child needs placing: a button that draws its mark has no layout to make,
+    // activate and lay out.
     if (m_child) {
+        auto *layout = new QVBoxLayout(this);
+        layout->setContentsMargins(haloMargin, haloMargin, haloMargin, haloMargin);
         m_child->setAttribute(Qt::WA_TransparentForMouseEvents);
         layout->addWidget(m_child);
     }
@@ -80,6 +82,9 @@ QSize MenuButton::minimumSizeHint() const
     // A one-line text asks for no less than its whole size, as its label would.
     if (!m_child && !m_mark.isEmpty())
         return sizeHint();
+    // Without a child, no less than its halo, as the margins of a layout would ask.
+    if (!m_child)
+        return QSize(2 * haloMargin, 2 * haloMargin);
     return PressableControl::minimumSizeHint();
 }
 

@@ -96,8 +96,24 @@ void SettingsNavItem::changeEvent(QEvent *event)
 
 double SettingsNavItem::labelAdvance() const
 {
-    if (m_labelAdvance < 0)
+    if (m_labelAdvance >= 0)
+        return m_labelAdvance;
+    // A label without blanks at its ends is shaped once, to be measured and then drawn; its
+    // line's width is the advance the font's metrics give.
+    if (m_label.isEmpty() || m_label != m_label.trimmed() || labelFont().scale() != 1) {
         m_labelAdvance = labelFont().horizontalAdvance(m_label);
+        return m_labelAdvance;
+    }
+    m_labelLine = std::make_unique<QTextLayout>(m_label, labelFont().font());
+    m_labelLine->setCacheEnabled(true);
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    m_labelLine->setTextOption(option);
+    m_labelLine->beginLayout();
+    QTextLine line = m_labelLine->createLine();
+    line.setPosition(QPointF(0, 0));
+    m_labelLine->endLayout();
+    m_labelAdvance = line.horizontalAdvance();
     return m_labelAdvance;
 }
 
@@ -155,6 +171,11 @@ void SettingsNavItem::paintEvent(QPaintEvent *)
     double top = box.center().y() - metrics.height() * lines.size() / 2;
     painter.setFont(font);
     painter.setPen(foreground());
+    if (m_labelLine && lines.size() == 1 && lines.front() == m_label) {
+        m_labelLine->draw(&painter, QPointF(left, top + metrics.ascent() - m_labelLine->lineAt(0).ascent()));
+        paintFocusHalo(painter);
+        return;
+    }
     for (const QString &line : lines) {
         painter.drawText(QPointF(left, top + metrics.ascent()), line);
         top += metrics.height();

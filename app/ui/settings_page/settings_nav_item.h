@@ -7,6 +7,10 @@
 #include "app/ui/core/animation.h"
 #include "app/ui/core/app_icons.h"
 
+#include <QTextLayout>
+
+#include <memory>
+
 namespace quorvel {
 
 // The icon of a section's icon name; the settings icon for a name the app has none of.
@@ -48,6 +52,8 @@ private:
     bool m_selected;
     AnimatedColour m_fill;
     mutable double m_labelAdvance = -1; // the label's width on one line, once measured
+    // The label shaped on one line where it is measured: drawn from it while it fits.
+    mutable std::unique_ptr<QTextLayout> m_labelLine;
     double m_linesWidth = -1;
     QStringList m_lines;
 };

@@ -41,7 +41,9 @@ SettingsSearchField::SettingsSearchField(const texts::Translations &texts,
                 m_clearAction();
         },
         clearSide, std::nullopt, this);
-    const int endRoom = int(std::max(double(clearSide), shortcutFont().horizontalAdvance(shortcutLabel)) + endInset);
+    // The shortcut's text and font never change: it is shaped here, and again only to be drawn.
+    m_shortcutWidth = shortcutFont().horizontalAdvance(shortcutLabel);
+    const int endRoom = int(std::max(double(clearSide), m_shortcutWidth) + endInset);
     setTextMargins(int(iconInset + iconSide + textGap) - haloRoom, 0, endRoom, 0);
     connect(this, &QLineEdit::textChanged, this, [this](const QString &text) {
         updateEnd();
@@ -61,7 +63,7 @@ QRectF SettingsSearchField::shortcutRect() const
 {
     const QRectF box = boxRect();
     const LogicalFont &font = shortcutFont();
-    const double width = font.horizontalAdvance(shortcutLabel);
+    const double width = m_shortcutWidth;
     return QRectF(box.right() - endInset - width, box.center().y() - font.height() / 2, width, font.height());
 }
 

@@ -44,6 +44,7 @@ private:
     std::function<void(const QString &)> m_changeAction;
     std::function<void()> m_clearAction;
     SquareIconButton *m_clear;
+    double m_shortcutWidth = 0; // the shortcut's advance in its font, measured once
 };
 
 } // namespace quorvel

@@ -146,9 +146,17 @@ QWidget *noStorePanel(const texts::Translations &texts, std::function<void()> fr
     layout->setContentsMargins(18, 12, 18, 12);
     layout->setSpacing(6);
     layout->addWidget(new StateMark(sources.emptyTitle(), MarkState::bad, 14, panel));
-    auto *note = new WrappedLabel(12, 400, PaletteRole::textSecondary, 1.45, panel);
-    note->setTextFormat(Qt::PlainText);
-    note->setText(sources.emptyNote());
+    // Drawn by the label itself at a plain label's line height: its words are shaped once,
+    // not again for each width the layout tries and once more to be drawn. A note broken
+    // into lines of its own is left to the label beneath.
+    auto *note = new WrappedLabel(12, 400, PaletteRole::textSecondary, 1, panel);
+    const QString noteText = sources.emptyNote();
+    if (noteText.contains(QLatin1Char('\n')) || noteText.contains(QLatin1Char('\t'))) {
+        note->setTextFormat(Qt::PlainText);
+        note->setText(noteText);
+    } else {
+        note->setPlainText(noteText);
+    }
     layout->addWidget(note);
     layout->addSpacing(6);
     auto *buttons = new QHBoxLayout;

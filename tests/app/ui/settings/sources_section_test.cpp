@@ -791,6 +791,40 @@ TEST(SourcesSection, EachTextAndButtonGetsTheHeightItNeeds)
     awaitTask(texts::TranslationSettings::instance().setAppLanguage(texts::AppLocale::en));
 }
 
+// The note under "no store is connected" is drawn by its own label, yet keeps a plain label's
+// lines: at each width, the height a QLabel of its font gives its text.
+TEST(SourcesSection, TheNoStoreNoteWrapsAsAPlainLabel)
+{
+    for (const bool russian : {false, true}) {
+        SCOPED_TRACE(russian ? "ru" : "en");
+        SettingsHome home;
+        ASSERT_TRUE(home.isReady());
+        HomeWindow shown(home);
+        awaitTask(texts::TranslationSettings::instance().setAppLanguage(russian ? texts::AppLocale::ru
+                                                                                : texts::AppLocale::en));
+        SettingsPageLayer *layer = openSettingsAt(shown.page, ESettingsSection::sources);
+        ASSERT_NE(layer, nullptr);
+        SettingsFrame *frame = layer->frame();
+        QWidget *panel = nullptr;
+        ASSERT_TRUE(spinUntil([&] {
+            panel = shown.shownIn<QWidget>(frame, "sourcesNone");
+            return panel && !frame->rebuildPending();
+        }));
+        auto *note = panel->findChild<WrappedLabel *>();
+        ASSERT_NE(note, nullptr);
+        QLabel plain;
+        plain.setTextFormat(Qt::PlainText);
+        plain.setWordWrap(true);
+        plain.setFont(note->font());
+        plain.setText(note->text());
+        for (const int width : {160, 240, 330, 470, 640, 2000}) {
+            EXPECT_EQ(note->heightForWidth(width), plain.heightForWidth(width)) << width;
+            EXPECT_EQ(note->minimumSizeHint().height(), plain.minimumSizeHint().height()) << width;
+        }
+    }
+    awaitTask(texts::TranslationSettings::instance().setAppLanguage(texts::AppLocale::en));
+}
+
 TEST(SourcesSection, AModuleIsAddedCheckedGivenAKeyAndRemoved)
 {
     SettingsHome home;
