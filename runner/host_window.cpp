@@ -2,6 +2,7 @@
 
 #include "platform/desktop/app_icon.h"
 #include "platform/diagnostics/log.h"
+#include "runner/after_first_paint.h"
 #include "runner/desktop_bridge.h"
 #include "runner/first_paint_updates.h"
 #include "runner/launch_mode.h"
@@ -19,7 +20,6 @@ HostWindow::HostWindow(engine::EngineProject project, Options options)
     , m_options(std::move(options))
 {
     setObjectName(windowClass);
-    setWindowIcon(desktop::appIcon());
     setMinimumSize(runner::minimumWidth, runner::minimumHeight);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -38,6 +38,9 @@ bool HostWindow::create(const QString &title, const QPoint &origin, const QSize 
     // The window exists from now on, hidden, as other instances expect to find it.
     (void)winId();
     dropUpdatesBeforeFirstPaint(this);
+    // Decoding the icon's six sizes (and finding the image readers) would delay the first
+    // frame; the window manager takes the icon a moment later.
+    runAfterFirstPaint(this, [this] { setWindowIcon(desktop::appIcon()); });
     return onCreate();
 }
 

@@ -1,6 +1,7 @@
 #include "tests/runner/runner_fixture.h"
 
 #include <QPixmap>
+#include <QWindow>
 
 using namespace quorvel;
 using namespace quorvel::test;
@@ -125,4 +126,17 @@ TEST_F(HostWindowTest, RegistersThePluginsInOrder)
 {
     start();
     EXPECT_EQ(window->engine()->plugins(), (std::vector<std::string>{"file_chooser", "sqlite_library", "url_opener"}));
+}
+
+// The icon's six sizes are decoded after the first frame, not before it.
+TEST_F(HostWindowTest, TakesItsIconOnceItIsOnScreen)
+{
+    createWindow();
+    EXPECT_TRUE(window->windowIcon().isNull()) << "the icon was read before the window was shown";
+    ASSERT_TRUE(spinUntil([&] { return !window->windowIcon().isNull(); }));
+    EXPECT_TRUE(window->isVisible());
+    ASSERT_NE(window->windowHandle(), nullptr);
+    EXPECT_TRUE(window->windowHandle()->isExposed());
+    const QList<QSize> sizes = window->windowIcon().availableSizes();
+    EXPECT_EQ(sizes, (QList<QSize>{{16, 16}, {22, 22}, {32, 32}, {48, 48}, {64, 64}, {128, 128}}));
 }

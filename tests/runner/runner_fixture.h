@@ -22,6 +22,15 @@ class RunnerFixture : public ::testing::Test
 protected:
     void start(std::vector<const char *> commandLine = {"Quorvel"})
     {
+        createWindow(std::move(commandLine));
+        ASSERT_TRUE(spinUntil([] { return FakeApp::instance().started(); }));
+        // Let the first frame pass.
+        spinUntil([] { return false; }, std::chrono::milliseconds(30));
+    }
+
+    // The window made and its app on its way, before anything of it has run.
+    void createWindow(std::vector<const char *> commandLine = {"Quorvel"})
+    {
         m_commandLine = std::move(commandLine);
         runner::setProcessCommandLine(int(m_commandLine.size()), m_commandLine.data());
         FakeApp::instance().reset();
@@ -38,9 +47,6 @@ protected:
         options.dailyTask.programPath = QStringLiteral("/opt/quorvel/Quorvel");
         window = std::make_unique<runner::HostWindow>(engine::EngineProject{}, options);
         ASSERT_TRUE(window->create(QStringLiteral("Quorvel"), QPoint(10, 20), QSize(1000, 700)));
-        ASSERT_TRUE(spinUntil([] { return FakeApp::instance().started(); }));
-        // Let the first frame pass.
-        spinUntil([] { return false; }, std::chrono::milliseconds(30));
     }
 
     void TearDown() override

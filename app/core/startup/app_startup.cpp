@@ -156,23 +156,8 @@ QCoro::Task<void> runApp(EngineHost *host, StartupOptions options)
         }
     }
 
-    // 9. The tray icon.
-    co_await shell->showStatusItem();
-    if (hostIsGone(hostLife))
-        co_return;
-
-    // 10. The action server, unless a quit came while the tray icon was shown: the
-    //     shutdown has stopped it already, and a start now would outlive the app.
-    if (isShutdownStarted(*container))
-        logEvent("Startup", "The app is quitting; the action server stays closed");
-    else if (auto *server = container->find<ActionServerHandle>())
-        co_await server->start();
-    else
-        logEvent("Startup", "No action server in this build; the command line cannot reach the app");
-    if (hostIsGone(hostLife))
-        co_return;
-
-    // 11. The root screen; the runner shows the window only in the window mode.
+    // 9. The root screen; the runner shows the window only in the window mode. It comes
+    //    before the tray icon and the action server: its first frame needs neither.
     QWidget *root = nullptr;
     if (auto *factory = container->find<RootViewFactory>())
         root = factory->makeRootView();
@@ -182,6 +167,20 @@ QCoro::Task<void> runApp(EngineHost *host, StartupOptions options)
         root->setObjectName(QStringLiteral("emptyRoot"));
     }
     host->setRootWidget(root);
+
+    // 10. The tray icon.
+    co_await shell->showStatusItem();
+    if (hostIsGone(hostLife))
+        co_return;
+
+    // 11. The action server, unless a quit came while the tray icon was shown: the
+    //     shutdown has stopped it already, and a start now would outlive the app.
+    if (isShutdownStarted(*container))
+        logEvent("Startup", "The app is quitting; the action server stays closed");
+    else if (auto *server = container->find<ActionServerHandle>())
+        co_await server->start();
+    else
+        logEvent("Startup", "No action server in this build; the command line cannot reach the app");
 }
 
 void startApp(EngineHost *host, StartupOptions options)

@@ -95,6 +95,29 @@ TEST_F(StartupTest, TheRootScreenComesFromItsFactoryWhenThereIsOne)
     EXPECT_EQ(engine.view()->findChild<QWidget *>(QStringLiteral("emptyRoot")), nullptr);
 }
 
+// The window's first frame waits for neither the tray icon nor the action server.
+TEST_F(StartupTest, TheRootScreenIsSetBeforeTheTrayIconAndTheActionServer)
+{
+    runner.answerValue("launchMode", EncodableValue("window"));
+    runner.hold("showStatusItem");
+    auto root = std::make_shared<FakeRootView>();
+    auto server = std::make_shared<FakeActionServer>();
+    StartupOptions options = testOptions();
+    options.seeds.rootView = root;
+    options.seeds.actionServer = server;
+    s_options = options;
+    engine.runWithEntry([](EngineHost *host) { startApp(host, s_options); });
+    ASSERT_TRUE(spinUntil([&] { return runner.count("showStatusItem") == 1; }));
+    EXPECT_EQ(root->made, 1);
+    EXPECT_NE(engine.view()->findChild<QLabel *>(QStringLiteral("fakeRoot")), nullptr);
+    EXPECT_EQ(server->startCalls, 0) << "the action server started before the tray icon was shown";
+
+    runner.releaseHeld("showStatusItem");
+    ASSERT_TRUE(spinUntil([] { return startupOutcome() == StartupOutcome::finished; }));
+    EXPECT_EQ(server->startCalls, 1);
+    EXPECT_EQ(root->made, 1);
+}
+
 TEST_F(StartupTest, NoLaunchModeStopsTheStartBeforeTheLock)
 {
     runner.answerValue("launchMode", EncodableValue());
