@@ -182,6 +182,10 @@ TEST_F(StartupTest, AScheduledStartGoesOnOnlyWhenTheDailyScanIsNeeded)
         Engine caseEngine{EngineProject{}};
         FakeRunner caseRunner(caseEngine);
         caseRunner.answerValue("launchMode", EncodableValue("scheduled"));
+        // A scan job the runner does not answer is refused, which turns the scan after
+        // quitting off and syncs the job again: a call more, had the quit not come first.
+        caseRunner.answerValue("syncScanJob",
+                               EncodableValue(EncodableMap{{EncodableValue("state"), EncodableValue("on")}}));
         StartupOptions options = testOptions();
         options.seeds.dailyScan = c.check;
         options.seeds.tasks = std::make_shared<FakeTaskList>();
