@@ -14,22 +14,36 @@
 namespace quorvel {
 namespace {
 
-TEST(KeywordHistoryServices, TheHistoryOfAnAppUpToTodayCached)
+// The services of a real home on the 30th of December 2026, one app tracked in the US.
+class KeywordHistoryServices : public ::testing::Test
 {
-    test::ScopedHome home;
-    const auto before =
-        setAppClock(std::make_shared<ManualClock>(QDateTime(QDate(2026, 12, 30), QTime(12, 0), Qt::UTC)));
-    ServiceSeeds seeds;
-    addKeywordHistoryRows(seeds);
-    auto container = test::awaitTask(registerServices(seeds));
-    ASSERT_NE(container, nullptr);
+protected:
+    void SetUp() override
+    {
+        m_clockBefore =
+            setAppClock(std::make_shared<ManualClock>(QDateTime(QDate(2026, 12, 30), QTime(12, 0), Qt::UTC)));
+        ServiceSeeds seeds;
+        addKeywordHistoryRows(seeds);
+        container = test::awaitTask(registerServices(seeds));
+        ASSERT_NE(container, nullptr);
+        TrackedApp app;
+        app.id = "app";
+        app.storeId = "own";
+        app.name = "Chess";
+        app.markets = {"us"};
+        test::awaitTask(container->resolve<AppsRepository>().addApp(app));
+    }
+    void TearDown() override { setAppClock(m_clockBefore); }
 
-    TrackedApp app;
-    app.id = "app";
-    app.storeId = "own";
-    app.name = "Chess";
-    app.markets = {"us"};
-    test::awaitTask(container->resolve<AppsRepository>().addApp(app));
+    test::ScopedHome home;
+    std::shared_ptr<ServiceContainer> container;
+
+private:
+    std::shared_ptr<Clock> m_clockBefore;
+};
+
+TEST_F(KeywordHistoryServices, TheHistoryOfAnAppUpToTodayCached)
+{
     TrackedKeyword keyword;
     keyword.uid = "k";
     keyword.appId = "app";
@@ -57,27 +71,12 @@ TEST(KeywordHistoryServices, TheHistoryOfAnAppUpToTodayCached)
     EXPECT_FALSE(history->cached("gone"));
 
     test::awaitTask(container->disposeAll());
-    setAppClock(before);
 }
 
 // The services may be disposed (the app closing) while a read waits for the app's keywords:
 // the read then ends with the closed failure and touches no store nor the database.
-TEST(KeywordHistoryServices, ServicesDisposedWhileTheReadWaitsEndTheReadUntouched)
+TEST_F(KeywordHistoryServices, ServicesDisposedWhileTheReadWaitsEndTheReadUntouched)
 {
-    test::ScopedHome home;
-    const auto before =
-        setAppClock(std::make_shared<ManualClock>(QDateTime(QDate(2026, 12, 30), QTime(12, 0), Qt::UTC)));
-    ServiceSeeds seeds;
-    addKeywordHistoryRows(seeds);
-    auto container = test::awaitTask(registerServices(seeds));
-    ASSERT_NE(container, nullptr);
-    TrackedApp app;
-    app.id = "app";
-    app.storeId = "own";
-    app.name = "Chess";
-    app.markets = {"us"};
-    test::awaitTask(container->resolve<AppsRepository>().addApp(app));
-
     // The worker is held at the keywords' statement until the disposal has begun.
     struct Gate
     {
@@ -108,7 +107,6 @@ TEST(KeywordHistoryServices, ServicesDisposedWhileTheReadWaitsEndTheReadUntouche
     container.reset();
     ASSERT_TRUE(test::spinUntil([&] { return ended; }));
     EXPECT_EQ(failure, "The database is closed");
-    setAppClock(before);
 }
 
 } // namespace
