@@ -58,8 +58,11 @@ QCoro::Task<void> refreshAgentSetup(QPointer<SettingsPageController> controller,
         // it runs off the window's thread.
         auto reading = QtConcurrent::run(setup.consoleToolState);
         const ConsoleToolState tool = co_await reading;
-        if (controller && !controller->isDisposed())
-            controller->cliToolState.set(cliToolStateOf(tool));
+        // The page may have closed with its services while the shell ran: the agents' use
+        // case reads the services' registrar, gone with them.
+        if (!controller || controller->isDisposed())
+            co_return;
+        controller->cliToolState.set(cliToolStateOf(tool));
         auto listing = setup.listAgents();
         const std::vector<AgentStatus> agents = co_await listing;
         if (controller && !controller->isDisposed()) {

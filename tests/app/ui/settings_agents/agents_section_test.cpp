@@ -27,6 +27,8 @@
 #include <QVBoxLayout>
 #include <qcoro/qcorofuture.h>
 
+#include <QSemaphore>
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -277,6 +279,33 @@ TEST_P(AgentsSectionTest, TheConsoleToolIsLookedAtOffTheWindowsThread)
     EXPECT_NE(readOn.load(), nullptr);
     EXPECT_NE(readOn.load(), QThread::currentThread());
     EXPECT_EQ(*controller.cliToolState.value(), cliToolStateOf(held.tool));
+}
+
+// The page may close, its services with it, while the shell is asked for the PATH: the
+// agents are then not listed, as their use case reads the services' registrar.
+TEST_P(AgentsSectionTest, APageClosedWhileThePathIsReadListsNoAgents)
+{
+    AgentSetupUseCases setup = held.useCases();
+    auto reached = std::make_shared<std::atomic<bool>>(false);
+    auto go = std::make_shared<QSemaphore>();
+    setup.consoleToolState = [this, reached, go] {
+        *reached = true;
+        go->acquire();
+        return held.tool;
+    };
+    bool listed = false;
+    setup.listAgents = [&listed]() -> QCoro::Task<std::vector<AgentStatus>> {
+        listed = true;
+        co_return std::vector<AgentStatus>{};
+    };
+    QCoro::Task<void> refreshing = refreshAgentSetup(&controller, setup);
+    ASSERT_TRUE(spinUntil([&] { return reached->load(); }));
+    controller.dispose();
+    go->release();
+    ASSERT_TRUE(spinUntil([&] { return refreshing.isReady(); }));
+    EXPECT_FALSE(listed);
+    EXPECT_FALSE(controller.cliToolState.value().has_value());
+    EXPECT_TRUE(shown.empty());
 }
 
 // The console entry over the states a home can be in: ready only when the PATH leads to
