@@ -3,6 +3,7 @@
 
 #include "platform/engine/engine.h"
 #include "runner/desktop_bridge.h"
+#include "runner/font_config_warmup.h"
 #include "runner/host_window.h"
 #include "runner/launch_mode.h"
 #include "runner/session_end_watcher.h"
@@ -16,6 +17,9 @@ using namespace quorvel;
 int main(int argc, char **argv)
 {
     runner::setProcessCommandLine(argc, argv);
+    // Read beside the toolkit's start and the app library's load; the app's first screen
+    // asks for fonts on the event loop's first turn.
+    runner::FontConfigWarmup fontConfig;
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quorvel"));
     QApplication::setApplicationDisplayName(QStringLiteral("Quorvel"));
@@ -47,5 +51,6 @@ int main(int argc, char **argv)
             window.destroyWindow();
     });
 
+    fontConfig.wait();
     return application.exec();
 }

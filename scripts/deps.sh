@@ -21,6 +21,8 @@ program_packages=(
   # Qt 6 and coroutines
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 libqt6opengl6-dev
   qcoro-qt6-dev libgl-dev libxkbcommon-dev
+  # the system's font configuration, read beside the toolkit's start
+  libfontconfig-dev
   # Qt's own texts (dialog buttons, tooltips) in the app's languages
   qt6-translations-l10n
   # storage, formats, secrets
