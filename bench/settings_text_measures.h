@@ -3,7 +3,7 @@
 // texts' measures and the line metrics of their fonts kept by the openings before are
 // forgotten.
 #include "app/ui/core/label_metrics.h"
-#include "app/ui/settings_page/wrapped_label.h"
+#include "app/ui/core/wrapped_label.h"
 #include "app/ui/settings_sources/shown_line.h"
 
 namespace quorvel::bench {

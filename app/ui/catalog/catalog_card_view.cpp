@@ -4,7 +4,7 @@
 #include "app/ui/controls/pill_button.h"
 #include "app/ui/core/app_fonts.h"
 #include "app/ui/core/theme_scope.h"
-#include "app/ui/settings_page/wrapped_label.h"
+#include "app/ui/core/wrapped_label.h"
 #include "app/ui/settings_sources/source_marks.h"
 
 #include <QHBoxLayout>

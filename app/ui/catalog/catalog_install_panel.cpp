@@ -3,7 +3,7 @@
 #include "app/ui/controls/pill_button.h"
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/marks/busy_spinner.h"
-#include "app/ui/settings_page/wrapped_label.h"
+#include "app/ui/core/wrapped_label.h"
 
 #include <QHBoxLayout>
 #include <QPainter>

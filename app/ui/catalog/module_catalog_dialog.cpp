@@ -15,7 +15,7 @@
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/core/value_builder.h"
 #include "app/ui/glass/text_field.h"
-#include "app/ui/settings_page/wrapped_label.h"
+#include "app/ui/core/wrapped_label.h"
 
 #include <QHBoxLayout>
 #include <QScrollBar>

@@ -10,7 +10,7 @@
 #include "app/ui/controls/pill_button.h"
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/glass/text_field.h"
-#include "app/ui/settings_page/wrapped_label.h"
+#include "app/ui/core/wrapped_label.h"
 
 #include <QPointer>
 #include <QVBoxLayout>

@@ -2,7 +2,7 @@
 
 #include "app/texts/translation_settings.h"
 #include "app/texts/translations.h"
-#include "app/ui/settings_page/wrapped_label.h"
+#include "app/ui/core/wrapped_label.h"
 
 #include <QFontMetricsF>
 #include <QPlainTextEdit>

@@ -15,7 +15,7 @@
 #include "app/ui/drafts/draft_glyph.h"
 #include "app/ui/drafts/draft_instructions_field.h"
 #include "app/ui/keywords/market_label.h"
-#include "app/ui/settings_page/wrapped_label.h"
+#include "app/ui/core/wrapped_label.h"
 
 #include <QCheckBox>
 #include <QFontMetricsF>

@@ -16,7 +16,7 @@
 #include "app/ui/drafts/draft_instructions_field.h"
 #include "app/ui/keywords/market_label.h"
 #include "app/ui/keywords/wrap_layout.h"
-#include "app/ui/settings_page/wrapped_label.h"
+#include "app/ui/core/wrapped_label.h"
 #include "app/ui/store_widgets/market_chip.h"
 
 #include <QButtonGroup>

@@ -25,7 +25,7 @@
 #include "app/ui/glass/text_field.h"
 #include "app/ui/keywords/market_label.h"
 #include "app/ui/settings_page/settings_row.h"
-#include "app/ui/settings_page/wrapped_label.h"
+#include "app/ui/core/wrapped_label.h"
 
 #include <QFontDatabase>
 #include <QGridLayout>

@@ -26,7 +26,7 @@
 #include "app/ui/keywords/history_sparkline.h"
 #include "app/ui/settings_numbers/formula_editor.h"
 #include "app/ui/settings_page/settings_row.h"
-#include "app/ui/settings_page/wrapped_label.h"
+#include "app/ui/core/wrapped_label.h"
 #include "app/ui/settings_sources/note_lines.h"
 #include "app/ui/settings_sources/source_marks.h"
 

@@ -2,7 +2,7 @@
 
 // A note on a page: secondary text padded 18 at the sides and 16 above and below.
 
-#include "app/ui/settings_page/wrapped_label.h"
+#include "app/ui/core/wrapped_label.h"
 
 namespace quorvel {
 

@@ -1,6 +1,6 @@
 #include "app/ui/settings_page/section_heading.h"
 
-#include "app/ui/settings_page/wrapped_label.h"
+#include "app/ui/core/wrapped_label.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>

@@ -6,7 +6,7 @@
 // accessibility as its name and description.
 
 #include "app/ai/settings/settings_records.h"
-#include "app/ui/settings_page/wrapped_text.h"
+#include "app/ui/core/wrapped_text.h"
 
 #include <QWidget>
 

@@ -14,7 +14,7 @@
 #include "app/ui/settings_page/settings_nav_item.h"
 #include "app/ui/settings_page/settings_search_field.h"
 #include "app/ui/settings_page/settings_search_results.h"
-#include "app/ui/settings_page/wrapped_label.h"
+#include "app/ui/core/wrapped_label.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>

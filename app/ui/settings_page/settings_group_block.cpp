@@ -1,6 +1,6 @@
 #include "app/ui/settings_page/settings_group_block.h"
 
-#include "app/ui/settings_page/wrapped_label.h"
+#include "app/ui/core/wrapped_label.h"
 #include "app/ui/settings_page/rows_panel.h"
 
 #include <QHBoxLayout>

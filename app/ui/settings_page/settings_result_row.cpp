@@ -2,8 +2,8 @@
 
 #include "app/ui/core/app_icons.h"
 #include "app/ui/core/theme_scope.h"
-#include "app/ui/settings_page/match_marks.h"
-#include "app/ui/settings_page/wrapped_label.h"
+#include "app/ui/core/match_marks.h"
+#include "app/ui/core/wrapped_label.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

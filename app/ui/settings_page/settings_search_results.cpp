@@ -6,7 +6,7 @@
 #include "app/ui/settings_page/rows_panel.h"
 #include "app/ui/settings_page/settings_nav_item.h"
 #include "app/ui/settings_page/settings_result_row.h"
-#include "app/ui/settings_page/wrapped_label.h"
+#include "app/ui/core/wrapped_label.h"
 
 #include <QHBoxLayout>
 #include <QPainter>

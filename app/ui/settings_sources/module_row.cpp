@@ -24,7 +24,7 @@
 #include "app/ui/core/desktop_opener.h"
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/settings_page/section_heading.h"
-#include "app/ui/settings_page/wrapped_label.h"
+#include "app/ui/core/wrapped_label.h"
 #include "app/ui/settings_sources/module_keys_dialog.h"
 #include "app/ui/settings_sources/module_lines.h"
 #include "app/ui/settings_sources/module_setting_control.h"

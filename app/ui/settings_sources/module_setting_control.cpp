@@ -11,7 +11,7 @@
 #include "app/ui/core/app_fonts.h"
 #include "app/ui/glass/text_field.h"
 #include "app/ui/settings_page/settings_row.h"
-#include "app/ui/settings_page/wrapped_label.h"
+#include "app/ui/core/wrapped_label.h"
 
 #include <qcoro/qcorotask.h>
 

@@ -5,7 +5,7 @@
 // read as it paints, 3 apart. Accessibility gets the lines as the piece's name.
 
 #include "app/ui/core/palette.h"
-#include "app/ui/settings_page/wrapped_text.h"
+#include "app/ui/core/wrapped_text.h"
 
 #include <QWidget>
 

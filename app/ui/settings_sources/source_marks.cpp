@@ -4,7 +4,7 @@
 #include "app/ui/core/label_metrics.h"
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/marks/hover_hint.h"
-#include "app/ui/settings_page/wrapped_label.h"
+#include "app/ui/core/wrapped_label.h"
 #include "app/ui/settings_sources/shown_line.h"
 
 #include <QEvent>

@@ -7,7 +7,7 @@
 #include "app/ui/controls/pressable_control.h"
 #include "app/ui/core/app_icons.h"
 #include "app/ui/core/palette.h"
-#include "app/ui/settings_page/wrapped_text.h"
+#include "app/ui/core/wrapped_text.h"
 
 #include <QLabel>
 #include <QWidget>

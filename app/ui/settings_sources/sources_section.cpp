@@ -29,7 +29,7 @@
 #include "app/ui/settings_page/page_note.h"
 #include "app/ui/settings_page/settings_entry_row.h"
 #include "app/ui/settings_page/settings_frame.h"
-#include "app/ui/settings_page/wrapped_label.h"
+#include "app/ui/core/wrapped_label.h"
 #include "app/ui/settings_sources/module_lines.h"
 #include "app/ui/settings_sources/module_row.h"
 #include "app/ui/settings_sources/module_setting_control.h"

@@ -5,7 +5,7 @@
 #include "app/texts/translations.h"
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/settings_page/settings_row.h"
-#include "app/ui/settings_page/wrapped_label.h"
+#include "app/ui/core/wrapped_label.h"
 #include "app/ui/settings_sources/source_marks.h"
 
 #include <QGridLayout>

@@ -12,7 +12,7 @@
 #include "app/ui/glass/text_field.h"
 #include "app/ui/settings/ai/ai_section_page.h"
 #include "app/ui/settings/ai/ai_field_row.h"
-#include "app/ui/settings_page/wrapped_label.h"
+#include "app/ui/core/wrapped_label.h"
 
 #include <QAction>
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
 #include "app/ui/settings/ai/ai_field_row.h"
 
 #include "app/ui/core/app_fonts.h"
-#include "app/ui/settings_page/wrapped_label.h"
+#include "app/ui/core/wrapped_label.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

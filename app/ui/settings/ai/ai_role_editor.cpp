@@ -10,7 +10,7 @@
 #include "app/ui/settings/ai/ai_model_field.h"
 #include "app/ui/settings/ai/ai_section_page.h"
 #include "app/ui/settings_page/settings_row.h"
-#include "app/ui/settings_page/wrapped_label.h"
+#include "app/ui/core/wrapped_label.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>

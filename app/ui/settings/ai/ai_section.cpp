@@ -11,7 +11,7 @@
 #include "app/ui/settings/ai/ai_role_editor.h"
 #include "app/ui/settings/ai/ai_section_page.h"
 #include "app/ui/settings/ai/ai_tile.h"
-#include "app/ui/settings_page/wrapped_label.h"
+#include "app/ui/core/wrapped_label.h"
 
 #include <QVBoxLayout>
 

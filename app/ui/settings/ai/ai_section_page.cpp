@@ -10,7 +10,7 @@
 #include "app/core/settings/notice_service.h"
 #include "app/core/settings/settings_store.h"
 #include "app/ui/controls/app_dialog.h"
-#include "app/ui/settings_page/wrapped_label.h"
+#include "app/ui/core/wrapped_label.h"
 
 namespace quorvel {
 

@@ -3,7 +3,7 @@
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/marks/hover_hint.h"
 #include "app/ui/settings_page/ellipsis_text.h"
-#include "app/ui/settings_page/wrapped_label.h"
+#include "app/ui/core/wrapped_label.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

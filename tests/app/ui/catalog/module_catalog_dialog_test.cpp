@@ -15,7 +15,7 @@
 #include "app/ui/core/overlay.h"
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/glass/text_field.h"
-#include "app/ui/settings_page/wrapped_label.h"
+#include "app/ui/core/wrapped_label.h"
 
 #include "tests/app/sources/fake_store.h"
 #include "tests/app/ui/catalog/catalog_home.h"

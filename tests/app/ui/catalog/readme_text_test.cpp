@@ -2,7 +2,7 @@
 // clickable only for web addresses, and nothing in it that loads.
 #include "app/ui/catalog/catalog_card_view.h"
 #include "app/ui/catalog/readme_text.h"
-#include "app/ui/settings_page/wrapped_label.h"
+#include "app/ui/core/wrapped_label.h"
 
 #include <QCoreApplication>
 

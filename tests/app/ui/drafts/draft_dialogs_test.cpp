@@ -15,7 +15,7 @@
 #include "app/ui/drafts/draft_languages_dialog.h"
 #include "app/ui/drafts/draft_launch_dialog.h"
 #include "app/ui/keywords/market_label.h"
-#include "app/ui/settings_page/wrapped_label.h"
+#include "app/ui/core/wrapped_label.h"
 #include "app/ui/workspace/drafts_language_chips.h"
 
 #include "tests/app/ui/controls/control_probes.h"

@@ -15,7 +15,7 @@
 #include "app/ui/settings_page/section_heading.h"
 #include "app/ui/settings_page/settings_entry_row.h"
 #include "app/ui/settings_page/settings_frame.h"
-#include "app/ui/settings_page/wrapped_label.h"
+#include "app/ui/core/wrapped_label.h"
 #include "platform/desktop/daily_scan_task.h"
 
 #include "tests/app/core/lifecycle/fake_runner.h"

@@ -18,7 +18,7 @@
 #include "app/ui/settings_page/settings_result_row.h"
 #include "app/ui/settings_page/settings_search_field.h"
 #include "app/ui/settings_page/settings_search_results.h"
-#include "app/ui/settings_page/wrapped_label.h"
+#include "app/ui/core/wrapped_label.h"
 #include "app/ui/shared/translation_provider.h"
 #include "app/ui/shell/settings_opener.h"
 

@@ -20,7 +20,7 @@
 #include "app/ui/settings_page/settings_frame.h"
 #include "app/ui/settings_page/settings_nav_item.h"
 #include "app/ui/settings_page/settings_row.h"
-#include "app/ui/settings_page/wrapped_label.h"
+#include "app/ui/core/wrapped_label.h"
 #include "app/ui/shared/translation_provider.h"
 #include "app/ui/shell/settings_opener.h"
 #include "app/ui/controls/app_menu.h"

@@ -6,7 +6,7 @@
 #include "app/ui/core/app_fonts.h"
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/settings_page/page_note.h"
-#include "app/ui/settings_page/wrapped_label.h"
+#include "app/ui/core/wrapped_label.h"
 #include "app/ui/settings_page/row_flash.h"
 #include "app/ui/settings_page/rows_panel.h"
 #include "app/ui/settings_page/section_heading.h"

@@ -5,7 +5,7 @@
 #include "app/texts/translation_settings.h"
 #include "app/texts/translations.h"
 #include "app/ui/core/app_fonts.h"
-#include "app/ui/settings_page/wrapped_text.h"
+#include "app/ui/core/wrapped_text.h"
 
 #include <QTextBoundaryFinder>
 #include <QTextLayout>

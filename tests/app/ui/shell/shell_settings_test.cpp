@@ -7,7 +7,7 @@
 #include "app/ui/controls/pressable_control.h"
 #include "app/ui/core/service_lookups.h"
 #include "app/ui/settings_page/settings_frame.h"
-#include "app/ui/settings_page/wrapped_label.h"
+#include "app/ui/core/wrapped_label.h"
 #include "app/ui/shell/folded_rail.h"
 #include "app/ui/shell/settings_opener.h"
 #include "app/ui/shell/shell_page.h"

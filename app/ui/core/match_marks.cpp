@@ -1,4 +1,4 @@
-#include "app/ui/settings_page/match_marks.h"
+#include "app/ui/core/match_marks.h"
 
 #include <QColor>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-// A wrapped text of the settings pieces: the app's font, a colour taken by role from the
+// A wrapped text of the settings pieces and the empty states: the app's font, a colour taken by role from the
 // theme in force (followed when the theme changes) and a line height. A plain text (one
 // given escaped, without tags) and a text with marked matches are laid out and drawn by
 // the label itself: its words are shaped once, and a new width only breaks the lines anew.
@@ -10,8 +10,8 @@
 
 #include "app/ui/core/label_metrics.h"
 #include "app/ui/core/palette.h"
-#include "app/ui/settings_page/match_marks.h"
-#include "app/ui/settings_page/wrapped_text.h"
+#include "app/ui/core/match_marks.h"
+#include "app/ui/core/wrapped_text.h"
 
 #include <QHash>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #pragma once
 
-// A plain text of the settings pieces as a widget draws it itself: shaped in one font at a
+// A plain text of the settings pieces and the empty states as a widget draws it itself: shaped in one font at a
 // factor (a fractional size's larger whole-pixel font scaled down), with a line height. Its
 // words are shaped once, and a new width only breaks the lines anew. What a text measures
 // to, and its line shaped whole, are kept for the thread, so the rows of a page made anew

@@ -1,4 +1,4 @@
-#include "app/ui/settings_page/wrapped_text.h"
+#include "app/ui/core/wrapped_text.h"
 
 #include "app/ui/core/app_fonts.h"
 

@@ -1,4 +1,4 @@
-#include "app/ui/settings_page/wrapped_label.h"
+#include "app/ui/core/wrapped_label.h"
 
 #include "app/ui/core/app_fonts.h"
 #include "app/ui/core/theme_scope.h"
