@@ -2,9 +2,8 @@
 
 #include "app/ui/core/app_fonts.h"
 #include "app/ui/core/theme_scope.h"
+#include "app/ui/core/wrapped_label.h"
 
-#include <QEvent>
-#include <QHash>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -15,68 +14,20 @@ namespace quorvel {
 
 namespace {
 
-// A rich-text label that measures each width once. Every new width asked lays the whole
-// document out again and repaints the label, and a layout asks the same few widths over
-// and over (its own pass, the page's, each sibling's change): a repaint of unchanged
-// pixels each time. The heights stay until the text or the font changes.
-class MeasuredLabel : public QLabel
+// A centred wrapped label in the app font and line height, its colour by role following the
+// theme. It lays its own words out: shaped once, where a rich text would lay its document
+// out again for each width a layout asks. The text given stays as its "plainText".
+WrappedLabel *textLabel(const QString &text, double pixels, int weight, PaletteRole role, double lineHeight)
 {
-public:
-    int heightForWidth(int width) const override
-    {
-        if (const auto kept = m_heights.constFind(width); kept != m_heights.cend())
-            return *kept;
-        const int height = QLabel::heightForWidth(width);
-        m_heights.insert(width, height);
-        return height;
-    }
-
-    void setMeasuredText(const QString &text)
-    {
-        if (text == this->text())
-            return;
-        m_heights.clear();
-        setText(text);
-    }
-
-protected:
-    void changeEvent(QEvent *event) override
-    {
-        if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
-            m_heights.clear();
-        QLabel::changeEvent(event);
-    }
-
-private:
-    mutable QHash<int, int> m_heights;
-};
-
-// A centred label in the app font; the line height comes from the document's line-height.
-// Its text and colour are set by colourLabel, again whenever the theme at the label changes.
-QLabel *textLabel(const QString &text, double pixels, int weight, PaletteRole role, double lineHeight)
-{
-    auto *label = new MeasuredLabel;
-    label->setTextFormat(Qt::RichText);
+    auto *label = new WrappedLabel(pixels, weight, role, lineHeight);
     label->setProperty("plainText", text);
-    label->setProperty("paletteRole", int(role));
-    label->setProperty("lineHeight", lineHeight);
-    label->setFont(LogicalFont(pixels, weight).font());
     label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    label->setWordWrap(true);
+    // A line break is kept as one: such a text goes to the rich text beneath.
+    if (text.contains(QLatin1Char('\n')))
+        label->setRichText(text.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>")));
+    else
+        label->setPlainText(text);
     return label;
-}
-
-void colourLabel(QLabel *label)
-{
-    if (!label)
-        return;
-    const QColor colour = paletteOf(label).colour(PaletteRole(label->property("paletteRole").toInt()));
-    const QString text =
-        label->property("plainText").toString().toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>"));
-    static_cast<MeasuredLabel *>(label)->setMeasuredText(
-        QStringLiteral("<div style=\"line-height:%1%; color:%2\">%3</div>")
-            .arg(int(label->property("lineHeight").toDouble() * 100))
-            .arg(colour.name(QColor::HexArgb), text));
 }
 
 QWidget *centredIn(QVBoxLayout *layout, QWidget *piece)
@@ -144,20 +95,6 @@ EmptyState::EmptyState(AppIcon icon, const QString &title, const QString &messag
     outer->addStretch();
     outer->addLayout(row);
     outer->addStretch();
-    refreshColours();
-}
-
-void EmptyState::refreshColours()
-{
-    colourLabel(m_title);
-    colourLabel(m_message);
-}
-
-void EmptyState::changeEvent(QEvent *event)
-{
-    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ParentChange)
-        refreshColours();
-    QWidget::changeEvent(event);
 }
 
 EmptyChartNotice::EmptyChartNotice(const QString &title, const QString &detail, QWidget *parent) : QWidget(parent)
@@ -177,20 +114,6 @@ EmptyChartNotice::EmptyChartNotice(const QString &title, const QString &detail, 
         column->addWidget(m_detail);
     }
     column->addStretch();
-    refreshColours();
-}
-
-void EmptyChartNotice::refreshColours()
-{
-    colourLabel(m_title);
-    colourLabel(m_detail);
-}
-
-void EmptyChartNotice::changeEvent(QEvent *event)
-{
-    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ParentChange)
-        refreshColours();
-    QWidget::changeEvent(event);
 }
 
 } // namespace quorvel

@@ -3,13 +3,12 @@
 // Icon tiles and the empty states of pages and charts.
 
 #include "app/ui/core/app_icons.h"
+#include "app/ui/core/wrapped_label.h"
 
 #include <QRgb>
 #include <QWidget>
 
 #include <optional>
-
-class QLabel;
 
 namespace quorvel {
 
@@ -43,20 +42,15 @@ public:
     EmptyState(AppIcon icon, const QString &title, const QString &message, QWidget *action = nullptr,
                QWidget *parent = nullptr);
 
-    QLabel *titleLabel() const { return m_title; }
-    QLabel *messageLabel() const { return m_message; }
+    WrappedLabel *titleLabel() const { return m_title; }
+    WrappedLabel *messageLabel() const { return m_message; }
     IconTile *tile() const { return m_tile; }
     QWidget *column() const { return m_column; }
 
-protected:
-    void changeEvent(QEvent *event) override;
-
 private:
-    void refreshColours();
-
     IconTile *m_tile;
-    QLabel *m_title;
-    QLabel *m_message;
+    WrappedLabel *m_title;
+    WrappedLabel *m_message;
     QWidget *m_column;
 };
 
@@ -68,19 +62,14 @@ class EmptyChartNotice : public QWidget
 public:
     EmptyChartNotice(const QString &title, const QString &detail = QString(), QWidget *parent = nullptr);
 
-    QLabel *titleLabel() const { return m_title; }
-    QLabel *detailLabel() const { return m_detail; }
+    WrappedLabel *titleLabel() const { return m_title; }
+    WrappedLabel *detailLabel() const { return m_detail; }
     IconTile *tile() const { return m_tile; }
 
-protected:
-    void changeEvent(QEvent *event) override;
-
 private:
-    void refreshColours();
-
     IconTile *m_tile;
-    QLabel *m_title;
-    QLabel *m_detail = nullptr;
+    WrappedLabel *m_title;
+    WrappedLabel *m_detail = nullptr;
 };
 
 } // namespace quorvel

@@ -157,8 +157,8 @@ TEST(EmptyState, ColumnOfTileTitleMessageAndAction)
     EXPECT_EQ(action->mapTo(empty->column(), QPoint(0, 0)).y() - message.bottom() - 1, 18);
     // Centred on the page, colours of the light theme (set once the state is in the window).
     EXPECT_NEAR(empty->column()->geometry().center().x(), 400, 1);
-    EXPECT_TRUE(empty->titleLabel()->text().contains(QStringLiteral("#ff1c1c1c")));
-    EXPECT_TRUE(empty->messageLabel()->text().contains(QStringLiteral("#ff6e6e6e")));
+    EXPECT_EQ(empty->titleLabel()->textColour().rgba(), 0xFF1C1C1Cu);
+    EXPECT_EQ(empty->messageLabel()->textColour().rgba(), 0xFF6E6E6Eu);
     EXPECT_EQ(QFontInfo(empty->titleLabel()->font()).pixelSize(), 17);
     EXPECT_EQ(empty->titleLabel()->font().weight(), QFont::DemiBold);
 }
@@ -172,8 +172,14 @@ TEST(EmptyChartNotice, TitleAndOptionalDetail)
     EXPECT_EQ(bare->detailLabel(), nullptr);
     ASSERT_NE(detailed->detailLabel(), nullptr);
     EXPECT_EQ(detailed->tile()->size(), QSize(36, 36));
-    EXPECT_TRUE(detailed->detailLabel()->text().contains(QStringLiteral("line-height:140%")));
-    EXPECT_TRUE(detailed->titleLabel()->text().contains(QStringLiteral("#fff7f7f7")));
+    EXPECT_EQ(detailed->titleLabel()->textColour().rgba(), 0xFFF7F7F7u);
+    // The detail's lines are 1.4 of the font's; a line break in the text starts a line.
+    auto *twoLines = new EmptyChartNotice(QStringLiteral("No ranks yet"), QStringLiteral("Scan\nto see them"), &window);
+    WrappedLabel plain(12, 400, PaletteRole::textSecondary, 1.0, &window);
+    plain.setPlainText(QStringLiteral("Scan"));
+    const int line = plain.heightForWidth(300);
+    EXPECT_NEAR(detailed->detailLabel()->heightForWidth(300), 1.4 * line, 1.5);
+    EXPECT_NEAR(twoLines->detailLabel()->heightForWidth(300), 2 * 1.4 * line, 2.5);
 }
 
 TEST(LogoMark, TheMarkInOneColourOnTheInvertedSquare)
