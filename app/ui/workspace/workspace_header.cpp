@@ -162,13 +162,25 @@ WorkspaceHeader::WorkspaceHeader(WorkspaceController &controller, WorkspaceTitle
 
 void WorkspaceHeader::rebuild()
 {
+    const QList<EWorkspaceTab> offered = m_controller.offeredTabs();
+    const std::optional<TrackedApp> &app = m_controller.openApp.value();
+    const bool idea = app && app->kind == EAppKind::idea;
+    // The same tabs under the same names keep their strip (the charts read, then found
+    // kept, at every opening): made again, it would shape and lay out its labels anew.
+    if (m_tabStrip && offered == m_shownTabs && idea == m_shownForIdea) {
+        for (auto it = m_tabs.cbegin(); it != m_tabs.cend(); ++it)
+            updateTabOffer(EWorkspaceTab(it.key()), it.value());
+        rebuildMarkets();
+        updateTitle();
+        updateSelection();
+        return;
+    }
     delete m_tabStrip.data();
     m_tabs.clear();
     while (QLayoutItem *item = m_tabRow->takeAt(0))
         delete item;
-    m_shownTabs = m_controller.offeredTabs();
-    const std::optional<TrackedApp> &app = m_controller.openApp.value();
-    const bool idea = app && app->kind == EAppKind::idea;
+    m_shownTabs = offered;
+    m_shownForIdea = idea;
     if (m_shownTabs.isEmpty()) {
         m_tabRow->addStretch(1);
     } else {

@@ -102,6 +102,7 @@ private:
     QPointer<SegmentedChoice> m_tabStrip;
     QHash<int, SegmentTab *> m_tabs;
     QList<EWorkspaceTab> m_shownTabs;
+    bool m_shownForIdea = false; // the tabs' names are an idea's
     bool m_overviewOffered = true;
     WorkspaceScanControl *m_scan = nullptr;
     MarketChipsBar *m_markets = nullptr;

@@ -67,4 +67,35 @@ TEST(WorkspaceTabTooltips, TheOverviewTabFollowsItsOffer)
     }
 }
 
+// The charts' state at an opening goes read, then kept or none: the strip stays while the
+// tabs it shows stay, and is made anew, with or without the charts tab, when they change.
+TEST(WorkspaceTabTooltips, TheStripIsMadeAgainOnlyWhenItsTabsChange)
+{
+    PageWorld p;
+    const TrackedApp app = addStoreApp(p.w, "a", "1234567890", {"us", "gb"});
+    ASSERT_TRUE(p.open(app, QSize(1280, 760)));
+    WorkspaceHeader *header = p.page->header();
+    struct Step
+    {
+        EChartsState state;
+        bool sameStrip;
+        bool chartsTab;
+    };
+    const std::vector<Step> steps = {
+        {EChartsState::read, true, true},  {EChartsState::kept, true, true},  {EChartsState::none, false, false},
+        {EChartsState::none, true, false}, {EChartsState::kept, false, true},
+    };
+    p.controller->chartsState.set(EChartsState::read);
+    for (const Step &step : steps) {
+        SCOPED_TRACE(enumName(step.state).toStdString());
+        const QPointer<SegmentedChoice> before = header->tabStrip();
+        ASSERT_NE(before, nullptr);
+        p.controller->chartsState.set(step.state);
+        EXPECT_EQ(header->tabStrip() == before.data() && before, step.sameStrip);
+        EXPECT_EQ(header->tabButton(EWorkspaceTab::charts) != nullptr, step.chartsTab);
+        EXPECT_EQ(header->shownTabs(), p.controller->offeredTabs());
+        EXPECT_EQ(header->tabStrip()->tabs().size(), p.controller->offeredTabs().size());
+    }
+}
+
 } // namespace
