@@ -23,6 +23,7 @@ void LineLabel::setText(const QString &text)
     if (text == m_text)
         return;
     m_text = text;
+    m_advance.reset();
     setAccessibleName(text);
     updateGeometry();
     update();
@@ -31,6 +32,7 @@ void LineLabel::setText(const QString &text)
 void LineLabel::setTabular(bool tabular)
 {
     m_font = LogicalFont(m_pixels, m_weight, tabular ? tabularFontFamily : appFontFamily);
+    m_advance.reset();
     updateGeometry();
     update();
 }
@@ -41,10 +43,19 @@ void LineLabel::setGreatestWidth(int width)
     updateGeometry();
 }
 
+double LineLabel::textAdvance() const
+{
+    if (!m_advance || m_advanceDpi != logicalDpiY()) {
+        m_advance = m_font.horizontalAdvance(m_text, this);
+        m_advanceDpi = logicalDpiY();
+    }
+    return *m_advance;
+}
+
 QString LineLabel::shownText() const
 {
     const double room = width();
-    if (m_font.horizontalAdvance(m_text, this) <= room + 0.01)
+    if (textAdvance() <= room + 0.01)
         return m_text;
     const QString ellipsis = QStringLiteral("…");
     // The longest start that fits with the ellipsis after it.
@@ -62,7 +73,7 @@ QString LineLabel::shownText() const
 
 QSize LineLabel::sizeHint() const
 {
-    const int width = int(std::ceil(m_font.horizontalAdvance(m_text, this)));
+    const int width = int(std::ceil(textAdvance()));
     return QSize(std::min(width, m_greatestWidth), int(std::ceil(m_font.height(this))));
 }
 
@@ -80,7 +91,7 @@ void LineLabel::paintEvent(QPaintEvent *)
     painter.setPen(colour());
     const double top = (height() - m_font.height(this)) / 2;
     const QString shown = shownText();
-    const double advance = m_font.horizontalAdvance(shown, this);
+    const double advance = shown == m_text ? textAdvance() : m_font.horizontalAdvance(shown, this);
     const double x = layoutDirection() == Qt::RightToLeft ? width() - advance : 0;
     m_font.drawText(painter, QPointF(x, top + m_font.ascent(this)), shown);
 }

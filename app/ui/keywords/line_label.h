@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 namespace quorvel {
 
@@ -36,12 +37,18 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // The whole text's advance, kept: a layout asks the label's size again and again, and
+    // each ask would shape the text anew.
+    double textAdvance() const;
+
     QString m_text;
     double m_pixels;
     int m_weight;
     LogicalFont m_font;
     PaletteColour m_colour;
     int m_greatestWidth = QWIDGETSIZE_MAX;
+    mutable std::optional<double> m_advance;
+    mutable int m_advanceDpi = 0; // the screen's dots per inch the advance was measured at
 };
 
 } // namespace quorvel
