@@ -26,6 +26,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace quorvel;
 using namespace quorvel::test;
 
@@ -88,6 +90,19 @@ QList<W *> shownChildren(QWidget *root, const QString &name)
     return shown;
 }
 
+// Waits for the check to end and its result to be shown. The results' layout shows the
+// lines it was given on the event loop's next turn, so an ended check is not yet a
+// shown one.
+bool checkShown(FormulaEditorBody *editor)
+{
+    return spinUntil([&] {
+        if (editor->isChecking() || (!editor->lastCheck() && !editor->checkFailure()))
+            return false;
+        const QWidgetList lines = editor->results()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+        return !lines.isEmpty() && std::ranges::none_of(lines, [](QWidget *line) { return line->isHidden(); });
+    });
+}
+
 // Opens a new formula's editor from the numbers section by presses, its kind switched
 // to the simple one and its volume typed.
 FormulaEditorBody *openEditorWithVolume(EditorWindow &shown, const QString &volume)
@@ -130,7 +145,7 @@ TEST(FormulaCheckScreen, TheCheckShowsTheTableOfAFormulaThatFailsOnEveryRow)
     ASSERT_TRUE(spinUntil([&] { return editor->checkButton() && editor->checkButton()->isEnabled(); }));
     EXPECT_EQ(editor->chosenApp(), boardApp().id);
     ASSERT_TRUE(shown.pressAt(editor->checkButton()));
-    ASSERT_TRUE(spinUntil([&] { return !editor->isChecking() && (editor->lastCheck() || editor->checkFailure()); }));
+    ASSERT_TRUE(checkShown(editor));
     ASSERT_FALSE(editor->checkFailure()) << editor->checkFailure()->toStdString();
 
     QWidget *results = editor->results();
@@ -163,7 +178,7 @@ TEST(FormulaCheckScreen, ACheckThatCannotRunSaysWhyInTheEditor)
     ASSERT_TRUE(spinUntil([&] { return editor->checkButton() && editor->checkButton()->isEnabled(); }));
     awaitTask(home.container().resolve<AppsRepository>().deleteApp(boardApp()));
     ASSERT_TRUE(shown.pressAt(editor->checkButton()));
-    ASSERT_TRUE(spinUntil([&] { return !editor->isChecking() && (editor->lastCheck() || editor->checkFailure()); }));
+    ASSERT_TRUE(checkShown(editor));
     const QList<QLabel *> failed = shownChildren<QLabel>(editor->results(), "checkFailed");
     ASSERT_EQ(failed.size(), 1);
     EXPECT_TRUE(failed.front()->text().startsWith("The check did not run: ")) << failed.front()->text().toStdString();
