@@ -7,6 +7,9 @@
 #include <QDir>
 #include <QFile>
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace quorvel::test {
 
 namespace {
@@ -14,6 +17,18 @@ const auto *registered = ::testing::AddGlobalTestEnvironment(new KeyringSession)
 } // namespace
 
 void KeyringSession::SetUp()
+{
+    startSession();
+    if (s_ready)
+        return;
+    // After a failed set-up googletest marks every test skipped, which the suite would
+    // count as passing: a keyring that never came up ends the program as failed.
+    TearDown();
+    std::fprintf(stderr, "The test keyring could not be set up, so no test ran.\n");
+    std::exit(EXIT_FAILURE);
+}
+
+void KeyringSession::startSession()
 {
     ASSERT_TRUE(m_dir.isValid());
     const QString runtime = m_dir.filePath(QStringLiteral("run"));
@@ -47,8 +62,7 @@ void KeyringSession::SetUp()
     s_ready = spinUntil(
         [&] {
             return bus.isConnected() && bus.interface()->isServiceRegistered(QStringLiteral("org.freedesktop.secrets"));
-        },
-        std::chrono::seconds(15));
+        });
     QDBusConnection::disconnectFromBus(QStringLiteral("keyring-probe"));
     ASSERT_TRUE(s_ready) << "gnome-keyring-daemon did not come up";
 }

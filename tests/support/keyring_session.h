@@ -22,6 +22,8 @@ public:
     static int secretTool(const QStringList &arguments, QByteArray *output = nullptr, const QByteArray &input = {});
 
 private:
+    void startSession();
+
     QTemporaryDir m_dir;
     QProcess m_bus;
     QProcess m_keyring;
