@@ -24,8 +24,9 @@ protected:
     {
         createWindow(std::move(commandLine));
         ASSERT_TRUE(spinUntil([] { return FakeApp::instance().started(); }));
-        // Let the first frame pass.
-        spinUntil([] { return false; }, std::chrono::milliseconds(30));
+        // The window of the window mode shows with the app's first frame.
+        if (runner::readLaunchMode(runner::processArguments()) == "window")
+            ASSERT_TRUE(spinUntil([this] { return window->isVisible(); }));
     }
 
     // The window made and its app on its way, before anything of it has run.
