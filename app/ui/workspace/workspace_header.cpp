@@ -170,11 +170,16 @@ void WorkspaceHeader::rebuild()
     if (m_tabStrip && offered == m_shownTabs && idea == m_shownForIdea) {
         for (auto it = m_tabs.cbegin(); it != m_tabs.cend(); ++it)
             updateTabOffer(EWorkspaceTab(it.key()), it.value());
-        rebuildMarkets();
-        updateTitle();
-        updateSelection();
-        return;
+    } else {
+        rebuildTabStrip(offered, idea);
     }
+    rebuildMarkets();
+    updateTitle();
+    updateSelection();
+}
+
+void WorkspaceHeader::rebuildTabStrip(const QList<EWorkspaceTab> &offered, bool idea)
+{
     delete m_tabStrip.data();
     m_tabs.clear();
     while (QLayoutItem *item = m_tabRow->takeAt(0))
@@ -183,25 +188,22 @@ void WorkspaceHeader::rebuild()
     m_shownForIdea = idea;
     if (m_shownTabs.isEmpty()) {
         m_tabRow->addStretch(1);
-    } else {
-        QList<SegmentOption> options;
-        for (EWorkspaceTab tab : std::as_const(m_shownTabs))
-            options.append({int(tab), workspaceTabLabel(tab, idea), workspaceTabIcon(tab)});
-        m_tabStrip = new SegmentedChoice(options, int(m_controller.tab.value()), [this](const QVariant &value) {
-            m_controller.selectTab(EWorkspaceTab(value.toInt()));
-        });
-        m_tabStrip->setObjectName(QStringLiteral("tabStrip"));
-        for (SegmentTab *button : m_tabStrip->tabs()) {
-            const auto tab = EWorkspaceTab(button->option().value.toInt());
-            button->setObjectName(QStringLiteral("tab/") + enumName(tab));
-            updateTabOffer(tab, button);
-            m_tabs.insert(int(tab), button);
-        }
-        m_tabRow->addWidget(m_tabStrip, 1);
+        return;
     }
-    rebuildMarkets();
-    updateTitle();
-    updateSelection();
+    QList<SegmentOption> options;
+    for (EWorkspaceTab tab : std::as_const(m_shownTabs))
+        options.append({int(tab), workspaceTabLabel(tab, idea), workspaceTabIcon(tab)});
+    m_tabStrip = new SegmentedChoice(options, int(m_controller.tab.value()), [this](const QVariant &value) {
+        m_controller.selectTab(EWorkspaceTab(value.toInt()));
+    });
+    m_tabStrip->setObjectName(QStringLiteral("tabStrip"));
+    for (SegmentTab *button : m_tabStrip->tabs()) {
+        const auto tab = EWorkspaceTab(button->option().value.toInt());
+        button->setObjectName(QStringLiteral("tab/") + enumName(tab));
+        updateTabOffer(tab, button);
+        m_tabs.insert(int(tab), button);
+    }
+    m_tabRow->addWidget(m_tabStrip, 1);
 }
 
 void WorkspaceHeader::setOverviewOffered(bool offered)

@@ -86,6 +86,8 @@ protected:
 
 private:
     void rebuild();
+    // Makes the strip of the tabs offered anew.
+    void rebuildTabStrip(const QList<EWorkspaceTab> &offered, bool idea);
     bool tabShownOn(EWorkspaceTab tab) const;
     void updateTabOffer(EWorkspaceTab tab, SegmentTab *button);
     void rebuildMarkets();
