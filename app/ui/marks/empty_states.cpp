@@ -1,10 +1,8 @@
 #include "app/ui/marks/empty_states.h"
 
-#include "app/ui/core/app_fonts.h"
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/core/wrapped_label.h"
 
-#include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QHBoxLayout>
