@@ -59,10 +59,9 @@ void KeyringSession::startSession()
     m_keyring.closeWriteChannel();
 
     QDBusConnection bus = QDBusConnection::connectToBus(address, QStringLiteral("keyring-probe"));
-    s_ready = spinUntil(
-        [&] {
-            return bus.isConnected() && bus.interface()->isServiceRegistered(QStringLiteral("org.freedesktop.secrets"));
-        });
+    s_ready = spinUntil([&] {
+        return bus.isConnected() && bus.interface()->isServiceRegistered(QStringLiteral("org.freedesktop.secrets"));
+    });
     QDBusConnection::disconnectFromBus(QStringLiteral("keyring-probe"));
     ASSERT_TRUE(s_ready) << "gnome-keyring-daemon did not come up";
 }
