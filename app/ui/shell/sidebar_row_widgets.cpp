@@ -99,6 +99,14 @@ protected:
     }
 };
 
+QStaticText laidOut(const QString &line, const QFont &font)
+{
+    QStaticText text(line);
+    text.setTextFormat(Qt::PlainText); // "&" and "<b>" as typed
+    text.prepare(QTransform(), font);
+    return text;
+}
+
 } // namespace
 
 const QString &CutLine::shown(const QString &text, const QFont &font, int width)
@@ -112,10 +120,15 @@ const QString &CutLine::shown(const QString &text, const QFont &font, int width)
             if (c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QChar::LineSeparator ||
                 c == QChar::ParagraphSeparator)
                 c = QLatin1Char(' ');
-        m_shown = QFontMetrics(font).elidedText(oneLine, Qt::ElideRight, std::max(0, width));
-        m_laidOut = QStaticText(m_shown);
-        m_laidOut.setTextFormat(Qt::PlainText); // "&" and "<b>" as typed
-        m_laidOut.prepare(QTransform(), font);
+        // Laid out whole first: most lines fit, and their text is shaped only once.
+        m_laidOut = laidOut(oneLine, font);
+        if (m_laidOut.size().width() <= width) {
+            m_shown = oneLine;
+        } else {
+            m_shown = QFontMetrics(font).elidedText(oneLine, Qt::ElideRight, std::max(0, width));
+            if (m_shown != oneLine)
+                m_laidOut = laidOut(m_shown, font);
+        }
         m_lineHeight = -1;
     }
     return m_shown;
