@@ -9,6 +9,7 @@
 #include "app/core/startup/first_frame_gate.h"
 #include "app/core/lifecycle/quit_question.h"
 #include "platform/desktop/desktop_error.h"
+#include "tests/app/ui/controls/paint_counter.h"
 #include "tests/support/await_task.h"
 
 #include <QLabel>
@@ -121,22 +122,6 @@ TEST_F(StartupTest, TheRootScreenIsSetBeforeTheTrayIconAndTheActionServer)
 }
 
 namespace {
-
-// Counts the paints a widget is sent.
-class PaintCounter : public QObject
-{
-public:
-    explicit PaintCounter(QWidget *watched) { watched->installEventFilter(this); }
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
 
 // A root that holds the window's first paint as a page still settling does; the hold
 // lets go at the engine's bound.
