@@ -51,19 +51,34 @@ void KeyringSession::startSession()
     s_environment.insert(QStringLiteral("HOME"), m_dir.path());
 
     m_keyring.setProcessEnvironment(s_environment);
-    m_keyring.start(
-        QStringLiteral("gnome-keyring-daemon"),
-        {QStringLiteral("--foreground"), QStringLiteral("--components=secrets"), QStringLiteral("--unlock")});
-    ASSERT_TRUE(m_keyring.waitForStarted(5000));
-    m_keyring.write("throwaway");
-    m_keyring.closeWriteChannel();
-
-    QDBusConnection bus = QDBusConnection::connectToBus(address, QStringLiteral("keyring-probe"));
-    s_ready = spinUntil([&] {
-        return bus.isConnected() && bus.interface()->isServiceRegistered(QStringLiteral("org.freedesktop.secrets"));
-    });
-    QDBusConnection::disconnectFromBus(QStringLiteral("keyring-probe"));
-    ASSERT_TRUE(s_ready) << "gnome-keyring-daemon did not come up";
+    // A daemon that has not registered by the wait's end gets one more start; the probe's
+    // connection is made again until the bus takes it.
+    const QString probe = QStringLiteral("keyring-probe");
+    for (int attempt = 0; attempt < 2 && !s_ready; ++attempt) {
+        if (attempt > 0) {
+            std::fprintf(stderr, "gnome-keyring-daemon did not register (%s); starting it again\n",
+                         m_keyring.readAllStandardError().constData());
+            m_keyring.kill();
+            m_keyring.waitForFinished(3000);
+        }
+        m_keyring.start(
+            QStringLiteral("gnome-keyring-daemon"),
+            {QStringLiteral("--foreground"), QStringLiteral("--components=secrets"), QStringLiteral("--unlock")});
+        ASSERT_TRUE(m_keyring.waitForStarted(5000));
+        m_keyring.write("throwaway");
+        m_keyring.closeWriteChannel();
+        s_ready = spinUntil(
+            [&] {
+                QDBusConnection bus = QDBusConnection::connectToBus(address, probe);
+                if (bus.isConnected())
+                    return bus.interface()->isServiceRegistered(QStringLiteral("org.freedesktop.secrets")).value();
+                QDBusConnection::disconnectFromBus(probe);
+                return false;
+            },
+            std::chrono::seconds(30));
+    }
+    QDBusConnection::disconnectFromBus(probe);
+    ASSERT_TRUE(s_ready) << "gnome-keyring-daemon did not come up: " << m_keyring.readAllStandardError().toStdString();
 }
 
 void KeyringSession::TearDown()
