@@ -1,5 +1,7 @@
 #include "platform/engine/first_frame_hold.h"
 
+#include "platform/engine/backing_store_prefault.h"
+
 #include <QCoreApplication>
 #include <QExposeEvent>
 #include <QWindow>
@@ -47,6 +49,12 @@ bool FirstFrameHold::eventFilter(QObject *watched, QEvent *event)
     if (watched != m_window || event->type() != QEvent::Expose)
         return false;
     if (m_held && m_window->isExposed()) {
+        // The held paint's time readies the store it will draw into.
+        if (!m_exposureHeld) {
+            std::thread faulting = prefaultBackingStore(m_window);
+            if (faulting.joinable())
+                faulting.detach();
+        }
         m_exposureHeld = true;
         return true;
     }

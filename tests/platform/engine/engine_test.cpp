@@ -1,9 +1,11 @@
+#include "platform/engine/backing_store_prefault.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/first_frame_hold.h"
 #include "platform/engine/method_channel.h"
 
 #include "tests/support/test_support.h"
 
+#include <QBackingStore>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -14,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
 #include <utility>
 
 using namespace quorvel::engine;
@@ -265,4 +268,34 @@ TEST(Engine, WorkAfterTheFirstFrameOfAWindowNeverShownComesAtTheBound)
     EXPECT_FALSE(bareRan);
     HostedEngine::settle();
     EXPECT_TRUE(bareRan) << "the work waited though no frame was to come";
+}
+
+// The store the first paint will draw into is made at the window's size, so that the
+// paint keeps it, and faulting its pages in leaves what is painted in it as it is.
+TEST(BackingStorePrefault, MakesTheStoreAtTheWindowsSizeAndLeavesItsPixels)
+{
+    QWidget window;
+    window.resize(240, 160);
+    (void)window.winId();
+    std::thread unpainted = prefaultBackingStore(window.windowHandle());
+    ASSERT_TRUE(unpainted.joinable());
+    unpainted.join();
+    ASSERT_NE(window.backingStore(), nullptr);
+    EXPECT_EQ(window.backingStore()->size(), window.size());
+
+    auto *image = dynamic_cast<QImage *>(window.backingStore()->paintDevice());
+    ASSERT_NE(image, nullptr);
+    {
+        QPainter painter(image);
+        painter.fillRect(image->rect(), Qt::darkCyan);
+        painter.fillRect(QRect(10, 10, 50, 30), Qt::yellow);
+    }
+    const QImage painted = image->copy();
+    std::thread again = prefaultBackingStore(window.windowHandle());
+    ASSERT_TRUE(again.joinable());
+    again.join();
+    EXPECT_EQ(*image, painted);
+    EXPECT_EQ(window.backingStore()->paintDevice(), image) << "a store of the right size is kept";
+
+    EXPECT_FALSE(prefaultBackingStore(nullptr).joinable());
 }
