@@ -54,6 +54,17 @@ bool hasInk(const QImage &shot, QRect area, QRgb colour)
     return false;
 }
 
+// Where the text of the line ends: the last column with a pixel unlike the line's far end.
+int textEnd(const QImage &shot, QRect line)
+{
+    const QRgb ground = shot.pixel(line.right(), line.center().y());
+    for (int x = line.right(); x >= line.left(); --x)
+        for (int y = line.top(); y <= line.bottom(); ++y)
+            if (!near(shot.pixel(x, y), ground, 40))
+                return x;
+    return line.left() - 1;
+}
+
 // The tracked app "Budget Buddy" (the fake store's 1006) in the App Store us, never read
 // from the store, with two tracked phrases; and "Coin Count" (1007) likewise; the theme
 // written into the home's settings.
@@ -124,6 +135,8 @@ QString clipboardText(const XDisplay &display)
 const QPoint listingTab(743, 26);
 const QPoint nameField(560, 165);
 const QRect nameCounter(790, 136, 70, 16);
+// Inside the name field's border: the line its text stands on.
+const QRect nameText(292, 158, 555, 15);
 const QPoint keywordField(560, 318);
 const QRect keywordText(300, 308, 500, 20);
 const QRect tips(289, 375, 570, 110);
@@ -279,14 +292,14 @@ TEST(ListingProgram, TypingWhileTheQuietReadIsDelayedKeepsEveryCharacter)
     clickAt(display, nameField);
     pressKey(display, QStringLiteral("End"));
     // The ring turns while the store holds the read, so the page never settles: the
-    // counter alone is compared.
+    // name's line alone is compared.
     const QImage typed = screenshot(display, shot);
     ASSERT_FALSE(typed.isNull());
+    const int endBefore = textEnd(typed, nameText);
     typeText(display, QStringLiteral(" Zq"));
-    // The counter follows the three characters: the program has them before the read ends.
-    ASSERT_TRUE(shows(display, shot, [&](const QImage &now) {
-        return now.copy(nameCounter) != typed.copy(nameCounter);
-    })) << "the typing never reached the name";
+    // The name grows by the three characters: the program has them before the read ends.
+    ASSERT_TRUE(shows(display, shot, [&](const QImage &now) { return textEnd(now, nameText) >= endBefore + 12; }))
+        << "the typing never reached the name";
     ASSERT_EQ(nameOf("a1"), QString()) << "the read ended while the store held it";
     home.store().release();
     // The read's listing is stored; the page keeps what was typed over it.
