@@ -43,21 +43,6 @@ void writeSettings(const QString &home, EThemeMode mode)
     ASSERT_TRUE(writeHomeSettings(home, settings));
 }
 
-// The window placed by the driver, then grown to the whole display.
-bool fillDisplay(const XDisplay &display)
-{
-    const QString id = placeWindow(display);
-    if (id.isEmpty())
-        return false;
-    xdotool(display, {QStringLiteral("windowsize"), id, QString::number(screenWidth), QString::number(screenHeight)});
-    return spinUntil(
-        [&] {
-            const auto info = display.windowNamed(QStringLiteral("Quorvel"));
-            return info && info->x == 0 && info->y == 0 && info->width == screenWidth && info->height == screenHeight;
-        },
-        std::chrono::seconds(10));
-}
-
 const QRect footerCount(285, screenHeight - 28, 240, 16);
 // The app opens on its overview; its keywords are one tab away (beside the app's name).
 const QPoint keywordsTab(690, 25);
@@ -176,7 +161,7 @@ TEST(KeywordColumnsLook, EveryColumnShowsItsMarksInBothThemes)
 
         markOnboardingDone(home.path());
         ProgramProcess program(display, QStringLiteral(QUORVEL_PROGRAM), home.path(), units.path());
-        ASSERT_TRUE(fillDisplay(display));
+        ASSERT_FALSE(placeWindow(display, QSize(screenWidth, screenHeight)).isEmpty());
         moveMouse(display, QPoint(screenWidth - 2, screenHeight - 2));
         ASSERT_TRUE(shows(display, shot, inkAt(keywordsTabLabel), std::chrono::seconds(120))) << "no tabs";
         // The first click can come before the new window takes input: it is sent again while

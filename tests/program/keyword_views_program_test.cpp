@@ -46,21 +46,6 @@ void writeSettings(const QString &home, EThemeMode mode)
     ASSERT_TRUE(writeHomeSettings(home, settings));
 }
 
-// The window placed by the driver, then grown to the whole display.
-bool fillDisplay(const XDisplay &display)
-{
-    const QString id = placeWindow(display);
-    if (id.isEmpty())
-        return false;
-    xdotool(display, {QStringLiteral("windowsize"), id, QString::number(screenWidth), QString::number(screenHeight)});
-    return spinUntil(
-        [&] {
-            const auto info = display.windowNamed(QStringLiteral("Quorvel"));
-            return info && info->x == 0 && info->y == 0 && info->width == screenWidth && info->height == screenHeight;
-        },
-        std::chrono::seconds(10));
-}
-
 QRgb over(QRgb top, QRgb bottom)
 {
     const double a = qAlpha(top) / 255.0;
@@ -193,7 +178,7 @@ TEST(KeywordViewsProgram, EachViewShowsItsMarksInBothThemes)
         };
         markOnboardingDone(home.path());
         ProgramProcess program(display, QStringLiteral(QUORVEL_PROGRAM), home.path(), units.path());
-        ASSERT_TRUE(fillDisplay(display));
+        ASSERT_FALSE(placeWindow(display, QSize(screenWidth, screenHeight)).isEmpty());
         moveMouse(display, QPoint(screenWidth - 2, screenHeight - 2));
         ASSERT_TRUE(shows(display, shot, inkAt(keywordsTabLabel), std::chrono::seconds(120))) << "no tabs";
         // The first click can come before the new window takes input: it is sent again while

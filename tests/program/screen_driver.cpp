@@ -2,8 +2,10 @@
 
 #include "tests/support/test_support.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QTemporaryFile>
 
 #include <gtest/gtest.h>
 
@@ -156,11 +158,41 @@ void ProgramProcess::stop()
     }
 }
 
-QString placeWindow(const XDisplay &display)
+namespace {
+
+std::optional<XWindowInfo> programWindow(const XDisplay &display)
+{
+    return display.windowNamed(QStringLiteral("Quorvel"));
+}
+
+bool windowStandsAt(const XDisplay &display, QRect where)
+{
+    return spinUntil(
+        [&] {
+            const auto info = programWindow(display);
+            return info && QRect(info->x, info->y, info->width, info->height) == where;
+        },
+        std::chrono::seconds(10));
+}
+
+// The part of a window at 0, 0 grown from `before` to `after` that its old picture did not
+// cover: the X server leaves it as it was until the program paints at the new size.
+QRect grownPart(QSize before, QSize after)
+{
+    if (after.height() > before.height())
+        return QRect(0, before.height(), after.width(), after.height() - before.height());
+    if (after.width() > before.width())
+        return QRect(before.width(), 0, after.width() - before.width(), after.height());
+    return {};
+}
+
+} // namespace
+
+QString placeWindow(const XDisplay &display, QSize size)
 {
     if (!spinUntil(
             [&] {
-                const auto window = display.windowNamed(QStringLiteral("Quorvel"));
+                const auto window = programWindow(display);
                 return window && window->viewable;
             },
             std::chrono::seconds(30)))
@@ -170,13 +202,23 @@ QString placeWindow(const XDisplay &display)
                            .split(QLatin1Char('\n'))
                            .value(0);
     xdotool(display, {QStringLiteral("windowmove"), id, QStringLiteral("0"), QStringLiteral("0")});
-    xdotool(display, {QStringLiteral("windowsize"), id, QStringLiteral("1280"), QStringLiteral("800")});
-    spinUntil(
-        [&] {
-            const auto info = display.windowNamed(QStringLiteral("Quorvel"));
-            return info && info->x == 0 && info->y == 0 && info->width == 1280 && info->height == 800;
-        },
-        std::chrono::seconds(10));
+    const auto moved = programWindow(display);
+    if (!moved || !windowStandsAt(display, QRect(0, 0, moved->width, moved->height)))
+        return {};
+    // The X server reports the new size at once, but the program lays out and paints at it
+    // later: what is clicked before then is where the old layout stood. The part the window
+    // grows into shows the screen behind it until that paint.
+    const QRect grown = grownPart(QSize(moved->width, moved->height), size);
+    QTemporaryFile shotFile(QDir::temp().filePath(QStringLiteral("quorvel-place-XXXXXX.png")));
+    if (!shotFile.open())
+        return {};
+    const QString shot = shotFile.fileName();
+    const QImage behind = grown.isEmpty() ? QImage() : screenshot(display, shot);
+    xdotool(display, {QStringLiteral("windowsize"), id, QString::number(size.width()), QString::number(size.height())});
+    if (!windowStandsAt(display, QRect(QPoint(0, 0), size)))
+        return {};
+    if (!grown.isEmpty() && (behind.isNull() || !shows(display, shot, changedAt(behind, grown))))
+        return {};
     xdotool(display, {QStringLiteral("windowfocus"), QStringLiteral("--sync"), id});
     return id;
 }

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QPoint>
 #include <QRect>
+#include <QSize>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
@@ -73,9 +74,10 @@ private:
     QProcess m_process;
 };
 
-// Waits for the window titled "Quorvel", places it at 0, 0 in 1280 x 800 and focuses it;
-// its id, empty when no window showed.
-QString placeWindow(const XDisplay &display);
+// Waits for the window titled "Quorvel", places it at 0, 0 in `size`, waits for the
+// program's picture at that size and focuses the window; its id, empty when no window
+// showed or it was not placed.
+QString placeWindow(const XDisplay &display, QSize size = QSize(1280, 800));
 
 // Clicks the sidebar's first app and waits for its page in the placed window. The shell
 // opens the first app by itself once its rows are read, so the page may stand before the

@@ -155,27 +155,11 @@ public:
                    std::chrono::seconds(30));
     }
 
-    // Places the window at 0, 0 with the size, and waits until xwininfo says so.
+    // Places the window at 0, 0 with the size and waits for the program's picture at it.
     bool place(int width, int height)
     {
-        const QString id =
-            runOnDisplay(m_display, QStringLiteral("xdotool"),
-                         {QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral("^Quorvel$")})
-                .split(QLatin1Char('\n'))
-                .value(0);
-        if (id.isEmpty())
-            return false;
-        m_window = id;
-        runOnDisplay(m_display, QStringLiteral("xdotool"),
-                     {QStringLiteral("windowmove"), id, QStringLiteral("0"), QStringLiteral("0")});
-        runOnDisplay(m_display, QStringLiteral("xdotool"),
-                     {QStringLiteral("windowsize"), id, QString::number(width), QString::number(height)});
-        return spinUntil(
-            [&] {
-                const auto info = m_display.windowNamed(QStringLiteral("Quorvel"));
-                return info && info->x == 0 && info->y == 0 && info->width == width && info->height == height;
-            },
-            std::chrono::seconds(10));
+        m_window = placeWindow(m_display, QSize(width, height));
+        return !m_window.isEmpty();
     }
 
     void xdotool(const QStringList &arguments) { quorvel::test::xdotool(m_display, arguments); }
