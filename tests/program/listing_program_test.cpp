@@ -146,6 +146,16 @@ const QPoint saveButton(1224, 101);
 const QRect heldValue(888, 166, 40, 32);
 const QPoint copyButton(780, 454);
 
+// The name editor, not focused, with its text: the field's fill along the empty part of its
+// line, unlike the page beside the field, the name in the text's colour and the counter.
+bool showsNameEditor(const QImage &shot, const Palette &palette)
+{
+    const QRgb fill = shot.pixel(700, 166);
+    return fill == shot.pixel(850, 166) && fill != shot.pixel(867, 166) &&
+        hasInk(shot, nameText, palette.rgba(PaletteRole::text) | 0xFF000000u) &&
+        hasInk(shot, nameCounter, palette.rgba(PaletteRole::muted) | 0xFF000000u);
+}
+
 } // namespace
 
 TEST(ListingProgram, TypingCountsAndChecksAtOnceSaveStoresAndAReadShowsTheRing)
@@ -285,9 +295,9 @@ TEST(ListingProgram, TypingWhileTheQuietReadIsDelayedKeepsEveryCharacter)
     // typing is on screen.
     home.store().plan(QJsonObject{{"hold", true}, {"count", 4}});
     clickAt(display, listingTab);
-    ASSERT_TRUE(shows(display, shot, [&](const QImage &now) {
-        return hasInk(now, nameCounter, buildAppTheme(false, false).palette.rgba(PaletteRole::muted) | 0xFF000000u);
-    })) << "no name editor";
+    const Palette palette = buildAppTheme(false, false).palette;
+    ASSERT_TRUE(shows(display, shot, [&](const QImage &now) { return showsNameEditor(now, palette); }))
+        << "no name editor";
     EXPECT_EQ(nameOf("a1"), QString()) << "the read is still under way";
     clickAt(display, nameField);
     pressKey(display, QStringLiteral("End"));
