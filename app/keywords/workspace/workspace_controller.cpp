@@ -344,6 +344,7 @@ void WorkspaceController::onSnapshotStored(const QString &phrase, const QString 
 
 void WorkspaceController::selectTab(EWorkspaceTab wanted)
 {
+    m_tabPicked = true;
     tab.set(wanted);
 }
 

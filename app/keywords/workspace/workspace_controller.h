@@ -296,6 +296,9 @@ private:
     qint64 m_historyWait = 0;
     qint64 m_pageWait = 0;
     qint64 m_openingTabWait = 0;
+    // A tab was asked for: the first read no longer turns an app without keywords to the
+    // keywords tab, which would take the user off the tab they chose while it ran.
+    bool m_tabPicked = false;
     QElapsedTimer m_openingStopwatch;
     bool m_openingShown = false;
     // The opening's read of the rows, asked when the controller is made: the database reads

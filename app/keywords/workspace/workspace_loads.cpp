@@ -89,7 +89,7 @@ QCoro::Task<void> WorkspaceController::loadPageAndPickTab()
     if (!self || self->m_disposed)
         co_return;
     const auto &table = self->loadedKeywords.value();
-    if (table && table->rows.empty())
+    if (table && table->rows.empty() && !self->m_tabPicked)
         self->tab.set(EWorkspaceTab::keywords);
     self->settleOpeningTab();
 }

@@ -121,6 +121,26 @@ TEST(WorkspaceController, AnAppWithoutKeywordsOpensOnKeywordsAndOneWithKeywordsS
     EXPECT_EQ(ideaPage->chartsState.value(), EChartsState::none);
 }
 
+// The user picks a tab while the first read of an app without keywords still runs (the
+// overview shows meanwhile): the read's end leaves them on it.
+TEST(WorkspaceController, ATabPickedWhileTheFirstReadRunsStaysWhenItEnds)
+{
+    WorkspaceWorld w;
+    TrackedApp empty = w.addApp("empty", {"us"});
+    HeldRead read(w.container->resolve<LocalDatabase>(), QStringLiteral("\"d_b_keyword_items\""));
+    read.arm();
+    auto controller = w.container->makeWith<WorkspaceController>(empty);
+    ASSERT_TRUE(spinUntil([&] { return read.isHeld(); }));
+    w.clock->advance(std::chrono::milliseconds(WorkspaceController::openingTabWaitMs));
+    ASSERT_TRUE(spinUntil([&] { return controller->openingTabSettled.value(); }));
+    EXPECT_EQ(controller->tab.value(), EWorkspaceTab::overview);
+    controller->selectTab(EWorkspaceTab::listing);
+    read.letGo();
+    ASSERT_TRUE(spinUntil([&] { return !controller->keywordsLoading.value() && !controller->keywordsLoadRunning(); }));
+    EXPECT_EQ(controller->tab.value(), EWorkspaceTab::listing);
+    controller->dispose();
+}
+
 // A reading reloads the page only for a phrase the page holds in one of the app's markets
 // ("us" counts for every App Store app); one that does not sets no wait at all.
 TEST(WorkspaceController, ReadingsReloadOnlyForThePagesPhrasesAndMarkets)
