@@ -128,10 +128,21 @@ bool answerFileDialog(const XDisplay &display, const QString &path, const QStrin
     if (!settles(display, path, drawn))
         return false;
     typeText(display, answer);
-    if (!settles(display, path, drawn))
-        return false;
-    pressKey(display, QStringLiteral("Return"));
-    return true;
+    // The name field's completer can show its list just as Return comes, and then takes
+    // that Return for itself: pressed again, it reaches the dialog.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (!settles(display, path, drawn))
+            return false;
+        pressKey(display, QStringLiteral("Return"));
+        if (spinUntil(
+                [&] {
+                    const auto shown = display.windowNamed(title);
+                    return !shown || !shown->viewable;
+                },
+                std::chrono::seconds(10)))
+            return true;
+    }
+    return false;
 }
 
 ProgramProcess::ProgramProcess(const XDisplay &display, const QString &program, const QString &home,

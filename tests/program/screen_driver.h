@@ -52,7 +52,8 @@ bool clickUntil(const XDisplay &display, const QString &path, QPoint at,
                 const std::function<bool(const QImage &)> &probe);
 
 // Answers Qt's own file dialog of that title: once it is shown, focused and drawn whole,
-// the path is typed into its name field and Enter pressed.
+// the path is typed into its name field and Enter pressed until the dialog goes; false
+// when it stays.
 bool answerFileDialog(const XDisplay &display, const QString &path, const QString &title, const QString &answer);
 
 // The real program on the display over a home (xcb, no session bus, the units folder for
