@@ -129,13 +129,6 @@ public:
         if (m_engine->m_firstFrameHold)
             m_engine->m_firstFrameHold->release();
     }
-    void afterFirstFrame(std::function<void()> work) override
-    {
-        if (FirstFrameHold *hold = m_engine->firstFrameHold())
-            hold->whenPainted(std::move(work));
-        else
-            QTimer::singleShot(0, m_engine, std::move(work));
-    }
     QObject *lifetime() override { return m_engine; }
 
 private:

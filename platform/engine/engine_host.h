@@ -44,10 +44,6 @@ public:
     // the window has been painted these do nothing.
     virtual void holdFirstFrame() = 0;
     virtual void releaseFirstFrame() = 0;
-    // Runs `work` on a later turn of the loop once the window's first frame has been
-    // painted: at once when it has been, or when the view has no native window; after a
-    // bound when the window is never exposed. Dropped when the host goes first.
-    virtual void afterFirstFrame(std::function<void()> work) = 0;
     // Lives exactly as long as the host: the runner may end the engine while the app
     // waits, and the app watches this object to know the host is gone.
     virtual QObject *lifetime() = 0;

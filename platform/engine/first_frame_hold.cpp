@@ -6,8 +6,6 @@
 #include <QExposeEvent>
 #include <QWindow>
 
-#include <utility>
-
 namespace quorvel::engine {
 
 FirstFrameHold::FirstFrameHold(QWindow *window, QObject *parent) : QObject(parent), m_window(window)
@@ -15,9 +13,6 @@ FirstFrameHold::FirstFrameHold(QWindow *window, QObject *parent) : QObject(paren
     m_bound.setSingleShot(true);
     m_bound.setInterval(boundMs);
     connect(&m_bound, &QTimer::timeout, this, &FirstFrameHold::release);
-    m_paintWait.setSingleShot(true);
-    m_paintWait.setInterval(paintWaitMs);
-    connect(&m_paintWait, &QTimer::timeout, this, &FirstFrameHold::runAfterPaint);
     // A window on screen already has had its paint.
     if (!m_window || m_window->isExposed())
         m_painted = true;
@@ -75,33 +70,11 @@ void FirstFrameHold::paintHeldExposure()
     QCoreApplication::sendEvent(m_window, &exposure);
 }
 
-void FirstFrameHold::whenPainted(std::function<void()> work)
-{
-    m_afterPaint.push_back(std::move(work));
-    if (m_painted)
-        QMetaObject::invokeMethod(this, &FirstFrameHold::runAfterPaint, Qt::QueuedConnection);
-    else if (!m_paintWait.isActive())
-        m_paintWait.start();
-}
-
 void FirstFrameHold::finish()
 {
     m_painted = true;
     if (m_window)
         m_window->removeEventFilter(this);
-    // The exposure being handled paints the window when it is delivered: the work queued
-    // behind the first frame runs on a later turn.
-    if (!m_afterPaint.empty())
-        QMetaObject::invokeMethod(this, &FirstFrameHold::runAfterPaint, Qt::QueuedConnection);
-}
-
-void FirstFrameHold::runAfterPaint()
-{
-    m_paintWait.stop();
-    // A copy taken first: the work may queue more behind the frame.
-    const std::vector<std::function<void()>> work = std::exchange(m_afterPaint, {});
-    for (const auto &step : work)
-        step();
 }
 
 } // namespace quorvel::engine

@@ -5,14 +5,10 @@
 // empty box where the page comes a few milliseconds later, and paint everything again.
 // The window's exposures wait while held; at the release, or at the bound, one exposure
 // of the whole window paints it. Once the window has been painted a hold does nothing.
-// Work that can wait for the first frame is queued behind it (whenPainted).
 
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
-
-#include <functional>
-#include <vector>
 
 class QWindow;
 
@@ -24,19 +20,12 @@ public:
     // The longest the first paint waits for a release: a few frames, so that a page
     // whose read takes long shows the window as it is meanwhile.
     static constexpr int boundMs = 40;
-    // The longest work queued behind the first frame waits for it: a window the window
-    // manager keeps off the screen (minimised, on another desktop) is never exposed.
-    static constexpr int paintWaitMs = 1000;
 
     explicit FirstFrameHold(QWindow *window, QObject *parent = nullptr);
 
     void hold();
     void release();
     bool isHeld() const { return m_held; }
-    // Runs `work` on a turn of the loop after the window's first paint (at once when it
-    // has been painted), or after paintWaitMs when the window stays unexposed. Work
-    // still waiting when the hold goes is dropped.
-    void whenPainted(std::function<void()> work);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -44,12 +33,9 @@ protected:
 private:
     void paintHeldExposure();
     void finish();
-    void runAfterPaint();
 
     QPointer<QWindow> m_window;
     QTimer m_bound;
-    QTimer m_paintWait;
-    std::vector<std::function<void()>> m_afterPaint;
     bool m_held = false;
     bool m_exposureHeld = false;
     bool m_painted = false;

@@ -10,9 +10,7 @@
 #include "platform/diagnostics/log.h"
 
 #include <QPointer>
-#include <QTimer>
 #include <QWidget>
-#include <qcoro/qcorosignal.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -55,20 +53,6 @@ bool hostIsGone(const QPointer<QObject> &host)
         return false;
     logEvent("Startup", "The window went while the app was starting; the start-up stops here");
     return true;
-}
-
-// Waits until the window's first frame has been painted, or the host is gone.
-QCoro::Task<void> firstFramePainted(EngineHost *host)
-{
-    QTimer over;
-    over.setSingleShot(true);
-    QPointer<QTimer> waiting = &over;
-    host->afterFirstFrame([waiting] {
-        if (waiting)
-            waiting->start(0);
-    });
-    QObject::connect(host->lifetime(), &QObject::destroyed, &over, [&over] { over.start(0); });
-    co_await qCoro(&over, &QTimer::timeout);
 }
 
 } // namespace
@@ -172,7 +156,8 @@ QCoro::Task<void> runApp(EngineHost *host, StartupOptions options)
         }
     }
 
-    // 9. The root screen; the runner shows the window only in the window mode.
+    // 9. The root screen; the runner shows the window only in the window mode. It comes
+    //    before the tray icon and the action server: its first frame needs neither.
     QWidget *root = nullptr;
     if (auto *factory = container->find<RootViewFactory>())
         root = factory->makeRootView();
@@ -183,20 +168,12 @@ QCoro::Task<void> runApp(EngineHost *host, StartupOptions options)
     }
     host->setRootWidget(root);
 
-    // 10. The tray icon and the action server wait for the window's first frame, which
-    //     needs neither; the window of another mode stays hidden and waits for nothing.
-    if (mode == ELaunchMode::window) {
-        co_await firstFramePainted(host);
-        if (hostIsGone(hostLife))
-            co_return;
-    }
-
-    // 11. The tray icon.
+    // 10. The tray icon.
     co_await shell->showStatusItem();
     if (hostIsGone(hostLife))
         co_return;
 
-    // 12. The action server, unless a quit came while the tray icon was shown: the
+    // 11. The action server, unless a quit came while the tray icon was shown: the
     //     shutdown has stopped it already, and a start now would outlive the app.
     if (isShutdownStarted(*container))
         logEvent("Startup", "The app is quitting; the action server stays closed");

@@ -1,13 +1,11 @@
 #include "platform/engine/backing_store_prefault.h"
 #include "platform/engine/engine.h"
-#include "platform/engine/first_frame_hold.h"
 #include "platform/engine/method_channel.h"
 
 #include "tests/support/test_support.h"
 
 #include <QBackingStore>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -214,60 +212,6 @@ TEST(Engine, AHoldAfterTheFirstPaintKeepsNothingBack)
     ASSERT_TRUE(hosted.showExposed());
     HostedEngine::settle();
     EXPECT_GT(hosted.root->paints, beforeShow);
-}
-
-// Work queued behind the first frame runs after the window's first paint, held or not,
-// and at once on a later turn when the window has been painted already.
-TEST(Engine, WorkAfterTheFirstFrameRunsOnceThePaintIsDone)
-{
-    for (const bool held : {false, true}) {
-        SCOPED_TRACE(held ? "held" : "unheld");
-        HostedEngine hosted;
-        if (held)
-            hosted.host->holdFirstFrame();
-        std::vector<int> paintsAtRun;
-        hosted.host->afterFirstFrame([&] { paintsAtRun.push_back(hosted.root->paints); });
-        HostedEngine::settle();
-        EXPECT_TRUE(paintsAtRun.empty()) << "the work ran before the window was shown";
-
-        ASSERT_TRUE(hosted.showExposed());
-        if (held) {
-            HostedEngine::settle();
-            EXPECT_TRUE(paintsAtRun.empty()) << "the work ran while the first paint was held";
-            hosted.host->releaseFirstFrame();
-        }
-        ASSERT_TRUE(spinUntil([&] { return !paintsAtRun.empty(); }));
-        EXPECT_EQ(paintsAtRun, std::vector<int>{1});
-
-        hosted.host->afterFirstFrame([&] { paintsAtRun.push_back(-1); });
-        EXPECT_EQ(paintsAtRun.size(), 1u) << "queued work runs on a later turn, not inside the call";
-        ASSERT_TRUE(spinUntil([&] { return paintsAtRun.size() == 2; }));
-        EXPECT_EQ(paintsAtRun.back(), -1);
-    }
-}
-
-// A window that is never exposed still gets the work, after the bound; a view without a
-// native window has no frame to wait for.
-TEST(Engine, WorkAfterTheFirstFrameOfAWindowNeverShownComesAtTheBound)
-{
-    HostedEngine hosted;
-    bool ran = false;
-    QElapsedTimer clock;
-    clock.start();
-    hosted.host->afterFirstFrame([&] { ran = true; });
-    ASSERT_TRUE(spinUntil([&] { return ran; }, std::chrono::seconds(30)));
-    EXPECT_GE(clock.elapsed(), FirstFrameHold::paintWaitMs - 50);
-    EXPECT_EQ(hosted.root->paints, 0);
-
-    Engine bare{EngineProject{}};
-    bare.runWithEntry([](EngineHost *h) { HostedEngine::startedHost = h; });
-    ASSERT_TRUE(spinUntil([] { return HostedEngine::startedHost != nullptr; }));
-    EngineHost *host = std::exchange(HostedEngine::startedHost, nullptr);
-    bool bareRan = false;
-    host->afterFirstFrame([&] { bareRan = true; });
-    EXPECT_FALSE(bareRan);
-    HostedEngine::settle();
-    EXPECT_TRUE(bareRan) << "the work waited though no frame was to come";
 }
 
 // The store the first paint will draw into is made at the window's size, so that the

@@ -6,16 +6,13 @@
 #include "app/core/lifecycle/running_instance.h"
 #include "app/core/prefs/preference_store.h"
 #include "app/core/services/service_container.h"
-#include "app/core/startup/first_frame_gate.h"
 #include "app/core/lifecycle/quit_question.h"
 #include "platform/desktop/desktop_error.h"
-#include "tests/app/ui/controls/paint_counter.h"
 #include "tests/support/await_task.h"
 
 #include <QLabel>
 #include <QPromise>
 #include <QTimer>
-#include <QVBoxLayout>
 
 #include <memory>
 #include <qcoro/qcorofuture.h>
@@ -119,57 +116,6 @@ TEST_F(StartupTest, TheRootScreenIsSetBeforeTheTrayIconAndTheActionServer)
     ASSERT_TRUE(spinUntil([] { return startupOutcome() == StartupOutcome::finished; }));
     EXPECT_EQ(server->startCalls, 1);
     EXPECT_EQ(root->made, 1);
-}
-
-namespace {
-
-// A root that holds the window's first paint as a page still settling does; the hold
-// lets go at the engine's bound.
-class HoldingRootView : public RootViewFactory
-{
-public:
-    QWidget *makeRootView() override
-    {
-        held = std::make_unique<HeldFirstFrame>();
-        return new QLabel(QStringLiteral("root"));
-    }
-    std::unique_ptr<HeldFirstFrame> held;
-};
-
-} // namespace
-
-// A window start shows the window as the runner does, once the root is set; the tray
-// icon and the action server come after its first frame has been painted.
-TEST_F(StartupTest, TheTrayIconAndTheActionServerWaitForTheWindowsFirstFrame)
-{
-    runner.answerValue("launchMode", EncodableValue("window"));
-    runner.hold("showStatusItem");
-    auto root = std::make_shared<HoldingRootView>();
-    auto server = std::make_shared<FakeActionServer>();
-    StartupOptions options = testOptions();
-    options.seeds.rootView = root;
-    options.seeds.actionServer = server;
-    s_options = options;
-
-    QWidget window;
-    auto *layout = new QVBoxLayout(&window);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(engine.view());
-    window.resize(320, 200);
-    (void)window.winId();
-    PaintCounter painted(&window);
-    engine.requestNextFrame([&window] { window.show(); });
-    engine.runWithEntry([](EngineHost *host) { startApp(host, s_options); });
-
-    ASSERT_TRUE(spinUntil([&] { return runner.count("showStatusItem") == 1; }));
-    EXPECT_GT(painted.paints, 0) << "the tray icon was asked for before the window's first frame";
-    EXPECT_EQ(server->startCalls, 0);
-    runner.releaseHeld("showStatusItem");
-    ASSERT_TRUE(spinUntil([] { return startupOutcome() == StartupOutcome::finished; }));
-    EXPECT_EQ(server->startCalls, 1);
-    root->held.reset();
-    layout->removeWidget(engine.view());
-    engine.view()->setParent(nullptr);
 }
 
 TEST_F(StartupTest, NoLaunchModeStopsTheStartBeforeTheLock)
